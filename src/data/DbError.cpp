@@ -1,0 +1,32 @@
+#include "DbError.h"
+
+namespace tovarin::data {
+
+namespace {
+std::string describe(DbError::Kind kind, const QString& subject, const QString& engineMessage) {
+    const char* what = kind == DbError::Kind::Open ? "cannot open database " : "statement failed: ";
+    return (QString::fromLatin1(what) + subject + QStringLiteral(": ") + engineMessage)
+        .toStdString();
+}
+} // namespace
+
+DbError::DbError(Kind kind, QString subject, QString engineMessage)
+    : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind),
+      m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)) {}
+
+QString DbError::message() const {
+    switch (m_kind) {
+    case Kind::Open:
+        return QStringLiteral("Database tidak dapat dibuka:\r") + m_subject + QStringLiteral("\r") +
+               m_engineMessage;
+    case Kind::Statement:
+        return QStringLiteral("Perintah database gagal:\r") + m_subject + QStringLiteral("\r") +
+               m_engineMessage;
+    case Kind::Usage:
+        break;
+    }
+    return QStringLiteral("Kesalahan database:\r") + m_subject + QStringLiteral("\r") +
+           m_engineMessage;
+}
+
+} // namespace tovarin::data

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace tovarin::data {
+
+// An error reported by the database engine. `subject` is the database file for
+// errors of opening, and the statement text for a statement the engine rejected.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { Open, Statement, Usage };
+
+    DbError(Kind kind, QString subject, QString engineMessage);
+
+    Kind kind() const { return m_kind; }
+    const QString& subject() const { return m_subject; }
+    const QString& engineMessage() const { return m_engineMessage; }
+
+    // The text shown to the operator; lines are separated by a carriage return.
+    QString message() const;
+
+private:
+    Kind m_kind;
+    QString m_subject;
+    QString m_engineMessage;
+};
+
+} // namespace tovarin::data

@@ -1,0 +1,258 @@
+#include "Dialect.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <vector>
+
+namespace tovarin::data::dialect {
+
+namespace {
+
+struct Token {
+    enum Kind { Word, Quoted, Symbol, Space } kind;
+    qsizetype begin;
+    qsizetype end;
+};
+
+bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+std::vector<Token> tokenize(const QString& s) {
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace())
+                ++i;
+            tokens.push_back({Token::Space, start, i});
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n'))
+                ++i;
+            tokens.push_back({Token::Space, start, i});
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                   c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n) {
+                if (s[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && s[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            tokens.push_back({Token::Quoted, start, i});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordPart(s[i]))
+                ++i;
+            tokens.push_back({Token::Word, start, i});
+        } else {
+            ++i;
+            tokens.push_back({Token::Symbol, start, i});
+        }
+    }
+    return tokens;
+}
+
+std::optional<size_t> nextSignificant(const std::vector<Token>& tokens, size_t from) {
+    for (size_t k = from; k < tokens.size(); ++k)
+        if (tokens[k].kind != Token::Space)
+            return k;
+    return std::nullopt;
+}
+
+QString textOf(const QString& s, const Token& t) { return s.mid(t.begin, t.end - t.begin); }
+
+bool is(const QString& s, const Token& t, const char* word) {
+    return t.kind == Token::Word && textOf(s, t).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const QString& s, const Token& t, char symbol) {
+    return t.kind == Token::Symbol && s[t.begin] == QLatin1Char(symbol);
+}
+
+QString argText(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void valFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    case SQLITE_NULL:
+        sqlite3_result_int(ctx, 0);
+        return;
+    default:
+        break;
+    }
+    const QVariant v = val(argText(argv[0]));
+    if (v.typeId() == QMetaType::Double)
+        sqlite3_result_double(ctx, v.toDouble());
+    else
+        sqlite3_result_int64(ctx, v.toLongLong());
+}
+
+// mid(text, start [, length]) with a 1-based start, as substr.
+void midFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = argText(argv[0]);
+    const qsizetype start = qMax<qsizetype>(1, sqlite3_value_int64(argv[1]));
+    qsizetype length = s.size();
+    if (argc > 2)
+        length = qMax<qsizetype>(0, sqlite3_value_int64(argv[2]));
+    resultText(ctx, s.mid(start - 1, length));
+}
+
+void leftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).left(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
+}
+
+void rightFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).right(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
+}
+
+void ucaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void lcaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, argText(argv[0]).toLower());
+}
+
+void lenFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, argText(argv[0]).size());
+}
+
+} // namespace
+
+QVariant val(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        break;
+    }
+    const QString s = value.toString();
+    qsizetype i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+        ++i;
+    bool fraction = false;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        qsizetype j = i + 1;
+        while (j < s.size() && s[j] >= QLatin1Char('0') && s[j] <= QLatin1Char('9'))
+            ++j;
+        if (j > i + 1 || i > digitsStart) {
+            fraction = j > i + 1;
+            i = j;
+        }
+    }
+    if (i == digitsStart || (i == digitsStart + 1 && s[digitsStart] == QLatin1Char('.')))
+        return qlonglong(0);
+    const QString number = s.mid(start, i - start);
+    if (fraction)
+        return number.toDouble();
+    bool ok = false;
+    const qlonglong whole = QString(number).remove(QLatin1Char('.')).toLongLong(&ok);
+    return ok ? QVariant(whole) : QVariant(number.toDouble());
+}
+
+QString translate(const QString& statement) {
+    const std::vector<Token> tokens = tokenize(statement);
+    QString out;
+    out.reserve(statement.size() + 8);
+    std::optional<size_t> first = nextSignificant(tokens, 0);
+    std::optional<size_t> skipStar;
+    if (first && is(statement, tokens[*first], "delete")) {
+        const auto star = nextSignificant(tokens, *first + 1);
+        if (star && isSymbol(statement, tokens[*star], '*')) {
+            const auto from = nextSignificant(tokens, *star + 1);
+            if (from && is(statement, tokens[*from], "from"))
+                skipStar = star;
+        }
+    }
+    const Token* previous = nullptr;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (skipStar && k == *skipStar)
+            continue;
+        if ((is(statement, t, "left") || is(statement, t, "right")) &&
+            !(previous && isSymbol(statement, *previous, '.'))) {
+            const auto paren = nextSignificant(tokens, k + 1);
+            if (paren && isSymbol(statement, tokens[*paren], '(')) {
+                out += QStringLiteral("tv_") + textOf(statement, t).toLower();
+                previous = &t;
+                continue;
+            }
+        }
+        out += textOf(statement, t);
+        if (t.kind != Token::Space)
+            previous = &t;
+    }
+    return out;
+}
+
+void registerFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "val", 1, flags, nullptr, valFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "mid", 2, flags, nullptr, midFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "mid", 3, flags, nullptr, midFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tv_left", 2, flags, nullptr, leftFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "tv_right", 2, flags, nullptr, rightFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "ucase", 1, flags, nullptr, ucaseFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "lcase", 1, flags, nullptr, lcaseFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "len", 1, flags, nullptr, lenFunction, nullptr, nullptr, nullptr);
+}
+
+} // namespace tovarin::data::dialect

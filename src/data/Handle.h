@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace tovarin::data::detail {
+
+struct Handle {
+    sqlite3* db = nullptr;
+    QString path;
+    ~Handle();
+};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Prepares `sql` (already in SQLite's dialect) and binds `params`; `shownText`
+// is the statement as the caller wrote it, for error messages.
+Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
+                  const Params& params);
+QVariant columnValue(sqlite3_stmt* stmt, int column);
+[[noreturn]] void fail(Handle& handle, const QString& statement);
+
+} // namespace tovarin::data::detail

@@ -1,0 +1,97 @@
+#include "Schema.h"
+
+#include "DbError.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tovarin::data {
+
+const QStringList& tableNames() {
+    static const QStringList names{
+        QStringLiteral("Kasir"),      QStringLiteral("Operator"),    QStringLiteral("Mahasiswa"),
+        QStringLiteral("MataKuliah"), QStringLiteral("Dosen"),       QStringLiteral("DETAILDOSEN"),
+        QStringLiteral("TRDosen"),    QStringLiteral("Master"),      QStringLiteral("TransNilai"),
+        QStringLiteral("Nilai"),      QStringLiteral("PesertaHer"),  QStringLiteral("NilaiHer"),
+        QStringLiteral("TRDaftarher"), QStringLiteral("TRNilaiHer")};
+    return names;
+}
+
+const QStringList& schemaStatements() {
+    // T = text compared without regard to case; N = number (integer or fraction).
+    static const QStringList statements{
+        QStringLiteral("create table Kasir (KodeKsr T, NamaKsr T, PasswordKsr T)"),
+        QStringLiteral("create table Operator (NamaOpr T, PasswordOpr T, Status T)"),
+        QStringLiteral("create table Mahasiswa (NIM T, NamaMhs T, Jurusan T, Kelas T, SMT1 N, "
+                       "SMT2 N, SMT3 N, SMT4 N, SMT5 N, SMT6 N)"),
+        QStringLiteral("create table MataKuliah (KodeMK T, NamaMK T, SKS N, SMT T)"),
+        QStringLiteral("create table Dosen (KodeDsn T, NamaDsn T)"),
+        QStringLiteral("create table DETAILDOSEN (KodeDsn T, KodeMK T, Kelas T)"),
+        QStringLiteral("create table TRDosen (Nomor N, Kode T, Nama T, SKS N, Kelas T)"),
+        QStringLiteral("create table Master (NIM T, KodeMK T)"),
+        QStringLiteral("create table TransNilai (NIM T, NamaMhs T, Kelas T, Absen N, Tugas N, "
+                       "UTS N, UAS N, Total N, Grade T, Ket T)"),
+        QStringLiteral("create table Nilai (Kelas T, KodeMK T, NIM T, NamaMhs T, Absen N, "
+                       "Tugas N, UTS N, UAS N, Total N, Grade T, Ket T)"),
+        QStringLiteral("create table PesertaHer (Nim T, KodeMK T)"),
+        QStringLiteral("create table NilaiHer (KodeMK T, NIM T, Nilai N)"),
+        QStringLiteral("create table TRDaftarher (Nomor N, Kode T, Nama T, SKS N)"),
+        QStringLiteral("create table TRNilaiHer (Nomor N, NIM T, Nama T, Nilai N)"),
+        QStringLiteral("create index Operator_NamaOpr on Operator (NamaOpr)"),
+        QStringLiteral("create index Kasir_KodeKsr on Kasir (KodeKsr)"),
+        QStringLiteral("create index Mahasiswa_NIM on Mahasiswa (NIM)"),
+        QStringLiteral("create index Mahasiswa_Kelas on Mahasiswa (Kelas)"),
+        QStringLiteral("create index Mahasiswa_Jurusan on Mahasiswa (Jurusan)"),
+        QStringLiteral("create index MataKuliah_KodeMK on MataKuliah (KodeMK)"),
+        QStringLiteral("create index Dosen_KodeDsn on Dosen (KodeDsn)"),
+        QStringLiteral("create index DETAILDOSEN_KodeDsn on DETAILDOSEN (KodeDsn, KodeMK)"),
+        QStringLiteral("create index Master_NIM on Master (NIM)"),
+        QStringLiteral("create index TransNilai_NIM on TransNilai (NIM)"),
+        QStringLiteral("create index TransNilai_Kelas on TransNilai (Kelas)"),
+        QStringLiteral("create index Nilai_KodeMK_Kelas on Nilai (KodeMK, Kelas)"),
+        QStringLiteral("create index Nilai_NIM on Nilai (NIM)"),
+        QStringLiteral("create index PesertaHer_Nim on PesertaHer (Nim)"),
+        QStringLiteral("create index NilaiHer_KodeMK_NIM on NilaiHer (KodeMK, NIM)"),
+    };
+    return statements;
+}
+
+namespace {
+QString expand(QString ddl) {
+    // Column types: "T" and "N" are written short above for readability.
+    ddl.replace(QStringLiteral(" T,"), QStringLiteral(" TEXT COLLATE NOCASE,"));
+    ddl.replace(QStringLiteral(" T)"), QStringLiteral(" TEXT COLLATE NOCASE)"));
+    ddl.replace(QStringLiteral(" N,"), QStringLiteral(" NUMERIC,"));
+    ddl.replace(QStringLiteral(" N)"), QStringLiteral(" NUMERIC)"));
+    return ddl;
+}
+} // namespace
+
+void createDatabase(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw DbError(DbError::Kind::Open, path, QStringLiteral("berkas sudah ada"));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    if (rc != SQLITE_OK)
+        throw DbError(DbError::Kind::Open, path,
+                      db ? QString::fromUtf8(sqlite3_errmsg(db))
+                         : QString::fromUtf8(sqlite3_errstr(rc)));
+    QString script = QStringLiteral("begin;\n");
+    for (const QString& s : schemaStatements())
+        script += expand(s) + QStringLiteral(";\n");
+    script += QStringLiteral("commit;\n");
+    char* error = nullptr;
+    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "unknown error");
+        sqlite3_free(error);
+        throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message);
+    }
+}
+
+} // namespace tovarin::data

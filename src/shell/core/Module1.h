@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+#include <QString>
+
+#include <memory>
+
+// The shared connection every screen works through. BukaKoneksi throws all of
+// it away, creates it anew and opens the application folder's database; a
+// look-up opened into a holder before a call is gone after it.
+namespace Module1 {
+
+extern std::unique_ptr<tovarin::data::Connection> Conn;
+extern QString ConnString;
+extern std::unique_ptr<tovarin::data::Recordset> Rs3;
+extern std::unique_ptr<tovarin::data::Recordset> Rs4;
+extern std::unique_ptr<tovarin::data::Recordset> Rs5;
+extern std::unique_ptr<tovarin::data::Recordset> Rs8;
+extern std::unique_ptr<tovarin::data::Recordset> Rs9;
+extern std::unique_ptr<tovarin::data::Recordset> Rs11;
+
+// Throws tovarin::data::DbError when the database cannot be opened; the
+// connection and holders are replaced all the same.
+void BukaKoneksi();
+
+} // namespace Module1

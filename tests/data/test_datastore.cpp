@@ -1,0 +1,317 @@
+#include "data/Connection.h"
+#include "data/ConnectionString.h"
+#include "data/Department.h"
+#include "data/Dialect.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "support/TestFolder.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace tovarin::data;
+using tovarin::test::TestFolder;
+
+class TestDatastore : public QObject {
+    Q_OBJECT
+
+private:
+    static void open(Connection& c, const TestFolder& f) { c.Open(f.connectionString()); }
+
+private slots:
+    void apostropheStoredAndFound() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        c.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, ?)", {"0601001", "MA'RUF O''NEIL"});
+        Recordset rs;
+        rs.Open("select NamaMhs from Mahasiswa where NamaMhs = ?", c, {"MA'RUF O''NEIL"});
+        QVERIFY(!rs.Eof());
+        QCOMPARE(rs.Text("namamhs"), QString("MA'RUF O''NEIL"));
+    }
+
+    void namesAndTextInAnyCase() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        c.Execute("INSERT INTO mahasiswa (nim, NAMAMHS, Kelas) VALUES (?, ?, ?)",
+                  {"0601001", "BUDI", "MI1A"});
+        Recordset rs;
+        rs.Open("select NAMAMHS from MAHASISWA where kelas = ? and namamhs = ?", c, {"mi1a", "budi"});
+        QVERIFY(!rs.Eof());
+        QCOMPARE(rs.Field("NamaMhs").toString(), QString("BUDI"));
+        QCOMPARE(rs.Field("namamhs").toString(), QString("BUDI"));
+        QVERIFY(!rs.HasField("Kelas"));
+    }
+
+    void quotedDigitsBecomeNumbers() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        c.Execute("insert into Nilai (NIM, Total, Absen) values ('0601001', '85', '70.5')");
+        c.Execute("insert into Nilai (NIM, Total) values (?, ?)", {"0601002", QString("59.9")});
+        c.Execute("insert into Nilai (NIM, Total) values (?, ?)", {"0601003", QString("60")});
+        Recordset rs;
+        rs.Open("select * from Nilai where NIM = '0601001'", c);
+        QCOMPARE(rs.Field("Total").typeId(), int(QMetaType::LongLong));
+        QCOMPARE(rs.Field("Total").toLongLong(), 85);
+        QCOMPARE(rs.Field("Absen").toDouble(), 70.5);
+        rs.Open("select NIM from Nilai where TOTAL<60", c);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text("NIM"), QString("0601002"));
+        rs.Open("select (Total*0.3) as T from Nilai where NIM = ?", c, {"0601001"});
+        QCOMPARE(rs.Field("T").toDouble(), 25.5);
+    }
+
+    void valFunction_data() {
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("digits") << QVariant("85") << 85.0;
+        QTest::newRow("leading number") << QVariant("12abc") << 12.0;
+        QTest::newRow("no number") << QVariant("abc") << 0.0;
+        QTest::newRow("empty") << QVariant("") << 0.0;
+        QTest::newRow("blanks") << QVariant("  7 ") << 7.0;
+        QTest::newRow("fraction") << QVariant("59.9x") << 59.9;
+        QTest::newRow("negative") << QVariant("-3") << -3.0;
+        QTest::newRow("number") << QVariant(42.5) << 42.5;
+        QTest::newRow("null") << QVariant() << 0.0;
+    }
+
+    void valFunction() {
+        QFETCH(QVariant, input);
+        QFETCH(double, expected);
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        Recordset rs;
+        rs.Open("select val(?) as V", c, {input});
+        QCOMPARE(rs.Field("V").toDouble(), expected);
+        QCOMPARE(dialect::val(input).toDouble(), expected);
+    }
+
+    void dialectOnRealRows() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        for (const auto& [nim, kode] : {std::pair{"0601001", "1101"}, {"0602001", "2101"},
+                                       {"0601002", "1201"}})
+            c.Execute("insert into Master (NIM, KodeMK) values (?, ?)", {nim, kode});
+        Recordset rs;
+        rs.Open("select NIM, KodeMK from Master where mid(nim,4,1) = left(kodemk,1) order by nim desc",
+                c);
+        QCOMPARE(rs.RecordCount(), 3);
+        QCOMPARE(rs.Text("NIM"), QString("0602001"));
+        rs.Open("select count(NIM) as JMLMI from Master where mid(NIM, 4, 1) = '1'", c);
+        QCOMPARE(rs.Field("jmlmi").toInt(), 2);
+        rs.Open("select iif(left(KodeMK,1)='1','MI','LAIN') as J, right(KodeMK, 2) as R from Master "
+                "where NIM = ?",
+                c, {"0602001"});
+        QCOMPARE(rs.Text("J"), QString("LAIN"));
+        QCOMPARE(rs.Text("R"), QString("01"));
+        rs.Open("select distinct left(KodeMK, 1) as D from Master order by D", c);
+        QCOMPARE(rs.RecordCount(), 2);
+        // A literal that spells a dialect word is not rewritten.
+        rs.Open("select 'left(x) delete * from' as S", c);
+        QCOMPARE(rs.Text("S"), QString("left(x) delete * from"));
+        c.Execute("delete * from Master");
+        rs.Open("select * from Master", c);
+        QVERIFY(rs.Eof());
+    }
+
+    void severalTablesInOneFrom() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        c.Execute("insert into Mahasiswa (NIM, Jurusan) values ('0601001', 'MANAJEMEN INFORMATIKA')");
+        c.Execute("insert into Mahasiswa (NIM, Jurusan) values ('0601002', 'MANAJEMEN INFORMATIKA')");
+        c.Execute("insert into MataKuliah (KodeMK, NamaMK) values ('1101', 'ALGORITMA')");
+        c.Execute("insert into MataKuliah (KodeMK, NamaMK) values ('1102', 'BASIS DATA')");
+        c.Execute("insert into Master (NIM, KodeMK) select Mahasiswa.NIM, MataKuliah.KodeMK from "
+                  "Mahasiswa, MataKuliah where mid(Mahasiswa.NIM,4,1) = left(MataKuliah.KodeMK,1)");
+        Recordset rs;
+        rs.Open("select count(*) as N from Master", c);
+        QCOMPARE(rs.Field("N").toInt(), 4);
+        rs.Open("select Mahasiswa.NIM, MataKuliah.NamaMK from Mahasiswa, MataKuliah, Master where "
+                "Master.NIM = Mahasiswa.NIM and Master.KodeMK = MataKuliah.KodeMK order by "
+                "MataKuliah.KodeMK",
+                c);
+        QCOMPARE(rs.RecordCount(), 4);
+        QCOMPARE(rs.Text("MataKuliah.NamaMK"), QString("ALGORITMA"));
+    }
+
+    void cursorMovesAndRequery() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        c.Execute("insert into Dosen values ('A1', 'SATU')");
+        c.Execute("insert into Dosen values ('A2', 'DUA')");
+        Recordset rs;
+        rs.Open("select * from Dosen order by KodeDsn", c);
+        QCOMPARE(rs.Text("KodeDsn"), QString("A1"));
+        rs.MoveNext();
+        QCOMPARE(rs.Text("KodeDsn"), QString("A2"));
+        rs.MoveNext();
+        QVERIFY(rs.Eof());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.Field("KodeDsn"));
+        rs.MoveFirst();
+        QCOMPARE(rs.Text("KodeDsn"), QString("A1"));
+        c.Execute("insert into Dosen values ('A0', 'NOL')");
+        rs.Requery();
+        QCOMPARE(rs.RecordCount(), 3);
+        QCOMPARE(rs.Text("KodeDsn"), QString("A0"));
+        rs.Delete();
+        QCOMPARE(rs.Text("KodeDsn"), QString("A1"));
+        Recordset check;
+        check.Open("select * from dosen where kodedsn = 'A0'", c);
+        QVERIFY(check.Eof());
+        Recordset joined;
+        joined.Open("select count(*) as N from Dosen", c);
+        QVERIFY_THROWS_EXCEPTION(DbError, joined.Delete());
+    }
+
+    void rejectedStatementNamesItself() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        try {
+            c.Execute("insert into NoSuchTable values (?)", {"x"});
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Statement);
+            QCOMPARE(e.subject(), QString("insert into NoSuchTable values (?)"));
+            QVERIFY(e.engineMessage().contains("NoSuchTable"));
+            QVERIFY(e.message().contains("NoSuchTable"));
+        }
+    }
+
+    void connectionStringForms_data() {
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("as the shell spells it") << QString() << QString("\\DBNILAI.mdb");
+        QTest::newRow("as the remedial grids spell it") << QString() << QString("\\DBnilai.mdb");
+        QTest::newRow("folder with blanks") << QString("Data Akademik/Nilai 2026")
+                                            << QString("\\DBnilai.mdb");
+    }
+
+    void connectionStringForms() {
+        QFETCH(QString, subfolder);
+        QFETCH(QString, fileName);
+        TestFolder f(subfolder);
+        f.exec("insert into Dosen values ('X1', 'SATU')");
+        Connection c;
+        c.Open("PROVIDER=SQLite;Data Source=" + f.path() + fileName, "", "");
+        Recordset rs;
+        rs.Open("select * from Dosen", c);
+        QCOMPARE(rs.Text("NamaDsn"), QString("SATU"));
+        QCOMPARE(ConnectionString::parse("provider=SQLite;data source=" + f.path() + fileName)
+                     .resolvedPath(),
+                 f.databasePath());
+    }
+
+    void unusableFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << true;
+        QTest::newRow("empty text file") << QByteArray("hello world, this is not sqlite\n") << true;
+    }
+
+    void unusableFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        TestFolder f(QString(), false);
+        if (create) {
+            QFile file(f.databasePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        Connection c;
+        try {
+            c.Open(f.connectionString());
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Open);
+            QCOMPARE(e.subject(), f.databasePath());
+            QVERIFY(!e.engineMessage().isEmpty());
+            QVERIFY(e.message().contains(f.databasePath()));
+        }
+        QVERIFY(!c.IsOpen());
+    }
+
+    void lockedDatabase() {
+        TestFolder f;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        Connection::setBusyTimeoutMs(50);
+        Connection c;
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Open(f.connectionString()));
+        Connection::setBusyTimeoutMs(3000);
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        c.Open(f.connectionString());
+        QVERIFY(c.IsOpen());
+    }
+
+    void uncommittedTransactionLeavesNothing() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        {
+            Transaction t(c);
+            c.Execute("insert into Dosen values ('T1', 'SATU')");
+        }
+        try {
+            Transaction t(c);
+            c.Execute("insert into Dosen values ('T2', 'DUA')");
+            c.Execute("insert into Dosen values (?, ?, ?)", {"too", "many", "values"});
+            t.commit();
+        } catch (const DbError&) {
+        }
+        {
+            Transaction t(c);
+            c.Execute("insert into Dosen values ('T3', 'TIGA')");
+            t.commit();
+        }
+        Recordset rs;
+        rs.Open("select KodeDsn from Dosen", c);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text("KodeDsn"), QString("T3"));
+    }
+
+    void schemaHasFourteenTables() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        Recordset rs;
+        rs.Open("select name from sqlite_master where type = 'table' order by name", c);
+        QCOMPARE(rs.RecordCount(), 14);
+        QCOMPARE(tableNames().size(), 14);
+        QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
+    }
+
+    void passwordsAreHashedAndCaseBlind() {
+        const QString stored = hashPassword("rahasia");
+        QVERIFY(stored != "rahasia" && stored != "RAHASIA");
+        QVERIFY(looksLikePasswordHash(stored));
+        QVERIFY(verifyPassword(stored, "RAHASIA"));
+        QVERIFY(verifyPassword(stored, "rahasia"));
+        QVERIFY(!verifyPassword(stored, "RAHASIA1"));
+        QVERIFY(!verifyPassword("RAHASIA", "RAHASIA")); // a clear-text column never matches
+        QVERIFY(hashPassword("rahasia") != stored);     // salted
+    }
+
+    void departmentTable() {
+        QCOMPARE(departmentByCode("TK")->fullName, QString("TEKNIK KOMPUTER"));
+        QCOMPARE(departmentByNimDigit("2")->code, QString("KA"));
+        QCOMPARE(departmentByCourseDigit("1")->fullName, QString("MANAJEMEN INFORMATIKA"));
+        QVERIFY(!departmentByCourseDigit("4"));
+        QVERIFY(departmentByCode("HT")->courseDigit.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatastore)
+#include "test_datastore.moc"
