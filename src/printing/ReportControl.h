@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace tovarin::printing {
+
+// The report control `CR` of a window: the window sets the selection formula
+// (kept until set again), the report file (application folder followed by a
+// literal beginning with "\"), the preview window state, refreshes the data
+// locations, and runs the report, which shows the preview window. Errors (a
+// missing or faulty report file, a bad formula, an unreadable database) are
+// shown in a message box in the owning window; nothing is half-printed.
+class ReportControl : public QObject {
+    Q_OBJECT
+public:
+    enum WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+    explicit ReportControl(QWidget* owner);
+    ~ReportControl() override;
+
+    void setSelectionFormula(const QString& formula);
+    QString selectionFormula() const;
+    void setReportFileName(const QString& path);
+    QString reportFileName() const;
+    void setWindowState(int state);
+    int windowState() const;
+    // Points the report at the application folder's DBNILAI.mdb.
+    void refreshDataLocations();
+    // Action 1: run the report into the preview window. Returns false when an
+    // error was shown instead.
+    bool setAction(int action);
+
+private:
+    struct Private;
+    Private* d;
+};
+
+} // namespace tovarin::printing

@@ -1,0 +1,81 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+namespace tovarin::ui {
+
+namespace {
+struct State {
+    bool recording = false;
+    std::deque<MessageBox::Answer> answers;
+    QList<MessageBox::Message> messages;
+};
+State& state() {
+    static State s;
+    return s;
+}
+} // namespace
+
+const QString& MessageBox::applicationTitle() {
+    static const QString title = QStringLiteral("Tovarin");
+    return title;
+}
+
+MessageBox::Answer MessageBox::show(QWidget* parent, const QString& text, const QString& title,
+                                    Buttons buttons) {
+    const QString caption = title.isEmpty() ? applicationTitle() : title;
+    State& s = state();
+    if (s.recording) {
+        s.messages.append({text, caption, buttons});
+        if (!s.answers.empty()) {
+            const Answer a = s.answers.front();
+            s.answers.pop_front();
+            return a;
+        }
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setIcon(QMessageBox::NoIcon);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (buttons == Buttons::Ok) {
+        QPushButton* okButton = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(okButton);
+        box.setEscapeButton(okButton);
+        box.exec();
+        return Answer::Ok;
+    }
+    QPushButton* yes = box.addButton(QStringLiteral("&Ya"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
+bool MessageBox::yesNo(QWidget* parent, const QString& text, const QString& title) {
+    return show(parent, text, title, Buttons::YesNo) == Answer::Yes;
+}
+
+void MessageBox::setRecording(bool on) {
+    state().recording = on;
+    state().answers.clear();
+}
+
+bool MessageBox::recording() { return state().recording; }
+
+void MessageBox::setNextAnswer(Answer answer) { state().answers.push_back(answer); }
+
+const QList<MessageBox::Message>& MessageBox::messages() { return state().messages; }
+
+void MessageBox::clearMessages() { state().messages.clear(); }
+
+} // namespace tovarin::ui
