@@ -12,7 +12,8 @@ QString& overrideFolder() {
 }
 
 QString withoutTrailingSeparator(QString folder) {
-    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+    while (folder.size() > 1 &&
+           (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
     return folder;
 }
@@ -25,7 +26,8 @@ QString applicationFolder() {
 }
 
 void setApplicationFolder(const QString& folder) {
-    overrideFolder() = folder.isEmpty() ? QString() : withoutTrailingSeparator(QDir(folder).absolutePath());
+    overrideFolder() =
+        folder.isEmpty() ? QString() : withoutTrailingSeparator(QDir(folder).absolutePath());
 }
 
 QString connectionStringFor(const QString& folder) {

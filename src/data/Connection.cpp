@@ -13,7 +13,9 @@ namespace tovarin::data {
 namespace {
 std::atomic<int> busyTimeoutMs{3000};
 
-QString engineMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+QString engineMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
 } // namespace
 
 namespace detail {
@@ -39,10 +41,9 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
         throw DbError(DbError::Kind::Statement, shownText, QStringLiteral("empty statement"));
     const int expected = sqlite3_bind_parameter_count(raw);
     if (expected != params.size())
-        throw DbError(DbError::Kind::Usage, shownText,
-                      QStringLiteral("%1 values given for %2 parameters")
-                          .arg(params.size())
-                          .arg(expected));
+        throw DbError(
+            DbError::Kind::Usage, shownText,
+            QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(expected));
     for (int i = 0; i < expected; ++i) {
         const QVariant& v = params[i];
         int rc = SQLITE_OK;
@@ -66,8 +67,7 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob64(raw, i + 1, bytes.constData(), bytes.size(),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(raw, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
             break;
         }
         default: {
@@ -94,9 +94,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, column));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-            sqlite3_column_bytes(stmt, column)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                    sqlite3_column_bytes(stmt, column)));
@@ -110,7 +110,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-void Connection::setBusyTimeoutMs(int ms) { busyTimeoutMs = ms; }
+void Connection::setBusyTimeoutMs(int ms) {
+    busyTimeoutMs = ms;
+}
 
 void Connection::Open(const QString& connectionString, const QString&, const QString&) {
     Close();
@@ -130,8 +132,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle->db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = handle->db ? engineMessage(handle->db)
-                                       : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg =
+            handle->db ? engineMessage(handle->db) : QString::fromUtf8(sqlite3_errstr(rc));
         throw DbError(DbError::Kind::Open, path, msg);
     }
     sqlite3_extended_result_codes(handle->db, 1);
@@ -139,8 +141,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     // Reading the schema proves the file is a database and that it is not
     // locked by another program.
     sqlite3_stmt* probe = nullptr;
-    int probeRc = sqlite3_prepare_v2(handle->db, "select count(*) from sqlite_master", -1, &probe,
-                                     nullptr);
+    int probeRc =
+        sqlite3_prepare_v2(handle->db, "select count(*) from sqlite_master", -1, &probe, nullptr);
     if (probeRc == SQLITE_OK)
         probeRc = sqlite3_step(probe);
     const QString probeMessage = engineMessage(handle->db);
@@ -164,14 +166,24 @@ void Connection::Execute(const QString& statement, const Params& params) {
         detail::fail(*m_handle, statement);
 }
 
-void Connection::Close() { m_handle.reset(); }
+void Connection::Close() {
+    m_handle.reset();
+}
 
-bool Connection::IsOpen() const { return m_handle != nullptr; }
+bool Connection::IsOpen() const {
+    return m_handle != nullptr;
+}
 
-QString Connection::DatabasePath() const { return m_handle ? m_handle->path : QString(); }
+QString Connection::DatabasePath() const {
+    return m_handle ? m_handle->path : QString();
+}
 
-void Connection::BeginTrans() { Execute(QStringLiteral("begin immediate")); }
-void Connection::CommitTrans() { Execute(QStringLiteral("commit")); }
+void Connection::BeginTrans() {
+    Execute(QStringLiteral("begin immediate"));
+}
+void Connection::CommitTrans() {
+    Execute(QStringLiteral("commit"));
+}
 void Connection::RollbackTrans() {
     if (InTransaction())
         Execute(QStringLiteral("rollback"));

@@ -15,8 +15,12 @@ struct Token {
     qsizetype end;
 };
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isWordPart(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 std::vector<Token> tokenize(const QString& s) {
     std::vector<Token> tokens;
@@ -68,10 +72,13 @@ std::optional<size_t> nextSignificant(const std::vector<Token>& tokens, size_t f
     return std::nullopt;
 }
 
-QString textOf(const QString& s, const Token& t) { return s.mid(t.begin, t.end - t.begin); }
+QString textOf(const QString& s, const Token& t) {
+    return s.mid(t.begin, t.end - t.begin);
+}
 
 bool is(const QString& s, const Token& t, const char* word) {
-    return t.kind == Token::Word && textOf(s, t).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return t.kind == Token::Word &&
+           textOf(s, t).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool isSymbol(const QString& s, const Token& t, char symbol) {
@@ -241,9 +248,12 @@ QString translate(const QString& statement) {
 
 void registerFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "val", 1, flags, nullptr, valFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "mid", 2, flags, nullptr, midFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "mid", 3, flags, nullptr, midFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "val", 1, flags, nullptr, valFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "mid", 2, flags, nullptr, midFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "mid", 3, flags, nullptr, midFunction, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "tv_left", 2, flags, nullptr, leftFunction, nullptr, nullptr,
                                nullptr);
     sqlite3_create_function_v2(db, "tv_right", 2, flags, nullptr, rightFunction, nullptr, nullptr,
@@ -252,7 +262,8 @@ void registerFunctions(sqlite3* db) {
                                nullptr);
     sqlite3_create_function_v2(db, "lcase", 1, flags, nullptr, lcaseFunction, nullptr, nullptr,
                                nullptr);
-    sqlite3_create_function_v2(db, "len", 1, flags, nullptr, lenFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "len", 1, flags, nullptr, lenFunction, nullptr, nullptr,
+                               nullptr);
 }
 
 } // namespace tovarin::data::dialect

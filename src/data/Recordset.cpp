@@ -44,8 +44,8 @@ void Recordset::run() {
     QString sql = m_sql;
     bool withRowid = false;
     if (!m_table.isEmpty()) {
-        const qsizetype at = sql.indexOf(QRegularExpression(QStringLiteral("\\bselect\\b"),
-                                                            QRegularExpression::CaseInsensitiveOption));
+        const qsizetype at = sql.indexOf(QRegularExpression(
+            QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption));
         sql.insert(at + 6, QStringLiteral(" rowid as ") + rowidColumn + QStringLiteral(","));
         withRowid = true;
     }
@@ -100,9 +100,13 @@ void Recordset::Close() {
     m_current = 0;
 }
 
-bool Recordset::Eof() const { return !m_open || m_current >= m_rows.size(); }
+bool Recordset::Eof() const {
+    return !m_open || m_current >= m_rows.size();
+}
 
-void Recordset::MoveFirst() { m_current = 0; }
+void Recordset::MoveFirst() {
+    m_current = 0;
+}
 
 void Recordset::MoveNext() {
     if (m_current < m_rows.size())
@@ -122,7 +126,8 @@ void Recordset::Delete() {
         !QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$")).match(m_table).hasMatch())
         throw DbError(DbError::Kind::Usage, m_statement,
                       QStringLiteral("baris hasil ini tidak dapat dihapus"));
-    const QString sql = QStringLiteral("delete from ") + m_table + QStringLiteral(" where rowid = ?");
+    const QString sql =
+        QStringLiteral("delete from ") + m_table + QStringLiteral(" where rowid = ?");
     detail::Statement stmt = detail::prepare(*m_handle, sql, sql, {m_rowids[m_current]});
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         detail::fail(*m_handle, sql);

@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -10,10 +11,10 @@ namespace tovarin::data {
 
 const QStringList& tableNames() {
     static const QStringList names{
-        QStringLiteral("Kasir"),      QStringLiteral("Operator"),    QStringLiteral("Mahasiswa"),
-        QStringLiteral("MataKuliah"), QStringLiteral("Dosen"),       QStringLiteral("DETAILDOSEN"),
-        QStringLiteral("TRDosen"),    QStringLiteral("Master"),      QStringLiteral("TransNilai"),
-        QStringLiteral("Nilai"),      QStringLiteral("PesertaHer"),  QStringLiteral("NilaiHer"),
+        QStringLiteral("Kasir"),       QStringLiteral("Operator"),   QStringLiteral("Mahasiswa"),
+        QStringLiteral("MataKuliah"),  QStringLiteral("Dosen"),      QStringLiteral("DETAILDOSEN"),
+        QStringLiteral("TRDosen"),     QStringLiteral("Master"),     QStringLiteral("TransNilai"),
+        QStringLiteral("Nilai"),       QStringLiteral("PesertaHer"), QStringLiteral("NilaiHer"),
         QStringLiteral("TRDaftarher"), QStringLiteral("TRNilaiHer")};
     return names;
 }
@@ -30,8 +31,10 @@ const QStringList& schemaStatements() {
         QStringLiteral("create table DETAILDOSEN (KodeDsn T, KodeMK T, Kelas T)"),
         QStringLiteral("create table TRDosen (Nomor N, Kode T, Nama T, SKS N, Kelas T)"),
         QStringLiteral("create table Master (NIM T, KodeMK T)"),
-        QStringLiteral("create table TransNilai (NIM T, NamaMhs T, Kelas T, Absen N, Tugas N, "
-                       "UTS N, UAS N, Total N, Grade T, Ket T)"),
+        // A new worksheet row holds zero marks and "-" as grade and remark.
+        QStringLiteral("create table TransNilai (NIM T, NamaMhs T, Kelas T, Absen N default 0, "
+                       "Tugas N default 0, UTS N default 0, UAS N default 0, Total N default 0, "
+                       "Grade T default '-', Ket T default '-')"),
         QStringLiteral("create table Nilai (Kelas T, KodeMK T, NIM T, NamaMhs T, Absen N, "
                        "Tugas N, UTS N, UAS N, Total N, Grade T, Ket T)"),
         QStringLiteral("create table PesertaHer (Nim T, KodeMK T)"),
@@ -60,10 +63,10 @@ const QStringList& schemaStatements() {
 namespace {
 QString expand(QString ddl) {
     // Column types: "T" and "N" are written short above for readability.
-    ddl.replace(QStringLiteral(" T,"), QStringLiteral(" TEXT COLLATE NOCASE,"));
-    ddl.replace(QStringLiteral(" T)"), QStringLiteral(" TEXT COLLATE NOCASE)"));
-    ddl.replace(QStringLiteral(" N,"), QStringLiteral(" NUMERIC,"));
-    ddl.replace(QStringLiteral(" N)"), QStringLiteral(" NUMERIC)"));
+    static const QRegularExpression text(QStringLiteral("\\bT\\b"));
+    static const QRegularExpression number(QStringLiteral("\\bN\\b"));
+    ddl.replace(text, QStringLiteral("TEXT COLLATE NOCASE"));
+    ddl.replace(number, QStringLiteral("NUMERIC"));
     return ddl;
 }
 } // namespace

@@ -26,7 +26,8 @@ private slots:
         TestFolder f;
         Connection c;
         open(c, f);
-        c.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, ?)", {"0601001", "MA'RUF O''NEIL"});
+        c.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, ?)",
+                  {"0601001", "MA'RUF O''NEIL"});
         Recordset rs;
         rs.Open("select NamaMhs from Mahasiswa where NamaMhs = ?", c, {"MA'RUF O''NEIL"});
         QVERIFY(!rs.Eof());
@@ -40,7 +41,8 @@ private slots:
         c.Execute("INSERT INTO mahasiswa (nim, NAMAMHS, Kelas) VALUES (?, ?, ?)",
                   {"0601001", "BUDI", "MI1A"});
         Recordset rs;
-        rs.Open("select NAMAMHS from MAHASISWA where kelas = ? and namamhs = ?", c, {"mi1a", "budi"});
+        rs.Open("select NAMAMHS from MAHASISWA where kelas = ? and namamhs = ?", c,
+                {"mi1a", "budi"});
         QVERIFY(!rs.Eof());
         QCOMPARE(rs.Field("NamaMhs").toString(), QString("BUDI"));
         QCOMPARE(rs.Field("namamhs").toString(), QString("BUDI"));
@@ -96,19 +98,21 @@ private slots:
         TestFolder f;
         Connection c;
         open(c, f);
-        for (const auto& [nim, kode] : {std::pair{"0601001", "1101"}, {"0602001", "2101"},
-                                       {"0601002", "1201"}})
+        for (const auto& [nim, kode] :
+             {std::pair{"0601001", "1101"}, {"0602001", "2101"}, {"0601002", "1201"}})
             c.Execute("insert into Master (NIM, KodeMK) values (?, ?)", {nim, kode});
         Recordset rs;
-        rs.Open("select NIM, KodeMK from Master where mid(nim,4,1) = left(kodemk,1) order by nim desc",
-                c);
+        rs.Open(
+            "select NIM, KodeMK from Master where mid(nim,4,1) = left(kodemk,1) order by nim desc",
+            c);
         QCOMPARE(rs.RecordCount(), 3);
         QCOMPARE(rs.Text("NIM"), QString("0602001"));
         rs.Open("select count(NIM) as JMLMI from Master where mid(NIM, 4, 1) = '1'", c);
         QCOMPARE(rs.Field("jmlmi").toInt(), 2);
-        rs.Open("select iif(left(KodeMK,1)='1','MI','LAIN') as J, right(KodeMK, 2) as R from Master "
-                "where NIM = ?",
-                c, {"0602001"});
+        rs.Open(
+            "select iif(left(KodeMK,1)='1','MI','LAIN') as J, right(KodeMK, 2) as R from Master "
+            "where NIM = ?",
+            c, {"0602001"});
         QCOMPARE(rs.Text("J"), QString("LAIN"));
         QCOMPARE(rs.Text("R"), QString("01"));
         rs.Open("select distinct left(KodeMK, 1) as D from Master order by D", c);
@@ -125,8 +129,10 @@ private slots:
         TestFolder f;
         Connection c;
         open(c, f);
-        c.Execute("insert into Mahasiswa (NIM, Jurusan) values ('0601001', 'MANAJEMEN INFORMATIKA')");
-        c.Execute("insert into Mahasiswa (NIM, Jurusan) values ('0601002', 'MANAJEMEN INFORMATIKA')");
+        c.Execute(
+            "insert into Mahasiswa (NIM, Jurusan) values ('0601001', 'MANAJEMEN INFORMATIKA')");
+        c.Execute(
+            "insert into Mahasiswa (NIM, Jurusan) values ('0601002', 'MANAJEMEN INFORMATIKA')");
         c.Execute("insert into MataKuliah (KodeMK, NamaMK) values ('1101', 'ALGORITMA')");
         c.Execute("insert into MataKuliah (KodeMK, NamaMK) values ('1102', 'BASIS DATA')");
         c.Execute("insert into Master (NIM, KodeMK) select Mahasiswa.NIM, MataKuliah.KodeMK from "
@@ -192,8 +198,8 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::newRow("as the shell spells it") << QString() << QString("\\DBNILAI.mdb");
         QTest::newRow("as the remedial grids spell it") << QString() << QString("\\DBnilai.mdb");
-        QTest::newRow("folder with blanks") << QString("Data Akademik/Nilai 2026")
-                                            << QString("\\DBnilai.mdb");
+        QTest::newRow("folder with blanks")
+            << QString("Data Akademik/Nilai 2026") << QString("\\DBnilai.mdb");
     }
 
     void connectionStringForms() {

@@ -20,11 +20,17 @@ TestFolder::TestFolder(const QString& subfolder, bool withDatabase) {
     data::setApplicationFolder(m_path);
 }
 
-TestFolder::~TestFolder() { data::setApplicationFolder(QString()); }
+TestFolder::~TestFolder() {
+    data::setApplicationFolder(QString());
+}
 
-QString TestFolder::databasePath() const { return QDir(m_path).filePath(QStringLiteral("DBNILAI.mdb")); }
+QString TestFolder::databasePath() const {
+    return QDir(m_path).filePath(QStringLiteral("DBNILAI.mdb"));
+}
 
-QString TestFolder::connectionString() const { return data::connectionStringFor(m_path); }
+QString TestFolder::connectionString() const {
+    return data::connectionStringFor(m_path);
+}
 
 void TestFolder::exec(const QString& statement, const QVariantList& params) const {
     data::Connection c;

@@ -1,0 +1,164 @@
+#include "Commands.h"
+
+#include "DemoCollege.h"
+#include "PasswordPrompt.h"
+
+#include "data/AppFolder.h"
+#include "data/Connection.h"
+#include "data/ConnectionString.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace tovarin::data;
+
+namespace admin {
+
+namespace {
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+QString databaseIn(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
+}
+
+void openIn(Connection& c, const QString& folder) {
+    c.Open(connectionStringFor(folder));
+}
+
+int fail(const QString& text) {
+    err() << "tovarin-admin: " << text << Qt::endl;
+    return 1;
+}
+
+int fail(const DbError& e) {
+    QString text = e.message();
+    text.replace(QLatin1Char('\r'), QStringLiteral("\n  "));
+    return fail(text);
+}
+
+// The login box takes at most 10 characters, so longer passwords could never be typed.
+constexpr int maxPasswordLength = 10;
+
+bool askNewPassword(QString& password) {
+    if (!readPassword(QStringLiteral("Password: "), password)) {
+        fail(QStringLiteral("no password given"));
+        return false;
+    }
+    if (password.isEmpty() || password.size() > maxPasswordLength) {
+        fail(QStringLiteral("the password must have 1 to %1 characters").arg(maxPasswordLength));
+        return false;
+    }
+    return true;
+}
+
+bool operatorExists(Connection& c, const QString& name) {
+    Recordset rs;
+    rs.Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"), c, {name});
+    return !rs.Eof();
+}
+} // namespace
+
+int init(const QString& folder) {
+    const QString path = databaseIn(folder);
+    if (QFileInfo::exists(findFileIgnoringCase(folder, QStringLiteral("DBNILAI.mdb"))))
+        return fail(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+    if (!QDir(folder).exists())
+        return fail(QStringLiteral("folder %1 does not exist").arg(folder));
+    try {
+        createDatabase(path);
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+    out() << "created " << path << " with " << tableNames().size() << " tables" << Qt::endl;
+    return 0;
+}
+
+int operatorAdd(const QString& folder, const QString& name, const QString& status) {
+    const QString upperName = name.toUpper();
+    if (upperName.isEmpty() || upperName.size() > 30)
+        return fail(QStringLiteral("the operator name must have 1 to 30 characters"));
+    if (status.isEmpty())
+        return fail(QStringLiteral("--status is required"));
+    try {
+        Connection c;
+        openIn(c, folder);
+        if (operatorExists(c, upperName))
+            return fail(QStringLiteral("operator %1 already exists").arg(upperName));
+        QString password;
+        if (!askNewPassword(password))
+            return 1;
+        c.Execute(
+            QStringLiteral("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
+            {upperName, hashPassword(password), status});
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+    out() << "operator " << upperName << " (" << status << ") added" << Qt::endl;
+    return 0;
+}
+
+int operatorPasswd(const QString& folder, const QString& name) {
+    try {
+        Connection c;
+        openIn(c, folder);
+        if (!operatorExists(c, name))
+            return fail(QStringLiteral("operator %1 not found").arg(name));
+        QString password;
+        if (!askNewPassword(password))
+            return 1;
+        c.Execute(QStringLiteral("update Operator set PasswordOpr = ? where NamaOpr = ?"),
+                  {hashPassword(password), name});
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+    out() << "password of " << name.toUpper() << " changed" << Qt::endl;
+    return 0;
+}
+
+int operatorList(const QString& folder) {
+    try {
+        Connection c;
+        openIn(c, folder);
+        Recordset rs;
+        rs.Open(QStringLiteral("select NamaOpr, Status from Operator order by NamaOpr"), c);
+        for (; !rs.Eof(); rs.MoveNext())
+            out() << rs.Text(QStringLiteral("NamaOpr")) << "\t" << rs.Text(QStringLiteral("Status"))
+                  << Qt::endl;
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+    return 0;
+}
+
+int demo(const QString& folder) {
+    try {
+        Connection c;
+        openIn(c, folder);
+        Recordset rs;
+        rs.Open(QStringLiteral("select count(*) as N from Mahasiswa"), c);
+        if (rs.Field(QStringLiteral("N")).toInt() > 0)
+            return fail(
+                QStringLiteral("the database already holds students; demo needs an empty one"));
+        const DemoSummary summary = fillDemoCollege(c);
+        out() << "demo college: " << summary.students << " students, " << summary.courses
+              << " courses, " << summary.lecturers << " lecturers, " << summary.grades
+              << " stored grades (" << summary.failed << " below 60), " << summary.remedial
+              << " remedial registrations" << Qt::endl;
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+    return 0;
+}
+
+} // namespace admin

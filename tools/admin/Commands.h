@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The commands of tovarin-admin. Each returns the process exit code and
+// writes its messages to standard output or standard error.
+namespace admin {
+
+int init(const QString& folder);
+int operatorAdd(const QString& folder, const QString& name, const QString& status);
+int operatorPasswd(const QString& folder, const QString& name);
+int operatorList(const QString& folder);
+int demo(const QString& folder);
+
+} // namespace admin
