@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace tovarin::data::dialect {
@@ -116,55 +117,43 @@ void valFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, v.toLongLong());
 }
 
+// The text functions: null in, null out; otherwise `apply` makes the result
+// from the first argument's text and the call's arguments.
+template <auto apply> void textFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto result = apply(argText(argv[0]), argc, argv);
+    if constexpr (std::is_same_v<decltype(result), const QString>)
+        resultText(ctx, result);
+    else
+        sqlite3_result_int64(ctx, result);
+}
+
+qsizetype count(sqlite3_value* v) {
+    return qMax<qsizetype>(0, sqlite3_value_int64(v));
+}
+
 // mid(text, start [, length]) with a 1-based start, as substr.
-void midFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QString s = argText(argv[0]);
+QString mid(const QString& s, int argc, sqlite3_value** argv) {
     const qsizetype start = qMax<qsizetype>(1, sqlite3_value_int64(argv[1]));
-    qsizetype length = s.size();
-    if (argc > 2)
-        length = qMax<qsizetype>(0, sqlite3_value_int64(argv[2]));
-    resultText(ctx, s.mid(start - 1, length));
+    return s.mid(start - 1, argc > 2 ? count(argv[2]) : s.size());
 }
-
-void leftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, argText(argv[0]).left(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
+QString left(const QString& s, int, sqlite3_value** argv) {
+    return s.left(count(argv[1]));
 }
-
-void rightFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, argText(argv[0]).right(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
+QString right(const QString& s, int, sqlite3_value** argv) {
+    return s.right(count(argv[1]));
 }
-
-void ucaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(ctx);
-    else
-        resultText(ctx, argText(argv[0]).toUpper());
+QString ucase(const QString& s, int, sqlite3_value**) {
+    return s.toUpper();
 }
-
-void lcaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(ctx);
-    else
-        resultText(ctx, argText(argv[0]).toLower());
+QString lcase(const QString& s, int, sqlite3_value**) {
+    return s.toLower();
 }
-
-void lenFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_int64(ctx, argText(argv[0]).size());
+qint64 len(const QString& s, int, sqlite3_value**) {
+    return s.size();
 }
 
 } // namespace
@@ -248,22 +237,24 @@ QString translate(const QString& statement) {
 
 void registerFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "val", 1, flags, nullptr, valFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "mid", 2, flags, nullptr, midFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "mid", 3, flags, nullptr, midFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "tv_left", 2, flags, nullptr, leftFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "tv_right", 2, flags, nullptr, rightFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "ucase", 1, flags, nullptr, ucaseFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "lcase", 1, flags, nullptr, lcaseFunction, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "len", 1, flags, nullptr, lenFunction, nullptr, nullptr,
-                               nullptr);
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const struct {
+        const char* name;
+        int arguments;
+        Function function;
+    } functions[] = {
+        {"val", 1, valFunction},
+        {"mid", 2, textFunction<mid>},
+        {"mid", 3, textFunction<mid>},
+        {"tv_left", 2, textFunction<left>},
+        {"tv_right", 2, textFunction<right>},
+        {"ucase", 1, textFunction<ucase>},
+        {"lcase", 1, textFunction<lcase>},
+        {"len", 1, textFunction<len>},
+    };
+    for (const auto& f : functions)
+        sqlite3_create_function_v2(db, f.name, f.arguments, flags, nullptr, f.function, nullptr,
+                                   nullptr, nullptr);
 }
 
 } // namespace tovarin::data::dialect

@@ -164,7 +164,7 @@ QString Recordset::Text(const QString& name) const {
     const QVariant v = Field(name);
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
-        return QString::number(d, 'g', 15);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     return v.isNull() ? QString() : v.toString();
 }

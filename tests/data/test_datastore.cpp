@@ -61,6 +61,9 @@ private slots:
         QCOMPARE(rs.Field("Total").typeId(), int(QMetaType::LongLong));
         QCOMPARE(rs.Field("Total").toLongLong(), 85);
         QCOMPARE(rs.Field("Absen").toDouble(), 70.5);
+        c.Execute("update Nilai set Tugas = ? where NIM = '0601001'", {59.99999999999999});
+        rs.Requery();
+        QCOMPARE(rs.Text("Tugas"), QString("59.99999999999999")); // never rounded for display
         rs.Open("select NIM from Nilai where TOTAL<60", c);
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Text("NIM"), QString("0601002"));

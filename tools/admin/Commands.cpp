@@ -62,6 +62,18 @@ bool askNewPassword(QString& password) {
     return true;
 }
 
+// Runs `work` on a connection to the folder's database; an engine error
+// becomes a message and exit code 1.
+template <typename Work> int withDatabase(const QString& folder, Work work) {
+    try {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        return work(c);
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+}
+
 bool operatorExists(Connection& c, const QString& name) {
     Recordset rs;
     rs.Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"), c, {name});
@@ -90,9 +102,7 @@ int operatorAdd(const QString& folder, const QString& name, const QString& statu
         return fail(QStringLiteral("the operator name must have 1 to 30 characters"));
     if (status.isEmpty())
         return fail(QStringLiteral("--status is required"));
-    try {
-        Connection c;
-        openIn(c, folder);
+    return withDatabase(folder, [&](Connection& c) {
         if (operatorExists(c, upperName))
             return fail(QStringLiteral("operator %1 already exists").arg(upperName));
         QString password;
@@ -101,17 +111,13 @@ int operatorAdd(const QString& folder, const QString& name, const QString& statu
         c.Execute(
             QStringLiteral("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
             {upperName, hashPassword(password), status});
-    } catch (const DbError& e) {
-        return fail(e);
-    }
-    out() << "operator " << upperName << " (" << status << ") added" << Qt::endl;
-    return 0;
+        out() << "operator " << upperName << " (" << status << ") added" << Qt::endl;
+        return 0;
+    });
 }
 
 int operatorPasswd(const QString& folder, const QString& name) {
-    try {
-        Connection c;
-        openIn(c, folder);
+    return withDatabase(folder, [&](Connection& c) {
         if (!operatorExists(c, name))
             return fail(QStringLiteral("operator %1 not found").arg(name));
         QString password;
@@ -119,32 +125,24 @@ int operatorPasswd(const QString& folder, const QString& name) {
             return 1;
         c.Execute(QStringLiteral("update Operator set PasswordOpr = ? where NamaOpr = ?"),
                   {hashPassword(password), name});
-    } catch (const DbError& e) {
-        return fail(e);
-    }
-    out() << "password of " << name.toUpper() << " changed" << Qt::endl;
-    return 0;
+        out() << "password of " << name.toUpper() << " changed" << Qt::endl;
+        return 0;
+    });
 }
 
 int operatorList(const QString& folder) {
-    try {
-        Connection c;
-        openIn(c, folder);
+    return withDatabase(folder, [&](Connection& c) {
         Recordset rs;
         rs.Open(QStringLiteral("select NamaOpr, Status from Operator order by NamaOpr"), c);
         for (; !rs.Eof(); rs.MoveNext())
             out() << rs.Text(QStringLiteral("NamaOpr")) << "\t" << rs.Text(QStringLiteral("Status"))
                   << Qt::endl;
-    } catch (const DbError& e) {
-        return fail(e);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int demo(const QString& folder) {
-    try {
-        Connection c;
-        openIn(c, folder);
+    return withDatabase(folder, [&](Connection& c) {
         Recordset rs;
         rs.Open(QStringLiteral("select count(*) as N from Mahasiswa"), c);
         if (rs.Field(QStringLiteral("N")).toInt() > 0)
@@ -155,10 +153,8 @@ int demo(const QString& folder) {
               << " courses, " << summary.lecturers << " lecturers, " << summary.grades
               << " stored grades (" << summary.failed << " below 60), " << summary.remedial
               << " remedial registrations" << Qt::endl;
-    } catch (const DbError& e) {
-        return fail(e);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace admin
