@@ -32,10 +32,6 @@ QString databaseIn(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
 }
 
-void openIn(Connection& c, const QString& folder) {
-    c.Open(connectionStringFor(folder));
-}
-
 int fail(const QString& text) {
     err() << "tovarin-admin: " << text << Qt::endl;
     return 1;
