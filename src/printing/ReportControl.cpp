@@ -1,32 +1,97 @@
 #include "ReportControl.h"
 
+#include "Engine.h"
+#include "PreviewWindow.h"
+#include "ReportError.h"
+#include "data/DbError.h"
 #include "shell/toolkit/MessageBox.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace tovarin::printing {
 
 struct ReportControl::Private {
-    QWidget* owner;
+    QWidget* owner = nullptr;
     QString formula;
     QString file;
     int state = Normal;
+    QString database; // set by refreshDataLocations()
+    QPointer<PreviewWindow> preview;
 };
 
-ReportControl::ReportControl(QWidget* owner) : QObject(owner), d(new Private{owner, {}, {}, Normal}) {}
-ReportControl::~ReportControl() { delete d; }
+ReportControl::ReportControl(QWidget* owner) : QObject(owner), d(new Private) {
+    d->owner = owner;
+}
+ReportControl::~ReportControl() {
+    delete d;
+}
 
-void ReportControl::setSelectionFormula(const QString& formula) { d->formula = formula; }
-QString ReportControl::selectionFormula() const { return d->formula; }
-void ReportControl::setReportFileName(const QString& path) { d->file = path; }
-QString ReportControl::reportFileName() const { return d->file; }
-void ReportControl::setWindowState(int state) { d->state = state; }
-int ReportControl::windowState() const { return d->state; }
-void ReportControl::refreshDataLocations() {}
+void ReportControl::setSelectionFormula(const QString& formula) {
+    d->formula = formula;
+}
+QString ReportControl::selectionFormula() const {
+    return d->formula;
+}
+void ReportControl::setReportFileName(const QString& path) {
+    d->file = path;
+}
+QString ReportControl::reportFileName() const {
+    return d->file;
+}
+void ReportControl::setWindowState(int state) {
+    d->state = state;
+}
+int ReportControl::windowState() const {
+    return d->state;
+}
+void ReportControl::refreshDataLocations() {
+    d->database = reportDatabasePath();
+}
+PreviewWindow* ReportControl::preview() const {
+    return d->preview;
+}
 
-bool ReportControl::setAction(int) {
-    ui::MessageBox::show(d->owner, QStringLiteral("Mesin laporan belum tersedia."));
-    return false;
+bool ReportControl::setAction(int action) {
+    if (action != 1)
+        return false;
+    std::shared_ptr<const Document> doc;
+    try {
+        ReportRequest request;
+        request.reportFile = d->file;
+        request.formula = d->formula;
+        request.databasePath = d->database.isEmpty() ? reportDatabasePath() : d->database;
+        doc = buildReport(request);
+    } catch (const ReportError& e) {
+        ui::MessageBox::show(d->owner, e.message());
+        return false;
+    } catch (const data::DbError& e) {
+        ui::MessageBox::show(d->owner, e.message());
+        return false;
+    } catch (const std::exception& e) {
+        ui::MessageBox::show(d->owner, QStringLiteral("Laporan tidak dapat dibuat:\r%1")
+                                           .arg(QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    // The preview belongs to the owner's window, so a modal print window does
+    // not block it, yet it is a window of its own.
+    auto* window = new PreviewWindow(std::move(doc), d->owner ? d->owner->window() : nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    d->preview = window;
+    switch (d->state) {
+    case Maximized:
+        window->showMaximized();
+        break;
+    case Minimized:
+        window->showMinimized();
+        break;
+    default:
+        window->show();
+        break;
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
 }
 
 } // namespace tovarin::printing

@@ -7,6 +7,8 @@ class QWidget;
 
 namespace tovarin::printing {
 
+class PreviewWindow;
+
 // The report control `CR` of a window: the window sets the selection formula
 // (kept until set again), the report file (application folder followed by a
 // literal beginning with "\"), the preview window state, refreshes the data
@@ -32,6 +34,8 @@ public:
     // Action 1: run the report into the preview window. Returns false when an
     // error was shown instead.
     bool setAction(int action);
+    // The preview window of the last run, while it is open.
+    PreviewWindow* preview() const;
 
 private:
     struct Private;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ReportFile.h"
+
+#include <QDate>
+#include <QVariant>
+
+#include <vector>
+
+namespace tovarin::printing {
+
+// The records of a report's query: one value per field of Report::fields.
+struct Rows {
+    int columns = 0;
+    std::vector<QVariant> values;
+    int count() const { return columns > 0 ? int(values.size() / size_t(columns)) : 0; }
+    const QVariant& at(int row, int column) const {
+        return values[size_t(row) * size_t(columns) + size_t(column)];
+    }
+};
+
+// One band placed on a page: where (mm from the page's top-left corner), for
+// which record, and the records its aggregates run over.
+struct Placement {
+    int band = 0;
+    int row = -1; // -1 when the report has no records
+    double x = 0, y = 0;
+    int begin = 0, end = 0; // records [begin, end) of the band's group, or of the report
+    int recordNumber = 0;   // of the record within its innermost group
+};
+
+struct Page {
+    std::vector<Placement> items;
+};
+
+// A report laid out: everything a page needs to be drawn, computed before the
+// first page is shown, so a page can be drawn at any time and in any order.
+struct Document {
+    Report report;
+    Letterhead letterhead;
+    Rows rows;
+    std::vector<Page> pages;
+    QDate date; // the print date
+};
+
+// Places the bands of `doc.report` for `doc.rows` on pages.
+void layoutDocument(Document& doc);
+
+// Whether two values of a group field belong to the same group: text without
+// regard to letter case, numbers by value, null as an empty text.
+bool sameGroupValue(const QVariant& a, const QVariant& b);
+
+} // namespace tovarin::printing

@@ -1,0 +1,60 @@
+#include "Engine.h"
+
+#include "ReportData.h"
+#include "ReportError.h"
+#include "data/AppFolder.h"
+#include "data/ConnectionString.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tovarin::printing {
+
+QString resolveReportPath(const QString& given) {
+    QString path = given;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder =
+        slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QString name = path.mid(slash + 1);
+    const QString found = name.isEmpty() ? QString() : data::findFileIgnoringCase(folder, name);
+    if (found.isEmpty() || !QFileInfo(found).isFile())
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Berkas laporan tidak ditemukan:\r%1").arg(given));
+    return found;
+}
+
+QString reportDatabasePath() {
+    return data::ConnectionString::parse(data::connectionStringFor(data::applicationFolder()))
+        .resolvedPath();
+}
+
+std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
+    const QString path = resolveReportPath(request.reportFile);
+    auto doc = std::make_shared<Document>();
+    doc->report = readReportFile(path);
+    doc->date = request.date.isValid() ? request.date : QDate::currentDate();
+    if (doc->report.usesLetterhead) {
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString kop =
+            data::findFileIgnoringCase(folder, QString::fromLatin1(letterheadFileName));
+        QFile f(kop);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ReportError(ReportError::Kind::MissingFile,
+                              QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(kop));
+        QString text = QString::fromUtf8(f.readAll());
+        text.remove(QLatin1Char('\r'));
+        doc->letterhead = readLetterhead(text, QFileInfo(kop).fileName());
+    }
+    const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
+                                                           : request.databasePath);
+    checkReport(doc->report, db.schema());
+    const ReportQuery query = buildQuery(doc->report, request.formula, db.schema());
+    doc->rows = db.select(query.sql, query.params, int(doc->report.fields.size()));
+    if (doc->report.fields.empty())
+        doc->rows.columns = 0;
+    layoutDocument(*doc);
+    return doc;
+}
+
+} // namespace tovarin::printing

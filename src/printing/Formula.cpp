@@ -1,0 +1,364 @@
+#include "Formula.h"
+
+#include "ReportError.h"
+
+namespace tovarin::printing {
+
+namespace {
+
+// Deeper nesting is refused rather than risking the stack on a hostile formula.
+constexpr int maxDepth = 64;
+constexpr int maxCharacter = 9999;
+constexpr int maxComparisons = 500;
+
+struct Token {
+    enum Kind { End, Field, Literal, Index, Equal, NotEqual, Open, Close, And, Or, Not } kind;
+    int position; // 1-based
+    QString text;
+    QString table;
+    QString column;
+    int number = 0;
+};
+
+class Lexer {
+public:
+    explicit Lexer(const QString& s) : m_s(s) {}
+
+    Token next() {
+        while (m_i < m_s.size() && m_s[m_i].isSpace())
+            ++m_i;
+        const int pos = int(m_i) + 1;
+        if (m_i >= m_s.size())
+            return {Token::End, pos, {}, {}, {}};
+        const QChar c = m_s[m_i];
+        if (c == QLatin1Char('{'))
+            return field(pos);
+        if (c == QLatin1Char('\''))
+            return literal(pos);
+        if (c == QLatin1Char('['))
+            return index(pos);
+        if (c == QLatin1Char('=')) {
+            ++m_i;
+            return {Token::Equal, pos, QStringLiteral("="), {}, {}};
+        }
+        if (c == QLatin1Char('<') && m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('>')) {
+            m_i += 2;
+            return {Token::NotEqual, pos, QStringLiteral("<>"), {}, {}};
+        }
+        if (c == QLatin1Char('(')) {
+            ++m_i;
+            return {Token::Open, pos, QStringLiteral("("), {}, {}};
+        }
+        if (c == QLatin1Char(')')) {
+            ++m_i;
+            return {Token::Close, pos, QStringLiteral(")"), {}, {}};
+        }
+        if (c.isLetter()) {
+            const qsizetype start = m_i;
+            while (m_i < m_s.size() &&
+                   (m_s[m_i].isLetterOrNumber() || m_s[m_i] == QLatin1Char('_')))
+                ++m_i;
+            const QString word = m_s.mid(start, m_i - start);
+            if (word.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0)
+                return {Token::And, pos, word, {}, {}};
+            if (word.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
+                return {Token::Or, pos, word, {}, {}};
+            if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
+                return {Token::Not, pos, word, {}, {}};
+            throw FormulaError(m_s, pos, QStringLiteral("kata tidak dikenal: %1").arg(word));
+        }
+        throw FormulaError(m_s, pos, QStringLiteral("tanda tidak dikenal: %1").arg(c));
+    }
+
+private:
+    static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+    Token field(int pos) {
+        const qsizetype close = m_s.indexOf(QLatin1Char('}'), m_i + 1);
+        if (close < 0)
+            throw FormulaError(m_s, pos, QStringLiteral("kurung kurawal { tidak ditutup"));
+        const QString inside = m_s.mid(m_i + 1, close - m_i - 1).trimmed();
+        m_i = close + 1;
+        const qsizetype dot = inside.indexOf(QLatin1Char('.'));
+        const QString table = dot < 0 ? QString() : inside.left(dot).trimmed();
+        const QString column = dot < 0 ? QString() : inside.mid(dot + 1).trimmed();
+        auto wellFormed = [](const QString& name) {
+            if (name.isEmpty())
+                return false;
+            for (QChar ch : name)
+                if (!isNameChar(ch))
+                    return false;
+            return true;
+        };
+        if (!wellFormed(table) || !wellFormed(column))
+            throw FormulaError(
+                m_s, pos, QStringLiteral("field harus ditulis {Tabel.Field}: {%1}").arg(inside));
+        return {Token::Field, pos, inside, table, column};
+    }
+
+    Token literal(int pos) {
+        QString value;
+        ++m_i;
+        while (m_i < m_s.size()) {
+            if (m_s[m_i] == QLatin1Char('\'')) {
+                if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
+                    value += QLatin1Char('\'');
+                    m_i += 2;
+                    continue;
+                }
+                ++m_i;
+                return {Token::Literal, pos, value, {}, {}};
+            }
+            value += m_s[m_i++];
+        }
+        throw FormulaError(m_s, pos, QStringLiteral("tanda petik ' tidak ditutup"));
+    }
+
+    Token index(int pos) {
+        const qsizetype close = m_s.indexOf(QLatin1Char(']'), m_i + 1);
+        if (close < 0)
+            throw FormulaError(m_s, pos, QStringLiteral("kurung siku [ tidak ditutup"));
+        const QString inside = m_s.mid(m_i + 1, close - m_i - 1).trimmed();
+        m_i = close + 1;
+        bool ok = !inside.isEmpty() && inside.size() <= 4;
+        for (QChar ch : inside)
+            ok = ok && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        const int n = ok ? inside.toInt() : 0;
+        if (n < 1 || n > maxCharacter)
+            throw FormulaError(m_s, pos, QStringLiteral("nomor karakter salah: [%1]").arg(inside));
+        Token t{Token::Index, pos, inside, {}, {}};
+        t.number = n;
+        return t;
+    }
+
+    const QString& m_s;
+    qsizetype m_i = 0;
+};
+
+class Parser {
+public:
+    explicit Parser(const QString& s) : m_s(s), m_lexer(s) { advance(); }
+
+    std::unique_ptr<FormulaNode> parse() {
+        auto node = orExpr(0);
+        if (m_t.kind == Token::Close)
+            throw FormulaError(m_s, m_t.position, QStringLiteral("kurung tutup ) tanpa pasangan"));
+        if (m_t.kind != Token::End)
+            throw FormulaError(
+                m_s, m_t.position,
+                QStringLiteral("diharapkan and atau or sebelum: %1").arg(shown(m_t)));
+        return node;
+    }
+
+private:
+    void advance() { m_t = m_lexer.next(); }
+
+    QString shown(const Token& t) const {
+        switch (t.kind) {
+        case Token::End:
+            return QStringLiteral("akhir rumus");
+        case Token::Field:
+            return QLatin1Char('{') + t.text + QLatin1Char('}');
+        case Token::Literal:
+            return QLatin1Char('\'') + t.text + QLatin1Char('\'');
+        case Token::Index:
+            return QLatin1Char('[') + t.text + QLatin1Char(']');
+        default:
+            return t.text;
+        }
+    }
+
+    void checkDepth(int depth) const {
+        if (depth > maxDepth)
+            throw FormulaError(m_s, m_t.position, QStringLiteral("rumus terlalu dalam bersarang"));
+    }
+
+    static std::unique_ptr<FormulaNode> join(FormulaNode::Kind kind, std::unique_ptr<FormulaNode> a,
+                                             std::unique_ptr<FormulaNode> b) {
+        auto node = std::make_unique<FormulaNode>();
+        node->kind = kind;
+        node->children.push_back(std::move(a));
+        node->children.push_back(std::move(b));
+        return node;
+    }
+
+    std::unique_ptr<FormulaNode> orExpr(int depth) {
+        checkDepth(depth);
+        auto node = andExpr(depth);
+        while (m_t.kind == Token::Or) {
+            advance();
+            node = join(FormulaNode::Kind::Or, std::move(node), andExpr(depth));
+        }
+        return node;
+    }
+
+    std::unique_ptr<FormulaNode> andExpr(int depth) {
+        auto node = unary(depth);
+        while (m_t.kind == Token::And) {
+            advance();
+            node = join(FormulaNode::Kind::And, std::move(node), unary(depth));
+        }
+        return node;
+    }
+
+    std::unique_ptr<FormulaNode> unary(int depth) {
+        checkDepth(depth);
+        if (m_t.kind == Token::Not) {
+            advance();
+            auto node = std::make_unique<FormulaNode>();
+            node->kind = FormulaNode::Kind::Not;
+            node->children.push_back(unary(depth + 1));
+            return node;
+        }
+        if (m_t.kind == Token::Open) {
+            const int open = m_t.position;
+            advance();
+            auto node = orExpr(depth + 1);
+            if (m_t.kind != Token::Close)
+                throw FormulaError(m_s, open, QStringLiteral("kurung buka ( tidak ditutup"));
+            advance();
+            return node;
+        }
+        return comparison();
+    }
+
+    FormulaNode::Operand operand() {
+        FormulaNode::Operand o;
+        o.position = m_t.position;
+        if (m_t.kind == Token::Literal) {
+            o.literal = m_t.text;
+            advance();
+            return o;
+        }
+        if (m_t.kind == Token::Field) {
+            o.isField = true;
+            o.table = m_t.table;
+            o.column = m_t.column;
+            advance();
+            if (m_t.kind == Token::Index) {
+                o.character = m_t.number;
+                advance();
+            }
+            return o;
+        }
+        throw FormulaError(m_s, m_t.position,
+                           QStringLiteral("diharapkan field atau teks, bukan: %1").arg(shown(m_t)));
+    }
+
+    std::unique_ptr<FormulaNode> comparison() {
+        if (++m_comparisons > maxComparisons)
+            throw FormulaError(m_s, m_t.position, QStringLiteral("rumus terlalu panjang"));
+        auto node = std::make_unique<FormulaNode>();
+        node->left = operand();
+        if (m_t.kind == Token::Equal)
+            node->kind = FormulaNode::Kind::Equal;
+        else if (m_t.kind == Token::NotEqual)
+            node->kind = FormulaNode::Kind::NotEqual;
+        else
+            throw FormulaError(m_s, m_t.position,
+                               QStringLiteral("diharapkan = atau <>, bukan: %1").arg(shown(m_t)));
+        advance();
+        node->right = operand();
+        if (!node->left.isField && !node->right.isField)
+            throw FormulaError(m_s, node->left.position,
+                               QStringLiteral("perbandingan tanpa field"));
+        return node;
+    }
+
+    const QString& m_s;
+    Lexer m_lexer;
+    Token m_t{Token::End, 0, {}, {}, {}};
+    int m_comparisons = 0;
+};
+
+void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate& out) {
+    switch (node.kind) {
+    case FormulaNode::Kind::Or:
+    case FormulaNode::Kind::And:
+        out.sql += QLatin1Char('(');
+        translate(*node.children[0], resolve, out);
+        out.sql +=
+            node.kind == FormulaNode::Kind::Or ? QStringLiteral(" or ") : QStringLiteral(" and ");
+        translate(*node.children[1], resolve, out);
+        out.sql += QLatin1Char(')');
+        return;
+    case FormulaNode::Kind::Not:
+        out.sql += QStringLiteral("(not ");
+        translate(*node.children[0], resolve, out);
+        out.sql += QLatin1Char(')');
+        return;
+    case FormulaNode::Kind::Equal:
+    case FormulaNode::Kind::NotEqual:
+        break;
+    }
+    auto side = [&](const FormulaNode::Operand& o) {
+        if (!o.isField) {
+            out.params << o.literal;
+            return QStringLiteral("?");
+        }
+        const QString column = resolve(o.table, o.column, o.position);
+        QString text = QStringLiteral("coalesce(cast(%1 as text), '')").arg(column);
+        if (o.character > 0) {
+            text = QStringLiteral("substr(%1, ?, 1)").arg(text);
+            out.params << o.character;
+        }
+        return text;
+    };
+    out.sql += QLatin1Char('(');
+    out.sql += side(node.left);
+    out.sql +=
+        node.kind == FormulaNode::Kind::Equal ? QStringLiteral(" = ") : QStringLiteral(" <> ");
+    out.sql += side(node.right);
+    out.sql += QStringLiteral(" collate nocase)");
+}
+
+QString operandText(const FormulaNode::Operand& o) {
+    if (!o.isField) {
+        QString s = o.literal;
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    QString s = QStringLiteral("{%1.%2}").arg(o.table, o.column);
+    if (o.character > 0)
+        s += QStringLiteral("[%1]").arg(o.character);
+    return s;
+}
+
+} // namespace
+
+std::unique_ptr<FormulaNode> parseFormula(const QString& formula) {
+    if (formula.trimmed().isEmpty())
+        return nullptr;
+    return Parser(formula).parse();
+}
+
+Predicate translateFormula(const FormulaNode& node, const FieldResolver& resolve) {
+    Predicate p;
+    translate(node, resolve, p);
+    return p;
+}
+
+Predicate formulaPredicate(const QString& formula, const FieldResolver& resolve) {
+    const auto node = parseFormula(formula);
+    return node ? translateFormula(*node, resolve) : Predicate{};
+}
+
+QString formulaText(const FormulaNode& node) {
+    switch (node.kind) {
+    case FormulaNode::Kind::Or:
+        return QStringLiteral("(%1 or %2)")
+            .arg(formulaText(*node.children[0]), formulaText(*node.children[1]));
+    case FormulaNode::Kind::And:
+        return QStringLiteral("(%1 and %2)")
+            .arg(formulaText(*node.children[0]), formulaText(*node.children[1]));
+    case FormulaNode::Kind::Not:
+        return QStringLiteral("not %1").arg(formulaText(*node.children[0]));
+    case FormulaNode::Kind::Equal:
+        return operandText(node.left) + QLatin1Char('=') + operandText(node.right);
+    case FormulaNode::Kind::NotEqual:
+        return operandText(node.left) + QStringLiteral("<>") + operandText(node.right);
+    }
+    return {};
+}
+
+} // namespace tovarin::printing

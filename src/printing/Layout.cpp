@@ -1,0 +1,317 @@
+#include "Document.h"
+
+#include <QPointF>
+
+namespace tovarin::printing {
+
+namespace {
+
+bool isNumber(const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
+}
+
+class Layouter {
+public:
+    explicit Layouter(Document& doc)
+        : m_doc(doc), m_report(doc.report), m_rowCount(doc.rows.count()),
+          m_levels(int(doc.report.groups.size())) {
+        m_pageHeader = bandIndex(Band::Kind::PageHeader);
+        m_pageFooter = bandIndex(Band::Kind::PageFooter);
+        m_detail = bandIndex(Band::Kind::Detail);
+        for (int k = 0; k < m_levels; ++k) {
+            m_headers.push_back(bandIndex(Band::Kind::GroupHeader, k));
+            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k));
+        }
+        m_begin.assign(size_t(m_levels), 0);
+        m_end.assign(size_t(m_levels), 0);
+        const double footer = m_pageFooter >= 0 ? height(m_pageFooter) : 0;
+        m_bodyBottom = m_report.pageHeight() - m_report.marginBottom - footer;
+    }
+
+    void run() {
+        if (m_report.cards.across > 0)
+            cards();
+        else
+            list();
+    }
+
+private:
+    int bandIndex(Band::Kind kind, int group = -1) const {
+        for (size_t i = 0; i < m_report.bands.size(); ++i)
+            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group)
+                return int(i);
+        return -1;
+    }
+    double height(int band) const { return m_report.bands[size_t(band)].height; }
+
+    const QVariant& groupValue(int level, int row) const {
+        return m_doc.rows.at(row, m_report.groups[size_t(level)].field);
+    }
+    // The first group level whose value changes between row-1 and row.
+    int changedLevel(int row) const {
+        if (row == 0)
+            return 0;
+        for (int k = 0; k < m_levels; ++k)
+            if (!sameGroupValue(groupValue(k, row - 1), groupValue(k, row)))
+                return k;
+        return m_levels;
+    }
+    int groupEnd(int level, int begin) const {
+        int r = begin + 1;
+        while (r < m_rowCount && changedLevel(r) > level)
+            ++r;
+        return r;
+    }
+
+    // Scope of aggregates for a band at group level `level` (-1: the report).
+    std::pair<int, int> scope(int level) const {
+        if (level < 0 || level >= m_levels)
+            return {0, m_rowCount};
+        return {m_begin[size_t(level)], m_end[size_t(level)]};
+    }
+
+    void add(int band, int row, double x, double y, int level, int recno = 0) {
+        const auto [b, e] = scope(level);
+        m_doc.pages.back().items.push_back({band, row, x, y, b, e, recno});
+    }
+
+    void startPage(int row) {
+        m_doc.pages.emplace_back();
+        m_y = m_report.marginTop;
+        m_bodyItems = 0;
+        m_firstRowOnPage = row;
+        if (m_doc.pages.size() == 1) {
+            const int rh = bandIndex(Band::Kind::ReportHeader);
+            if (rh >= 0) {
+                add(rh, row, m_report.marginLeft, m_y, -1);
+                m_y += height(rh);
+            }
+        }
+        if (m_pageHeader >= 0) {
+            add(m_pageHeader, row, m_report.marginLeft, m_y, -1);
+            m_y += height(m_pageHeader);
+        }
+    }
+
+    void finishPage(int lastRow) {
+        if (m_pageFooter >= 0)
+            add(m_pageFooter, lastRow, m_report.marginLeft, m_bodyBottom, -1);
+    }
+
+    void newPage(int row, int openLevels) {
+        finishPage(m_lastRow);
+        startPage(row);
+        for (int k = 0; k < openLevels; ++k) {
+            const int h = m_headers[size_t(k)];
+            if (h >= 0 && m_report.bands[size_t(h)].repeat)
+                place(h, row, k, 0, k);
+        }
+    }
+
+    // Places a band in the list flow; `keepWith` is the height that must fit
+    // below it on the same page (a group header keeps its first record).
+    void place(int band, int row, int level, double keepWith, int openLevels, int recno = 0) {
+        const double h = height(band);
+        if (m_bodyItems > 0 && m_y + h + keepWith > m_bodyBottom + 0.001)
+            newPage(row, openLevels);
+        add(band, row, m_report.marginLeft, m_y, level, recno);
+        m_y += h;
+        ++m_bodyItems;
+        if (row >= 0)
+            m_lastRow = row;
+    }
+
+    double firstHeight(int fromLevel) const {
+        for (int k = fromLevel; k < m_levels; ++k)
+            if (m_headers[size_t(k)] >= 0)
+                return height(m_headers[size_t(k)]);
+        return m_detail >= 0 ? height(m_detail) : 0;
+    }
+
+    void closeGroups(int downTo, int lastRow) {
+        for (int k = m_levels - 1; k >= downTo; --k)
+            if (m_footers[size_t(k)] >= 0)
+                place(m_footers[size_t(k)], lastRow, k, 0, k + 1);
+    }
+
+    void list() {
+        startPage(m_rowCount > 0 ? 0 : -1);
+        for (int r = 0; r < m_rowCount; ++r) {
+            const int level = changedLevel(r);
+            if (r > 0)
+                closeGroups(level, r - 1);
+            for (int k = level; k < m_levels; ++k) {
+                m_begin[size_t(k)] = r;
+                m_end[size_t(k)] = groupEnd(k, r);
+                if (m_report.groups[size_t(k)].newPage && r > 0 && m_bodyItems > 0)
+                    newPage(r, k);
+                if (m_headers[size_t(k)] >= 0)
+                    place(m_headers[size_t(k)], r, k, firstHeight(k + 1), k);
+            }
+            if (m_detail >= 0) {
+                const int inner = m_levels - 1;
+                const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
+                place(m_detail, r, inner, 0, m_levels, recno);
+            }
+            m_lastRow = r;
+        }
+        if (m_rowCount > 0)
+            closeGroups(0, m_rowCount - 1);
+        const int rf = bandIndex(Band::Kind::ReportFooter);
+        if (rf >= 0)
+            place(rf, m_rowCount > 0 ? m_rowCount - 1 : -1, -1, 0, 0);
+        finishPage(m_lastRow);
+    }
+
+    // Card layout: cells of a fixed size, across and then down the page.
+    void cards() {
+        const auto& c = m_report.cards;
+        const int perPage = c.across * c.down;
+        int cell = 0;
+        double top = 0;
+        auto openPage = [&](int row) {
+            startPage(row);
+            top = m_y;
+            cell = 0;
+        };
+        auto cellOrigin = [&](int index) {
+            return QPointF(m_report.marginLeft + (index % c.across) * (c.width + c.gapX),
+                           top + (index / c.across) * (c.height + c.gapY));
+        };
+        auto nextCell = [&](int row) {
+            ++cell;
+            const bool full =
+                cell >= perPage || cellOrigin(cell).y() + c.height > m_bodyBottom + 0.001;
+            if (full) {
+                finishPage(m_lastRow);
+                openPage(row);
+            }
+        };
+        openPage(m_rowCount > 0 ? 0 : -1);
+        bool anyCard = false;
+        const int cardLevel = c.group;
+        const int header = cardLevel >= 0 ? m_headers[size_t(cardLevel)] : -1;
+        const int footer = cardLevel >= 0 ? m_footers[size_t(cardLevel)] : -1;
+        const double headerH = header >= 0 ? height(header) : 0;
+        const double footerH = footer >= 0 ? height(footer) : 0;
+        double cy = 0; // inside the current card of a group
+        int inner = m_levels - 1;
+        for (int r = 0; r < m_rowCount; ++r) {
+            const int level = changedLevel(r);
+            for (int k = level; k < m_levels; ++k) {
+                m_begin[size_t(k)] = r;
+                m_end[size_t(k)] = groupEnd(k, r);
+            }
+            // A new instance of an outer group that starts a new page.
+            bool pageBreak = false;
+            for (int k = level; k < m_levels; ++k)
+                if (m_report.groups[size_t(k)].newPage && k != cardLevel && r > 0)
+                    pageBreak = true;
+            if (cardLevel < 0) {
+                if (anyCard) {
+                    if (pageBreak) {
+                        finishPage(m_lastRow);
+                        openPage(r);
+                    } else {
+                        nextCell(r);
+                    }
+                }
+                if (m_detail >= 0) {
+                    const QPointF o = cellOrigin(cell);
+                    add(m_detail, r, o.x(), o.y(), inner,
+                        r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
+                }
+                anyCard = true;
+                m_lastRow = r;
+                continue;
+            }
+            const bool newCard = level <= cardLevel;
+            if (newCard) {
+                if (anyCard) {
+                    closeCard(footer, r - 1, cell, cy, cellOrigin(cell));
+                    if (pageBreak) {
+                        finishPage(m_lastRow);
+                        openPage(r);
+                    } else {
+                        nextCell(r);
+                    }
+                }
+                anyCard = true;
+                cy = 0;
+                if (header >= 0) {
+                    const QPointF o = cellOrigin(cell);
+                    add(header, r, o.x(), o.y(), cardLevel);
+                    cy = headerH;
+                }
+            }
+            if (m_detail >= 0) {
+                const double dh = height(m_detail);
+                if (cy + dh > c.height - footerH + 0.001 && cy > headerH) {
+                    // The card is full: the group goes on in the next card.
+                    nextCell(r);
+                    cy = 0;
+                    if (header >= 0) {
+                        const QPointF o = cellOrigin(cell);
+                        add(header, r, o.x(), o.y(), cardLevel);
+                        cy = headerH;
+                    }
+                }
+                const QPointF o = cellOrigin(cell);
+                add(m_detail, r, o.x(), o.y() + cy, inner, r - m_begin[size_t(inner)] + 1);
+                cy += dh;
+            }
+            m_lastRow = r;
+        }
+        if (anyCard && cardLevel >= 0)
+            closeCard(footer, m_rowCount - 1, cell, cy, cellOrigin(cell));
+        const int rf = bandIndex(Band::Kind::ReportFooter);
+        if (rf >= 0) {
+            const double y = anyCard ? cellOrigin(cell).y() + c.height + c.gapY : top;
+            if (y + height(rf) > m_bodyBottom + 0.001) {
+                finishPage(m_lastRow);
+                openPage(m_lastRow);
+                add(rf, m_lastRow, m_report.marginLeft, top, -1);
+            } else {
+                add(rf, m_lastRow, m_report.marginLeft, y, -1);
+            }
+        }
+        finishPage(m_lastRow);
+    }
+
+    void closeCard(int footer, int lastRow, int, double cy, QPointF origin) {
+        if (footer < 0)
+            return;
+        const double fh = height(footer);
+        const double y = std::max(cy, m_report.cards.height - fh);
+        add(footer, lastRow, origin.x(), origin.y() + y, m_report.cards.group);
+    }
+
+    Document& m_doc;
+    const Report& m_report;
+    int m_rowCount;
+    int m_levels;
+    int m_pageHeader = -1, m_pageFooter = -1, m_detail = -1;
+    std::vector<int> m_headers, m_footers;
+    std::vector<int> m_begin, m_end;
+    double m_bodyBottom = 0;
+    double m_y = 0;
+    int m_bodyItems = 0;
+    int m_firstRowOnPage = -1;
+    int m_lastRow = -1;
+};
+
+} // namespace
+
+bool sameGroupValue(const QVariant& a, const QVariant& b) {
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+void layoutDocument(Document& doc) {
+    doc.pages.clear();
+    Layouter(doc).run();
+}
+
+} // namespace tovarin::printing

@@ -1,0 +1,230 @@
+#include "PreviewWindow.h"
+
+#include "Render.h"
+#include "ReportError.h"
+#include "shell/toolkit/MessageBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace tovarin::printing {
+
+namespace {
+constexpr double minZoom = 0.25;
+constexpr double maxZoom = 4.0;
+constexpr double screenDpi = 96.0;
+const double zoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+} // namespace
+
+PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_doc(std::move(doc)) {
+    const QString title = m_doc->report.title.isEmpty() ? m_doc->report.file : m_doc->report.title;
+    setWindowTitle(QStringLiteral("Pratinjau - %1").arg(title));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new QLabel(m_scroll);
+    m_view->setAlignment(Qt::AlignCenter);
+    m_view->setStyleSheet(QStringLiteral("margin: 12px;"));
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(false);
+    setCentralWidget(m_scroll);
+
+    QToolBar* bar = addToolBar(QStringLiteral("Pratinjau"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    m_print = bar->addAction(QStringLiteral("&Cetak..."));
+    m_print->setShortcut(QKeySequence::Print);
+    m_pdf = bar->addAction(QStringLiteral("&Simpan sebagai PDF..."));
+    m_pdf->setShortcut(QKeySequence::Save);
+    bar->addSeparator();
+    m_first = bar->addAction(QStringLiteral("|< Pertama"));
+    m_first->setToolTip(QStringLiteral("Halaman pertama"));
+    m_first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    m_previous = bar->addAction(QStringLiteral("< Sebelumnya"));
+    m_previous->setToolTip(QStringLiteral("Halaman sebelumnya"));
+    m_previous->setShortcut(QKeySequence(Qt::Key_PageUp));
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    m_pageBox->setToolTip(QStringLiteral("Nomor halaman"));
+    bar->addWidget(m_pageBox);
+    m_pageOf = new QLabel(QStringLiteral(" dari %1 ").arg(pageCount()), bar);
+    bar->addWidget(m_pageOf);
+    m_next = bar->addAction(QStringLiteral("Berikutnya >"));
+    m_next->setToolTip(QStringLiteral("Halaman berikutnya"));
+    m_next->setShortcut(QKeySequence(Qt::Key_PageDown));
+    m_last = bar->addAction(QStringLiteral("Terakhir >|"));
+    m_last->setToolTip(QStringLiteral("Halaman terakhir"));
+    m_last->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+    bar->addSeparator();
+    m_zoomOut = bar->addAction(QStringLiteral("Perkecil"));
+    m_zoomOut->setShortcut(QKeySequence::ZoomOut);
+    m_zoomBox = new QComboBox(bar);
+    for (double z : zoomSteps)
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(int(std::lround(z * 100))), z);
+    m_zoomBox->setToolTip(QStringLiteral("Ukuran tampilan"));
+    bar->addWidget(m_zoomBox);
+    m_zoomIn = bar->addAction(QStringLiteral("Perbesar"));
+    m_zoomIn->setShortcut(QKeySequence::ZoomIn);
+    m_fitWidth = bar->addAction(QStringLiteral("Selebar Halaman"));
+    bar->addSeparator();
+    m_close = bar->addAction(QStringLiteral("&Tutup"));
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status);
+
+    connect(m_first, &QAction::triggered, this, [this] { showPage(0); });
+    connect(m_previous, &QAction::triggered, this, [this] { showPage(m_page - 1); });
+    connect(m_next, &QAction::triggered, this, [this] { showPage(m_page + 1); });
+    connect(m_last, &QAction::triggered, this, [this] { showPage(pageCount() - 1); });
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { showPage(value - 1); });
+    connect(m_zoomIn, &QAction::triggered, this, [this] {
+        for (double z : zoomSteps)
+            if (z > m_zoom + 0.01) {
+                setZoom(z);
+                return;
+            }
+    });
+    connect(m_zoomOut, &QAction::triggered, this, [this] {
+        for (auto it = std::rbegin(zoomSteps); it != std::rend(zoomSteps); ++it)
+            if (*it < m_zoom - 0.01) {
+                setZoom(*it);
+                return;
+            }
+    });
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
+    connect(m_fitWidth, &QAction::triggered, this, &PreviewWindow::fitWidth);
+    connect(m_print, &QAction::triggered, this, &PreviewWindow::print);
+    connect(m_pdf, &QAction::triggered, this, &PreviewWindow::saveAsPdf);
+    connect(m_close, &QAction::triggered, this, &QWidget::close);
+
+    m_zoomBox->setCurrentIndex(2);
+    refresh();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+double PreviewWindow::dpi() const {
+    return screenDpi * m_zoom * devicePixelRatioF();
+}
+
+void PreviewWindow::showPage(int index) {
+    index = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    if (index == m_page && !m_view->pixmap().isNull())
+        return;
+    m_page = index;
+    refresh();
+}
+
+void PreviewWindow::setZoom(double zoom) {
+    zoom = std::clamp(zoom, minZoom, maxZoom);
+    if (std::fabs(zoom - m_zoom) < 1e-6)
+        return;
+    m_zoom = zoom;
+    refresh();
+}
+
+void PreviewWindow::fitWidth() {
+    const double available = m_scroll->viewport()->width() - 40;
+    const double pageWidthAtOne = m_doc->report.pageWidth() / 25.4 * screenDpi;
+    if (available > 50 && pageWidthAtOne > 0)
+        setZoom(available / pageWidthAtOne);
+}
+
+void PreviewWindow::refresh() {
+    if (pageCount() == 0)
+        return;
+    const int d = int(std::lround(dpi()));
+    const auto key = std::make_pair(m_page, d);
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
+        if (m_cache.size() >= 6)
+            m_cache.clear();
+        QImage image = pageImage(*m_doc, m_page, d);
+        image.setDevicePixelRatio(devicePixelRatioF());
+        it = m_cache.emplace(key, std::move(image)).first;
+        ++m_drawn;
+    }
+    m_view->setPixmap(QPixmap::fromImage(it->second));
+    m_view->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(0);
+
+    const QSignalBlocker blockPage(m_pageBox);
+    m_pageBox->setValue(m_page + 1);
+    const QSignalBlocker blockZoom(m_zoomBox);
+    const QString zoomText = QStringLiteral("%1%").arg(int(std::lround(m_zoom * 100)));
+    const int zi = m_zoomBox->findText(zoomText);
+    if (zi >= 0)
+        m_zoomBox->setCurrentIndex(zi);
+    else
+        m_zoomBox->setEditText(zoomText);
+    m_first->setEnabled(m_page > 0);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pageCount());
+    m_last->setEnabled(m_page + 1 < pageCount());
+    m_zoomIn->setEnabled(m_zoom < zoomSteps[std::size(zoomSteps) - 1] - 0.01);
+    m_zoomOut->setEnabled(m_zoom > zoomSteps[0] + 0.01);
+    m_status->setText(QStringLiteral("Halaman %1 dari %2    %3 data    %4")
+                          .arg(m_page + 1)
+                          .arg(pageCount())
+                          .arg(m_doc->rows.count())
+                          .arg(zoomText));
+}
+
+void PreviewWindow::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_doc->report.title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Cetak"));
+    dialog.setMinMax(1, std::max(1, pageCount()));
+    dialog.setFromTo(1, std::max(1, pageCount()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        printDocument(*m_doc, printer);
+    } catch (const ReportError& e) {
+        ui::MessageBox::show(this, e.message());
+    }
+}
+
+bool PreviewWindow::savePdf(const QString& path) {
+    try {
+        writePdf(*m_doc, path);
+        return true;
+    } catch (const ReportError& e) {
+        ui::MessageBox::show(this, e.message());
+        return false;
+    }
+}
+
+void PreviewWindow::saveAsPdf() {
+    QString name = m_doc->report.file;
+    if (name.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
+        name.chop(4);
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Simpan sebagai PDF"),
+        QDir::home().filePath(name + QStringLiteral(".pdf")), QStringLiteral("Berkas PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    savePdf(path);
+}
+
+} // namespace tovarin::printing

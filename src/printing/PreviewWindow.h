@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Document.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+
+namespace tovarin::printing {
+
+// The preview of a report: one page at a time, drawn only when it is shown;
+// page navigation, zoom, printing through the system's print dialog and
+// saving as PDF. A window of its own beside the window that ran the report.
+class PreviewWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(std::shared_ptr<const Document> doc, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    const Document& document() const { return *m_doc; }
+    int pageCount() const { return int(m_doc->pages.size()); }
+    int currentPage() const { return m_page; } // 0-based
+    double zoom() const { return m_zoom; }     // 1.0 = actual size
+    // How many pages have been drawn so far (pages are drawn when shown).
+    int pagesDrawn() const { return m_drawn; }
+
+    void showPage(int index);
+    void setZoom(double zoom);
+    void fitWidth();
+    // Writes the PDF; a failure is shown in a message box. Returns success.
+    bool savePdf(const QString& path);
+
+    QAction* firstAction() const { return m_first; }
+    QAction* previousAction() const { return m_previous; }
+    QAction* nextAction() const { return m_next; }
+    QAction* lastAction() const { return m_last; }
+    QAction* zoomInAction() const { return m_zoomIn; }
+    QAction* zoomOutAction() const { return m_zoomOut; }
+    QAction* printAction() const { return m_print; }
+    QAction* pdfAction() const { return m_pdf; }
+    QAction* closeAction() const { return m_close; }
+
+private:
+    void print();
+    void saveAsPdf();
+    void refresh();
+    double dpi() const;
+
+    std::shared_ptr<const Document> m_doc;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    int m_drawn = 0;
+    std::map<std::pair<int, int>, QImage> m_cache; // (page, dpi) -> image, a few kept
+
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_view = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageOf = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QLabel* m_status = nullptr;
+    QAction* m_first = nullptr;
+    QAction* m_previous = nullptr;
+    QAction* m_next = nullptr;
+    QAction* m_last = nullptr;
+    QAction* m_zoomIn = nullptr;
+    QAction* m_zoomOut = nullptr;
+    QAction* m_fitWidth = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_pdf = nullptr;
+    QAction* m_close = nullptr;
+};
+
+} // namespace tovarin::printing

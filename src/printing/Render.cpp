@@ -1,0 +1,444 @@
+#include "Render.h"
+
+#include "ReportError.h"
+#include "data/Dialect.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <map>
+
+namespace tovarin::printing {
+
+namespace {
+
+const QLocale& locale() {
+    static const QLocale l = [] {
+        QLocale loc(QLocale::Indonesian, QLocale::Indonesia);
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+        return loc;
+    }();
+    return l;
+}
+
+bool isNumeric(const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
+}
+
+QString formatNumber(double d, int decimals) {
+    if (decimals >= 0)
+        return locale().toString(d, 'f', decimals);
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qlonglong(d));
+    return locale().toString(d, 'g', 12);
+}
+
+QString formatValue(const QVariant& v, int decimals) {
+    if (v.isNull())
+        return {};
+    if (isNumeric(v))
+        return formatNumber(v.toDouble(), decimals);
+    const QString s = v.toString();
+    if (decimals >= 0) {
+        bool ok = false;
+        const double d = s.trimmed().toDouble(&ok);
+        if (ok)
+            return formatNumber(d, decimals);
+    }
+    return s;
+}
+
+double number(const QVariant& v) {
+    return data::dialect::val(v).toDouble();
+}
+
+int gradePoints(const QVariant& grade) {
+    const QString g = grade.toString().trimmed().toUpper();
+    if (g.size() != 1)
+        return -1;
+    switch (g[0].toLatin1()) {
+    case 'A':
+        return 4;
+    case 'B':
+        return 3;
+    case 'C':
+        return 2;
+    case 'D':
+        return 1;
+    case 'E':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+QString aggregate(const Template::Part& p, const Document& doc, const Placement& at) {
+    using K = Template::Part::Kind;
+    const Rows& rows = doc.rows;
+    const int begin = at.begin, end = std::min(at.end, rows.count());
+    switch (p.kind) {
+    case K::Count:
+        return QString::number(std::max(0, end - begin));
+    case K::Sum: {
+        double sum = 0;
+        for (int r = begin; r < end; ++r)
+            sum += number(rows.at(r, p.field));
+        return formatNumber(sum, p.decimals);
+    }
+    case K::Average: {
+        double sum = 0;
+        int n = 0;
+        for (int r = begin; r < end; ++r)
+            if (!rows.at(r, p.field).isNull()) {
+                sum += number(rows.at(r, p.field));
+                ++n;
+            }
+        return formatNumber(n ? sum / n : 0, p.decimals < 0 ? 2 : p.decimals);
+    }
+    case K::Minimum:
+    case K::Maximum: {
+        bool any = false;
+        double best = 0;
+        for (int r = begin; r < end; ++r) {
+            const QVariant& v = rows.at(r, p.field);
+            if (v.isNull())
+                continue;
+            const double d = number(v);
+            if (!any || (p.kind == K::Minimum ? d < best : d > best))
+                best = d;
+            any = true;
+        }
+        return any ? formatNumber(best, p.decimals) : QString();
+    }
+    case K::GradePointAverage: {
+        double weighted = 0, credits = 0;
+        for (int r = begin; r < end; ++r) {
+            const int points = gradePoints(rows.at(r, p.field));
+            if (points < 0)
+                continue;
+            const double sks = number(rows.at(r, p.field2));
+            weighted += points * sks;
+            credits += sks;
+        }
+        return formatNumber(credits > 0 ? weighted / credits : 0, p.decimals < 0 ? 2 : p.decimals);
+    }
+    default:
+        return {};
+    }
+}
+
+double px(double mm, double dpi) {
+    return mm * dpi / 25.4;
+}
+
+QRectF rectMm(double x, double y, double w, double h, double dpi) {
+    return QRectF(px(x, dpi), px(y, dpi), px(w, dpi), px(h, dpi));
+}
+
+Qt::Alignment horizontal(Align a) {
+    switch (a) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+class Painter {
+public:
+    Painter(QPainter& p, const Document& doc, double dpi) : m_p(p), m_doc(doc), m_dpi(dpi) {}
+
+    void page(int index) {
+        const Page& page = m_doc.pages[size_t(index)];
+        for (const Placement& at : page.items) {
+            const Band& band = m_doc.report.bands[size_t(at.band)];
+            for (const Element& e : band.elements)
+                element(e, at, index);
+        }
+    }
+
+private:
+    QFont font(double size, bool bold, bool italic = false, bool underline = false) {
+        const int key =
+            int(size * 10) * 8 + (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            QFont f(m_doc.report.fontFamily);
+            f.setPointSizeF(size);
+            f.setBold(bold);
+            f.setItalic(italic);
+            f.setUnderline(underline);
+            f.setStyleHint(QFont::SansSerif);
+            it = m_fonts.emplace(key, f).first;
+        }
+        return it->second;
+    }
+    double size(const Element& e) const { return e.size > 0 ? e.size : m_doc.report.fontSize; }
+
+    void pen(double mm) {
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(0.5, px(mm, m_dpi)));
+        m_p.setPen(pen);
+        m_p.setBrush(Qt::NoBrush);
+    }
+
+    void text(const QRectF& r, const QString& s, Qt::Alignment align, bool wrap) {
+        if (s.isEmpty())
+            return;
+        if (wrap) {
+            m_p.drawText(r, int(align | Qt::AlignTop | Qt::TextWordWrap), s);
+            return;
+        }
+        const QFontMetricsF fm(m_p.font(), m_p.device());
+        const QString shown =
+            fm.horizontalAdvance(s) > r.width() ? fm.elidedText(s, Qt::ElideRight, r.width()) : s;
+        m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    }
+
+    void element(const Element& e, const Placement& at, int page) {
+        const double ox = at.x, oy = at.y;
+        switch (e.kind) {
+        case Element::Kind::Text: {
+            QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
+            if (e.border) {
+                pen(0.2);
+                m_p.drawRect(r);
+                r.adjust(px(1, m_dpi), 0, -px(1, m_dpi), 0);
+            }
+            m_p.setPen(Qt::black);
+            m_p.setFont(font(size(e), e.bold, e.italic, e.underline));
+            text(r, evaluate(e.text, m_doc, at, page), horizontal(e.align), e.wrap);
+            break;
+        }
+        case Element::Kind::Line:
+            pen(e.pen);
+            m_p.drawLine(QPointF(px(ox + e.x, m_dpi), px(oy + e.y, m_dpi)),
+                         QPointF(px(ox + e.w, m_dpi), px(oy + e.h, m_dpi)));
+            break;
+        case Element::Kind::Box: {
+            const QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
+            if (e.fill >= 0) {
+                const int g = 255 - e.fill * 255 / 100;
+                m_p.fillRect(r, QColor(g, g, g));
+            }
+            if (e.pen > 0) {
+                pen(e.pen);
+                m_p.drawRect(r);
+            }
+            break;
+        }
+        case Element::Kind::Letterhead:
+            letterhead(e, ox, oy);
+            break;
+        case Element::Kind::TableHeader:
+        case Element::Kind::TableRow:
+            table(e, at, page);
+            break;
+        }
+    }
+
+    void letterhead(const Element& e, double ox, double oy) {
+        const Letterhead& k = m_doc.letterhead;
+        const double base = m_doc.report.fontSize;
+        double y = oy + e.y;
+        const double x = ox + e.x;
+        m_p.setPen(Qt::black);
+        m_p.setFont(font(base + 5, true));
+        text(rectMm(x, y, e.w, 7, m_dpi), k.value(QStringLiteral("nama")), Qt::AlignHCenter, false);
+        y += 7;
+        m_p.setFont(font(base, false));
+        QStringList second;
+        if (!k.value(QStringLiteral("alamat")).isEmpty())
+            second << k.value(QStringLiteral("alamat"));
+        if (!k.value(QStringLiteral("kota")).isEmpty())
+            second << k.value(QStringLiteral("kota"));
+        text(rectMm(x, y, e.w, 4.5, m_dpi), second.join(QStringLiteral(" - ")), Qt::AlignHCenter,
+             false);
+        y += 4.5;
+        QStringList third;
+        if (!k.value(QStringLiteral("telepon")).isEmpty())
+            third << QStringLiteral("Telp. ") + k.value(QStringLiteral("telepon"));
+        if (!k.value(QStringLiteral("email")).isEmpty())
+            third << QStringLiteral("Email: ") + k.value(QStringLiteral("email"));
+        text(rectMm(x, y, e.w, 4.5, m_dpi), third.join(QStringLiteral("  ")), Qt::AlignHCenter,
+             false);
+        const double bottom = oy + e.y + e.h;
+        pen(0.6);
+        m_p.drawLine(QPointF(px(x, m_dpi), px(bottom - 1.2, m_dpi)),
+                     QPointF(px(x + e.w, m_dpi), px(bottom - 1.2, m_dpi)));
+        pen(0.2);
+        m_p.drawLine(QPointF(px(x, m_dpi), px(bottom - 0.4, m_dpi)),
+                     QPointF(px(x + e.w, m_dpi), px(bottom - 0.4, m_dpi)));
+    }
+
+    void table(const Element& e, const Placement& at, int page) {
+        const Report& r = m_doc.report;
+        const bool header = e.kind == Element::Kind::TableHeader;
+        double x = at.x + r.columnsX;
+        const double y = at.y + e.y;
+        for (const Column& c : r.columns) {
+            const QRectF cell = rectMm(x, y, c.width, e.h, m_dpi);
+            if (header && r.columnsFill > 0) {
+                const int g = 255 - r.columnsFill * 255 / 100;
+                m_p.fillRect(cell, QColor(g, g, g));
+            }
+            if (r.columnsGrid) {
+                pen(0.2);
+                m_p.drawRect(cell);
+            }
+            m_p.setPen(Qt::black);
+            const QRectF inner = cell.adjusted(px(1, m_dpi), 0, -px(1, m_dpi), 0);
+            if (header) {
+                m_p.setFont(font(r.fontSize, true));
+                m_p.drawText(inner, int(Qt::AlignCenter | Qt::TextWordWrap), c.caption);
+            } else {
+                m_p.setFont(font(r.fontSize, false));
+                text(inner, evaluate(c.content, m_doc, at, page), horizontal(c.align), false);
+            }
+            x += c.width;
+        }
+    }
+
+    QPainter& m_p;
+    const Document& m_doc;
+    double m_dpi;
+    std::map<int, QFont> m_fonts;
+};
+
+QPageLayout layoutOf(const Report& r) {
+    return QPageLayout(r.pageSize, r.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+QString evaluate(const Template& text, const Document& doc, const Placement& at, int page) {
+    using K = Template::Part::Kind;
+    QString out;
+    for (const Template::Part& p : text.parts) {
+        switch (p.kind) {
+        case K::Literal:
+            out += p.text;
+            break;
+        case K::Field:
+            if (at.row >= 0)
+                out += formatValue(doc.rows.at(at.row, p.field), p.decimals);
+            break;
+        case K::Page:
+            out += QString::number(page + 1);
+            break;
+        case K::Pages:
+            out += QString::number(doc.pages.size());
+            break;
+        case K::Date:
+            out += locale().toString(doc.date, QStringLiteral("d MMMM yyyy"));
+            break;
+        case K::Title:
+            out += doc.report.title;
+            break;
+        case K::RecordNumber:
+            out += QString::number(at.recordNumber);
+            break;
+        case K::Letterhead:
+            out += doc.letterhead.value(p.text);
+            break;
+        case K::GradePoints:
+            if (at.row >= 0) {
+                const int points = gradePoints(doc.rows.at(at.row, p.field));
+                if (points >= 0)
+                    out += formatNumber(points, p.decimals);
+            }
+            break;
+        default:
+            out += aggregate(p, doc, at);
+            break;
+        }
+    }
+    return out;
+}
+
+void paintPage(QPainter& painter, const Document& doc, int page, double dpi) {
+    if (page < 0 || page >= int(doc.pages.size()))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    Painter(painter, doc, dpi).page(page);
+    painter.restore();
+}
+
+QImage pageImage(const Document& doc, int page, double dpi) {
+    const QSize size(int(std::lround(px(doc.report.pageWidth(), dpi))),
+                     int(std::lround(px(doc.report.pageHeight(), dpi))));
+    QImage image(size, QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, doc, page, dpi);
+    return image;
+}
+
+void writePdf(const Document& doc, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2")
+                              .arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        constexpr int dpi = 600;
+        writer.setResolution(dpi);
+        writer.setPageLayout(layoutOf(doc.report));
+        writer.setTitle(doc.report.title);
+        writer.setCreator(QStringLiteral("Tovarin"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(ReportError::Kind::MissingFile,
+                              QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1").arg(path));
+        for (int i = 0; i < int(doc.pages.size()); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, doc, i, dpi);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2")
+                              .arg(path, file.errorString()));
+}
+
+void printDocument(const Document& doc, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc.report));
+    printer.setDocName(doc.report.title);
+    const int count = int(doc.pages.size());
+    int from = 1, to = count;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Pencetak tidak dapat dipakai."));
+    const double dpi = printer.resolution();
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        paintPage(painter, doc, i - 1, dpi);
+    }
+    painter.end();
+}
+
+} // namespace tovarin::printing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Document.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace tovarin::printing {
+
+// Draws the pages of a laid-out document. The painter's device must have
+// `dpi` as its logical resolution (fonts are sized in points).
+void paintPage(QPainter& painter, const Document& doc, int page, double dpi);
+
+// One page as an image of `dpi` dots per inch, white background.
+QImage pageImage(const Document& doc, int page, double dpi);
+
+// The text of a template for one placement (fields, page numbers, aggregates).
+QString evaluate(const Template& text, const Document& doc, const Placement& at, int page);
+
+// Writes every page to a PDF file; the file appears only once it is complete.
+// Throws ReportError when it cannot be written.
+void writePdf(const Document& doc, const QString& path);
+
+// Prints the pages the printer's range asks for (all when none), at the
+// report's paper size and orientation.
+void printDocument(const Document& doc, QPrinter& printer);
+
+} // namespace tovarin::printing

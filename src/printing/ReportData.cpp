@@ -1,0 +1,182 @@
+#include "ReportData.h"
+
+#include "ReportError.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tovarin::printing {
+
+namespace {
+
+[[noreturn]] void databaseError(const QString& path, const QString& what) {
+    throw ReportError(ReportError::Kind::Database,
+                      QStringLiteral("Database tidak dapat dibaca:\r%1\r%2").arg(path, what));
+}
+
+// Only reading is allowed: a select, its reads and its functions.
+int authorize(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+QString column(const FieldRef& f) {
+    return quotedName(f.table) + QLatin1Char('.') + quotedName(f.column);
+}
+
+} // namespace
+
+ReportDatabase::ReportDatabase(const QString& path) : m_path(path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        databaseError(path, QStringLiteral("berkas tidak ditemukan"));
+    if (!info.isFile())
+        databaseError(path, QStringLiteral("bukan berkas"));
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        databaseError(path, msg);
+    }
+    sqlite3_busy_timeout(m_db, 3000);
+    sqlite3_stmt* probe = nullptr;
+    int probeRc =
+        sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &probe, nullptr);
+    if (probeRc == SQLITE_OK)
+        probeRc = sqlite3_step(probe);
+    const QString probeMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_finalize(probe);
+    if (probeRc != SQLITE_ROW) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        databaseError(path, probeMessage);
+    }
+    m_schema = SchemaInfo::fromDatabase(m_db);
+    sqlite3_set_authorizer(m_db, authorize, nullptr);
+}
+
+ReportDatabase::~ReportDatabase() {
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int columns) const {
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+        databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{raw};
+    if (!raw || !sqlite3_stmt_readonly(raw) || sqlite3_column_count(raw) < columns ||
+        sqlite3_bind_parameter_count(raw) != params.size())
+        databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(raw, i + 1, v.toLongLong());
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(raw, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        if (rc != SQLITE_OK)
+            databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    Rows rows;
+    rows.columns = columns;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(raw, c)) {
+            case SQLITE_INTEGER:
+                rows.values.emplace_back(qlonglong(sqlite3_column_int64(raw, c)));
+                break;
+            case SQLITE_FLOAT:
+                rows.values.emplace_back(sqlite3_column_double(raw, c));
+                break;
+            case SQLITE_NULL:
+                rows.values.emplace_back();
+                break;
+            default:
+                rows.values.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)),
+                                      sqlite3_column_bytes(raw, c)));
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return rows;
+}
+
+ReportQuery buildQuery(const Report& report, const QString& formula, const SchemaInfo& schema) {
+    QStringList tables{report.from};
+    for (const auto& j : report.joins)
+        tables << j.table;
+
+    ReportQuery q;
+    QStringList select;
+    for (const FieldRef& f : report.fields)
+        select << column(f);
+    if (select.isEmpty())
+        select << QStringLiteral("1");
+    q.sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) +
+            QStringLiteral(" from ") + quotedName(report.from);
+    for (const auto& j : report.joins) {
+        if (j.on.empty()) {
+            q.sql += QStringLiteral(" cross join ") + quotedName(j.table);
+            continue;
+        }
+        QStringList on;
+        for (const auto& [a, b] : j.on)
+            on << column(a) + QStringLiteral(" = ") + column(b);
+        q.sql += QStringLiteral(" join ") + quotedName(j.table) + QStringLiteral(" on ") +
+                 on.join(QStringLiteral(" and "));
+    }
+    const Predicate where = formulaPredicate(formula, [&](const QString& table, const QString& name,
+                                                          int position) {
+        const auto t = schema.table(table);
+        const auto c = t ? schema.column(*t, name) : std::nullopt;
+        const QString shown = QStringLiteral("{%1.%2}").arg(table, name);
+        if (!c)
+            throw FormulaError(formula, position,
+                               QStringLiteral("field tidak dikenal: %1").arg(shown));
+        if (!tables.contains(*t, Qt::CaseInsensitive))
+            throw FormulaError(
+                formula, position,
+                QStringLiteral("field %1 tidak ada di data laporan %2").arg(shown, report.file));
+        return quotedName(*t) + QLatin1Char('.') + quotedName(*c);
+    });
+    if (!where.sql.isEmpty()) {
+        q.sql += QStringLiteral(" where ") + where.sql;
+        q.params = where.params;
+    }
+    QStringList order;
+    for (const auto& g : report.groups)
+        order << column(report.fields[size_t(g.field)]);
+    for (const auto& s : report.sort)
+        order << column(report.fields[size_t(s.field)]) +
+                     (s.descending ? QStringLiteral(" desc") : QString());
+    // Records that sort alike keep the order in which they were stored.
+    order << quotedName(report.from) + QStringLiteral(".rowid");
+    for (const auto& j : report.joins)
+        order << quotedName(j.table) + QStringLiteral(".rowid");
+    q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    return q;
+}
+
+} // namespace tovarin::printing

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tovarin::printing {
+
+class SchemaInfo;
+
+enum class Align { Left, Center, Right };
+
+// A field of the report's data, "Table.Column". As read it holds the names as
+// written; checkReport() replaces them with the database's spelling.
+struct FieldRef {
+    QString table;
+    QString column;
+    int line = 0; // first line of the report file that names it
+    QString written() const { return table + QLatin1Char('.') + column; }
+};
+
+// A text with placeholders in braces: fields, special values, aggregates.
+struct Template {
+    struct Part {
+        enum class Kind {
+            Literal, // text
+            Field,   // field (index into Report::fields)
+            Page,
+            Pages,
+            Date,
+            Title,
+            RecordNumber,
+            Letterhead, // text = key of the letterhead file
+            Count,
+            Sum,
+            Average,
+            Minimum,
+            Maximum,
+            GradePointAverage, // field = grade, field2 = credits
+            GradePoints,       // field = grade (of the current record)
+        };
+        Kind kind = Kind::Literal;
+        QString text;
+        int field = -1;
+        int field2 = -1;
+        int decimals = -1; // -1: as the value comes
+    };
+    std::vector<Part> parts;
+};
+
+struct Element {
+    enum class Kind { Text, Line, Box, Letterhead, TableHeader, TableRow };
+    Kind kind = Kind::Text;
+    double x = 0, y = 0, w = 0, h = 0; // mm within the band; a line runs from (x, y) to (w, h)
+    Template text;
+    Align align = Align::Left;
+    bool bold = false, italic = false, underline = false, wrap = false, border = false;
+    double size = 0;  // points; 0 takes the report's font size
+    double pen = 0.2; // mm
+    int fill = -1;    // grey, percent of black; -1 none
+    int line = 0;
+};
+
+struct Band {
+    enum class Kind {
+        ReportHeader,
+        PageHeader,
+        GroupHeader,
+        Detail,
+        GroupFooter,
+        PageFooter,
+        ReportFooter
+    };
+    Kind kind = Kind::Detail;
+    int group = -1; // group headers and footers
+    double height = 0;
+    bool repeat = false; // a group header printed again on each page its group continues on
+    std::vector<Element> elements;
+    int line = 0;
+};
+
+struct Column {
+    double width = 0;
+    QString caption;
+    Template content;
+    Align align = Align::Left;
+    int line = 0;
+};
+
+struct Report {
+    QString file; // as named in messages
+    QString title;
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double marginTop = 15, marginRight = 15, marginBottom = 15, marginLeft = 15;
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    double fontSize = 9;
+
+    QString from;
+    int fromLine = 0;
+    struct Join {
+        QString table;
+        std::vector<std::pair<FieldRef, FieldRef>> on; // empty: every combination
+        int line = 0;
+    };
+    std::vector<Join> joins;
+
+    std::vector<FieldRef> fields; // what the query selects, in this order
+    struct SortKey {
+        int field;
+        bool descending;
+    };
+    std::vector<SortKey> sort;
+    struct Group {
+        int field;
+        bool newPage;
+        int line;
+    };
+    std::vector<Group> groups; // outermost first
+
+    struct Cards {
+        int across = 0, down = 0; // 0: no card layout
+        double width = 0, height = 0, gapX = 0, gapY = 0;
+        int group = -1; // one card per instance of this group; -1: one per record
+    } cards;
+
+    std::vector<Column> columns;
+    double columnsX = 0;
+    bool columnsGrid = true;
+    int columnsFill = 12;
+
+    std::vector<Band> bands;
+    bool usesLetterhead = false;
+
+    const Band* band(Band::Kind kind, int group = -1) const;
+    double pageWidth() const;  // mm, with the orientation
+    double pageHeight() const; // mm
+};
+
+// Reads a report file's text; `file` names it in messages. Throws
+// ReportFileError with the line and what is wrong.
+Report readReport(const QString& text, const QString& file);
+// Reads the file from disk (UTF-8). Throws ReportError when it is missing.
+Report readReportFile(const QString& path);
+
+// Checks every table and field against the database and the report's own
+// data (from and join) and writes them as the database spells them.
+void checkReport(Report& report, const SchemaInfo& schema);
+
+// The letterhead file of the application folder: the college's name,
+// address, city, telephone and e-mail, shared by every report.
+struct Letterhead {
+    QMap<QString, QString> values; // nama, alamat, kota, telepon, email
+    QString value(const QString& key) const { return values.value(key); }
+};
+inline const char* letterheadFileName = "kop.txt";
+const QStringList& letterheadKeys();
+Letterhead readLetterhead(const QString& text, const QString& file);
+
+} // namespace tovarin::printing

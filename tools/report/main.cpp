@@ -1,0 +1,123 @@
+// tovarin-report: renders a report file of the application folder to PDF.
+//
+//   tovarin-report REPORT.rpt [--formula FORMULA] [--dir DIR] [--date YYYY-MM-DD] --pdf OUT.pdf
+//
+// The report is read from DIR (by default the tool's own folder) and reads
+// DIR's DBNILAI.mdb. Any error prints a message and exits non-zero; the PDF
+// is written only when the whole report could be made.
+
+#include "data/AppFolder.h"
+#include "printing/Engine.h"
+#include "printing/Render.h"
+#include "printing/ReportError.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+void print(FILE* to, const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(to, "%s\n", shown.toLocal8Bit().constData());
+}
+
+int usage() {
+    print(stderr,
+          QStringLiteral("Pemakaian: tovarin-report LAPORAN.rpt [--formula RUMUS] [--dir FOLDER] "
+                         "[--date YYYY-MM-DD] --pdf BERKAS.pdf\n"
+                         "  --formula  rumus seleksi, mis. \"{mahasiswa.kelas}='MI1A'\"\n"
+                         "  --dir      folder aplikasi (berkas laporan dan DBNILAI.mdb); "
+                         "bawaan: folder program ini\n"
+                         "  --date     tanggal cetak; bawaan: hari ini\n"
+                         "  --pdf      berkas PDF yang ditulis\n"
+                         "  --pages    hanya menuliskan jumlah halaman"));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    QString report, formula, dir, pdf, date;
+    bool pagesOnly = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size())
+                return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == QLatin1String("--formula")) {
+            if (!value(formula))
+                return usage();
+        } else if (a == QLatin1String("--dir")) {
+            if (!value(dir))
+                return usage();
+        } else if (a == QLatin1String("--pdf")) {
+            if (!value(pdf))
+                return usage();
+        } else if (a == QLatin1String("--date")) {
+            if (!value(date))
+                return usage();
+        } else if (a == QLatin1String("--pages")) {
+            pagesOnly = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage();
+            return 0;
+        } else if (a.startsWith(QLatin1String("--")) || !report.isEmpty()) {
+            print(stderr, QStringLiteral("Argumen tidak dikenal: %1").arg(a));
+            return usage();
+        } else {
+            report = a;
+        }
+    }
+    if (report.isEmpty() || (pdf.isEmpty() && !pagesOnly))
+        return usage();
+
+    tovarin::printing::ReportRequest request;
+    if (!date.isEmpty()) {
+        request.date = QDate::fromString(date, Qt::ISODate);
+        if (!request.date.isValid()) {
+            print(stderr, QStringLiteral("Tanggal salah: %1 (tulis YYYY-MM-DD)").arg(date));
+            return 2;
+        }
+    }
+    if (!dir.isEmpty())
+        tovarin::data::setApplicationFolder(dir);
+    const QString folder = tovarin::data::applicationFolder();
+    // A report named with a folder is taken as it is; a bare name, like the
+    // program's "\KTM.rpt", comes from the application folder.
+    request.reportFile =
+        report.contains(QLatin1Char('/')) && !report.startsWith(QLatin1Char('\\'))
+            ? report
+            : folder +
+                  (report.startsWith(QLatin1Char('\\')) ? report : QStringLiteral("\\") + report);
+    request.formula = formula;
+    try {
+        const auto doc = tovarin::printing::buildReport(request);
+        if (pagesOnly) {
+            print(stdout, QString::number(doc->pages.size()));
+            return 0;
+        }
+        tovarin::printing::writePdf(*doc, QDir::current().absoluteFilePath(pdf));
+        print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
+                          .arg(pdf)
+                          .arg(doc->pages.size())
+                          .arg(doc->rows.count()));
+        return 0;
+    } catch (const tovarin::printing::ReportError& e) {
+        print(stderr, e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        print(stderr, QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+}
