@@ -1,0 +1,11 @@
+#include "RegisterScreens.h"
+
+#include "shell/toolkit/ScreenRegistry.h"
+
+// Each subsystem adds its screens here as it is built, by menu item name and
+// with the modality the main window's table gives, e.g.
+//   registry.add("mnpemakai", [] { return new Pemakai; }, true);
+void registerScreens() {
+    [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
+        tovarin::ui::ScreenRegistry::instance();
+}

@@ -1,0 +1,22 @@
+#include "RegisterScreens.h"
+#include "shell/Login.h"
+#include "shell/toolkit/EnterClicksButton.h"
+#include "shell/toolkit/QtTexts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Tovarin"));
+    tovarin::ui::installIndonesianTexts();
+    tovarin::ui::EnterClicksButton::install();
+    registerScreens();
+
+    // The program ends when its last window closes. The login opens the main
+    // window before it closes itself, so that hand-over never ends it.
+    app.setQuitOnLastWindowClosed(true);
+    auto* login = new Login;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    return app.exec();
+}

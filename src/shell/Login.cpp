@@ -1,0 +1,163 @@
+#include "Login.h"
+
+#include "Menu.h"
+#include "core/Module1.h"
+#include "data/Password.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Program.h"
+#include "toolkit/TextBox.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using tovarin::ui::MessageBox;
+namespace key = tovarin::ui::key;
+
+Login::Login(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("Login"));
+    setWindowTitle(QStringLiteral("Login"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Frame1->setFrameShadow(QFrame::Sunken);
+
+    Label1 = new QLabel(QStringLiteral(" Nama"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    TxtNamaOpr = new QLineEdit(Frame1);
+    TxtNamaOpr->setObjectName(QStringLiteral("TxtNamaOpr"));
+    Label2 = new QLabel(QStringLiteral(" Password"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    TxtPasswordOpr = new QLineEdit(Frame1);
+    TxtPasswordOpr->setObjectName(QStringLiteral("TxtPasswordOpr"));
+
+    auto* grid = new QGridLayout(Frame1);
+    grid->setContentsMargins(18, 18, 18, 18);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(TxtNamaOpr, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(TxtPasswordOpr, 1, 1);
+    grid->setColumnStretch(1, 1);
+    TxtNamaOpr->setMinimumWidth(220);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->addWidget(Frame1);
+    setFixedSize(sizeHint());
+
+    // Form_Load: the limits, the mask, and the password box waits for a name.
+    tovarin::ui::setMaxLength(TxtNamaOpr, 30);
+    tovarin::ui::setMaxLength(TxtPasswordOpr, 10);
+    tovarin::ui::setPasswordMask(TxtPasswordOpr);
+    TxtPasswordOpr->setEnabled(false);
+    setTabOrder(TxtNamaOpr, TxtPasswordOpr);
+    TxtNamaOpr->setFocus();
+
+    tovarin::ui::onKeyPress(TxtNamaOpr, [this](int& k) { TxtNamaOpr_KeyPress(k); });
+    tovarin::ui::onKeyPress(TxtPasswordOpr, [this](int& k) { TxtPasswordOpr_KeyPress(k); });
+}
+
+void Login::TxtNamaOpr_KeyPress(int& KeyAscii) {
+    tovarin::ui::keys::upperCase(KeyAscii);
+    if (KeyAscii == key::Escape) {
+        KeyAscii = 0;
+        tovarin::ui::Program::end();
+    } else if (KeyAscii == key::Enter) {
+        KeyAscii = 0;
+        checkName();
+    }
+}
+
+void Login::TxtPasswordOpr_KeyPress(int& KeyAscii) {
+    tovarin::ui::keys::upperCase(KeyAscii);
+    if (KeyAscii == key::Escape) {
+        KeyAscii = 0;
+        tovarin::ui::Program::end();
+    } else if (KeyAscii == key::Enter) {
+        KeyAscii = 0;
+        checkPassword();
+    }
+}
+
+void Login::checkName() {
+    bool found = false;
+    if (!tovarin::ui::guarded(this, [&] {
+            Module1::BukaKoneksi();
+            Module1::Rs8->Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"),
+                               *Module1::Conn, {TxtNamaOpr->text()});
+            found = !Module1::Rs8->Eof();
+        }))
+        return; // the engine's message has been shown; the name was not judged
+    if (found) {
+        TxtNamaOpr->setEnabled(false);
+        TxtPasswordOpr->setEnabled(true);
+        TxtPasswordOpr->setFocus();
+        return;
+    }
+    ++m_nameAttempts;
+    QString text = QStringLiteral("Kesempatan ke ") + QString::number(m_nameAttempts) +
+                   QStringLiteral(" Salah\rNama '") + TxtNamaOpr->text() +
+                   QStringLiteral("' tidak dikenal");
+    if (m_nameAttempts < 3) {
+        MessageBox::ok(this, text);
+        TxtNamaOpr->clear();
+        TxtNamaOpr->setFocus();
+        return;
+    }
+    text += QStringLiteral("\rKesempatan habis, Ulangi dari awal");
+    MessageBox::ok(this, text);
+    tovarin::ui::Program::end();
+}
+
+void Login::checkPassword() {
+    bool found = false;
+    QString name;
+    QString status;
+    if (!tovarin::ui::guarded(this, [&] {
+            Module1::BukaKoneksi();
+            Module1::Rs8->Open(QStringLiteral("select * from Operator where NamaOpr = ?"),
+                               *Module1::Conn, {TxtNamaOpr->text()});
+            for (; !Module1::Rs8->Eof(); Module1::Rs8->MoveNext()) {
+                if (tovarin::data::verifyPassword(Module1::Rs8->Text(QStringLiteral("PasswordOpr")),
+                                                  TxtPasswordOpr->text())) {
+                    found = true;
+                    name = Module1::Rs8->Text(QStringLiteral("NamaOpr"));
+                    status = Module1::Rs8->Text(QStringLiteral("Status"));
+                    break;
+                }
+            }
+        }))
+        return;
+    if (found) {
+        openMenu(name, status);
+        return;
+    }
+    ++m_passwordAttempts;
+    MessageBox::ok(this, QStringLiteral("Kesempatan ke ") + QString::number(m_passwordAttempts) +
+                             QStringLiteral(" Salah"));
+    if (m_passwordAttempts < 3) {
+        TxtPasswordOpr->clear();
+        TxtPasswordOpr->setFocus();
+        return;
+    }
+    tovarin::ui::Program::end();
+}
+
+void Login::openMenu(const QString& name, const QString& status) {
+    // The main window is shown before this one closes, so that the program
+    // never stands without a window in between.
+    auto* menu = new Menu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->show();
+    menu->setOperator(name, status);
+    close();
+    emit menuOpened(menu);
+}

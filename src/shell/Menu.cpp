@@ -1,0 +1,150 @@
+#include "Menu.h"
+
+#include "MenuBackground.h"
+#include "data/AppFolder.h"
+#include "printing/ReportControl.h"
+#include "toolkit/EnterClicksButton.h"
+#include "toolkit/Guard.h"
+#include "toolkit/Program.h"
+#include "toolkit/ScreenRegistry.h"
+#include "toolkit/StatusBar.h"
+
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+struct Item {
+    const char* name;
+    const char* caption;
+};
+struct Entry {
+    const char* name;
+    const char* caption;
+    QList<Item> items; // empty: a command on the menu bar itself
+};
+
+// The menu tree in display order; the items are the names the screens are
+// registered under (ScreenRegistry).
+const QList<Entry>& menuTree() {
+    static const QList<Entry> tree{
+        {"mnmaster",
+         "Master",
+         {{"mnpemakai", "Pemakai"},
+          {"mnmahasiswa", "Mahasiswa"},
+          {"mnmtkl", "Mata Kuliah"},
+          {"mndosen", "Dosen"}}},
+        {"mnupdating",
+         "Updating",
+         {{"mnupdatemaster", "Update Data Master"}, {"mntransmhs", "Transfer Data Mahasiswa"}}},
+        {"mnawal", "Cetak Berkas Awal", {}},
+        {"mnnilai",
+         "Nilai Semester",
+         {{"mnolahnilai", "Entri Nilai"},
+          {"mnnilaismt", "Cetak Nilai Semester"},
+          {"mnwajibremed", "Mahasiswa wajib Remedial"}}},
+        {"mndataher",
+         "Remedial",
+         {{"mndaftarher", "Pendaftaran Ujian Remedial"},
+          {"mncetakberkasher", "Cetak Berkas Ujian Remedial"},
+          {"mnentrinilaiher", "Entri Nilai Remedial"},
+          {"mncetaknilaiher", "Cetak Nilai Remedial"}}},
+        {"Mncetaknilai", "Transkrip", {}},
+        {"mnkeluar", "Keluar", {}},
+    };
+    return tree;
+}
+} // namespace
+
+Menu::Menu(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Menu"));
+    setWindowTitle(QStringLiteral("Menu Utama"));
+    tovarin::ui::EnterClicksButton::install();
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setMinimumHeight(30);
+    Toolbar1->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
+
+    STBAR = new tovarin::ui::StatusBar(3, this);
+    STBAR->setObjectName(QStringLiteral("STBAR"));
+    setStatusBar(STBAR);
+
+    CR = new tovarin::printing::ReportControl(this);
+    CR->setObjectName(QStringLiteral("CR"));
+
+    setCentralWidget(new MenuBackground(this));
+    buildMenus();
+    resize(960, 640);
+}
+
+void Menu::buildMenus() {
+    QMenuBar* bar = menuBar();
+    for (const Entry& entry : menuTree()) {
+        const QString name = QString::fromLatin1(entry.name);
+        const QString caption = QString::fromLatin1(entry.caption);
+        if (entry.items.isEmpty()) {
+            QAction* command = bar->addAction(caption);
+            command->setObjectName(name);
+            if (name == QLatin1String("mnkeluar"))
+                connect(command, &QAction::triggered, this, [] { tovarin::ui::Program::end(); });
+            else
+                connect(command, &QAction::triggered, this,
+                        [name] { tovarin::ui::ScreenRegistry::instance().open(name); });
+            continue;
+        }
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        for (const Item& item : entry.items) {
+            const QString itemName = QString::fromLatin1(item.name);
+            QAction* action = menu->addAction(QString::fromLatin1(item.caption));
+            action->setObjectName(itemName);
+            if (itemName == QLatin1String("mnwajibremed"))
+                connect(action, &QAction::triggered, this, &Menu::mnwajibremed_Click);
+            else
+                connect(action, &QAction::triggered, this,
+                        [itemName] { tovarin::ui::ScreenRegistry::instance().open(itemName); });
+        }
+        if (name == QLatin1String("mnmaster"))
+            mnmaster = menu;
+        else if (name == QLatin1String("mnupdating"))
+            mnupdating = menu;
+    }
+}
+
+void Menu::setOperator(const QString& name, const QString& status) {
+    STBAR->setPanelText(2, name);
+    STBAR->setPanelText(3, status);
+    const bool administrator = STBAR->panelText(3) == QLatin1String("ADMINISTRATOR");
+    for (QMenu* menu : {mnmaster, mnupdating}) {
+        menu->menuAction()->setEnabled(administrator);
+        menu->setEnabled(administrator);
+        for (QAction* action : menu->actions())
+            action->setEnabled(administrator);
+    }
+}
+
+void Menu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        tovarin::ui::Program::end();
+        return;
+    }
+    event->ignore();
+}
+
+void Menu::mnwajibremed_Click() {
+    tovarin::ui::guarded(this, [this] {
+        CR->setSelectionFormula(QStringLiteral("{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'"));
+        CR->setReportFileName(tovarin::data::applicationFolder() +
+                              QStringLiteral("\\wajib remedial.rpt"));
+        CR->setWindowState(2);
+        CR->refreshDataLocations();
+        CR->setAction(1);
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMenu;
+class QToolBar;
+
+namespace tovarin::printing {
+class ReportControl;
+}
+namespace tovarin::ui {
+class StatusBar;
+}
+
+// The main window: the menu bar that opens every other screen, a toolbar
+// strip, and a status bar whose panels 2 and 3 show the operator's name and
+// role. An operator whose role is not exactly "ADMINISTRATOR" cannot open
+// anything under "Master" and "Updating". Escape or "Keluar" ends the program.
+class Menu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Menu(QWidget* parent = nullptr);
+
+    // Called once by the login: name into panel 2, role into panel 3, and the
+    // menus the role may use.
+    void setOperator(const QString& name, const QString& status);
+
+    tovarin::ui::StatusBar* STBAR;
+    tovarin::printing::ReportControl* CR;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildMenus();
+    void mnwajibremed_Click();
+
+    QToolBar* Toolbar1;
+    QMenu* mnmaster = nullptr;
+    QMenu* mnupdating = nullptr;
+};

@@ -1,0 +1,384 @@
+#include "Adodc.h"
+
+#include "data/DbError.h"
+#include "data/Recordset.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace tovarin::ui {
+
+using data::DbError;
+using data::Recordset;
+
+namespace {
+const QString keyField = QStringLiteral("tv__key");
+
+// Table and column names come from the program and the schema, never from
+// what the operator types; they are quoted all the same.
+QString quoted(const QString& name) {
+    if (name.startsWith(QLatin1Char('[')))
+        return name;
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString bare(const QString& name) {
+    return name.startsWith(QLatin1Char('[')) ? name.mid(1, name.size() - 2) : name;
+}
+
+DbError usage(const QString& subject, const QString& message) {
+    return DbError(DbError::Kind::Usage, subject, message);
+}
+} // namespace
+
+Adodc::Adodc(QObject* parent) : QObject(parent) {}
+Adodc::~Adodc() = default;
+
+void Adodc::setRecordSource(const QString& source, const data::Params& params) {
+    m_recordSource = source;
+    m_params = params;
+}
+
+void Adodc::Refresh() {
+    emit aboutToRefresh();
+    m_open = false;
+    m_new = false;
+    m_changed.clear();
+    m_keys.clear();
+    m_values.clear();
+    m_loaded.clear();
+    m_fields.clear();
+    m_writable.clear();
+    m_numeric.clear();
+    m_current = 0;
+    try {
+        m_source = RecordSource::parse(m_recordSource);
+        m_conn.Open(m_connectionString);
+
+        // The fields the source returns, and which of them are columns of the table.
+        Recordset shape;
+        shape.Open(QStringLiteral("select ") + m_source.fields + QStringLiteral(" from ") +
+                       m_source.table + QStringLiteral(" where 0"),
+                   m_conn);
+        m_fields = shape.FieldNames();
+        Recordset columns;
+        columns.Open(QStringLiteral("pragma table_info(") + quoted(bare(m_source.table)) +
+                         QStringLiteral(")"),
+                     m_conn);
+        QHash<QString, QString> types;
+        for (; !columns.Eof(); columns.MoveNext())
+            types.insert(columns.Text(QStringLiteral("name")).toLower(),
+                         columns.Text(QStringLiteral("type")).toUpper());
+        for (const QString& f : m_fields) {
+            const auto it = types.constFind(f.toLower());
+            m_writable.push_back(it != types.constEnd());
+            m_numeric.push_back(it != types.constEnd() && !it->contains(QStringLiteral("TEXT")) &&
+                                !it->contains(QStringLiteral("CHAR")) &&
+                                !it->contains(QStringLiteral("CLOB")));
+        }
+
+        Recordset keys;
+        keys.Open(QStringLiteral("select rowid as ") + keyField + QStringLiteral(" from ") +
+                      m_source.table + (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) +
+                      m_source.tail,
+                  m_conn, m_params);
+        m_keys.reserve(size_t(keys.RecordCount()));
+        for (; !keys.Eof(); keys.MoveNext())
+            m_keys.push_back(keys.Value(0).toLongLong());
+    } catch (...) {
+        m_keys.clear();
+        m_fields.clear();
+        m_writable.clear();
+        m_numeric.clear();
+        emit refreshed();
+        emit currentChanged(m_current);
+        throw;
+    }
+    m_values.assign(m_keys.size(), QVariantList());
+    m_loaded.assign(m_keys.size(), false);
+    m_open = true;
+    emit refreshed();
+    emit currentChanged(m_current);
+}
+
+int Adodc::fieldIndex(const QString& name) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Adodc::isWritable(int field) const {
+    return field >= 0 && size_t(field) < m_writable.size() && m_writable[size_t(field)];
+}
+
+void Adodc::loadPage(int page) const {
+    const int first = page * PageSize;
+    const int last = std::min(RecordCount(), first + PageSize);
+    data::Params keys;
+    QHash<qlonglong, int> rowOf;
+    for (int row = first; row < last; ++row) {
+        if (m_loaded[size_t(row)])
+            continue;
+        keys << m_keys[size_t(row)];
+        rowOf.insert(m_keys[size_t(row)], row);
+    }
+    if (keys.isEmpty())
+        return;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), keys.size());
+    Recordset rs;
+    rs.Open(QStringLiteral("select rowid as ") + keyField + QStringLiteral(", ") + m_source.fields +
+                QStringLiteral(" from ") + m_source.table + QStringLiteral(" where rowid in (") +
+                marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+            m_conn, keys);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int row = rowOf.value(rs.Value(0).toLongLong(), -1);
+        if (row < 0)
+            continue;
+        QVariantList values;
+        values.reserve(m_fields.size());
+        for (int f = 0; f < m_fields.size(); ++f)
+            values << rs.Value(f + 1);
+        m_values[size_t(row)] = std::move(values);
+    }
+    // A row deleted by someone else since Refresh reads as empty.
+    for (int row = first; row < last; ++row) {
+        if (m_values[size_t(row)].isEmpty()) {
+            QVariantList empty;
+            for (int f = 0; f < m_fields.size(); ++f)
+                empty << QVariant();
+            m_values[size_t(row)] = empty;
+        }
+        m_loaded[size_t(row)] = true;
+    }
+}
+
+void Adodc::reloadRow(int row) {
+    m_loaded[size_t(row)] = false;
+    m_values[size_t(row)].clear();
+    Recordset rs;
+    rs.Open(QStringLiteral("select ") + m_source.fields + QStringLiteral(" from ") +
+                m_source.table + QStringLiteral(" where rowid = ?"),
+            m_conn, {m_keys[size_t(row)]});
+    QVariantList values;
+    for (int f = 0; f < m_fields.size(); ++f)
+        values << (rs.Eof() ? QVariant() : rs.Value(f));
+    m_values[size_t(row)] = values;
+    m_loaded[size_t(row)] = true;
+}
+
+QVariant Adodc::value(int row, int field) const {
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= m_fields.size())
+        return QVariant();
+    if (!m_loaded[size_t(row)])
+        loadPage(row / PageSize);
+    return m_values[size_t(row)].value(field);
+}
+
+QString Adodc::text(int row, int field) const {
+    return textOf(value(row, field));
+}
+
+QString Adodc::textOf(const QVariant& value) {
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+int Adodc::loadedRowCount() const {
+    return int(std::count(m_loaded.begin(), m_loaded.end(), true));
+}
+
+void Adodc::requireCurrent() const {
+    if (!m_open || Eof())
+        throw usage(m_recordSource, QStringLiteral("tidak ada baris aktif"));
+}
+
+QVariant Adodc::Field(const QString& name) const {
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw usage(m_recordSource, QStringLiteral("kolom tidak dikenal: ") + name);
+    requireCurrent();
+    return value(m_current, f);
+}
+
+QString Adodc::Text(const QString& name) const {
+    return textOf(Field(name));
+}
+
+double Adodc::Number(const QString& name) const {
+    const QVariant v = Field(name);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+void Adodc::setField(const QString& name, const QVariant& value) {
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw usage(m_recordSource, QStringLiteral("kolom tidak dikenal: ") + name);
+    requireCurrent();
+    setValue(m_current, f, value);
+}
+
+void Adodc::setValue(int row, int field, const QVariant& value) {
+    if (row < 0 || row >= RecordCount())
+        throw usage(m_recordSource, QStringLiteral("tidak ada baris aktif"));
+    if (!isWritable(field))
+        throw usage(m_recordSource,
+                    QStringLiteral("kolom tidak dapat diubah: ") + m_fields.value(field));
+    setCurrentRow(row);
+    if (!m_loaded[size_t(row)])
+        loadPage(row / PageSize);
+    QVariantList& values = m_values[size_t(row)];
+    if (m_changed.isEmpty())
+        m_original = values;
+    values[field] = value;
+    m_changed.insert(field);
+    emit rowChanged(row);
+}
+
+QVariant Adodc::stored(int field, const QVariant& value) const {
+    // An emptied number box stores no number rather than an empty text.
+    if (m_numeric[size_t(field)] && value.typeId() == QMetaType::QString &&
+        value.toString().trimmed().isEmpty())
+        return QVariant();
+    return value;
+}
+
+void Adodc::Update() {
+    if (!m_open || Eof() || !isChanged())
+        return;
+    const int row = m_current;
+    const QVariantList& values = m_values[size_t(row)];
+    QList<int> changed = m_changed.values();
+    std::sort(changed.begin(), changed.end());
+    data::Params params;
+    QStringList names;
+    for (int f : changed) {
+        names << quoted(m_fields[f]);
+        params << stored(f, values[f]);
+    }
+    if (m_new) {
+        if (names.isEmpty()) {
+            m_conn.Execute(QStringLiteral("insert into ") + m_source.table +
+                           QStringLiteral(" default values"));
+        } else {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), names.size());
+            m_conn.Execute(QStringLiteral("insert into ") + m_source.table + QStringLiteral(" (") +
+                               names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                               marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                           params);
+        }
+        Recordset last;
+        last.Open(QStringLiteral("select last_insert_rowid() as k"), m_conn);
+        m_keys[size_t(row)] = last.Value(0).toLongLong();
+    } else {
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + QStringLiteral(" = ?");
+        params << m_keys[size_t(row)];
+        m_conn.Execute(QStringLiteral("update ") + m_source.table + QStringLiteral(" set ") +
+                           sets.join(QStringLiteral(", ")) + QStringLiteral(" where rowid = ?"),
+                       params);
+    }
+    m_new = false;
+    m_changed.clear();
+    reloadRow(row);
+    emit rowChanged(row);
+}
+
+void Adodc::CancelUpdate() {
+    if (!m_open || Eof())
+        return;
+    if (m_new) {
+        m_new = false;
+        m_changed.clear();
+        removeRow(m_current);
+        m_current = std::max(0, RecordCount() - 1);
+        emit currentChanged(m_current);
+        return;
+    }
+    if (!m_changed.isEmpty()) {
+        m_values[size_t(m_current)] = m_original;
+        m_changed.clear();
+        emit rowChanged(m_current);
+    }
+}
+
+void Adodc::removeRow(int row) {
+    emit rowAboutToBeRemoved(row);
+    m_keys.erase(m_keys.begin() + row);
+    m_values.erase(m_values.begin() + row);
+    m_loaded.erase(m_loaded.begin() + row);
+    emit rowRemoved(row);
+}
+
+void Adodc::setCurrentRow(int row) {
+    row = std::clamp(row, 0, RecordCount());
+    if (row == m_current)
+        return;
+    if (m_new && m_changed.isEmpty()) {
+        // A new row nobody typed into is dropped.
+        m_new = false;
+        const int dropped = m_current;
+        removeRow(dropped);
+        if (row > dropped)
+            --row;
+    } else {
+        Update();
+    }
+    m_current = row;
+    emit currentChanged(m_current);
+}
+
+void Adodc::MoveNext() {
+    if (!Eof())
+        setCurrentRow(m_current + 1);
+}
+
+void Adodc::MoveLast() {
+    setCurrentRow(std::max(0, RecordCount() - 1));
+}
+
+void Adodc::AddNew() {
+    if (!m_open)
+        throw usage(m_recordSource, QStringLiteral("sumber data belum dibuka"));
+    Update();
+    const int row = RecordCount();
+    emit rowAboutToBeAppended(row);
+    m_keys.push_back(0);
+    QVariantList empty;
+    for (int f = 0; f < m_fields.size(); ++f)
+        empty << QVariant();
+    m_values.push_back(empty);
+    m_loaded.push_back(true);
+    emit rowAppended(row);
+    m_current = row;
+    m_new = true;
+    m_changed.clear();
+    emit currentChanged(m_current);
+}
+
+void Adodc::Delete() {
+    requireCurrent();
+    if (m_new) {
+        CancelUpdate();
+        return;
+    }
+    m_conn.Execute(QStringLiteral("delete from ") + m_source.table +
+                       QStringLiteral(" where rowid = ?"),
+                   {m_keys[size_t(m_current)]});
+    m_changed.clear();
+    removeRow(m_current);
+    emit currentChanged(m_current);
+}
+
+} // namespace tovarin::ui

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "RecordSource.h"
+#include "data/Connection.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace tovarin::ui {
+
+// The data source of a grid: a connection string and a record source (a table
+// name, or a SELECT on one table with "?" parameters), opened by Refresh on a
+// connection of its own.
+//
+// Refresh reads only the keys of the rows; the fields are read a page at a
+// time when a row is first looked at, so a large table opens at once. The
+// current row's fields are read and written by name; the changes are stored
+// in the table when the current row moves (or by Update). Refresh discards
+// changes that were not stored.
+//
+// Errors of the engine are thrown as tovarin::data::DbError.
+class Adodc : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PageSize = 256;
+
+    explicit Adodc(QObject* parent = nullptr);
+    ~Adodc() override;
+
+    void setConnectionString(const QString& text) { m_connectionString = text; }
+    QString connectionString() const { return m_connectionString; }
+    // Takes effect at the next Refresh.
+    void setRecordSource(const QString& source, const data::Params& params = {});
+    QString recordSource() const { return m_recordSource; }
+
+    void Refresh();
+    bool isOpen() const { return m_open; }
+    QString table() const { return m_source.table; }
+
+    const QStringList& fieldNames() const { return m_fields; }
+    int fieldIndex(const QString& name) const; // -1 when absent, any case
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    // A field that is a column of the table can be written.
+    bool isWritable(int field) const;
+
+    int RecordCount() const { return int(m_keys.size()); }
+    bool Eof() const { return m_current >= RecordCount(); }
+    bool Bof() const { return RecordCount() == 0; }
+    int currentRow() const { return m_current; } // RecordCount() at EOF
+    // Moving stores the changes of the current row first; when that fails the
+    // current row stays and the error is thrown.
+    void setCurrentRow(int row);
+    void MoveFirst() { setCurrentRow(0); }
+    void MoveNext();
+    void MoveLast();
+
+    // Fields of the current row; unknown names and EOF throw.
+    QVariant Field(const QString& name) const;
+    QString Text(const QString& name) const;
+    double Number(const QString& name) const;
+    void setField(const QString& name, const QVariant& value);
+
+    // A new empty row at the end becomes the current row; it is inserted into
+    // the table by Update or when the current row moves (a new row left
+    // untouched is dropped instead).
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    // Deletes the current row from the table; the next row becomes current.
+    void Delete();
+    bool isChanged() const { return m_new || !m_changed.isEmpty(); }
+
+    // Any row, for the grid. Reading loads the row's page when needed.
+    QVariant value(int row, int field) const;
+    QString text(int row, int field) const;
+    // Makes `row` the current row (storing the previous one) and changes it.
+    void setValue(int row, int field, const QVariant& value);
+    // Rows whose fields have been read so far.
+    int loadedRowCount() const;
+
+    // The text of a value as the screens show it; empty for null.
+    static QString textOf(const QVariant& value);
+
+signals:
+    void aboutToRefresh();
+    void refreshed();
+    void rowChanged(int row);
+    void rowAboutToBeAppended(int row);
+    void rowAppended(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+
+private:
+    void requireCurrent() const;
+    void loadPage(int page) const;
+    void reloadRow(int row);
+    void removeRow(int row);
+    QVariant stored(int field, const QVariant& value) const;
+
+    QString m_connectionString;
+    QString m_recordSource;
+    data::Params m_params;
+    RecordSource m_source;
+    mutable data::Connection m_conn; // pages are read from const accessors
+    bool m_open = false;
+
+    QStringList m_fields;
+    std::vector<bool> m_writable;
+    std::vector<bool> m_numeric;
+
+    std::vector<qlonglong> m_keys; // rowid of each row; 0 for a row not yet inserted
+    mutable std::vector<QVariantList> m_values;
+    mutable std::vector<bool> m_loaded;
+
+    int m_current = 0;
+    bool m_new = false;
+    QSet<int> m_changed;
+    QVariantList m_original;
+};
+
+} // namespace tovarin::ui

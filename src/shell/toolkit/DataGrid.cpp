@@ -1,0 +1,188 @@
+#include "DataGrid.h"
+
+#include "Adodc.h"
+#include "GridModel.h"
+#include "Guard.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace tovarin::ui {
+
+namespace {
+// Opens plain text editors, lets the grid see the keys typed into them before
+// the editor (and the delegate's own Enter, Escape and Tab handling) does, and
+// reports each commit.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(QObject* parent, std::function<bool(QWidget*, QKeyEvent*)> keyFilter,
+                 std::function<void(int)> committed)
+        : QStyledItemDelegate(parent), m_keyFilter(std::move(keyFilter)),
+          m_committed(std::move(committed)) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        m_committed(index.column());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            m_keyFilter(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QWidget*, QKeyEvent*)> m_keyFilter;
+    std::function<void(int)> m_committed;
+};
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(18);
+    horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new GridDelegate(
+        this, [this](QWidget* editor, QKeyEvent* event) { return editorKey(editor, event); },
+        [this](int column) { emit afterColEdit(column); }));
+}
+
+void DataGrid::setDataSource(Adodc* source) {
+    m_source = source;
+    m_model = new GridModel(source, this);
+    m_model->setColumns(m_columns);
+    QAbstractItemModel* old = model();
+    setModel(m_model);
+    if (old && old->parent() == this)
+        old->deleteLater();
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::rowEntered);
+    connect(source, &Adodc::currentChanged, this, &DataGrid::followSource);
+    connect(source, &Adodc::refreshed, this, [this] {
+        applyWidths();
+        followSource(m_source->currentRow());
+    });
+    applyWidths();
+}
+
+void DataGrid::applyWidths() {
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].width > 0)
+            setColumnWidth(c, m_columns[c].width);
+}
+
+void DataGrid::setColumns(const QList<GridColumn>& columns) {
+    m_columns = columns;
+    if (m_model)
+        m_model->setColumns(columns);
+    applyWidths();
+}
+
+QList<GridColumn> DataGrid::gridColumns() const {
+    return m_columns;
+}
+
+int DataGrid::Col() const {
+    return currentIndex().isValid() ? currentIndex().column() : 0;
+}
+
+void DataGrid::setCol(int column) {
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, column));
+}
+
+int DataGrid::Row() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+QString DataGrid::text(int column) const {
+    if (!m_model || !m_source || m_source->Eof())
+        return QString();
+    const int field = m_model->fieldOf(column);
+    return field < 0 ? QString() : m_source->text(m_source->currentRow(), field);
+}
+
+void DataGrid::followSource(int row) {
+    if (!m_model || m_syncing)
+        return;
+    if (row >= m_source->RecordCount() || m_model->columnCount() == 0)
+        return;
+    m_model->showRow(row);
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(row, column));
+    m_syncing = false;
+}
+
+void DataGrid::rowEntered(const QModelIndex& current, const QModelIndex& previous) {
+    if (m_syncing || !m_source || !current.isValid())
+        return;
+    const bool moved = guarded(this, [&] { m_source->setCurrentRow(current.row()); });
+    if (!moved && previous.isValid()) {
+        // The row left could not be stored: stay on it.
+        m_syncing = true;
+        setCurrentIndex(previous);
+        m_syncing = false;
+    }
+}
+
+int DataGrid::runHandler(const QKeyEvent& event) {
+    int code = KeyPressFilter::asciiOf(event);
+    if (code != 0 && m_keyHandler)
+        m_keyHandler(code);
+    return code;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    // A key an open cell passed on has been seen by the handler already.
+    if (m_dispatching) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const int original = KeyPressFilter::asciiOf(*event);
+    const int code = runHandler(*event);
+    if (original != 0 && code == 0) {
+        event->accept();
+        return;
+    }
+    m_dispatching = true;
+    if (code != original)
+        QTableView::keyPressEvent(KeyPressFilter::replaced(*event, code).get());
+    else
+        QTableView::keyPressEvent(event);
+    m_dispatching = false;
+}
+
+bool DataGrid::editorKey(QWidget* editor, QKeyEvent* event) {
+    if (m_dispatching)
+        return false;
+    const int original = KeyPressFilter::asciiOf(*event);
+    if (original == 0)
+        return false;
+    const int code = runHandler(*event);
+    if (code == 0)
+        return true;
+    // Delivered again under the flag, so that what the editor passes on to the
+    // grid does not run the handler twice.
+    m_dispatching = true;
+    if (code != original)
+        QCoreApplication::sendEvent(editor, KeyPressFilter::replaced(*event, code).get());
+    else
+        QCoreApplication::sendEvent(editor, event);
+    m_dispatching = false;
+    return true;
+}
+
+} // namespace tovarin::ui

@@ -1,0 +1,215 @@
+#include "shell/Login.h"
+#include "shell/Menu.h"
+#include "shell/toolkit/MessageBox.h"
+#include "shell/toolkit/Program.h"
+#include "shell/toolkit/StatusBar.h"
+#include "support/TestFolder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::test::TestFolder;
+using tovarin::ui::MessageBox;
+using tovarin::ui::Program;
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<Login> login;
+    QPointer<Menu> menu;
+
+    QLineEdit* nameBox() const { return login->findChild<QLineEdit*>("TxtNamaOpr"); }
+    QLineEdit* passwordBox() const { return login->findChild<QLineEdit*>("TxtPasswordOpr"); }
+
+    void enter(QLineEdit* box, const QString& text) {
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QString lastMessage() const {
+        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+    }
+    void openLogin() {
+        login = new Login;
+        login->setAttribute(Qt::WA_DeleteOnClose);
+        connect(login, &Login::menuOpened, this, [this](Menu* m) { menu = m; });
+        login->show();
+        login->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        QTRY_VERIFY(nameBox()->hasFocus());
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        folder->addOperator("ADMIN", "rahasia", "ADMINISTRATOR");
+        folder->addOperator("budi", "abc", "OPERATOR");
+        MessageBox::clearMessages();
+        Program::resetEndCount();
+        openLogin();
+    }
+
+    void cleanup() {
+        delete menu;
+        delete login;
+        folder.reset();
+    }
+
+    void opensWaitingForTheName() {
+        QCOMPARE(login->windowTitle(), QString("Login"));
+        QVERIFY(nameBox()->isEnabled());
+        QVERIFY(!passwordBox()->isEnabled());
+        QCOMPARE(nameBox()->maxLength(), 30);
+        QCOMPARE(passwordBox()->maxLength(), 10);
+        QCOMPARE(login->findChild<QLabel*>("Label1")->text(), QString(" Nama"));
+        QCOMPARE(login->findChild<QLabel*>("Label2")->text(), QString(" Password"));
+    }
+
+    void unknownNamesHaveThreeAttempts() {
+        enter(nameBox(), "tono");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QCOMPARE(MessageBox::messages()[0].text,
+                 QString("Kesempatan ke 1 Salah\rNama 'TONO' tidak dikenal"));
+        QCOMPARE(MessageBox::messages()[0].title, QString("Tovarin"));
+        QCOMPARE(MessageBox::messages()[0].buttons, MessageBox::Buttons::Ok);
+        QCOMPARE(nameBox()->text(), QString());
+        QTRY_VERIFY(nameBox()->hasFocus());
+
+        enter(nameBox(), "x");
+        QCOMPARE(lastMessage(), QString("Kesempatan ke 2 Salah\rNama 'X' tidak dikenal"));
+        QCOMPARE(Program::endCount(), 0);
+
+        enter(nameBox(), "y");
+        QCOMPARE(lastMessage(), QString("Kesempatan ke 3 Salah\rNama 'Y' tidak dikenal\r"
+                                        "Kesempatan habis, Ulangi dari awal"));
+        QCOMPARE(Program::endCount(), 1);
+        QVERIFY(!login || !login->isVisible());
+    }
+
+    void emptyNameIsAFailedAttempt() {
+        QTest::keyClick(nameBox(), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("Kesempatan ke 1 Salah\rNama '' tidak dikenal"));
+    }
+
+    void wrongPasswordsHaveThreeAttempts() {
+        enter(nameBox(), "ADMIN");
+        QVERIFY(!nameBox()->isEnabled());
+        QVERIFY(passwordBox()->isEnabled());
+        QTRY_VERIFY(passwordBox()->hasFocus());
+        QVERIFY(MessageBox::messages().isEmpty());
+
+        for (int n = 1; n <= 2; ++n) {
+            enter(passwordBox(), "salah");
+            QCOMPARE(lastMessage(), QString("Kesempatan ke %1 Salah").arg(n));
+            QCOMPARE(passwordBox()->text(), QString());
+            QTRY_VERIFY(passwordBox()->hasFocus());
+            QVERIFY(!nameBox()->isEnabled());
+        }
+        QCOMPARE(Program::endCount(), 0);
+        enter(passwordBox(), "salah");
+        QCOMPARE(lastMessage(), QString("Kesempatan ke 3 Salah"));
+        QCOMPARE(Program::endCount(), 1);
+        QVERIFY(!menu);
+    }
+
+    void countersAreIndependent() {
+        enter(nameBox(), "a");
+        enter(nameBox(), "b");
+        enter(nameBox(), "budi");
+        enter(passwordBox(), "x");
+        QCOMPARE(lastMessage(), QString("Kesempatan ke 1 Salah"));
+        enter(passwordBox(), "y");
+        QCOMPARE(lastMessage(), QString("Kesempatan ke 2 Salah"));
+        QCOMPARE(Program::endCount(), 0);
+        enter(passwordBox(), "abc");
+        QVERIFY(menu);
+        QCOMPARE(MessageBox::messages().size(), 4);
+    }
+
+    void lowerCaseNameAndPasswordLogIn() {
+        QTest::keyClicks(nameBox(), "admin");
+        QCOMPARE(nameBox()->text(), QString("ADMIN"));
+        QTest::keyClick(nameBox(), Qt::Key_Return);
+        QTest::keyClicks(passwordBox(), "rahasia");
+        QCOMPARE(passwordBox()->text(), QString("RAHASIA"));
+        QCOMPARE(passwordBox()->displayText(), QString("XXXXXXX"));
+        QTest::keyClick(passwordBox(), Qt::Key_Return);
+        QVERIFY(MessageBox::messages().isEmpty());
+        QVERIFY(menu);
+        QTRY_VERIFY(!login || !login->isVisible());
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->windowTitle(), QString("Menu Utama"));
+        QCOMPARE(menu->STBAR->panelText(1), QString());
+        QCOMPARE(menu->STBAR->panelText(2), QString("ADMIN"));
+        QCOMPARE(menu->STBAR->panelText(3), QString("ADMINISTRATOR"));
+        QCOMPARE(Program::endCount(), 0);
+    }
+
+    void roleDecidesTheMenus_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("administrator") << "ADMINISTRATOR" << true;
+        QTest::newRow("differs only in case") << "Administrator" << false;
+        QTest::newRow("other role") << "OPERATOR" << false;
+        QTest::newRow("no role") << "" << false;
+    }
+    void roleDecidesTheMenus() {
+        QFETCH(QString, status);
+        QFETCH(bool, administrator);
+        folder->addOperator("SITI", "pw", status);
+        enter(nameBox(), "siti");
+        enter(passwordBox(), "pw");
+        QVERIFY(menu);
+        QCOMPARE(menu->STBAR->panelText(3), status);
+        for (const char* name : {"mnmaster", "mnupdating"})
+            QCOMPARE(menu->findChild<QMenu*>(name)->menuAction()->isEnabled(), administrator);
+        QVERIFY(menu->findChild<QMenu*>("mnnilai")->menuAction()->isEnabled());
+    }
+
+    void firstOperatorWhosePasswordMatches() {
+        folder->addOperator("ADMIN", "lain", "PETUGAS");
+        enter(nameBox(), "admin");
+        enter(passwordBox(), "lain");
+        QVERIFY(menu);
+        QCOMPARE(menu->STBAR->panelText(3), QString("PETUGAS"));
+    }
+
+    void escapeEndsTheProgram_data() {
+        QTest::addColumn<bool>("inPassword");
+        QTest::newRow("name box") << false;
+        QTest::newRow("password box") << true;
+    }
+    void escapeEndsTheProgram() {
+        QFETCH(bool, inPassword);
+        QLineEdit* box = nameBox();
+        if (inPassword) {
+            enter(nameBox(), "admin");
+            box = passwordBox();
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(Program::endCount(), 1);
+        QVERIFY(!login || !login->isVisible());
+        QVERIFY(MessageBox::messages().isEmpty());
+    }
+
+    void unopenableDatabaseIsReported() {
+        folder = std::make_unique<TestFolder>(QString(), false);
+        enter(nameBox(), "admin");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(lastMessage().startsWith("Database tidak dapat dibuka"));
+        QVERIFY(lastMessage().contains("DBNILAI.mdb"));
+        QVERIFY(login->isVisible());
+        QVERIFY(nameBox()->isEnabled());
+        QCOMPARE(Program::endCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
