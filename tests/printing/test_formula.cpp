@@ -1,0 +1,182 @@
+#include "Fixture.h"
+#include "printing/Formula.h"
+#include "printing/ReportError.h"
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+#include <QtTest>
+
+using namespace tovarin;
+using test::TestFolder;
+
+namespace {
+const char* gradesReport = R"(
+data Nilai
+join Mahasiswa on Nilai.NIM = Mahasiswa.NIM
+join MataKuliah on Nilai.KodeMK = MataKuliah.KodeMK
+sort Nilai.NIM, Nilai.KodeMK
+band detail 5
+    text 0 0 50 5 "{Nilai.NIM}/{Nilai.KodeMK}"
+end
+)";
+} // namespace
+
+// Every formula the print commands send, and the forms around them, select
+// the right rows of a known college; faulty formulas are refused with the
+// place of the fault.
+class TestFormula : public QObject {
+    Q_OBJECT
+
+    TestFolder* m_folder = nullptr;
+
+    QStringList selected(const QString& formula) {
+        const auto doc = test::build(*m_folder, QStringLiteral("grades.rpt"), formula);
+        QStringList rows;
+        for (int r = 0; r < doc->rows.count(); ++r)
+            rows << doc->rows.at(r, 0).toString() + QLatin1Char('/') +
+                        doc->rows.at(r, 1).toString();
+        return rows;
+    }
+
+private slots:
+    void initTestCase() {
+        m_folder = new TestFolder;
+        test::fillCollege(*m_folder);
+        test::writeFile(*m_folder, QStringLiteral("grades.rpt"), QString::fromUtf8(gradesReport));
+    }
+    void cleanupTestCase() { delete m_folder; }
+
+    void selectsRows_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("remedial list: stored upper case found by mixed case")
+            << "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'"
+            << QStringList{"2501001/1102", "2501002/1101", "2502001/2201"};
+        QTest::newRow("semester report: department, course digit, semester")
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
+               "{matakuliah.smt}[1]='2'"
+            << QStringList{"2502001/2201"};
+        QTest::newRow("class report: semester and class")
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"
+            << QStringList{"2501001/1101", "2501001/1102", "2501002/1101", "2501002/1102"};
+        QTest::newRow("transcript: department")
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"
+            << QStringList{"2502001/2101", "2502001/2201", "2502002/2101"};
+        QTest::newRow("value in lower case")
+            << "{mahasiswa.kelas}='mi1b'" << QStringList{"2501003/1101"};
+        QTest::newRow("first character against a longer text")
+            << "{matakuliah.smt}[1]='12'" << QStringList{};
+        QTest::newRow("first character against an empty text")
+            << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and {matakuliah.kodemk}[1]='1' and "
+               "{matakuliah.smt}[1]=''"
+            << QStringList{};
+        QTest::newRow("second character")
+            << "{Nilai.KodeMK}[2]='2'" << QStringList{"2501001/1201", "2502001/2201"};
+        QTest::newRow("quote doubled inside a literal")
+            << "{Mahasiswa.NamaMhs}='BUDI O''NEIL'" << QStringList{"2501002/1101", "2501002/1102"};
+        QTest::newRow("quotes that try to widen the selection")
+            << "{Mahasiswa.Kelas}='x'' or ''1''=''1'" << QStringList{};
+        QTest::newRow("not, parentheses, <> and any letter case")
+            << "NOT ({Nilai.Ket}='baik' Or {Nilai.Ket}='memuaskan') AND "
+               "{Mahasiswa.Jurusan}<>'KOMPUTER AKUNTANSI'"
+            << QStringList{"2501001/1102", "2501001/1201", "2501002/1101"};
+        QTest::newRow("and binds before or")
+            << "{Nilai.Grade}='A' or {Nilai.Grade}='B' and {Mahasiswa.Kelas}='KA1A'"
+            << QStringList{"2501001/1101", "2502001/2101", "2502002/2101"};
+        QTest::newRow("literal on the left")
+            << "'A'={Nilai.Grade}" << QStringList{"2501001/1101", "2502002/2101"};
+        QTest::newRow("number column compared with digits")
+            << "{MataKuliah.SKS}='2'"
+            << QStringList{"2501001/1102", "2501002/1102", "2502001/2201"};
+        QTest::newRow("no formula")
+            << "" << QStringList{"2501001/1101", "2501001/1102", "2501001/1201",
+                                 "2501002/1101", "2501002/1102", "2501003/1101",
+                                 "2502001/2101", "2502001/2201", "2502002/2101"};
+    }
+    void selectsRows() {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, rows);
+        QCOMPARE(selected(formula), rows);
+    }
+
+    void refusesFaults_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("position");
+        QTest::newRow("unknown field") << "{Mahasiswa.Jurusn}='X'"
+                                       << "field tidak dikenal: {Mahasiswa.Jurusn}" << 1;
+        QTest::newRow("unknown table") << "{Siswa.Kelas}='X'"
+                                       << "field tidak dikenal: {Siswa.Kelas}" << 1;
+        QTest::newRow("table outside the report's data")
+            << "{Nilai.Ket}='A' and {Dosen.NamaDsn}='X'"
+            << "tidak ada di data laporan" << 21;
+        QTest::newRow("field without table") << "{Ket}='A'"
+                                             << "{Tabel.Field}" << 1;
+        QTest::newRow("open parenthesis not closed") << "({Nilai.Ket}='GAGAL'"
+                                                     << "kurung buka ( tidak ditutup" << 1;
+        QTest::newRow("close parenthesis without open") << "{Nilai.Ket}='GAGAL')"
+                                                        << "kurung tutup ) tanpa pasangan" << 20;
+        QTest::newRow("quote not closed") << "{Nilai.Ket}='GAGAL"
+                                          << "tanda petik ' tidak ditutup" << 13;
+        QTest::newRow("brace not closed") << "{Nilai.Ket='GAGAL'"
+                                          << "kurung kurawal { tidak ditutup" << 1;
+        QTest::newRow("comparison missing") << "{Nilai.Ket}"
+                                            << "diharapkan = atau <>" << 12;
+        QTest::newRow("dangling and") << "{Nilai.Ket}='A' and"
+                                      << "diharapkan field atau teks" << 20;
+        QTest::newRow("character zero") << "{Nilai.Ket}[0]='A'"
+                                        << "nomor karakter salah" << 12;
+        QTest::newRow("a second statement") << "{Nilai.Ket}='A'; delete from Nilai"
+                                            << "tanda tidak dikenal: ;" << 16;
+        QTest::newRow("unknown word") << "{Nilai.Ket}='A' xor {Nilai.Ket}='B'"
+                                      << "kata tidak dikenal: xor" << 17;
+        QTest::newRow("no field at all") << "'A'='A'"
+                                         << "perbandingan tanpa field" << 1;
+        QTest::newRow("missing and between comparisons") << "{Nilai.Ket}='A' {Nilai.Ket}='B'"
+                                                         << "diharapkan and atau or" << 17;
+    }
+    void refusesFaults() {
+        QFETCH(QString, formula);
+        QFETCH(QString, message);
+        QFETCH(int, position);
+        try {
+            selected(formula);
+            QFAIL("the formula was accepted");
+        } catch (const printing::FormulaError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(formula), qPrintable(e.message()));
+            QCOMPARE(e.position(), position);
+        }
+    }
+
+    void valuesNeverBecomeStatementText() {
+        const auto p = printing::formulaPredicate(
+            "{Mahasiswa.Kelas}='x'' or ''1''=''1' and {Nilai.Ket}[1]='G'",
+            [](const QString& t, const QString& c, int) { return t + "." + c; });
+        QVERIFY2(!p.sql.contains('\'' + QString("x")) && !p.sql.contains("'1'") &&
+                     !p.sql.contains("'G'"),
+                 qPrintable(p.sql));
+        QCOMPARE(p.params, (QVariantList{"x' or '1'='1", 1, "G"}));
+    }
+
+    void deepNestingIsRefusedNotOverflowed() {
+        const QString deep = QString(5000, '(') + "{Nilai.Ket}='A'" + QString(5000, ')');
+        QVERIFY_THROWS_EXCEPTION(printing::FormulaError, printing::parseFormula(deep));
+        QString longChain = "{Nilai.Ket}='A'";
+        for (int i = 0; i < 5000; ++i)
+            longChain += " or {Nilai.Ket}='A'";
+        QVERIFY_THROWS_EXCEPTION(printing::FormulaError, printing::parseFormula(longChain));
+    }
+
+    void databaseIsLeftAsItWas() {
+        data::Connection c;
+        c.Open(m_folder->connectionString());
+        data::Recordset rs;
+        rs.Open("select count(*) as n from Nilai", c);
+        QCOMPARE(rs.Number("n"), 9.0);
+    }
+};
+
+QTEST_MAIN(TestFormula)
+#include "test_formula.moc"

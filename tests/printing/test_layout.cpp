@@ -1,0 +1,151 @@
+#include "Fixture.h"
+#include "printing/Render.h"
+
+#include <QtTest>
+
+using namespace tovarin;
+using test::TestFolder;
+
+using Pages = QList<QStringList>;
+Q_DECLARE_METATYPE(Pages)
+
+namespace {
+const char* gradesHead = R"(
+data Nilai
+join Mahasiswa on Nilai.NIM = Mahasiswa.NIM
+join MataKuliah on Nilai.KodeMK = MataKuliah.KodeMK
+sort Nilai.NIM, Nilai.KodeMK
+)";
+} // namespace
+
+// Which records land on which page, for groups, page overflow and cards; and
+// the aggregates of group footers.
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordsLandOnPages_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<Pages>("pages");
+        const QString grades = QString::fromUtf8(gradesHead);
+        QTest::newRow("a new page for each group")
+            << grades + "group Mahasiswa.Kelas newpage\nband detail 6\nend\n"
+            << ""
+            << Pages{
+                   {"2502001/2101", "2502001/2201", "2502002/2101"},
+                   {"2501001/1101", "2501001/1102", "2501001/1201", "2501002/1101", "2501002/1102"},
+                   {"2501003/1101"}};
+        // Body 40 mm: page header 8, repeated group header 10, two records of 10.
+        QTest::newRow("a long group goes on with its header repeated")
+            << grades + "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas newpage\n"
+                        "band pageheader 8\nend\nband groupheader Mahasiswa.Kelas 10 repeat\nend\n"
+                        "band detail 10\nend\n"
+            << "" << Pages{{"2502001/2101", "2502001/2201"},
+                           {"2502002/2101"},
+                           {"2501001/1101", "2501001/1102"},
+                           {"2501001/1201", "2501002/1101"},
+                           {"2501002/1102"},
+                           {"2501003/1101"}};
+        // Body 40 mm: group header 10 and footer 10, records of 10; a header
+        // never stays alone at the foot of a page.
+        QTest::newRow("groups flow on and keep their header with a record")
+            << grades + "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas\n"
+                        "band groupheader Mahasiswa.Kelas 10\nend\n"
+                        "band groupfooter Mahasiswa.Kelas 10\nend\nband detail 10\nend\n"
+            << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+            << Pages{{"2501001/1101", "2501001/1102", "2501001/1201"},
+                     {"2501002/1101", "2501002/1102"},
+                     {"2501003/1101"}};
+        QTest::newRow("cards, four to a page")
+            << "data Mahasiswa\nsort Mahasiswa.NIM\ncards 2 2 80 50 gap 5 5\n"
+               "band detail 50\n text 0 0 80 5 \"{Mahasiswa.NIM}\"\nend\n"
+            << "" << Pages{{"2501001", "2501002", "2501003", "2502001"}, {"2502002"}};
+        QTest::newRow("cards of a department")
+            << "data Mahasiswa\nsort Mahasiswa.NIM\ncards 2 2 80 50\n"
+               "band detail 50\n text 0 0 80 5 \"{Mahasiswa.NIM}\"\nend\n"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << Pages{{"2502001", "2502002"}};
+        QTest::newRow("a card per student, two to a page")
+            << grades + "group Nilai.NIM\ncards 2 1 90 40 per Nilai.NIM\n"
+                        "band groupheader Nilai.NIM 10\nend\nband detail 5\nend\n"
+            << ""
+            << Pages{
+                   {"2501001/1101", "2501001/1102", "2501001/1201", "2501002/1101", "2501002/1102"},
+                   {"2501003/1101", "2502001/2101", "2502001/2201"},
+                   {"2502002/2101"}};
+        QTest::newRow("a full card goes on in the next card")
+            << grades + "group Nilai.NIM\ncards 2 1 90 20 per Nilai.NIM\n"
+                        "band groupheader Nilai.NIM 10\nend\nband detail 5\nend\n"
+            << "{Mahasiswa.Kelas}='MI1A'"
+            << Pages{{"2501001/1101", "2501001/1102", "2501001/1201"},
+                     {"2501002/1101", "2501002/1102"}};
+        QTest::newRow("nothing selected: one page without records")
+            << grades + "band pageheader 10\nend\nband detail 5\nend\n"
+            << "{Mahasiswa.Kelas}='XX1A'" << Pages{{}};
+    }
+    void recordsLandOnPages() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(Pages, pages);
+        TestFolder f;
+        test::fillCollege(f);
+        test::writeFile(f, "laporan.rpt", report);
+        const auto doc = test::build(f, "laporan.rpt", formula);
+        const QString fields =
+            doc->report.from == "Mahasiswa" ? "Mahasiswa.NIM" : "Nilai.NIM/Nilai.KodeMK";
+        Pages got;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            got << test::detailValues(*doc, p, fields);
+        QCOMPARE(got, pages);
+    }
+
+    void repeatedHeaderOpensEachContinuedPage() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::writeFile(
+            f, "laporan.rpt",
+            QString::fromUtf8(gradesHead) +
+                "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas newpage\n"
+                "band groupheader Mahasiswa.Kelas 10 repeat\n"
+                " text 0 0 90 5 \"Kelas {Mahasiswa.Kelas}\"\nend\nband detail 10\nend\n");
+        const auto doc = test::build(f, "laporan.rpt");
+        QStringList firstBand;
+        for (int p = 0; p < int(doc->pages.size()); ++p) {
+            const auto& at = doc->pages[size_t(p)].items.front();
+            firstBand << printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text,
+                                            *doc, at, p);
+        }
+        QCOMPARE(firstBand, (QStringList{"Kelas KA1A", "Kelas MI1A", "Kelas MI1A", "Kelas MI1B"}));
+    }
+
+    void footerAggregates() {
+        TestFolder f;
+        test::fillCollege(f);
+        // A course without a grade yet counts for credits, not for the average.
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Total, Grade, Ket) values "
+               "('MI1A', '2101', '2501001', 'ANDI', 0, '-', '-')");
+        test::writeFile(f, "transkrip.rpt",
+                        QString::fromUtf8(gradesHead) +
+                            "group Nilai.NIM newpage\nband detail 5\nend\n"
+                            "band groupfooter Nilai.NIM 10\n"
+                            " text 0 0 180 5 \"IPK {gpa(Nilai.Grade, MataKuliah.SKS)} SKS "
+                            "{sum(MataKuliah.SKS)} MK {count()} rata {avg(Nilai.Total):1}\"\nend\n"
+                            "band pagefooter 5\n text 0 0 180 5 \"{page}/{pages}\"\nend\n");
+        const auto doc = test::build(f, "transkrip.rpt", "{Mahasiswa.Kelas}='MI1A'");
+        QStringList footers;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            for (const auto& at : doc->pages[size_t(p)].items) {
+                const auto& band = doc->report.bands[size_t(at.band)];
+                if (band.elements.empty())
+                    continue;
+                footers << printing::evaluate(band.elements[0].text, *doc, at, p);
+            }
+        // ANDI: A (3 SKS), E (2), C (3) and one without a grade (3): (12 + 0 + 6) / 8.
+        // BUDI: D (3), B (2): (3 + 6) / 5.
+        QCOMPARE(footers, (QStringList{"IPK 2,25 SKS 11 MK 4 rata 45,0", "1/2",
+                                       "IPK 1,80 SKS 5 MK 2 rata 62,5", "2/2"}));
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "test_layout.moc"

@@ -1,0 +1,161 @@
+#include "Fixture.h"
+#include "printing/Render.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace tovarin;
+using test::TestFolder;
+
+namespace {
+QString pdfText(const QString& pdf, int page) {
+    QProcess p;
+    p.start("pdftotext",
+            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString tool() {
+    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-report";
+}
+} // namespace
+
+// The shipped report files render to PDF with the expected texts on the
+// expected pages; the command-line renderer exits non-zero on every fault and
+// then writes no file.
+class TestPdf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
+    }
+
+    void shippedReportsHoldTheirTexts_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("remedial list")
+            << "wajib remedial.rpt"
+            << "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'" << 1 << 1
+            << QStringList{"AKADEMI",         "DAFTAR MAHASISWA WAJIB REMEDIAL",
+                           "Kelas: KA1A",     "Kelas: MI1A",
+                           "BUDI O'NEIL",     "AKUNTANSI BIAYA",
+                           "GAGAL",           "KURANG",
+                           "55,00",           "Jumlah seluruhnya: 3 nilai",
+                           "17 Agustus 2026", "Halaman 1 dari 1"}
+            << QStringList{"CITRA", "EKO", "CUKUP", "MEMUASKAN"};
+        QTest::newRow("class report, first course")
+            << "Nilai Kelas.rpt"
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 2 << 1
+            << QStringList{"RINCIAN NILAI KELAS",
+                           "1101 - ALGORITMA",
+                           "ANDI",
+                           "BUDI O'NEIL",
+                           "85,00",
+                           "Jumlah mahasiswa: 2",
+                           "Halaman 1 dari 2"}
+            << QStringList{"1102", "CITRA", "STRUKTUR DATA"};
+        QTest::newRow("class report, second course")
+            << "Nilai Kelas.rpt"
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 2 << 2
+            << QStringList{"1102 - BAHASA INGGRIS", "GAGAL", "Halaman 2 dari 2"}
+            << QStringList{"1101 -"};
+        QTest::newRow("student cards of a department")
+            << "KTM.rpt"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 1 << 1
+            << QStringList{"KARTU TANDA MAHASISWA", "2502001", "DEWI", "EKO", "KA1A"}
+            << QStringList{"ANDI", "MI1A"};
+    }
+    void shippedReportsHoldTheirTexts() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(int, pages);
+        QFETCH(int, page);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        const auto doc = test::build(f, report, formula);
+        const QString pdf = f.path() + "/out.pdf";
+        printing::writePdf(*doc, pdf);
+        QCOMPARE(pdfPages(pdf), pages);
+        const QString text = pdfText(pdf, page);
+        for (const QString& s : present)
+            QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
+        for (const QString& s : absent)
+            QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("withDatabase");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("renders, file name in any letter case")
+            << QStringList{"NILAI KELAS.RPT", "--formula", "{mahasiswa.kelas}='MI1A'"} << true << 0
+            << "3 halaman";
+        QTest::newRow("program's form of the name")
+            << QStringList{"\\KTM.rpt"} << true << 0 << "1 halaman";
+        QTest::newRow("missing report file")
+            << QStringList{"tidak ada.rpt"} << true << 1 << "Berkas laporan tidak ditemukan";
+        QTest::newRow("formula that does not parse")
+            << QStringList{"KTM.rpt", "--formula", "{Mahasiswa.Jurusan}='MI"} << true << 1
+            << "tanda petik ' tidak ditutup";
+        QTest::newRow("formula with an unknown field")
+            << QStringList{"KTM.rpt", "--formula", "{Mahasiswa.Prodi}='MI'"} << true << 1
+            << "field tidak dikenal: {Mahasiswa.Prodi}";
+        QTest::newRow("faulty report file") << QStringList{"rusak.rpt"} << true << 1
+                                            << "rusak.rpt, baris 2: perintah tidak dikenal: urut";
+        QTest::newRow("no database")
+            << QStringList{"KTM.rpt"} << false << 1 << "Database tidak dapat dibaca";
+        QTest::newRow("no output named")
+            << QStringList{"KTM.rpt", "--pdf"} << true << 2 << "Pemakaian";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, withDatabase);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        TestFolder f(QString(), withDatabase);
+        if (withDatabase)
+            test::fillCollege(f);
+        test::copyShippedReports(f);
+        test::writeFile(f, "rusak.rpt", "data Mahasiswa\nurut Mahasiswa.NIM\n");
+        const QString pdf = f.path() + "/hasil.pdf";
+        QStringList all = args;
+        all << "--dir" << f.path();
+        if (!all.contains("--pdf"))
+            all << "--pdf" << pdf;
+        else
+            all.removeAll("--pdf"), all << "--pdf";
+        QProcess p;
+        p.setWorkingDirectory(f.path());
+        p.start(tool(), all);
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(out.contains(message), qPrintable(out));
+        QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    }
+};
+
+QTEST_MAIN(TestPdf)
+#include "test_pdf.moc"

@@ -1,0 +1,131 @@
+#include "Fixture.h"
+#include "data/AppFolder.h"
+#include "printing/PreviewWindow.h"
+#include "printing/ReportControl.h"
+#include "shell/toolkit/MessageBox.h"
+
+#include <QAction>
+#include <QtTest>
+
+using namespace tovarin;
+using printing::ReportControl;
+using test::TestFolder;
+using ui::MessageBox;
+
+// The report control as a print command drives it: formula, file, maximised
+// state, data locations, run. Faults end in a message box in the window that
+// asked and no preview; a run opens a maximised preview that draws pages only
+// as they are shown.
+class TestReportControl : public QObject {
+    Q_OBJECT
+
+    static bool run(ReportControl& cr, const QString& file, const QString& formula = QString()) {
+        if (!formula.isNull())
+            cr.setSelectionFormula(formula);
+        cr.setReportFileName(file);
+        cr.setWindowState(ReportControl::Maximized);
+        cr.refreshDataLocations();
+        return cr.setAction(1);
+    }
+
+private slots:
+    void init() {
+        MessageBox::setRecording(true);
+        MessageBox::clearMessages();
+    }
+
+    void faultsShowAMessageAndNoPreview_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("withDatabase");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing report file") << "\\KPU.rpt"
+                                             << "" << true << "Berkas laporan tidak ditemukan";
+        QTest::newRow("faulty report file")
+            << "\\rusak.rpt"
+            << "" << true << "rusak.rpt, baris 3: jenis band tidak dikenal";
+        QTest::newRow("formula with unbalanced parentheses")
+            << "\\KTM.rpt"
+            << "({Mahasiswa.Jurusan}='MI'" << true << "kurung buka ( tidak ditutup";
+        QTest::newRow("formula naming an unknown field")
+            << "\\KTM.rpt"
+            << "{Mahasiswa.Jurusn}='X'" << true << "field tidak dikenal: {Mahasiswa.Jurusn}";
+        QTest::newRow("unreadable database") << "\\KTM.rpt"
+                                             << "" << false << "Database tidak dapat dibaca";
+    }
+    void faultsShowAMessageAndNoPreview() {
+        QFETCH(QString, file);
+        QFETCH(QString, formula);
+        QFETCH(bool, withDatabase);
+        QFETCH(QString, message);
+        TestFolder f(QString(), withDatabase);
+        test::copyShippedReports(f);
+        test::writeFile(f, "rusak.rpt", "data Mahasiswa\n\nband tengah 5\nend\n");
+        if (!withDatabase)
+            test::writeFile(f, "DBNILAI.mdb", "bukan database");
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(!run(cr, data::applicationFolder() + file, formula));
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY2(MessageBox::messages()[0].text.contains(message),
+                 qPrintable(MessageBox::messages()[0].text));
+        QCOMPARE(MessageBox::messages()[0].title, QString("Tovarin"));
+        QVERIFY(!cr.preview());
+    }
+
+    void runShowsAMaximisedPreviewDrawnAsNeeded() {
+        TestFolder f("Folder Dengan Spasi");
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        // The name as a print command writes it, in other letter case.
+        QVERIFY(run(cr, data::applicationFolder() + "\\NILAI kelas.rpt",
+                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
+        QVERIFY(MessageBox::messages().isEmpty());
+        printing::PreviewWindow* preview = cr.preview();
+        QVERIFY(preview);
+        QVERIFY(preview->isWindow());
+        QVERIFY(preview->windowState() & Qt::WindowMaximized);
+        QCOMPARE(preview->pageCount(), 2);
+        QCOMPARE(preview->pagesDrawn(), 1);
+        QVERIFY(!preview->previousAction()->isEnabled());
+        preview->nextAction()->trigger();
+        QCOMPARE(preview->currentPage(), 1);
+        QCOMPARE(preview->pagesDrawn(), 2);
+        QVERIFY(!preview->nextAction()->isEnabled());
+        preview->firstAction()->trigger();
+        QCOMPARE(preview->currentPage(), 0);
+        const double before = preview->zoom();
+        preview->zoomInAction()->trigger();
+        QVERIFY(preview->zoom() > before);
+        QVERIFY(owner.isVisible() == false); // the owner is untouched
+        QVERIFY(preview->savePdf(f.path() + "/rincian.pdf"));
+        QVERIFY(QFile::exists(f.path() + "/rincian.pdf"));
+        QVERIFY(!preview->savePdf(f.path() + "/tidak/ada/rincian.pdf"));
+        QCOMPARE(MessageBox::messages().size(), 1);
+        preview->close();
+        QTRY_VERIFY(!cr.preview());
+    }
+
+    void formulaIsKeptUntilSetAgain() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(run(cr, data::applicationFolder() + "\\KTM.rpt",
+                    "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"));
+        QCOMPARE(cr.preview()->document().rows.count(), 2);
+        // A command without a filter sets none: the earlier one still applies.
+        QVERIFY(run(cr, data::applicationFolder() + "\\KTM.rpt"));
+        QCOMPARE(cr.preview()->document().rows.count(), 2);
+        QVERIFY(run(cr, data::applicationFolder() + "\\KTM.rpt", "{Mahasiswa.Kelas}='MI1A'"));
+        QCOMPARE(cr.preview()->document().rows.count(), 2);
+        QCOMPARE(test::detailValues(cr.preview()->document(), 0, "Mahasiswa.NIM"),
+                 (QStringList{"2501001", "2501002"}));
+    }
+};
+
+QTEST_MAIN(TestReportControl)
+#include "test_reportcontrol.moc"

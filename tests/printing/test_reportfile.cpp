@@ -1,0 +1,171 @@
+#include "data/Schema.h"
+#include "printing/ReportError.h"
+#include "printing/ReportFile.h"
+#include "printing/SchemaInfo.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace tovarin::printing;
+
+// A report file with a fault names the file, the line and what is wrong; the
+// shipped report files read and check against the database's tables.
+class TestReportFile : public QObject {
+    Q_OBJECT
+
+    static SchemaInfo schema() {
+        return SchemaInfo::fromStatements(tovarin::data::schemaStatements());
+    }
+
+private slots:
+    void faultsNameTheLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        const QString head = "data Nilai\njoin Mahasiswa on Nilai.NIM = Mahasiswa.NIM\n";
+        QTest::newRow("unknown statement") << head + "colour red\n"
+                                           << 3 << "perintah tidak dikenal: colour";
+        QTest::newRow("no data") << "title \"X\"\n" << 1 << "data laporan belum ditentukan";
+        QTest::newRow("quote not closed") << head + "title \"Daftar\n"
+                                          << 3 << "tanda petik \" tidak ditutup";
+        QTest::newRow("band without end")
+            << head + "band detail 5\n  text 0 0 10 5 \"{Nilai.NIM}\"\n"
+            << 3 << "band tanpa end";
+        QTest::newRow("end without band") << head + "end\n" << 3 << "end tanpa band";
+        QTest::newRow("unknown band kind") << head + "band middle 5\nend\n"
+                                           << 3 << "jenis band tidak dikenal";
+        QTest::newRow("group band of an undeclared group")
+            << head + "band groupheader Mahasiswa.Kelas 5\nend\n"
+            << 3 << "grup tidak dikenal: Mahasiswa.Kelas";
+        QTest::newRow("element below its band")
+            << head + "band detail 5\n text 0 2 10 5 \"x\"\nend\n"
+            << 4 << "melewati tinggi band";
+        QTest::newRow("not a number") << head + "band detail 5\n text 0 a 10 5 \"x\"\nend\n"
+                                      << 4 << "y: angka";
+        QTest::newRow("negative number") << head + "band detail 5\n line 0 0 -3 0\nend\n"
+                                         << 4 << "x2: angka";
+        QTest::newRow("field without table")
+            << head + "band detail 5\n text 0 0 10 5 \"{NIM}\"\nend\n"
+            << 4 << "isian tidak dikenal: {NIM}";
+        QTest::newRow("brace not closed")
+            << head + "band detail 5\n text 0 0 10 5 \"{Nilai.NIM\"\nend\n"
+            << 4 << "kurung kurawal {";
+        QTest::newRow("unknown function")
+            << head + "band detail 5\n text 0 0 10 5 \"{median(Nilai.Total)}\"\nend\n"
+            << 4 << "fungsi tidak dikenal";
+        QTest::newRow("grade point average needs two fields")
+            << head + "band detail 5\n text 0 0 10 5 \"{gpa(Nilai.Grade)}\"\nend\n"
+            << 4 << "gpa() memerlukan 2";
+        QTest::newRow("unknown letterhead entry")
+            << head + "band detail 5\n text 0 0 10 5 \"{kop.rektor}\"\nend\n"
+            << 4 << "isi kop tidak dikenal";
+        QTest::newRow("table without columns") << head + "band detail 5\n table row\nend\n"
+                                               << 4 << "table tanpa columns";
+        QTest::newRow("extra word") << head + "page A4 portrait sideways\n"
+                                    << 3 << "kata berlebih: sideways";
+        QTest::newRow("unknown paper") << head + "page B5\n" << 3 << "lebar kertas";
+        QTest::newRow("two detail bands") << head + "band detail 5\nend\nband detail 6\nend\n"
+                                          << 5 << "band ganda";
+        QTest::newRow("card band taller than the card")
+            << head + "cards 2 4 80 50\nband detail 60\nend\n"
+            << 4 << "lebih tinggi dari kartu";
+        QTest::newRow("card group not innermost")
+            << head +
+                   "group Mahasiswa.Kelas\ngroup Nilai.NIM\ncards 2 2 80 50 per Mahasiswa.Kelas\n"
+            << 5 << "grup terakhir";
+    }
+    void faultsNameTheLine() {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        try {
+            readReport(text, "contoh.rpt");
+            QFAIL("the report file was accepted");
+        } catch (const ReportFileError& e) {
+            QCOMPARE(e.file(), QString("contoh.rpt"));
+            QVERIFY2(e.what_().contains(message), qPrintable(e.message()));
+            QCOMPARE(e.line(), line);
+            QVERIFY(e.message().contains(QString("contoh.rpt, baris %1").arg(line)));
+        }
+    }
+
+    void namesAreCheckedAgainstTheDatabase_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown table") << "data Nilaii\n" << 1 << "tabel tidak dikenal: Nilaii";
+        QTest::newRow("unknown join table") << "data Nilai\njoin Mhs\n"
+                                            << 2 << "tabel tidak dikenal: Mhs";
+        QTest::newRow("unknown field")
+            << "data Nilai\n\nband detail 5\n text 0 0 9 5 \"{Nilai.Totl}\"\nend\n"
+            << 4 << "field tidak dikenal: Nilai.Totl";
+        QTest::newRow("field of a table outside the data") << "data Nilai\nsort Mahasiswa.NIM\n"
+                                                           << 2 << "tidak ada di data laporan";
+        QTest::newRow("join on a later table")
+            << "data Nilai\njoin Mahasiswa on Nilai.KodeMK = MataKuliah.KodeMK\njoin MataKuliah\n"
+            << 2 << "tidak ada di data laporan";
+        QTest::newRow("table twice") << "data Nilai\njoin nilai\n" << 2 << "sudah ada";
+    }
+    void namesAreCheckedAgainstTheDatabase() {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        Report r = readReport(text, "contoh.rpt");
+        try {
+            checkReport(r, schema());
+            QFAIL("the report file was accepted");
+        } catch (const ReportFileError& e) {
+            QVERIFY2(e.what_().contains(message), qPrintable(e.message()));
+            QCOMPARE(e.line(), line);
+        }
+    }
+
+    void namesTakeTheDatabaseSpelling() {
+        Report r = readReport("data NILAI\njoin mahasiswa on nilai.nim = MAHASISWA.nim\nsort "
+                              "mahasiswa.namamhs\n",
+                              "contoh.rpt");
+        checkReport(r, schema());
+        QCOMPARE(r.from, QString("Nilai"));
+        QCOMPARE(r.joins[0].table, QString("Mahasiswa"));
+        QCOMPARE(r.fields[0].written(), QString("Mahasiswa.NamaMhs"));
+    }
+
+    void shippedReportsReadAndCheck() {
+        const QDir dir(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + "/reports");
+        const QStringList files = dir.entryList({"*.rpt"}, QDir::Files);
+        QVERIFY(files.contains("KTM.rpt") && files.contains("Nilai Kelas.rpt") &&
+                files.contains("wajib remedial.rpt"));
+        for (const QString& name : files) {
+            try {
+                Report r = readReportFile(dir.filePath(name));
+                checkReport(r, schema());
+            } catch (const ReportError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+        }
+        QFile kop(dir.filePath(letterheadFileName));
+        QVERIFY(kop.open(QIODevice::ReadOnly));
+        const Letterhead head = readLetterhead(QString::fromUtf8(kop.readAll()), "kop.txt");
+        QVERIFY(!head.value("nama").isEmpty() && !head.value("kota").isEmpty());
+    }
+
+    void letterheadFaults_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("unknown entry") << "nama \"X\"\nrektor \"Y\"\n" << 2;
+        QTest::newRow("value without quotes") << "# kop\nnama AKADEMI\n" << 2;
+    }
+    void letterheadFaults() {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        try {
+            readLetterhead(text, "kop.txt");
+            QFAIL("the letterhead was accepted");
+        } catch (const ReportFileError& e) {
+            QCOMPARE(e.line(), line);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportFile)
+#include "test_reportfile.moc"
