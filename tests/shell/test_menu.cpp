@@ -1,0 +1,224 @@
+#include "printing/ReportControl.h"
+#include "shell/Menu.h"
+#include "shell/toolkit/MessageBox.h"
+#include "shell/toolkit/Program.h"
+#include "shell/toolkit/ScreenRegistry.h"
+#include "shell/toolkit/StatusBar.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::test::TestFolder;
+using tovarin::ui::MessageBox;
+using tovarin::ui::Program;
+using tovarin::ui::ScreenRegistry;
+
+namespace {
+int windowsNamed(const QString& name) {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            ++n;
+    return n;
+}
+
+QStringList names(const QList<QAction*>& actions) {
+    QStringList list;
+    for (QAction* a : actions)
+        list << a->objectName();
+    return list;
+}
+} // namespace
+
+class TestMenu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<Menu> menu;
+    int made = 0;
+
+    QAction* action(const char* name) const { return menu->findChild<QAction*>(name); }
+    // A stand-in screen for a menu item.
+    void registerScreen(const QString& item, bool modal) {
+        ScreenRegistry::instance().add(
+            item,
+            [this, item] {
+                ++made;
+                auto* w = new QWidget;
+                w->setObjectName(QStringLiteral("screen_") + item);
+                return w;
+            },
+            modal);
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        MessageBox::clearMessages();
+        Program::resetEndCount();
+        ScreenRegistry::instance().clear();
+        made = 0;
+        menu = new Menu;
+        menu->show();
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+    }
+
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith("screen_"))
+                delete w;
+        delete menu;
+        ScreenRegistry::instance().clear();
+        folder.reset();
+    }
+
+    void menuTreeInDisplayOrder() {
+        QCOMPARE(menu->windowTitle(), QString("Menu Utama"));
+        QCOMPARE(names(menu->menuBar()->actions()),
+                 QStringList({"mnmaster", "mnupdating", "mnawal", "mnnilai", "mndataher",
+                              "Mncetaknilai", "mnkeluar"}));
+        QStringList captions;
+        for (QAction* a : menu->menuBar()->actions())
+            captions << a->text();
+        QCOMPARE(captions, QStringList({"Master", "Updating", "Cetak Berkas Awal", "Nilai Semester",
+                                        "Remedial", "Transkrip", "Keluar"}));
+        QCOMPARE(names(menu->findChild<QMenu*>("mnmaster")->actions()),
+                 QStringList({"mnpemakai", "mnmahasiswa", "mnmtkl", "mndosen"}));
+        QCOMPARE(names(menu->findChild<QMenu*>("mnupdating")->actions()),
+                 QStringList({"mnupdatemaster", "mntransmhs"}));
+        QCOMPARE(names(menu->findChild<QMenu*>("mnnilai")->actions()),
+                 QStringList({"mnolahnilai", "mnnilaismt", "mnwajibremed"}));
+        QCOMPARE(
+            names(menu->findChild<QMenu*>("mndataher")->actions()),
+            QStringList({"mndaftarher", "mncetakberkasher", "mnentrinilaiher", "mncetaknilaiher"}));
+        QCOMPARE(action("mnwajibremed")->text(), QString("Mahasiswa wajib Remedial"));
+        QVERIFY(menu->findChild<QToolBar*>("Toolbar1"));
+        QCOMPARE(menu->STBAR->panelCount(), 3);
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(menu->STBAR->panelText(i), QString());
+    }
+
+    void restrictedOperator_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("administrator") << "ADMINISTRATOR" << true;
+        QTest::newRow("restricted") << "OPERATOR" << false;
+    }
+    void restrictedOperator() {
+        QFETCH(QString, status);
+        QFETCH(bool, administrator);
+        for (const char* item : {"mnpemakai", "mnupdatemaster", "mnawal", "mnolahnilai",
+                                 "mndaftarher", "Mncetaknilai"})
+            registerScreen(item, false);
+        menu->setOperator("BUDI", status);
+        QCOMPARE(menu->STBAR->panelText(2), QString("BUDI"));
+        QCOMPARE(menu->STBAR->panelText(3), status);
+        for (const char* name : {"mnmaster", "mnupdating"}) {
+            auto* sub = menu->findChild<QMenu*>(name);
+            QCOMPARE(sub->menuAction()->isEnabled(), administrator);
+            for (QAction* a : sub->actions())
+                QCOMPARE(a->isEnabled(), administrator);
+        }
+        for (const char* name : {"mnawal", "mnnilai", "mndataher", "Mncetaknilai", "mnkeluar"})
+            QVERIFY(action(name)->isEnabled());
+
+        // Triggering what is greyed out opens nothing; the rest still opens.
+        action("mnpemakai")->trigger();
+        action("mnupdatemaster")->trigger();
+        QCOMPARE(windowsNamed("screen_mnpemakai"), administrator ? 1 : 0);
+        QCOMPARE(windowsNamed("screen_mnupdatemaster"), administrator ? 1 : 0);
+        for (const char* item : {"mnawal", "mnolahnilai", "mndaftarher", "Mncetaknilai"}) {
+            action(item)->trigger();
+            QCOMPARE(windowsNamed(QStringLiteral("screen_") + item), 1);
+        }
+    }
+
+    void nonModalScreenOpensOnce() {
+        registerScreen("mnupdatemaster", false);
+        action("mnupdatemaster")->trigger();
+        QWidget* first = ScreenRegistry::instance().window("mnupdatemaster");
+        QVERIFY(first);
+        QCOMPARE(first->windowModality(), Qt::NonModal);
+        action("mnupdatemaster")->trigger();
+        QCOMPARE(made, 1);
+        QCOMPARE(windowsNamed("screen_mnupdatemaster"), 1);
+        QCOMPARE(ScreenRegistry::instance().window("mnupdatemaster"), first);
+
+        // Once closed, the next choice opens a new window.
+        QPointer<QWidget> closed = first;
+        first->close();
+        QTRY_VERIFY(!closed);
+        action("mnupdatemaster")->trigger();
+        QCOMPARE(made, 2);
+        QCOMPARE(windowsNamed("screen_mnupdatemaster"), 1);
+    }
+
+    void modalScreenBlocksTheOthers() {
+        registerScreen("mnpemakai", true);
+        action("mnpemakai")->trigger();
+        QWidget* w = ScreenRegistry::instance().window("mnpemakai");
+        QVERIFY(w);
+        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+        QVERIFY(QApplication::activeModalWidget() == w);
+    }
+
+    void itemWithoutScreenDoesNothing() {
+        const int windows = int(QApplication::topLevelWidgets().size());
+        action("mncetaknilaiher")->trigger();
+        action("mnawal")->trigger();
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+        QVERIFY(MessageBox::messages().isEmpty());
+        QVERIFY(menu->isVisible());
+    }
+
+    void escapeEndsOnlyOnTheMainWindow() {
+        registerScreen("mndaftarher", false);
+        action("mndaftarher")->trigger();
+        QWidget* other = ScreenRegistry::instance().window("mndaftarher");
+        QVERIFY(other);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QCOMPARE(Program::endCount(), 0);
+        QVERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_A);
+        QCOMPARE(Program::endCount(), 0);
+
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QCOMPARE(Program::endCount(), 1);
+        QVERIFY(!menu || !menu->isVisible());
+        QVERIFY(!ScreenRegistry::instance().window("mndaftarher"));
+    }
+
+    void keluarEndsTheProgram() {
+        action("mnkeluar")->trigger();
+        QCOMPARE(Program::endCount(), 1);
+    }
+
+    void remedialListRunsTheReportEachTime() {
+        const QString formula = "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'";
+        for (int run = 0; run < 2; ++run) {
+            menu->CR->setSelectionFormula("{Nilai.Ket}='Baik'");
+            menu->CR->setWindowState(0);
+            action("mnwajibremed")->trigger();
+            QCOMPARE(menu->CR->selectionFormula(), formula);
+            QCOMPARE(menu->CR->reportFileName(), folder->path() + "\\wajib remedial.rpt");
+            QCOMPARE(menu->CR->windowState(), 2);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != menu && w->isVisible())
+                    w->close();
+        }
+        QVERIFY(menu->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMenu)
+#include "test_menu.moc"
