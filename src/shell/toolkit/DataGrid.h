@@ -32,6 +32,8 @@ public:
     int Col() const;
     void setCol(int column);
     int Row() const;
+    // Whether a cell editor is open.
+    bool isEditing() const { return state() == EditingState; }
     // The text of a cell of the current row.
     QString text(int column) const;
 

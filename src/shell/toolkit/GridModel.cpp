@@ -10,7 +10,8 @@
 namespace tovarin::ui {
 
 GridModel::GridModel(Adodc* source, QWidget* owner)
-    : QAbstractTableModel(owner), m_source(source), m_owner(owner) {
+    : QAbstractTableModel(owner), m_source(source), m_owner(owner),
+      m_shown(std::min(Adodc::PageSize, source->RecordCount())) {
     connect(source, &Adodc::aboutToRefresh, this, [this] { beginResetModel(); });
     connect(source, &Adodc::refreshed, this, [this] {
         mapFields();

@@ -1,0 +1,314 @@
+#include "data/DbError.h"
+#include "data/Recordset.h"
+#include "shell/toolkit/Adodc.h"
+#include "shell/toolkit/DataGrid.h"
+#include "shell/toolkit/GridModel.h"
+#include "shell/toolkit/Keys.h"
+#include "shell/toolkit/MessageBox.h"
+#include "shell/toolkit/RecordSource.h"
+#include "support/TestFolder.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::data::Connection;
+using tovarin::data::DbError;
+using tovarin::data::Recordset;
+using tovarin::test::TestFolder;
+using namespace tovarin::ui;
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<Adodc> source;
+    std::unique_ptr<DataGrid> grid;
+
+    // The value stored in the table, read on a connection of its own.
+    QString stored(const QString& nim, const QString& field) const {
+        Connection c;
+        c.Open(folder->connectionString());
+        Recordset rs;
+        rs.Open("select * from Mahasiswa where NIM = ?", c, {nim});
+        return rs.Eof() ? QString("<none>") : rs.Text(field);
+    }
+    int storedCount() const {
+        Connection c;
+        c.Open(folder->connectionString());
+        Recordset rs;
+        rs.Open("select count(*) as n from Mahasiswa", c);
+        return rs.Field("n").toInt();
+    }
+    void openClass(const QString& kelas) {
+        source->setRecordSource(
+            "select NIM, NamaMhs, Kelas, SMT1 from Mahasiswa where Kelas = ? order by NIM",
+            {kelas});
+        source->Refresh();
+    }
+    void showGrid() {
+        grid = std::make_unique<DataGrid>();
+        grid->setDataSource(source.get());
+        grid->setColumns({{"NIM", "NIM", true, 80},
+                          {"Nama", "NamaMhs", false, 160},
+                          {"SMT 1", "SMT1", false, 50},
+                          {"Total", "Total", false, 50}});
+        grid->resize(420, 240);
+        grid->show();
+        grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+    }
+    QString cell(int row, int column) const {
+        return grid->model()->index(row, column).data().toString();
+    }
+    void goTo(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        const QList<QStringList> rows{{"2401003", "CITRA", "MI1A"},
+                                      {"2401001", "ANDI", "MI1A"},
+                                      {"2401002", "BUDI", "MI1A"},
+                                      {"2403001", "DEWI", "TK1A"}};
+        for (const QStringList& r : rows)
+            folder->exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values (?, ?, ?)",
+                         {r[0], r[1], r[2]});
+        source = std::make_unique<Adodc>();
+        source->setConnectionString(folder->connectionString());
+        MessageBox::clearMessages();
+    }
+
+    void cleanup() {
+        grid.reset();
+        source.reset();
+        folder.reset();
+    }
+
+    void readsRowsOfTheRecordSource() {
+        openClass("MI1A");
+        QCOMPARE(source->RecordCount(), 3);
+        QStringList names;
+        for (source->MoveFirst(); !source->Eof(); source->MoveNext())
+            names << source->Text("namamhs");
+        QCOMPARE(names, QStringList({"ANDI", "BUDI", "CITRA"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, source->Field("NamaMhs"));
+        source->MoveFirst();
+        QVERIFY_THROWS_EXCEPTION(DbError, source->Field("Total"));
+    }
+
+    void changesAreStoredWhenTheRowMoves() {
+        openClass("MI1A");
+        source->setField("NamaMhs", "ANDI SAPUTRA");
+        source->setField("smt1", 3);
+        QCOMPARE(source->Text("NamaMhs"), QString("ANDI SAPUTRA"));
+        QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDI"));
+        source->MoveNext();
+        QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDI SAPUTRA"));
+        QCOMPARE(stored("2401001", "SMT1"), QString("3"));
+        QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI"));
+
+        source->setField("NamaMhs", "BUDI S");
+        source->Update();
+        QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI S"));
+
+        // Refresh drops what was not stored.
+        source->setField("NamaMhs", "TIDAK DISIMPAN");
+        source->Refresh();
+        QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI S"));
+    }
+
+    void emptiedNumberIsStoredAsNoNumber() {
+        openClass("MI1A");
+        source->setField("SMT1", 4);
+        source->Update();
+        source->setField("SMT1", "");
+        source->Update();
+        QCOMPARE(stored("2401001", "SMT1"), QString());
+    }
+
+    void addNewInsertsAndDeleteRemoves() {
+        openClass("MI1A");
+        source->AddNew();
+        QCOMPARE(source->RecordCount(), 4);
+        source->setField("NIM", "2401004");
+        source->setField("NamaMhs", "EKO");
+        source->setField("Kelas", "MI1A");
+        source->MoveFirst();
+        QCOMPARE(stored("2401004", "NamaMhs"), QString("EKO"));
+        QCOMPARE(storedCount(), 5);
+
+        // A new row nobody typed into is dropped when the row moves.
+        source->AddNew();
+        source->MoveFirst();
+        QCOMPARE(source->RecordCount(), 4);
+        QCOMPARE(storedCount(), 5);
+
+        source->MoveNext(); // BUDI
+        source->Delete();
+        QCOMPARE(stored("2401002", "NamaMhs"), QString("<none>"));
+        QCOMPARE(source->RecordCount(), 3);
+        QCOMPARE(source->Text("NamaMhs"), QString("CITRA"));
+        source->MoveLast();
+        source->Delete();
+        QVERIFY(source->Eof());
+    }
+
+    void newRowReadsTheTableDefaults() {
+        source->setRecordSource("TransNilai");
+        source->Refresh();
+        source->AddNew();
+        source->setField("NIM", "2401001");
+        source->Update();
+        QCOMPARE(source->Text("Grade"), QString("-"));
+        QCOMPARE(source->Text("Total"), QString("0"));
+    }
+
+    void recordSources_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("table") << "Mahasiswa" << true;
+        QTest::newRow("select with where and order")
+            << "select NIM, NamaMhs from Mahasiswa where Kelas = ? order by NIM" << true;
+        QTest::newRow("join") << "select * from Mahasiswa join Nilai on Nilai.NIM = Mahasiswa.NIM"
+                              << false;
+        QTest::newRow("two tables") << "select * from Mahasiswa, Nilai" << false;
+        QTest::newRow("grouping") << "select Kelas from Mahasiswa group by Kelas" << false;
+        QTest::newRow("distinct") << "select distinct Kelas from Mahasiswa" << false;
+        QTest::newRow("parameter in the fields") << "select ? as x from Mahasiswa" << false;
+    }
+    void recordSources() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        bool ok = true;
+        try {
+            RecordSource::parse(text);
+        } catch (const DbError&) {
+            ok = false;
+        }
+        QCOMPARE(ok, accepted);
+    }
+
+    void largeTableIsReadAPageAtATime() {
+        folder->exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                     "3000) insert into Mahasiswa (NIM, NamaMhs, Kelas) select 2500000 + i, "
+                     "'MHS ' || i, 'HT1A' from n");
+        openClass("HT1A");
+        QCOMPARE(source->RecordCount(), 3000);
+        QVERIFY(source->loadedRowCount() <= Adodc::PageSize);
+        showGrid();
+        auto* model = static_cast<GridModel*>(grid->model());
+        QVERIFY(model->rowCount() < 3000);
+        QVERIFY(model->canFetchMore(QModelIndex()));
+        QVERIFY(source->loadedRowCount() < 3000);
+        while (model->canFetchMore(QModelIndex()))
+            model->fetchMore(QModelIndex());
+        QCOMPARE(model->rowCount(), 3000);
+        QCOMPARE(cell(2999, 1), QString("MHS 3000"));
+        source->MoveLast();
+        QCOMPARE(source->Text("NIM"), QString("2503000"));
+    }
+
+    void gridShowsFixedColumns() {
+        openClass("MI1A");
+        showGrid();
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Nama"));
+        QCOMPARE(cell(0, 1), QString("ANDI"));
+        // The source has no Total: empty cells that cannot be edited.
+        QCOMPARE(cell(0, 3), QString());
+        QVERIFY(!(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable));
+        grid->setCol(2);
+        QCOMPARE(grid->Col(), 2);
+        source->MoveNext();
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->Col(), 2);
+        QCOMPARE(grid->text(1), QString("BUDI"));
+    }
+
+    void typingIntoACellWritesTheRowWhenTheGridMoves() {
+        openClass("MI1A");
+        showGrid();
+        QSignalSpy edits(grid.get(), &DataGrid::afterColEdit);
+        goTo(0, 1);
+        QTest::keyClick(grid.get(), 'A');
+        QVERIFY(grid->isEditing());
+        QTest::keyClicks(grid->focusWidget(), "NDINI");
+        QTest::keyClick(grid->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(edits.count(), 1);
+        QCOMPARE(edits[0][0].toInt(), 1);
+        QCOMPARE(source->Text("NamaMhs"), QString("ANDINI"));
+        QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDI"));
+        QTRY_VERIFY(!grid->isEditing());
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        QCOMPARE(source->currentRow(), 1);
+        QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDINI"));
+    }
+
+    void rowThatCannotBeStoredKeepsTheGrid() {
+        openClass("MI1A");
+        showGrid();
+        goTo(0, 1);
+        source->setField("NamaMhs", "ANDINI");
+        folder->exec("drop table Mahasiswa");
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(MessageBox::messages()[0].text.startsWith("Perintah database gagal"));
+        QCOMPARE(grid->Row(), 0);
+        QCOMPARE(source->currentRow(), 0);
+        QVERIFY(source->isChanged());
+    }
+
+    void lockedColumnRefusesTyping() {
+        openClass("MI1A");
+        showGrid();
+        goTo(1, 0);
+        QTest::keyClicks(grid.get(), "99");
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(cell(1, 0), QString("2401002"));
+        QCOMPARE(grid->Row(), 1);
+        QVERIFY(!source->isChanged());
+    }
+
+    void keyHandlerFiltersCells_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("handled");
+        QTest::newRow("discarded first key opens no cell") << "x12y3"
+                                                           << "123" << 5;
+        QTest::newRow("replaced keys") << "a,b"
+                                       << "A.B" << 3;
+    }
+    void keyHandlerFiltersCells() {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(int, handled);
+        openClass("MI1A");
+        showGrid();
+        int calls = 0;
+        const bool digits = typed.startsWith('x');
+        grid->setKeyPressHandler([&](int& k) {
+            ++calls;
+            if (digits) {
+                keys::digitsOrEnter(k);
+            } else {
+                keys::upperCase(k);
+                if (k == ',')
+                    k = '.';
+            }
+        });
+        goTo(0, 1);
+        QTest::keyClick(grid.get(), typed[0].toLatin1());
+        QCOMPARE(grid->isEditing(), !digits);
+        for (qsizetype i = 1; i < typed.size(); ++i)
+            QTest::keyClick(grid->focusWidget(), typed[i].toLatin1());
+        QTest::keyClick(grid->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(source->Text("NamaMhs"), expected);
+        QCOMPARE(calls, handled + 1); // each key once, and Enter
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "test_grid.moc"
