@@ -116,6 +116,7 @@ QString aggregate(const Template::Part& p, const Document& doc, const Placement&
         }
         return any ? formatNumber(best, p.decimals) : QString();
     }
+    case K::TotalGradePoints:
     case K::GradePointAverage: {
         double weighted = 0, credits = 0;
         for (int r = begin; r < end; ++r) {
@@ -126,6 +127,8 @@ QString aggregate(const Template::Part& p, const Document& doc, const Placement&
             weighted += points * sks;
             credits += sks;
         }
+        if (p.kind == K::TotalGradePoints)
+            return formatNumber(weighted, p.decimals);
         return formatNumber(credits > 0 ? weighted / credits : 0, p.decimals < 0 ? 2 : p.decimals);
     }
     default:
@@ -353,8 +356,9 @@ QString evaluate(const Template& text, const Document& doc, const Placement& at,
         case K::GradePoints:
             if (at.row >= 0) {
                 const int points = gradePoints(doc.rows.at(at.row, p.field));
+                const double credits = p.field2 >= 0 ? number(doc.rows.at(at.row, p.field2)) : 1;
                 if (points >= 0)
-                    out += formatNumber(points, p.decimals);
+                    out += formatNumber(points * credits, p.decimals);
             }
             break;
         default:

@@ -258,23 +258,26 @@ private:
                 for (const QString& a : argText.split(QLatin1Char(',')))
                     args << a.trimmed();
             static const std::tuple<const char*, K, int> functions[] = {
-                {"count", K::Count, 0},        {"sum", K::Sum, 1},
-                {"avg", K::Average, 1},        {"min", K::Minimum, 1},
-                {"max", K::Maximum, 1},        {"gpa", K::GradePointAverage, 2},
-                {"points", K::GradePoints, 1},
+                {"count", K::Count, 0},         {"sum", K::Sum, 1},
+                {"avg", K::Average, 1},         {"min", K::Minimum, 1},
+                {"max", K::Maximum, 1},         {"gpa", K::GradePointAverage, 2},
+                {"points", K::GradePoints, -1}, {"totalpoints", K::TotalGradePoints, 2},
             };
             for (const auto& [fname, kind, arity] : functions) {
                 if (name != QLatin1String(fname))
                     continue;
-                if (args.size() != arity)
+                // points() takes the grade and, for points times credits, the credits.
+                const bool fits =
+                    arity < 0 ? args.size() == 1 || args.size() == 2 : args.size() == arity;
+                if (!fits)
                     fail(QStringLiteral("%1() memerlukan %2 field: {%3}")
-                             .arg(name)
-                             .arg(arity)
-                             .arg(inside));
+                             .arg(name,
+                                  arity < 0 ? QStringLiteral("1 atau 2") : QString::number(arity),
+                                  inside));
                 part.kind = kind;
-                if (arity > 0)
+                if (args.size() > 0)
                     part.field = addField(fieldRef(args[0]));
-                if (arity > 1)
+                if (args.size() > 1)
                     part.field2 = addField(fieldRef(args[1]));
                 return part;
             }

@@ -41,7 +41,8 @@ struct Template {
             Minimum,
             Maximum,
             GradePointAverage, // field = grade, field2 = credits
-            GradePoints,       // field = grade (of the current record)
+            GradePoints,       // field = grade (of the current record), field2 = credits or -1
+            TotalGradePoints,  // sum of grade points times credits: field = grade, field2 = credits
         };
         Kind kind = Kind::Literal;
         QString text;

@@ -129,7 +129,8 @@ private slots:
                             "group Nilai.NIM newpage\nband detail 5\nend\n"
                             "band groupfooter Nilai.NIM 10\n"
                             " text 0 0 180 5 \"IPK {gpa(Nilai.Grade, MataKuliah.SKS)} SKS "
-                            "{sum(MataKuliah.SKS)} MK {count()} rata {avg(Nilai.Total):1}\"\nend\n"
+                            "{sum(MataKuliah.SKS)} mutu {totalpoints(Nilai.Grade, MataKuliah.SKS)} "
+                            "MK {count()} rata {avg(Nilai.Total):1}\"\nend\n"
                             "band pagefooter 5\n text 0 0 180 5 \"{page}/{pages}\"\nend\n");
         const auto doc = test::build(f, "transkrip.rpt", "{Mahasiswa.Kelas}='MI1A'");
         QStringList footers;
@@ -142,8 +143,8 @@ private slots:
             }
         // ANDI: A (3 SKS), E (2), C (3) and one without a grade (3): (12 + 0 + 6) / 8.
         // BUDI: D (3), B (2): (3 + 6) / 5.
-        QCOMPARE(footers, (QStringList{"IPK 2,25 SKS 11 MK 4 rata 45,0", "1/2",
-                                       "IPK 1,80 SKS 5 MK 2 rata 62,5", "2/2"}));
+        QCOMPARE(footers, (QStringList{"IPK 2,25 SKS 11 mutu 18 MK 4 rata 45,0", "1/2",
+                                       "IPK 1,80 SKS 5 mutu 9 MK 2 rata 62,5", "2/2"}));
     }
 };
 
