@@ -9,6 +9,7 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/TextBox.h"
+#include "toolkit/Window.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -52,6 +53,7 @@ Login::Login(QWidget* parent) : Screen(parent) {
     outer->setContentsMargins(12, 12, 12, 12);
     outer->addWidget(Frame1);
     setFixedSize(sizeHint());
+    tovarin::ui::centerOnScreen(this);
 
     // Form_Load: the limits, the mask, and the password box waits for a name.
     tovarin::ui::setMaxLength(TxtNamaOpr, 30);

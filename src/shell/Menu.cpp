@@ -8,6 +8,7 @@
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
 #include "toolkit/StatusBar.h"
+#include "toolkit/Window.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -81,6 +82,7 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(new MenuBackground(this));
     buildMenus();
     resize(960, 640);
+    tovarin::ui::centerOnScreen(this);
 }
 
 void Menu::buildMenus() {

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,6 +47,11 @@ MessageBox::Answer MessageBox::show(QWidget* parent, const QString& text, const 
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Room around short messages, so that a one-line message is not a sliver.
+    box.setContentsMargins(12, 8, 12, 4);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(300, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     if (buttons == Buttons::Ok) {
         QPushButton* okButton = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(okButton);
