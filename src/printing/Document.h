@@ -3,6 +3,7 @@
 #include "ReportFile.h"
 
 #include <QDate>
+#include <QRectF>
 #include <QVariant>
 
 #include <vector>
@@ -31,6 +32,7 @@ struct Placement {
 
 struct Page {
     std::vector<Placement> items;
+    std::vector<QRectF> frames; // card borders, mm
 };
 
 // A report laid out: everything a page needs to be drawn, computed before the

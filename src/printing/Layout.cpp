@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include <QPointF>
+#include <QRectF>
 
 namespace tovarin::printing {
 
@@ -188,6 +189,12 @@ private:
                 openPage(row);
             }
         };
+        auto frame = [&] {
+            if (!c.border)
+                return;
+            const QPointF o = cellOrigin(cell);
+            m_doc.pages.back().frames.push_back(QRectF(o.x(), o.y(), c.width, c.height));
+        };
         openPage(m_rowCount > 0 ? 0 : -1);
         bool anyCard = false;
         const int cardLevel = c.group;
@@ -217,6 +224,7 @@ private:
                         nextCell(r);
                     }
                 }
+                frame();
                 if (m_detail >= 0) {
                     const QPointF o = cellOrigin(cell);
                     add(m_detail, r, o.x(), o.y(), inner,
@@ -239,6 +247,7 @@ private:
                 }
                 anyCard = true;
                 cy = 0;
+                frame();
                 if (header >= 0) {
                     const QPointF o = cellOrigin(cell);
                     add(header, r, o.x(), o.y(), cardLevel);
@@ -251,6 +260,7 @@ private:
                     // The card is full: the group goes on in the next card.
                     nextCell(r);
                     cy = 0;
+                    frame();
                     if (header >= 0) {
                         const QPointF o = cellOrigin(cell);
                         add(header, r, o.x(), o.y(), cardLevel);

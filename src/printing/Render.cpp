@@ -162,6 +162,10 @@ public:
 
     void page(int index) {
         const Page& page = m_doc.pages[size_t(index)];
+        for (const QRectF& f : page.frames) {
+            pen(0.3);
+            m_p.drawRect(rectMm(f.x(), f.y(), f.width(), f.height(), m_dpi));
+        }
         for (const Placement& at : page.items) {
             const Band& band = m_doc.report.bands[size_t(at.band)];
             for (const Element& e : band.elements)

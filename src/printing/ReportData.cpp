@@ -134,8 +134,8 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
         select << column(f);
     if (select.isEmpty())
         select << QStringLiteral("1");
-    q.sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) +
-            QStringLiteral(" from ") + quotedName(report.from);
+    q.sql = QString::fromLatin1(report.distinct ? "select distinct " : "select ") +
+            select.join(QStringLiteral(", ")) + QStringLiteral(" from ") + quotedName(report.from);
     for (const auto& j : report.joins) {
         if (j.on.empty()) {
             q.sql += QStringLiteral(" cross join ") + quotedName(j.table);
@@ -172,10 +172,13 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
         order << column(report.fields[size_t(s.field)]) +
                      (s.descending ? QStringLiteral(" desc") : QString());
     // Records that sort alike keep the order in which they were stored.
-    order << quotedName(report.from) + QStringLiteral(".rowid");
-    for (const auto& j : report.joins)
-        order << quotedName(j.table) + QStringLiteral(".rowid");
-    q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    if (!report.distinct) {
+        order << quotedName(report.from) + QStringLiteral(".rowid");
+        for (const auto& j : report.joins)
+            order << quotedName(j.table) + QStringLiteral(".rowid");
+    }
+    if (!order.isEmpty())
+        q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     return q;
 }
 

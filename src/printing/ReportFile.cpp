@@ -323,6 +323,8 @@ private:
             m_report.fromLine = m_line;
             if (!isName(m_report.from))
                 fail(QStringLiteral("nama tabel salah: %1").arg(m_report.from));
+        } else if (cmd == QLatin1String("distinct")) {
+            m_report.distinct = true;
         } else if (cmd == QLatin1String("join")) {
             joinStatement();
         } else if (cmd == QLatin1String("sort")) {
@@ -417,6 +419,8 @@ private:
             if (takeWord("gap")) {
                 c.gapX = number(QStringLiteral("jarak mendatar"));
                 c.gapY = number(QStringLiteral("jarak menurun"));
+            } else if (takeWord("border")) {
+                c.border = true;
             } else if (takeWord("per")) {
                 m_cardGroup = fieldRef(word(QStringLiteral("field grup")));
             } else {

@@ -109,6 +109,7 @@ struct Report {
         int line = 0;
     };
     std::vector<Join> joins;
+    bool distinct = false; // records that are alike in every field are taken once
 
     std::vector<FieldRef> fields; // what the query selects, in this order
     struct SortKey {
@@ -126,7 +127,8 @@ struct Report {
     struct Cards {
         int across = 0, down = 0; // 0: no card layout
         double width = 0, height = 0, gapX = 0, gapY = 0;
-        int group = -1; // one card per instance of this group; -1: one per record
+        int group = -1;      // one card per instance of this group; -1: one per record
+        bool border = false; // a frame around each card
     } cards;
 
     std::vector<Column> columns;

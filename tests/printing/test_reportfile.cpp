@@ -133,8 +133,12 @@ private slots:
     void shippedReportsReadAndCheck() {
         const QDir dir(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + "/reports");
         const QStringList files = dir.entryList({"*.rpt"}, QDir::Files);
-        QVERIFY(files.contains("KTM.rpt") && files.contains("Nilai Kelas.rpt") &&
-                files.contains("wajib remedial.rpt"));
+        // The files the print commands name.
+        for (const char* name :
+             {"wajib remedial.rpt", "Nilai Semester.rpt", "Nilai Kelas.rpt", "Nilai Transkrip.rpt",
+              "KTM.rpt", "KPU.rpt", "absen kelas.rpt", "absen ujian.rpt", "form daftar nilai.rpt",
+              "KPU Her.rpt", "peserta her.rpt", "nilai her.rpt"})
+            QVERIFY2(files.contains(name), name);
         for (const QString& name : files) {
             try {
                 Report r = readReportFile(dir.filePath(name));
