@@ -95,6 +95,11 @@ private slots:
         for (source->MoveFirst(); !source->Eof(); source->MoveNext())
             names << source->Text("namamhs");
         QCOMPARE(names, QStringList({"ANDI", "BUDI", "CITRA"}));
+        source->MoveFirst();
+        QCOMPARE(source->Text("Mahasiswa.NIM"), QString("2401001"));
+        source->MoveLast();
+        source->MoveNext();
+        QVERIFY(source->Eof());
         QVERIFY_THROWS_EXCEPTION(DbError, source->Field("NamaMhs"));
         source->MoveFirst();
         QVERIFY_THROWS_EXCEPTION(DbError, source->Field("Total"));

@@ -108,6 +108,10 @@ int Adodc::fieldIndex(const QString& name) const {
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    // "Table.Field" names the field of the source's table.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && bare(name.left(dot)).compare(bare(m_source.table), Qt::CaseInsensitive) == 0)
+        return fieldIndex(name.mid(dot + 1));
     return -1;
 }
 

@@ -20,7 +20,8 @@ namespace tovarin::ui {
 // time when a row is first looked at, so a large table opens at once. The
 // current row's fields are read and written by name; the changes are stored
 // in the table when the current row moves (or by Update). Refresh discards
-// changes that were not stored.
+// changes that were not stored; a screen that reads the table with statements
+// of its own calls Update first, so that the row being edited is in it.
 //
 // Errors of the engine are thrown as tovarin::data::DbError.
 class Adodc : public QObject {
@@ -42,7 +43,8 @@ public:
     QString table() const { return m_source.table; }
 
     const QStringList& fieldNames() const { return m_fields; }
-    int fieldIndex(const QString& name) const; // -1 when absent, any case
+    // -1 when absent; any case, with or without the table's name before a dot.
+    int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // A field that is a column of the table can be written.
     bool isWritable(int field) const;

@@ -22,6 +22,14 @@ GridModel::GridModel(Adodc* source, QWidget* owner)
         if (row < m_shown && !m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
+    // The row selector marks the current row.
+    connect(source, &Adodc::currentChanged, this, [this](int row) {
+        const int last = std::max(m_marked, row);
+        const int first = std::min(m_marked, row);
+        m_marked = row;
+        if (m_shown > 0)
+            emit headerDataChanged(Qt::Vertical, std::max(0, first), std::min(last, m_shown - 1));
+    });
     connect(source, &Adodc::rowAboutToBeAppended, this,
             [this](int row) { beginInsertRows(QModelIndex(), m_shown, row); });
     connect(source, &Adodc::rowAppended, this, [this](int row) {
@@ -114,7 +122,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QVariant();
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_columns.size() ? m_columns[section].caption : QString();
-    return QString();
+    return m_source && section == m_source->currentRow() ? QString(QChar(0x25B8)) : QString();
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {

@@ -45,6 +45,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldOf;
     int m_shown = 0;
+    int m_marked = 0; // the row the selector shows as current
 };
 
 } // namespace tovarin::ui
