@@ -39,7 +39,7 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<bool>("withDatabase");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing report file") << "\\KPU.rpt"
+        QTest::newRow("missing report file") << "\\KRS.rpt"
                                              << "" << true << "Berkas laporan tidak ditemukan";
         QTest::newRow("faulty report file")
             << "\\rusak.rpt"
