@@ -22,6 +22,15 @@ public:
         : QStyledItemDelegate(parent), m_keyFilter(std::move(keyFilter)),
           m_committed(std::move(committed)) {}
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // Characters arrive as key presses, which the grid's key handler sees.
+        if (editor)
+            editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+        return editor;
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -115,7 +124,7 @@ QString DataGrid::text(int column) const {
 }
 
 void DataGrid::followSource(int row) {
-    if (!m_model || m_syncing)
+    if (!m_model || !m_source || m_syncing)
         return;
     if (row >= m_source->RecordCount() || m_model->columnCount() == 0)
         return;

@@ -4,6 +4,7 @@
 #include "KeyPressFilter.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 
 namespace tovarin::ui {
@@ -52,7 +53,7 @@ private:
     // A key typed into an open cell; true when it was dealt with here.
     bool editorKey(QWidget* editor, QKeyEvent* event);
 
-    Adodc* m_source = nullptr;
+    QPointer<Adodc> m_source;
     GridModel* m_model = nullptr;
     QList<GridColumn> m_columns;
     KeyHandler m_keyHandler;

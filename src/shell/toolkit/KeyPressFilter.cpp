@@ -9,6 +9,9 @@ namespace tovarin::ui {
 KeyPressFilter::KeyPressFilter(QWidget* target, KeyHandler handler)
     : QObject(target), m_target(target), m_handler(std::move(handler)) {
     target->installEventFilter(this);
+    // Characters must arrive as key presses for the handler to see them, not
+    // as text committed by an input method.
+    target->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 int KeyPressFilter::asciiOf(const QKeyEvent& event) {

@@ -44,7 +44,10 @@ QWidget* ScreenRegistry::open(const QString& item) {
             w->setWindowModality(Qt::ApplicationModal);
         it->window = w;
     }
-    w->show();
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
     w->raise();
     w->activateWindow();
     return w;
