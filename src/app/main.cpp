@@ -1,4 +1,5 @@
 #include "RegisterScreens.h"
+#include "shell/AppIcon.h"
 #include "shell/Login.h"
 #include "shell/toolkit/EnterClicksButton.h"
 #include "shell/toolkit/QtTexts.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tovarin"));
+    app.setWindowIcon(appIcon());
     tovarin::ui::installIndonesianTexts();
     tovarin::ui::EnterClicksButton::install();
     registerScreens();
