@@ -67,6 +67,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void DataGrid::setDataSource(Adodc* source) {
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     m_model = new GridModel(source, this);
     m_model->setColumns(m_columns);
