@@ -323,6 +323,10 @@ private:
             m_report.fromLine = m_line;
             if (!isName(m_report.from))
                 fail(QStringLiteral("nama tabel salah: %1").arg(m_report.from));
+        } else if (cmd == QLatin1String("selection")) {
+            if (!takeWord("none"))
+                fail(QStringLiteral("tulis: selection none"));
+            m_report.takesSelection = false;
         } else if (cmd == QLatin1String("distinct")) {
             m_report.distinct = true;
         } else if (cmd == QLatin1String("join")) {

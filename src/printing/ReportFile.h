@@ -109,7 +109,8 @@ struct Report {
         int line = 0;
     };
     std::vector<Join> joins;
-    bool distinct = false; // records that are alike in every field are taken once
+    bool distinct = false;      // records that are alike in every field are taken once
+    bool takesSelection = true; // false: a selection formula handed over is not applied
 
     std::vector<FieldRef> fields; // what the query selects, in this order
     struct SortKey {

@@ -125,6 +125,25 @@ private slots:
         QCOMPARE(test::detailValues(cr.preview()->document(), 0, "Mahasiswa.NIM"),
                  (QStringList{"2501001", "2501002"}));
     }
+
+    void formTakesNoKeptFormula() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(run(cr, data::applicationFolder() + "\\KPU.rpt",
+                    "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
+                    "{matakuliah.smt}[1]='1'"));
+        QCOMPARE(test::detailValues(cr.preview()->document(), 0, "Mahasiswa.NIM/MataKuliah.KodeMK"),
+                 (QStringList{"2502001/2101", "2502002/2101"}));
+        // The grade-list form sets no formula: the exam card's is still held,
+        // names a table the form does not read, and is not applied.
+        QVERIFY(run(cr, data::applicationFolder() + "\\form daftar nilai.rpt"));
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(cr.preview()->pageCount(), 3);
+        QCOMPARE(cr.preview()->document().rows.count(), 5);
+    }
 };
 
 QTEST_MAIN(TestReportControl)
