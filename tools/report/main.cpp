@@ -24,6 +24,15 @@ void print(FILE* to, const QString& text) {
     std::fprintf(to, "%s\n", shown.toLocal8Bit().constData());
 }
 
+// Qt's notes about the session (no runtime folder on a server) are not the
+// office's business; real warnings still go to standard error.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    print(stderr, qFormatLogMessage(type, context, message));
+}
+
 int usage() {
     print(stderr,
           QStringLiteral("Pemakaian: tovarin-report LAPORAN.rpt [--formula RUMUS] [--dir FOLDER] "
@@ -42,6 +51,7 @@ int usage() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
