@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
     auto* login = new Login;
     login->setAttribute(Qt::WA_DeleteOnClose);
     login->show();
+    // Takes the keyboard even where no window manager hands it over.
+    login->activateWindow();
     return app.exec();
 }

@@ -159,6 +159,7 @@ void Login::openMenu(const QString& name, const QString& status) {
     auto* menu = new Menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->show();
+    menu->activateWindow();
     menu->setOperator(name, status);
     close();
     emit menuOpened(menu);

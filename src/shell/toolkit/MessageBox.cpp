@@ -18,6 +18,17 @@ State& state() {
     static State s;
     return s;
 }
+
+// Runs the box modal, with the keyboard: the office answers it with Enter,
+// also where no window manager hands the focus over.
+void showActive(QMessageBox& box) {
+    box.show();
+    box.activateWindow();
+    box.exec();
+    QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+}
 } // namespace
 
 const QString& MessageBox::applicationTitle() {
@@ -56,14 +67,14 @@ MessageBox::Answer MessageBox::show(QWidget* parent, const QString& text, const 
         QPushButton* okButton = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(okButton);
         box.setEscapeButton(okButton);
-        box.exec();
+        showActive(box);
         return Answer::Ok;
     }
     QPushButton* yes = box.addButton(QStringLiteral("&Ya"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
-    box.exec();
+    showActive(box);
     return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }
 
