@@ -121,7 +121,10 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
 PreviewWindow::~PreviewWindow() = default;
 
 double PreviewWindow::dpi() const {
-    return screenDpi * m_zoom * devicePixelRatioF();
+    // A page image stays below 64 million pixels, whatever the paper and zoom.
+    const double inches = m_doc->report.pageWidth() * m_doc->report.pageHeight() / (25.4 * 25.4);
+    const double limit = inches > 0 ? std::sqrt(64e6 / inches) : screenDpi;
+    return std::min(screenDpi * m_zoom * devicePixelRatioF(), limit);
 }
 
 void PreviewWindow::showPage(int index) {
