@@ -18,7 +18,8 @@ namespace tovarin::test {
 //   KA1A: 2502001 DEWI (2101 B, 2201 D KURANG), 2502002 EKO (2101 A)
 //
 // Courses: 1101 (3 SKS, semester 1), 1102 (2, 1), 1201 (3, 2), 2101 (3, 1),
-// 2201 (2, 2).
+// 2201 (2, 2). Remedial registrations: 2501001 for 1102 (twice), 2501002 for
+// 1101, 2502001 for 2201; one remedial mark: 2501001 in 1102.
 void fillCollege(const TestFolder& folder);
 
 // Writes a file into the folder (report files, letterhead).

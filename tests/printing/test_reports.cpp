@@ -1,0 +1,94 @@
+#include "Fixture.h"
+
+#include <QtTest>
+
+using namespace tovarin;
+using test::TestFolder;
+
+// Each shipped report file, run with the formula its print command sends,
+// selects the right records in the right order.
+class TestReports : public QObject {
+    Q_OBJECT
+
+    TestFolder* m_folder = nullptr;
+
+private slots:
+    void initTestCase() {
+        m_folder = new TestFolder;
+        test::fillCollege(*m_folder);
+        test::copyShippedReports(*m_folder);
+    }
+    void cleanupTestCase() { delete m_folder; }
+
+    void selectsTheRecords_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QStringList>("records");
+        const QString semesterKA2 = "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and "
+                                    "{matakuliah.kodemk}[1]='2' and {matakuliah.smt}[1]='2'";
+        const QString semesterMI1 = "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and "
+                                    "{matakuliah.kodemk}[1]='1' and {matakuliah.smt}[1]='1'";
+        QTest::newRow("wajib remedial")
+            << "wajib remedial.rpt"
+            << "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'"
+            << "Nilai.NIM/Nilai.KodeMK"
+            << QStringList{"2502001/2201", "2501001/1102", "2501002/1101"};
+        QTest::newRow("Nilai Semester")
+            << "Nilai Semester.rpt" << semesterKA2 << "Mahasiswa.NIM/Nilai.KodeMK"
+            << QStringList{"2502001/2201"};
+        QTest::newRow("Nilai Kelas")
+            << "Nilai Kelas.rpt"
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"
+            << "Nilai.NIM/MataKuliah.KodeMK"
+            << QStringList{"2501001/1101", "2501002/1101", "2501001/1102", "2501002/1102"};
+        QTest::newRow("Nilai Transkrip")
+            << "Nilai Transkrip.rpt"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"
+            << "Mahasiswa.NIM/Nilai.KodeMK"
+            << QStringList{"2502001/2101", "2502001/2201", "2502002/2101"};
+        QTest::newRow("KTM") << "KTM.rpt"
+                             << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+                             << "Mahasiswa.NIM" << QStringList{"2501001", "2501002", "2501003"};
+        QTest::newRow("KPU") << "KPU.rpt"
+                             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and "
+                                "{matakuliah.kodemk}[1]='2' and {matakuliah.smt}[1]='1'"
+                             << "Mahasiswa.NIM/MataKuliah.KodeMK"
+                             << QStringList{"2502001/2101", "2502002/2101"};
+        QTest::newRow("absen kelas") << "absen kelas.rpt"
+                                     << "{Mahasiswa.Kelas}='MI1A'"
+                                     << "Mahasiswa.NIM" << QStringList{"2501001", "2501002"};
+        QTest::newRow("absen ujian") << "absen ujian.rpt"
+                                     << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"
+                                     << "Mahasiswa.NIM" << QStringList{"2502001", "2502002"};
+        QTest::newRow("form daftar nilai")
+            << "form daftar nilai.rpt"
+            << ""
+            << "Mahasiswa.NIM"
+            << QStringList{"2502001", "2502002", "2501001", "2501002", "2501003"};
+        QTest::newRow("KPU Her: a registration made twice is one line")
+            << "KPU Her.rpt" << semesterMI1 << "Mahasiswa.NIM/MataKuliah.KodeMK"
+            << QStringList{"2501001/1102", "2501002/1101"};
+        QTest::newRow("peserta her")
+            << "peserta her.rpt" << semesterMI1 << "Mahasiswa.NIM/MataKuliah.KodeMK"
+            << QStringList{"2501002/1101", "2501001/1102"};
+        QTest::newRow("nilai her") << "nilai her.rpt" << semesterMI1 << "Mahasiswa.NIM/Nilai.Grade"
+                                   << QStringList{"2501001/E"};
+        QTest::newRow("nilai her, another department")
+            << "nilai her.rpt" << semesterKA2 << "Mahasiswa.NIM/Nilai.Grade" << QStringList{};
+    }
+    void selectsTheRecords() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, fields);
+        QFETCH(QStringList, records);
+        const auto doc = test::build(*m_folder, report, formula);
+        QStringList got;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            got << test::detailValues(*doc, p, fields);
+        QCOMPARE(got, records);
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "test_reports.moc"
