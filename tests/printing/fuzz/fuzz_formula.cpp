@@ -20,13 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto node = parseFormula(formula);
         if (!node)
             return 0;
-        const Predicate p = translateFormula(*node, [&](const QString& t, const QString& c, int pos) {
-            const auto table = schema.table(t);
-            const auto column = table ? schema.column(*table, c) : std::nullopt;
-            if (!column)
-                throw FormulaError(formula, pos, QStringLiteral("field tidak dikenal"));
-            return quotedName(*table) + QLatin1Char('.') + quotedName(*column);
-        });
+        const Predicate p =
+            translateFormula(*node, [&](const QString& t, const QString& c, int pos) {
+                const auto table = schema.table(t);
+                const auto column = table ? schema.column(*table, c) : std::nullopt;
+                if (!column)
+                    throw FormulaError(formula, pos, QStringLiteral("field tidak dikenal"));
+                return quotedName(*table) + QLatin1Char('.') + quotedName(*column);
+            });
         if (p.sql.count(QLatin1Char('?')) != p.params.size())
             std::abort();
         const QString written = formulaText(*node);
