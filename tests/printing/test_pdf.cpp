@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "printing/Render.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -102,6 +103,25 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
         for (const QString& s : absent)
             QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
+    }
+
+    // What the print dialog hands over: a printer and a range of pages.
+    void printerGetsTheChosenPages() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        const auto doc = test::build(f, "Nilai Kelas.rpt", "{mahasiswa.kelas}='MI1A'");
+        QCOMPARE(doc->pages.size(), size_t(3));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(f.path() + "/dicetak.pdf");
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printing::printDocument(*doc, printer);
+        QCOMPARE(pdfPages(f.path() + "/dicetak.pdf"), 2);
+        const QString first = pdfText(f.path() + "/dicetak.pdf", 1);
+        QVERIFY2(first.contains("1102 - BAHASA INGGRIS") && first.contains("Halaman 2 dari 3"),
+                 qPrintable(first));
     }
 
     void commandLine_data() {
