@@ -259,8 +259,17 @@ private:
         double y = oy + e.y;
         const double x = ox + e.x;
         m_p.setPen(Qt::black);
-        m_p.setFont(font(base + 5, true));
-        text(rectMm(x, y, e.w, 7, m_dpi), k.value(QStringLiteral("nama")), Qt::AlignHCenter, false);
+        // The college's name is never cut short: a long name is set smaller.
+        const QString name = k.value(QStringLiteral("nama"));
+        const QRectF nameBox = rectMm(x, y, e.w, 7, m_dpi);
+        double nameSize = base + 5;
+        m_p.setFont(font(nameSize, true));
+        const double advance = QFontMetricsF(m_p.font(), m_p.device()).horizontalAdvance(name);
+        if (advance > nameBox.width() && advance > 0) {
+            nameSize = std::max(5.0, std::floor(nameSize * nameBox.width() / advance * 10) / 10);
+            m_p.setFont(font(nameSize, true));
+        }
+        text(nameBox, name, Qt::AlignHCenter, false);
         y += 7;
         m_p.setFont(font(base, false));
         QStringList second;
