@@ -44,6 +44,8 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
                               QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(kop));
         QString text = QString::fromUtf8(f.readAll());
         text.remove(QLatin1Char('\r'));
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
         doc->letterhead = readLetterhead(text, QFileInfo(kop).fileName());
     }
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()

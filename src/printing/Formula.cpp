@@ -33,8 +33,8 @@ public:
         const QChar c = m_s[m_i];
         if (c == QLatin1Char('{'))
             return field(pos);
-        if (c == QLatin1Char('\''))
-            return literal(pos);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            return literal(pos, c);
         if (c == QLatin1Char('['))
             return index(pos);
         if (c == QLatin1Char('=')) {
@@ -96,13 +96,15 @@ private:
         return {Token::Field, pos, inside, table, column};
     }
 
-    Token literal(int pos) {
+    // A text in single quotes, or in double quotes; the quote that encloses
+    // it is doubled inside.
+    Token literal(int pos, QChar quote) {
         QString value;
         ++m_i;
         while (m_i < m_s.size()) {
-            if (m_s[m_i] == QLatin1Char('\'')) {
-                if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
-                    value += QLatin1Char('\'');
+            if (m_s[m_i] == quote) {
+                if (m_i + 1 < m_s.size() && m_s[m_i + 1] == quote) {
+                    value += quote;
                     m_i += 2;
                     continue;
                 }
@@ -111,7 +113,7 @@ private:
             }
             value += m_s[m_i++];
         }
-        throw FormulaError(m_s, pos, QStringLiteral("tanda petik ' tidak ditutup"));
+        throw FormulaError(m_s, pos, QStringLiteral("tanda petik %1 tidak ditutup").arg(quote));
     }
 
     Token index(int pos) {

@@ -744,6 +744,8 @@ Report readReportFile(const QString& path) {
                           QStringLiteral("Berkas laporan tidak dapat dibuka:\r%1").arg(path));
     QString text = QString::fromUtf8(f.readAll());
     text.remove(QLatin1Char('\r'));
+    if (text.startsWith(QChar(0xFEFF))) // written by an editor that marks UTF-8
+        text.remove(0, 1);
     return readReport(text, QFileInfo(path).fileName());
 }
 

@@ -75,6 +75,9 @@ private slots:
             << "{Nilai.KodeMK}[2]='2'" << QStringList{"2501001/1201", "2502001/2201"};
         QTest::newRow("quote doubled inside a literal")
             << "{Mahasiswa.NamaMhs}='BUDI O''NEIL'" << QStringList{"2501002/1101", "2501002/1102"};
+        QTest::newRow("text in double quotes")
+            << "{Mahasiswa.NamaMhs}=\"BUDI O'NEIL\" or {mahasiswa.kelas}=\"MI1B\""
+            << QStringList{"2501002/1101", "2501002/1102", "2501003/1101"};
         QTest::newRow("quotes that try to widen the selection")
             << "{Mahasiswa.Kelas}='x'' or ''1''=''1'" << QStringList{};
         QTest::newRow("not, parentheses, <> and any letter case")
@@ -119,6 +122,8 @@ private slots:
                                                         << "kurung tutup ) tanpa pasangan" << 20;
         QTest::newRow("quote not closed") << "{Nilai.Ket}='GAGAL"
                                           << "tanda petik ' tidak ditutup" << 13;
+        QTest::newRow("double quote not closed") << "{Nilai.Ket}=\"GAGAL"
+                                                 << "tanda petik \" tidak ditutup" << 13;
         QTest::newRow("brace not closed") << "{Nilai.Ket='GAGAL'"
                                           << "kurung kurawal { tidak ditutup" << 1;
         QTest::newRow("comparison missing") << "{Nilai.Ket}"

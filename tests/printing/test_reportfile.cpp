@@ -153,6 +153,18 @@ private slots:
         QVERIFY(!head.value("nama").isEmpty() && !head.value("kota").isEmpty());
     }
 
+    // As saved by a Windows editor: a byte-order mark and CR LF line ends.
+    void fileFromAWindowsEditorReads() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("windows.rpt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBFtitle \"Daftar\"\r\ndata Mahasiswa\r\nsort Mahasiswa.NIM\r\n");
+        f.close();
+        const Report r = readReportFile(f.fileName());
+        QCOMPARE(r.title, QString("Daftar"));
+        QCOMPARE(r.fields[0].written(), QString("Mahasiswa.NIM"));
+    }
+
     void letterheadFaults_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("line");
