@@ -33,7 +33,11 @@ struct Placement {
 struct Page {
     std::vector<Placement> items;
     std::vector<QRectF> frames; // card borders, mm
+    double emptyNoteY = -1;     // where "no records" is written, mm; -1: not on this page
 };
+
+// The note on the first page of a report whose formula selected nothing.
+inline const char* emptyReportNote = "Tidak ada data yang sesuai dengan pilihan.";
 
 // A report laid out: everything a page needs to be drawn, computed before the
 // first page is shown, so a page can be drawn at any time and in any order.

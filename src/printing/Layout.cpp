@@ -138,6 +138,7 @@ private:
 
     void list() {
         startPage(m_rowCount > 0 ? 0 : -1);
+        noteIfEmpty();
         for (int r = 0; r < m_rowCount; ++r) {
             const int level = changedLevel(r);
             if (r > 0)
@@ -196,6 +197,7 @@ private:
             m_doc.pages.back().frames.push_back(QRectF(o.x(), o.y(), c.width, c.height));
         };
         openPage(m_rowCount > 0 ? 0 : -1);
+        noteIfEmpty();
         bool anyCard = false;
         const int cardLevel = c.group;
         const int header = cardLevel >= 0 ? m_headers[size_t(cardLevel)] : -1;
@@ -287,6 +289,14 @@ private:
             }
         }
         finishPage(m_lastRow);
+    }
+
+    // A report without records says so below its headers.
+    void noteIfEmpty() {
+        if (m_rowCount > 0)
+            return;
+        m_doc.pages.back().emptyNoteY = m_y + 4;
+        m_y += 12;
     }
 
     void closeCard(int footer, int lastRow, int, double cy, QPointF origin) {

@@ -166,6 +166,14 @@ public:
             pen(0.3);
             m_p.drawRect(rectMm(f.x(), f.y(), f.width(), f.height(), m_dpi));
         }
+        if (page.emptyNoteY >= 0) {
+            const Report& r = m_doc.report;
+            m_p.setPen(Qt::black);
+            m_p.setFont(font(r.fontSize + 1, false, true));
+            text(rectMm(r.marginLeft, page.emptyNoteY, r.pageWidth() - r.marginLeft - r.marginRight,
+                        6, m_dpi),
+                 QString::fromUtf8(emptyReportNote), Qt::AlignHCenter, false);
+        }
         for (const Placement& at : page.items) {
             const Band& band = m_doc.report.bands[size_t(at.band)];
             for (const Element& e : band.elements)

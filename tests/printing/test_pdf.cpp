@@ -78,6 +78,12 @@ private slots:
             << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 2 << 2
             << QStringList{"1102 - BAHASA INGGRIS", "GAGAL", "Halaman 2 dari 2"}
             << QStringList{"1101 -"};
+        QTest::newRow("class report with the class emptied: says so")
+            << "Nilai Kelas.rpt"
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}=''" << 1 << 1
+            << QStringList{"RINCIAN NILAI KELAS", "Tidak ada data yang sesuai dengan pilihan.",
+                           "Halaman 1 dari 1"}
+            << QStringList{"ANDI", "Jumlah mahasiswa"};
         QTest::newRow("student cards of a department")
             << "KTM.rpt"
             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 1 << 1
