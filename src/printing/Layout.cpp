@@ -205,6 +205,16 @@ private:
         const double headerH = header >= 0 ? height(header) : 0;
         const double footerH = footer >= 0 ? height(footer) : 0;
         double cy = 0; // inside the current card of a group
+        // A card begins with its frame and the group's header.
+        auto startCard = [&](int row) {
+            cy = 0;
+            frame();
+            if (header >= 0) {
+                const QPointF o = cellOrigin(cell);
+                add(header, row, o.x(), o.y(), cardLevel);
+                cy = headerH;
+            }
+        };
         int inner = m_levels - 1;
         for (int r = 0; r < m_rowCount; ++r) {
             const int level = changedLevel(r);
@@ -248,26 +258,14 @@ private:
                     }
                 }
                 anyCard = true;
-                cy = 0;
-                frame();
-                if (header >= 0) {
-                    const QPointF o = cellOrigin(cell);
-                    add(header, r, o.x(), o.y(), cardLevel);
-                    cy = headerH;
-                }
+                startCard(r);
             }
             if (m_detail >= 0) {
                 const double dh = height(m_detail);
                 if (cy + dh > c.height - footerH + 0.001 && cy > headerH) {
                     // The card is full: the group goes on in the next card.
                     nextCell(r);
-                    cy = 0;
-                    frame();
-                    if (header >= 0) {
-                        const QPointF o = cellOrigin(cell);
-                        add(header, r, o.x(), o.y(), cardLevel);
-                        cy = headerH;
-                    }
+                    startCard(r);
                 }
                 const QPointF o = cellOrigin(cell);
                 add(m_detail, r, o.x(), o.y() + cy, inner, r - m_begin[size_t(inner)] + 1);

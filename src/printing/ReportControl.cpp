@@ -7,6 +7,7 @@
 #include "shell/toolkit/MessageBox.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace tovarin::printing {
@@ -80,6 +81,9 @@ bool ReportControl::setAction(int action) {
     d->preview = window;
     switch (d->state) {
     case Maximized:
+        // Also fill the screen where no window manager maximises it.
+        if (const QScreen* screen = window->screen())
+            window->setGeometry(screen->availableGeometry());
         window->showMaximized();
         break;
     case Minimized:

@@ -67,26 +67,24 @@ Login::Login(QWidget* parent) : Screen(parent) {
     tovarin::ui::onKeyPress(TxtPasswordOpr, [this](int& k) { TxtPasswordOpr_KeyPress(k); });
 }
 
-void Login::TxtNamaOpr_KeyPress(int& KeyAscii) {
+// Both boxes: letters in upper case, Escape ends the program, Enter checks.
+void Login::boxKeyPress(int& KeyAscii, void (Login::*check)()) {
     tovarin::ui::keys::upperCase(KeyAscii);
     if (KeyAscii == key::Escape) {
         KeyAscii = 0;
         tovarin::ui::Program::end();
     } else if (KeyAscii == key::Enter) {
         KeyAscii = 0;
-        checkName();
+        (this->*check)();
     }
 }
 
+void Login::TxtNamaOpr_KeyPress(int& KeyAscii) {
+    boxKeyPress(KeyAscii, &Login::checkName);
+}
+
 void Login::TxtPasswordOpr_KeyPress(int& KeyAscii) {
-    tovarin::ui::keys::upperCase(KeyAscii);
-    if (KeyAscii == key::Escape) {
-        KeyAscii = 0;
-        tovarin::ui::Program::end();
-    } else if (KeyAscii == key::Enter) {
-        KeyAscii = 0;
-        checkPassword();
-    }
+    boxKeyPress(KeyAscii, &Login::checkPassword);
 }
 
 void Login::checkName() {

@@ -24,6 +24,7 @@ signals:
 private:
     void TxtNamaOpr_KeyPress(int& KeyAscii);
     void TxtPasswordOpr_KeyPress(int& KeyAscii);
+    void boxKeyPress(int& KeyAscii, void (Login::*check)());
     void checkName();
     void checkPassword();
     void openMenu(const QString& name, const QString& status);
