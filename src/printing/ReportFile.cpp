@@ -544,16 +544,21 @@ private:
             fail(QStringLiteral("elemen melewati tinggi band (%1 mm)").arg(band.height));
     }
 
+    // "x y lebar tinggi" of a text, box or letterhead.
+    void placement(Element& e) {
+        e.x = number(QStringLiteral("x"));
+        e.y = number(QStringLiteral("y"));
+        e.w = number(QStringLiteral("lebar"));
+        e.h = number(QStringLiteral("tinggi"));
+    }
+
     Element element(const Band& band) {
         Element e;
         e.line = m_line;
         const QString kind = word(QStringLiteral("elemen")).toLower();
         if (kind == QLatin1String("text")) {
             e.kind = Element::Kind::Text;
-            e.x = number(QStringLiteral("x"));
-            e.y = number(QStringLiteral("y"));
-            e.w = number(QStringLiteral("lebar"));
-            e.h = number(QStringLiteral("tinggi"));
+            placement(e);
             e.text = parseTemplate(quoted(QStringLiteral("teks")));
             while (!atEnd()) {
                 bool matched = false;
@@ -591,10 +596,7 @@ private:
             checkInside(band, std::max(e.y, e.h));
         } else if (kind == QLatin1String("box")) {
             e.kind = Element::Kind::Box;
-            e.x = number(QStringLiteral("x"));
-            e.y = number(QStringLiteral("y"));
-            e.w = number(QStringLiteral("lebar"));
-            e.h = number(QStringLiteral("tinggi"));
+            placement(e);
             while (!atEnd()) {
                 if (takeWord("width"))
                     e.pen = number(QStringLiteral("tebal garis"), 5);
@@ -606,10 +608,7 @@ private:
             checkInside(band, e.y + e.h);
         } else if (kind == QLatin1String("letterhead")) {
             e.kind = Element::Kind::Letterhead;
-            e.x = number(QStringLiteral("x"));
-            e.y = number(QStringLiteral("y"));
-            e.w = number(QStringLiteral("lebar"));
-            e.h = number(QStringLiteral("tinggi"));
+            placement(e);
             m_report.usesLetterhead = true;
             checkInside(band, e.y + e.h);
         } else if (kind == QLatin1String("table")) {
