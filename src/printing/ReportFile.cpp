@@ -88,7 +88,8 @@ public:
         m_report.file = file;
     }
 
-    Report read() {
+    // Moves to the next line that holds a statement; false at the end of the file.
+    bool nextLine() {
         while (m_at < m_lines.size()) {
             const int lineNo = int(m_at) + 1;
             auto tokens = tokenize(m_lines[m_at++], m_file, lineNo);
@@ -97,6 +98,13 @@ public:
             m_line = lineNo;
             m_tokens = std::move(tokens);
             m_pos = 0;
+            return true;
+        }
+        return false;
+    }
+
+    Report read() {
+        while (nextLine()) {
             statement();
         }
         finish();
@@ -449,14 +457,7 @@ private:
     // Lines up to "end"; each is handed to `line`.
     template <typename F> void block(const QString& what, F&& onLine) {
         const int startLine = m_line;
-        while (m_at < m_lines.size()) {
-            const int lineNo = int(m_at) + 1;
-            auto tokens = tokenize(m_lines[m_at++], m_file, lineNo);
-            if (tokens.empty())
-                continue;
-            m_line = lineNo;
-            m_tokens = std::move(tokens);
-            m_pos = 0;
+        while (nextLine()) {
             if (isWord(peek(), "end")) {
                 ++m_pos;
                 expectEnd();
