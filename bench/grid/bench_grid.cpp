@@ -3,8 +3,8 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
-#include "shell/toolkit/Adodc.h"
-#include "shell/toolkit/DataGrid.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
 
 #include <QApplication>
 #include <QDir>

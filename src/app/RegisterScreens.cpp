@@ -1,6 +1,6 @@
 #include "RegisterScreens.h"
 
-#include "shell/toolkit/ScreenRegistry.h"
+#include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
 // with the modality the main window's table gives, e.g.

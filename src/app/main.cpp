@@ -1,8 +1,8 @@
 #include "RegisterScreens.h"
 #include "shell/AppIcon.h"
 #include "shell/Login.h"
-#include "shell/toolkit/EnterClicksButton.h"
-#include "shell/toolkit/QtTexts.h"
+#include "toolkit/EnterClicksButton.h"
+#include "toolkit/QtTexts.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "Render.h"
 #include "ReportError.h"
-#include "shell/toolkit/MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 #include <QAction>
 #include <QComboBox>

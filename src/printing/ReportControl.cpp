@@ -4,7 +4,7 @@
 #include "PreviewWindow.h"
 #include "ReportError.h"
 #include "data/DbError.h"
-#include "shell/toolkit/MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 #include <QPointer>
 #include <QScreen>

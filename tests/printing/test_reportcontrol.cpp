@@ -2,7 +2,7 @@
 #include "data/AppFolder.h"
 #include "printing/PreviewWindow.h"
 #include "printing/ReportControl.h"
-#include "shell/toolkit/MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 #include <QAction>
 #include <QtTest>

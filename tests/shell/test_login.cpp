@@ -1,8 +1,8 @@
 #include "shell/Login.h"
 #include "shell/Menu.h"
-#include "shell/toolkit/MessageBox.h"
-#include "shell/toolkit/Program.h"
-#include "shell/toolkit/StatusBar.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Program.h"
+#include "toolkit/StatusBar.h"
 #include "support/TestFolder.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "printing/ReportControl.h"
 #include "shell/Menu.h"
-#include "shell/toolkit/MessageBox.h"
-#include "shell/toolkit/Program.h"
-#include "shell/toolkit/ScreenRegistry.h"
-#include "shell/toolkit/StatusBar.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Program.h"
+#include "toolkit/ScreenRegistry.h"
+#include "toolkit/StatusBar.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "data/DbError.h"
-#include "shell/toolkit/EnterClicksButton.h"
-#include "shell/toolkit/KeyPressFilter.h"
-#include "shell/toolkit/Keys.h"
-#include "shell/toolkit/MessageBox.h"
-#include "shell/toolkit/QtTexts.h"
-#include "shell/toolkit/Screen.h"
-#include "shell/toolkit/TextBox.h"
+#include "toolkit/EnterClicksButton.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/QtTexts.h"
+#include "toolkit/Screen.h"
+#include "toolkit/TextBox.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

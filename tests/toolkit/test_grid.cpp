@@ -1,11 +1,11 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
-#include "shell/toolkit/Adodc.h"
-#include "shell/toolkit/DataGrid.h"
-#include "shell/toolkit/GridModel.h"
-#include "shell/toolkit/Keys.h"
-#include "shell/toolkit/MessageBox.h"
-#include "shell/toolkit/RecordSource.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/GridModel.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/RecordSource.h"
 #include "support/TestFolder.h"
 
 #include <QtTest>
