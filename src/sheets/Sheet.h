@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace tovarin::sheets {
+
+// One cell of a spreadsheet: empty, a text, or a number shown with a fixed
+// number of decimals (-1: as many as it has).
+struct Cell {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    QString text;
+    double number = 0;
+    int decimals = -1;
+    bool bold = false;
+
+    static Cell empty() { return {}; }
+    static Cell ofText(const QString& text, bool bold = false) {
+        Cell c;
+        c.kind = Kind::Text;
+        c.text = text;
+        c.bold = bold;
+        return c;
+    }
+    static Cell ofNumber(double number, int decimals = -1) {
+        Cell c;
+        c.kind = Kind::Number;
+        c.number = number;
+        c.decimals = decimals;
+        return c;
+    }
+};
+
+using Row = std::vector<Cell>;
+
+// A worksheet: its name and its rows from the top.
+struct Sheet {
+    QString name;
+    std::vector<Row> rows;
+    int columnCount() const;
+};
+
+// A file that could not be written, or read: the file and why, in Indonesian.
+class SheetError : public std::runtime_error {
+public:
+    SheetError(const QString& file, const QString& why);
+    const QString& file() const { return m_file; }
+    const QString& why() const { return m_why; }
+    QString message() const { return m_file + QStringLiteral(": ") + m_why; }
+
+private:
+    QString m_file;
+    QString m_why;
+};
+
+// Writes the sheets into an .xlsx workbook, one worksheet each. The file is
+// written beside its final name and renamed into place, so a failed write
+// leaves no half-written workbook. Throws SheetError.
+void writeXlsx(const std::vector<Sheet>& sheets, const QString& path);
+
+} // namespace tovarin::sheets

@@ -1,0 +1,110 @@
+#include "sheets/Csv.h"
+#include "sheets/Sheet.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tovarin::sheets;
+
+namespace {
+QList<QStringList> fieldsOf(const std::vector<CsvRecord>& records) {
+    QList<QStringList> out;
+    for (const CsvRecord& r : records)
+        out << r.fields;
+    return out;
+}
+
+// One file of an .xlsx package, read with unzip.
+QString member(const QString& xlsx, const QString& name) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class TestSheets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void csvDialectsReadTheSameRecords_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("comma, LF") << QByteArray("MI,ANDI\nKA,O'NEIL\n");
+        QTest::newRow("semicolon, CRLF") << QByteArray("MI;ANDI\r\nKA;O'NEIL\r\n");
+        QTest::newRow("byte-order mark") << bom + "MI;ANDI\r\nKA;O'NEIL\r\n";
+        QTest::newRow("quoted fields") << QByteArray("\"MI\",\"ANDI\"\r\n\"KA\",\"O'NEIL\"");
+        QTest::newRow("blank lines, no final line end") << QByteArray("MI;ANDI\r\n\r\n;\r\nKA;O'NEIL");
+    }
+    void csvDialectsReadTheSameRecords() {
+        QFETCH(QByteArray, bytes);
+        const QList<QStringList> expected{{"MI", "ANDI"}, {"KA", "O'NEIL"}};
+        QCOMPARE(fieldsOf(parseCsv(bytes)), expected);
+    }
+
+    void csvQuotesKeepSeparatorsQuotesAndLineBreaks() {
+        const auto records =
+            parseCsv("\"TK\";\"SITI \"\"UCI\"\"; A\"\r\n\"HT\";\"DUA\r\nBARIS\"\r\nMI;ÉLODIE\r\n");
+        QCOMPARE(records.size(), size_t(3));
+        QCOMPARE(records[0].fields, QStringList({"TK", "SITI \"UCI\"; A"}));
+        QCOMPARE(records[1].fields, QStringList({"HT", "DUA\nBARIS"}));
+        QCOMPARE(records[2].fields, QStringList({"MI", "ÉLODIE"}));
+        // Line numbers count the lines of the file, also inside quotes.
+        QCOMPARE(records[1].line, 2);
+        QCOMPARE(records[2].line, 4);
+    }
+
+    void csvThatIsNotUtf8IsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("latin1.csv");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("MI;J\xC9R\xD4ME\r\n");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(SheetError, readCsv(path));
+    }
+
+    void csvWrittenForAnIndonesianSpreadsheet() {
+        Sheet s;
+        s.rows.push_back({Cell::ofText("NIM"), Cell::ofText("Nama"), Cell::ofText("Total")});
+        s.rows.push_back({Cell::ofText("2501001"), Cell::ofText("ANDI; \"A\""), Cell::ofNumber(83.5, 2)});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.csv");
+        writeCsv({s}, path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBFNIM;Nama;Total\r\n2501001;\"ANDI; \"\"A\"\"\";83,50\r\n"));
+        // What is written reads back.
+        QCOMPARE(fieldsOf(readCsv(path))[1], QStringList({"2501001", "ANDI; \"A\"", "83,50"}));
+    }
+
+    void xlsxKeepsNumbersAsNumbersAndCodesAsText() {
+        Sheet s;
+        s.name = "Nilai Kelas";
+        s.rows.push_back({Cell::ofText("NILAI KELAS MI1A", true)});
+        s.rows.push_back({Cell::ofText("NIM"), Cell::ofText("Total")});
+        s.rows.push_back({Cell::ofText("2501001"), Cell::ofNumber(83.5, 2)});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nilai.xlsx");
+        writeXlsx({s}, path);
+        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
+        const QString strings = member(path, "xl/sharedStrings.xml");
+        QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
+        QVERIFY(strings.contains("2501001"));
+        QVERIFY(strings.contains("NILAI KELAS MI1A"));
+        QVERIFY(!sheet.contains("<v>2501001</v>"));           // the NIM is a shared string
+        QVERIFY(sheet.contains(QRegularExpression("<c r=\"B3\"[^>]*><v>83.5</v>"))); // a number
+        QVERIFY(member(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
+        QVERIFY(member(path, "xl/workbook.xml").contains("name=\"Nilai Kelas\""));
+        // Nothing is left beside the workbook.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"nilai.xlsx"}));
+    }
+
+    void xlsxIntoAFolderThatDoesNotExistFails() {
+        QVERIFY_THROWS_EXCEPTION(SheetError, writeXlsx({Sheet{}}, "/nonexistent/folder/x.xlsx"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheets)
+#include "test_sheets.moc"
