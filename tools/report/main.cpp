@@ -1,6 +1,8 @@
-// tovarin-report: renders a report file of the application folder to PDF.
+// tovarin-report: renders a report file of the application folder to PDF,
+// or writes its data as a spreadsheet.
 //
-//   tovarin-report REPORT.rpt [--formula FORMULA] [--dir DIR] [--date YYYY-MM-DD] --pdf OUT.pdf
+//   tovarin-report REPORT.rpt [--formula FORMULA] [--dir DIR] [--date YYYY-MM-DD]
+//                  [--pdf OUT.pdf] [--xlsx OUT.xlsx] [--csv OUT.csv]
 //
 // The report is read from DIR (by default the tool's own folder) and reads
 // DIR's DBNILAI.mdb. Any error prints a message and exits non-zero; the PDF
@@ -8,6 +10,7 @@
 
 #include "data/AppFolder.h"
 #include "printing/Engine.h"
+#include "printing/Export.h"
 #include "printing/Render.h"
 #include "printing/ReportError.h"
 
@@ -36,12 +39,14 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int usage() {
     print(stderr,
           QStringLiteral("Pemakaian: tovarin-report LAPORAN.rpt [--formula RUMUS] [--dir FOLDER] "
-                         "[--date YYYY-MM-DD] --pdf BERKAS.pdf\n"
+                         "[--date YYYY-MM-DD] [--pdf BERKAS.pdf] [--xlsx BERKAS.xlsx] [--csv BERKAS.csv]\n"
                          "  --formula  rumus seleksi, mis. \"{mahasiswa.kelas}='MI1A'\"\n"
                          "  --dir      folder aplikasi (berkas laporan dan DBNILAI.mdb); "
                          "bawaan: folder program ini\n"
                          "  --date     tanggal cetak; bawaan: hari ini\n"
                          "  --pdf      berkas PDF yang ditulis\n"
+                         "  --xlsx     data laporan sebagai lembar kerja Excel\n"
+                         "  --csv      data laporan sebagai CSV (UTF-8, pemisah ;)\n"
                          "  --pages    hanya menuliskan jumlah halaman"));
     return 2;
 }
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
-    QString report, formula, dir, pdf, date;
+    QString report, formula, dir, pdf, xlsx, csv, date;
     bool pagesOnly = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -74,6 +79,12 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--pdf")) {
             if (!value(pdf))
                 return usage();
+        } else if (a == QLatin1String("--xlsx")) {
+            if (!value(xlsx))
+                return usage();
+        } else if (a == QLatin1String("--csv")) {
+            if (!value(csv))
+                return usage();
         } else if (a == QLatin1String("--date")) {
             if (!value(date))
                 return usage();
@@ -89,7 +100,7 @@ int main(int argc, char** argv) {
             report = a;
         }
     }
-    if (report.isEmpty() || (pdf.isEmpty() && !pagesOnly))
+    if (report.isEmpty() || (pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty() && !pagesOnly))
         return usage();
 
     tovarin::printing::ReportRequest request;
@@ -117,11 +128,22 @@ int main(int argc, char** argv) {
             print(stdout, QString::number(doc->pages.size()));
             return 0;
         }
-        tovarin::printing::writePdf(*doc, QDir::current().absoluteFilePath(pdf));
-        print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
-                          .arg(pdf)
-                          .arg(doc->pages.size())
-                          .arg(doc->rows.count()));
+        const QDir here = QDir::current();
+        if (!pdf.isEmpty()) {
+            tovarin::printing::writePdf(*doc, here.absoluteFilePath(pdf));
+            print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
+                              .arg(pdf)
+                              .arg(doc->pages.size())
+                              .arg(doc->rows.count()));
+        }
+        if (!xlsx.isEmpty()) {
+            tovarin::printing::writeXlsx(*doc, here.absoluteFilePath(xlsx));
+            print(stdout, QStringLiteral("%1: %2 data").arg(xlsx).arg(doc->rows.count()));
+        }
+        if (!csv.isEmpty()) {
+            tovarin::printing::writeCsv(*doc, here.absoluteFilePath(csv));
+            print(stdout, QStringLiteral("%1: %2 data").arg(csv).arg(doc->rows.count()));
+        }
         return 0;
     } catch (const tovarin::printing::ReportError& e) {
         print(stderr, e.message());

@@ -1,0 +1,270 @@
+#include "Export.h"
+
+#include "Render.h"
+#include "ReportError.h"
+#include "sheets/Csv.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace tovarin::printing {
+
+namespace {
+
+using sheets::Cell;
+using sheets::Row;
+using K = Template::Part::Kind;
+
+bool isNumericValue(const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
+}
+
+bool isNumericPart(const Template::Part& p, const Document& doc, const Placement& at) {
+    switch (p.kind) {
+    case K::Count:
+    case K::Sum:
+    case K::Average:
+    case K::Minimum:
+    case K::Maximum:
+    case K::GradePointAverage:
+    case K::TotalGradePoints:
+    case K::GradePoints:
+    case K::RecordNumber:
+        return true;
+    case K::Field:
+        return at.row >= 0 && isNumericValue(doc.rows.at(at.row, p.field));
+    default:
+        return false;
+    }
+}
+
+// The value of one part as a cell: a number where the report shows one.
+Cell partCell(const Template::Part& p, const Document& doc, const Placement& at, int page) {
+    Template one;
+    one.parts.push_back(p);
+    const QString shown = evaluate(one, doc, at, page);
+    if (shown.isEmpty())
+        return Cell::empty();
+    if (p.kind == K::Field && p.decimals < 0)
+        return Cell::ofNumber(doc.rows.at(at.row, p.field).toDouble());
+    bool ok = false;
+    QString plain = shown;
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double d = plain.toDouble(&ok);
+    if (!ok)
+        return Cell::ofText(shown);
+    const qsizetype comma = shown.indexOf(QLatin1Char(','));
+    return Cell::ofNumber(d, comma < 0 ? 0 : int(shown.size() - comma - 1));
+}
+
+// A text element as cells: without a number one text; with numbers the
+// labels and the numbers in turn ("Jumlah mahasiswa:", 32).
+void textCells(const Template& text, const Document& doc, const Placement& at, int page, Row& row) {
+    const bool numeric = std::any_of(text.parts.begin(), text.parts.end(),
+                                     [&](const auto& p) { return isNumericPart(p, doc, at); });
+    auto addText = [&row](QString s) {
+        s = s.trimmed();
+        if (s.startsWith(QLatin1Char(':')))
+            s = s.mid(1).trimmed();
+        // Signature lines and rules carry nothing to a spreadsheet.
+        const bool filler = std::all_of(s.begin(), s.end(), [](QChar c) {
+            return c == QLatin1Char('.') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+                   c == QLatin1Char('_') || c == QLatin1Char('-') || c.isSpace();
+        });
+        if (!filler)
+            row.push_back(Cell::ofText(s));
+    };
+    if (!numeric) {
+        addText(evaluate(text, doc, at, page));
+        return;
+    }
+    QString pending;
+    for (const Template::Part& p : text.parts) {
+        if (isNumericPart(p, doc, at)) {
+            addText(pending);
+            pending.clear();
+            row.push_back(partCell(p, doc, at, page));
+        } else {
+            Template one;
+            one.parts.push_back(p);
+            pending += evaluate(one, doc, at, page);
+        }
+    }
+    addText(pending);
+}
+
+Cell columnCell(const Column& c, const Document& doc, const Placement& at, int page) {
+    if (c.content.parts.size() == 1 && isNumericPart(c.content.parts[0], doc, at))
+        return partCell(c.content.parts[0], doc, at, page);
+    const QString shown = evaluate(c.content, doc, at, page);
+    return shown.isEmpty() ? Cell::empty() : Cell::ofText(shown);
+}
+
+class SheetWriter {
+public:
+    explicit SheetWriter(const Document& doc) : m_doc(doc) { m_sheet.name = doc.report.title; }
+
+    sheets::Sheet run() {
+        for (int page = 0; page < int(m_doc.pages.size()); ++page) {
+            const Page& p = m_doc.pages[size_t(page)];
+            for (const Placement& at : p.items)
+                placement(at, page);
+            if (p.emptyNoteY >= 0)
+                m_sheet.rows.push_back({Cell::ofText(QString::fromUtf8(emptyReportNote))});
+        }
+        return std::move(m_sheet);
+    }
+
+private:
+    void placement(const Placement& at, int page) {
+        const Band& band = m_doc.report.bands[size_t(at.band)];
+        switch (band.kind) {
+        case Band::Kind::PageFooter:
+            return;
+        case Band::Kind::PageHeader:
+            // The heading once; a caption row of the page header comes again
+            // under each new group.
+            if (page > 0) {
+                m_captionsPending = hasTable(band, Element::Kind::TableHeader);
+                return;
+            }
+            break;
+        case Band::Kind::GroupHeader: {
+            const auto key = std::make_pair(at.band, at.begin);
+            if (m_headersDone.contains(key))
+                return; // the header repeated on a following page
+            m_headersDone.insert(key);
+            break;
+        }
+        default:
+            break;
+        }
+        if (band.kind == Band::Kind::Detail && m_captionsPending && m_newGroup)
+            captions();
+        if (band.kind == Band::Kind::GroupHeader)
+            m_newGroup = true;
+        if (band.kind == Band::Kind::Detail)
+            m_newGroup = false, m_captionsPending = false;
+        elements(band, at, page);
+    }
+
+    static bool hasTable(const Band& band, Element::Kind kind) {
+        return std::any_of(band.elements.begin(), band.elements.end(),
+                           [kind](const Element& e) { return e.kind == kind; });
+    }
+
+    void captions() {
+        Row row;
+        for (const Column& c : m_doc.report.columns)
+            row.push_back(Cell::ofText(c.caption, true));
+        m_sheet.rows.push_back(std::move(row));
+        m_captionsPending = false;
+    }
+
+    void letterhead() {
+        const Letterhead& k = m_doc.letterhead;
+        auto add = [this](const QString& s, bool bold) {
+            if (!s.trimmed().isEmpty())
+                m_sheet.rows.push_back({Cell::ofText(s, bold)});
+        };
+        add(k.value(QStringLiteral("nama")), true);
+        QStringList second;
+        for (const char* key : {"alamat", "kota"})
+            if (!k.value(QLatin1String(key)).isEmpty())
+                second << k.value(QLatin1String(key));
+        add(second.join(QStringLiteral(" - ")), false);
+        QStringList third;
+        if (!k.value(QStringLiteral("telepon")).isEmpty())
+            third << QStringLiteral("Telp. ") + k.value(QStringLiteral("telepon"));
+        if (!k.value(QStringLiteral("email")).isEmpty())
+            third << QStringLiteral("Email: ") + k.value(QStringLiteral("email"));
+        add(third.join(QStringLiteral("  ")), false);
+    }
+
+    // The band's elements from the top: texts on one line become one row,
+    // left to right; the table's captions and values rows of their own.
+    void elements(const Band& band, const Placement& at, int page) {
+        std::vector<const Element*> order;
+        for (const Element& e : band.elements)
+            order.push_back(&e);
+        std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
+            if (std::abs(a->y - b->y) >= 1.0)
+                return a->y < b->y;
+            return a->x < b->x;
+        });
+        Row line;
+        double lineY = -1000;
+        auto flush = [&] {
+            if (!line.empty())
+                m_sheet.rows.push_back(std::move(line));
+            line.clear();
+        };
+        for (const Element* e : order) {
+            switch (e->kind) {
+            case Element::Kind::Text:
+                if (std::abs(e->y - lineY) >= 1.0)
+                    flush();
+                lineY = e->y;
+                textCells(e->text, m_doc, at, page, line);
+                break;
+            case Element::Kind::Letterhead:
+                flush();
+                letterhead();
+                break;
+            case Element::Kind::TableHeader:
+                flush();
+                captions();
+                break;
+            case Element::Kind::TableRow: {
+                flush();
+                if (at.row < 0)
+                    break;
+                Row row;
+                for (const Column& c : m_doc.report.columns)
+                    row.push_back(columnCell(c, m_doc, at, page));
+                m_sheet.rows.push_back(std::move(row));
+                break;
+            }
+            case Element::Kind::Line:
+            case Element::Kind::Box:
+                break;
+            }
+        }
+        flush();
+    }
+
+    const Document& m_doc;
+    sheets::Sheet m_sheet;
+    QSet<std::pair<int, int>> m_headersDone;
+    bool m_captionsPending = false;
+    bool m_newGroup = false;
+};
+
+} // namespace
+
+sheets::Sheet documentSheet(const Document& doc) {
+    return SheetWriter(doc).run();
+}
+
+void writeXlsx(const Document& doc, const QString& path) {
+    try {
+        sheets::writeXlsx({documentSheet(doc)}, path);
+    } catch (const sheets::SheetError& e) {
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Berkas Excel tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
+    }
+}
+
+void writeCsv(const Document& doc, const QString& path) {
+    try {
+        sheets::writeCsv({documentSheet(doc)}, path);
+    } catch (const sheets::SheetError& e) {
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Berkas CSV tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
+    }
+}
+
+} // namespace tovarin::printing

@@ -1,0 +1,113 @@
+#include "Fixture.h"
+#include "printing/Export.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tovarin;
+using sheets::Cell;
+using test::TestFolder;
+
+namespace {
+// The row that begins with `first`, or an empty row.
+sheets::Row rowStarting(const sheets::Sheet& s, const QString& first) {
+    for (const sheets::Row& r : s.rows)
+        if (!r.empty() && r[0].kind == Cell::Kind::Text && r[0].text == first)
+            return r;
+    return {};
+}
+
+bool hasText(const sheets::Sheet& s, const QString& text) {
+    for (const sheets::Row& r : s.rows)
+        for (const Cell& c : r)
+            if (c.kind == Cell::Kind::Text && c.text.contains(text))
+                return true;
+    return false;
+}
+
+QString member(const QString& xlsx, const QString& name) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+// A document as a spreadsheet holds what the report shows: the heading, each
+// group with the report's captions, the records, and the group's totals.
+class TestExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classReportAsASheet() {
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc =
+            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        const sheets::Sheet s = printing::documentSheet(*doc);
+
+        QCOMPARE(s.rows.at(0).at(0).text, doc->letterhead.value("nama"));
+        QVERIFY(hasText(s, "RINCIAN NILAI KELAS"));
+        // Two courses of semester 1: each with its heading and captions once.
+        int captions = 0;
+        for (const sheets::Row& r : s.rows)
+            captions += !r.empty() && r[0].text == "No" && r[0].bold;
+        QCOMPARE(captions, 2);
+        // A record: number, NIM as text, marks and the total as numbers.
+        bool found = false;
+        for (const sheets::Row& r : s.rows) {
+            if (r.size() == 10 && r[1].kind == Cell::Kind::Text && r[1].text == "2501002") {
+                found = true;
+                QCOMPARE(r[0].kind, Cell::Kind::Number);
+                QCOMPARE(r[2].text, QString("BUDI O'NEIL"));
+                QCOMPARE(r[3].kind, Cell::Kind::Number);
+                QCOMPARE(r[7].kind, Cell::Kind::Number);
+                QCOMPARE(r[7].decimals, 2);
+                QCOMPARE(r[8].kind, Cell::Kind::Text);
+                break;
+            }
+        }
+        QVERIFY(found);
+        // The group's totals after its records: a label and a number.
+        const sheets::Row count = rowStarting(s, "Jumlah mahasiswa:");
+        QCOMPARE(count.size(), size_t(2));
+        QCOMPARE(count[1].kind, Cell::Kind::Number);
+        QCOMPARE(count[1].number, 2.0);
+        // Page footers stay out.
+        QVERIFY(!hasText(s, "Halaman"));
+    }
+
+    void emptySelectionGivesTheHeadingAndTheNote() {
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc =
+            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='9' and {mahasiswa.kelas}='ZZ1Z'");
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        QVERIFY(hasText(s, "RINCIAN NILAI KELAS"));
+        QVERIFY(hasText(s, "Tidak ada data yang sesuai dengan pilihan."));
+    }
+
+    void xlsxOfTheClassReport() {
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc =
+            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nilai kelas.xlsx");
+        printing::writeXlsx(*doc, path);
+        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
+        const QString strings = member(path, "xl/sharedStrings.xml");
+        QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
+        for (const char* caption : {"NIM", "Nama Mahasiswa", "Absen", "Total", "Grade"})
+            QVERIFY2(strings.contains(QString(">%1<").arg(caption)), caption);
+        QVERIFY(strings.contains(">2501001<")); // the NIM as text
+        QVERIFY(sheet.contains("<v>"));         // numbers as numbers
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "test_export.moc"
