@@ -41,8 +41,9 @@ QLabel* newLabel(QWidget* parent, const char* name, const QString& text, bool pa
     l->setObjectName(QString::fromLatin1(name));
     if (panel) {
         // A caption the program fills: drawn as a sunken box like the fields.
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+        l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        l->setBackgroundRole(QPalette::Base);
+        l->setAutoFillBackground(true);
         l->setMinimumHeight(24);
         l->setContentsMargins(4, 0, 4, 0);
     }

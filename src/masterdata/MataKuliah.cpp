@@ -105,7 +105,7 @@ MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
     outer->setSpacing(12);
     outer->addLayout(top);
     outer->addWidget(DataGrid1, 1);
-    resize(620, 560);
+    resize(560, 560);
     tovarin::ui::centerOnScreen(this);
 
     setTabOrder(Text1, Text2);
