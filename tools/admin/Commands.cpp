@@ -2,6 +2,7 @@
 
 #include "DemoCollege.h"
 #include "PasswordPrompt.h"
+#include "ToolOutput.h"
 
 #include "data/AppFolder.h"
 #include "data/Connection.h"
@@ -19,28 +20,8 @@ using namespace tovarin::data;
 namespace admin {
 
 namespace {
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
-
 QString databaseIn(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
-}
-
-int fail(const QString& text) {
-    err() << "tovarin-admin: " << text << Qt::endl;
-    return 1;
-}
-
-int fail(const DbError& e) {
-    QString text = e.message();
-    text.replace(QLatin1Char('\r'), QStringLiteral("\n  "));
-    return fail(text);
 }
 
 // The login box takes at most 10 characters, so longer passwords could never be typed.

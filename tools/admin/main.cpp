@@ -1,6 +1,7 @@
 // tovarin-admin: creates the database file and keeps its operators.
 
 #include "Commands.h"
+#include "ImportStudents.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@ const char* usage = "usage:\n"
                     "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
                     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
                     "  tovarin-admin operator list [--dir DIR]\n"
+                    "  tovarin-admin import-students FILE.csv [--check] [--dir DIR]\n"
                     "DIR is the application folder; by default the tool's own folder.\n"
                     "Passwords are read from the terminal without echo, or from standard input.\n";
 
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     QStringList words;
     QString folder = QCoreApplication::applicationDirPath();
     QString status;
+    bool check = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
             if (i + 1 >= args.size())
                 return badUsage(a + QStringLiteral(" needs a value"));
             (a == QLatin1String("--dir") ? folder : status) = args[++i];
+        } else if (a == QLatin1String("--check")) {
+            check = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             QTextStream(stdout) << usage;
             return 0;
@@ -58,6 +63,8 @@ int main(int argc, char** argv) {
         return admin::operatorPasswd(folder, words[2]);
     if (words == QStringList{QStringLiteral("operator"), QStringLiteral("list")})
         return admin::operatorList(folder);
+    if (words.size() == 2 && words[0] == QLatin1String("import-students"))
+        return admin::importStudents(folder, words[1], check);
     return badUsage(words.isEmpty() ? QStringLiteral("no command")
                                     : QStringLiteral("unknown command ") + words.join(' '));
 }
