@@ -1,5 +1,7 @@
 #include "RegisterScreens.h"
 
+#include "masterdata/Mahasiswa.h"
+#include "masterdata/MataKuliah.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -8,4 +10,6 @@
 void registerScreens() {
     [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
         tovarin::ui::ScreenRegistry::instance();
+    registry.add("mnmtkl", [] { return new MataKuliah; }, true);
+    registry.add("mnmahasiswa", [] { return new Mahasiswa; }, true);
 }

@@ -3,7 +3,11 @@
 #include "data/Connection.h"
 #include "data/Department.h"
 #include "grades/GradeRule.h"
+#include "masterdata/MahasiswaNumbering.h"
+#include "masterdata/MahasiswaStore.h"
+#include "masterdata/MataKuliahStore.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <random>
@@ -109,27 +113,22 @@ DemoSummary fillDemoCollege(Connection& c) {
 
     Transaction transaction(c);
 
-    // Students: two classes per department, one for the youngest, 12 to a class.
+    // Students, registered as the student screen registers them: numbered and
+    // placed in classes by the department's students already stored, 24 to a
+    // department (12 for the youngest), all on one registration day.
+    const QDate registrationDay(2025, 8, 18);
     std::vector<Student> students;
     for (const Department& d : departments()) {
-        const int classes = d.courseDigit.isEmpty() ? 1 : 2;
-        int sequence = 0;
-        for (int k = 0; k < classes; ++k) {
-            const QString kelas = d.code + QStringLiteral("1") + QChar(u'A' + k);
-            for (int i = 0; i < 12; ++i) {
-                Student s;
-                s.nim = QStringLiteral("25") + d.nimCode +
-                        QStringLiteral("%1").arg(++sequence, 3, 10, QLatin1Char('0'));
-                s.name = pick(firstNames) + QLatin1Char(' ') + pick(lastNames);
-                s.department = d.fullName;
-                s.kelas = kelas;
-                s.courseDigit = d.courseDigit;
-                students.push_back(s);
-                c.Execute(QStringLiteral(
-                              "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas, SMT1, SMT2, "
-                              "SMT3, SMT4, SMT5, SMT6) values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)"),
-                          {s.nim, s.name, s.department, s.kelas});
-            }
+        const int count = d.courseDigit.isEmpty() ? 12 : 24;
+        for (int i = 0; i < count; ++i) {
+            Student s;
+            s.nim = tovarin::masterdata::nextNim(c, d, registrationDay);
+            s.name = pick(firstNames) + QLatin1Char(' ') + pick(lastNames);
+            s.department = d.fullName;
+            s.kelas = tovarin::masterdata::classFor(d, tovarin::masterdata::studentCount(c, d));
+            s.courseDigit = d.courseDigit;
+            students.push_back(s);
+            tovarin::masterdata::insertStudent(c, {s.nim, s.name, s.department, s.kelas});
         }
     }
     summary.students = int(students.size());
@@ -140,16 +139,14 @@ DemoSummary fillDemoCollege(Connection& c) {
             for (size_t k = 0; k < courseNames[digit][smt].size(); ++k) {
                 Course course;
                 course.digit = QString::number(digit + 1);
-                course.smt = QString::number(smt + 1);
-                course.code =
-                    course.digit + course.smt + QStringLiteral("0") + QString::number(k + 1);
+                course.code = course.digit + QString::number(smt + 1) + QStringLiteral("0") +
+                              QString::number(k + 1);
+                course.smt = tovarin::masterdata::proposedSemester(course.code);
                 course.name = QString::fromLatin1(courseNames[digit][smt][k].name);
                 course.sks = courseNames[digit][smt][k].sks;
                 courses.push_back(course);
-                c.Execute(
-                    QStringLiteral(
-                        "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values (?, ?, ?, ?)"),
-                    {course.code, course.name, course.sks, course.smt});
+                tovarin::masterdata::insertCourse(
+                    c, {course.code, course.name, QString::number(course.sks), course.smt});
             }
         }
     }

@@ -1,0 +1,499 @@
+#include "Mahasiswa.h"
+
+#include "MahasiswaNumbering.h"
+#include "MahasiswaStore.h"
+#include "data/Department.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/TextBox.h"
+#include "toolkit/Window.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using tovarin::data::Department;
+using tovarin::ui::MessageBox;
+namespace key = tovarin::ui::key;
+namespace keys = tovarin::ui::keys;
+
+namespace {
+const QString Input = QStringLiteral("&Input");
+const QString Edit = QStringLiteral("&Edit");
+const QString Simpan = QStringLiteral("Simpan");
+const QString Hapus = QStringLiteral("&Hapus");
+const QString Tutup = QStringLiteral("&Tutup");
+const QString Batal = QStringLiteral("&Batal");
+
+QLabel* newLabel(QWidget* parent, const char* name, const QString& text, bool panel = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    if (panel) {
+        // A caption the program fills: drawn as a sunken box like the fields.
+        l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        l->setBackgroundRole(QPalette::Base);
+        l->setAutoFillBackground(true);
+        l->setMinimumHeight(24);
+        l->setContentsMargins(4, 0, 4, 0);
+    }
+    return l;
+}
+} // namespace
+
+Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("Mahasiswa"));
+    setWindowTitle(QStringLiteral("Data Mahasiswa"));
+
+    auto* fields = new QFrame(this);
+    fields->setFrameShape(QFrame::StyledPanel);
+    fields->setFrameShadow(QFrame::Sunken);
+    Label1 = newLabel(fields, "Label1", QStringLiteral(" Jurusan"));
+    CBJurusan = new QComboBox(fields);
+    CBJurusan->setObjectName(QStringLiteral("CBJurusan"));
+    CBJurusan->setFixedWidth(70);
+    LBJurusan = newLabel(fields, "LBJurusan", QString(), true);
+    LBJurusan->setMinimumWidth(280);
+    Label2 = newLabel(fields, "Label2", QStringLiteral(" NIM"));
+    TNIM = new QLineEdit(fields);
+    TNIM->setObjectName(QStringLiteral("TNIM"));
+    TNIM->setFixedWidth(90);
+    Label3 = newLabel(fields, "Label3", QStringLiteral(" Nama"));
+    TNama = new QLineEdit(fields);
+    TNama->setObjectName(QStringLiteral("TNama"));
+    TNama->setMinimumWidth(360);
+    Label4 = newLabel(fields, "Label4", QStringLiteral(" Kelas"));
+    LBKelas = newLabel(fields, "LBKelas", QString(), true);
+    LBKelas->setFixedWidth(70);
+
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(14, 14, 14, 14);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(CBJurusan, 0, 1);
+    grid->addWidget(LBJurusan, 0, 2);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(TNIM, 1, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(TNama, 2, 1, 1, 2);
+    grid->addWidget(Label4, 3, 0);
+    grid->addWidget(LBKelas, 3, 1, 1, 2, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+
+    auto* counters = new QFrame(this);
+    counters->setFrameShape(QFrame::StyledPanel);
+    counters->setFrameShadow(QFrame::Sunken);
+    Label12 = newLabel(counters, "Label12", QStringLiteral("MI"));
+    Label13 = newLabel(counters, "Label13", QStringLiteral("KA"));
+    Label14 = newLabel(counters, "Label14", QStringLiteral("TK"));
+    Label6 = newLabel(counters, "Label6", QStringLiteral("HT"));
+    LBMI = newLabel(counters, "LBMI", QString(), true);
+    LBKA = newLabel(counters, "LBKA", QString(), true);
+    LBTK = newLabel(counters, "LBTK", QString(), true);
+    LBHT = newLabel(counters, "LBHT", QStringLiteral("0"), true);
+    auto* counterGrid = new QGridLayout(counters);
+    counterGrid->setContentsMargins(14, 14, 14, 14);
+    counterGrid->setHorizontalSpacing(12);
+    counterGrid->setVerticalSpacing(8);
+    int row = 0;
+    for (auto [title, count] : {std::pair{Label12, LBMI}, std::pair{Label13, LBKA},
+                                std::pair{Label14, LBTK}, std::pair{Label6, LBHT}}) {
+        count->setFixedWidth(60);
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        counterGrid->addWidget(title, row, 0);
+        counterGrid->addWidget(count, row, 1);
+        ++row;
+    }
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumWidth(90);
+        return b;
+    };
+    Command1 = button("Command1", Input);
+    Command2 = button("Command2", Edit);
+    Command3 = button("Command3", Hapus);
+    Command4 = button("Command4", Tutup);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+        buttons->addWidget(b);
+
+    Adodc1 = new tovarin::ui::Adodc(this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    DataGrid1 = new tovarin::ui::DataGrid(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    QList<tovarin::ui::GridColumn> columns{
+        {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 75},
+        {QStringLiteral("NAMA"), QStringLiteral("NamaMhs"), false, 230},
+        {QStringLiteral("KELAS"), QStringLiteral("Kelas"), false, 55},
+        {QStringLiteral("JURUSAN"), QStringLiteral("Jurusan"), false, 230}};
+    for (int smt = 1; smt <= 6; ++smt)
+        columns.append({QStringLiteral("SMT%1").arg(smt), QStringLiteral("SMT%1").arg(smt), false, 48});
+    DataGrid1->setColumns(columns);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(fields, 1);
+    top->addWidget(counters);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(10);
+    outer->addLayout(top);
+    outer->addLayout(buttons);
+    outer->addWidget(DataGrid1, 1);
+    resize(940, 620);
+    tovarin::ui::centerOnScreen(this);
+
+    setTabOrder(CBJurusan, TNIM);
+    setTabOrder(TNIM, TNama);
+    setTabOrder(TNama, Command1);
+
+    tovarin::ui::setupCombo(
+        CBJurusan, [this] { CBJurusan_Click(); }, [this](int& k) { CBJurusan_KeyPress(k); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    tovarin::ui::onKeyPress(TNama, [this](int& k) { TNama_KeyPress(k); });
+    tovarin::ui::onKeyPress(TNIM, [this](int& k) { TNIM_KeyPress(k); });
+}
+
+void Mahasiswa::Form_Load() {
+    Module1::BukaKoneksi();
+    KondisiAwal();
+    tovarin::ui::setMaxLength(TNIM, 7);
+    ListJurusan();
+}
+
+// Also run after every insert: the grid and the counters show the table as it now is.
+void Mahasiswa::Form_Activate() {
+    Module1::BukaKoneksi();
+    showGrid();
+    JumlahSemua();
+}
+
+void Mahasiswa::showGrid() {
+    Adodc1->setConnectionString(Module1::ConnString);
+    Adodc1->setRecordSource(QStringLiteral("Mahasiswa"));
+    Adodc1->Refresh();
+    DataGrid1->setDataSource(Adodc1);
+}
+
+void Mahasiswa::Kosongkan() {
+    TNIM->clear();
+    TNama->clear();
+    CBJurusan->setCurrentIndex(-1);
+    CBJurusan->clearEditText();
+    LBJurusan->clear();
+    LBKelas->clear();
+}
+
+void Mahasiswa::Aktifkan() {
+    for (QWidget* w : {static_cast<QWidget*>(TNIM), static_cast<QWidget*>(TNama),
+                       static_cast<QWidget*>(CBJurusan)})
+        w->setEnabled(true);
+}
+
+void Mahasiswa::NonAktifkan() {
+    for (QWidget* w : {static_cast<QWidget*>(TNIM), static_cast<QWidget*>(TNama),
+                       static_cast<QWidget*>(CBJurusan)})
+        w->setEnabled(false);
+}
+
+void Mahasiswa::CariNIM() {
+    Module1::BukaKoneksi();
+    Module1::Rs3->Open(QStringLiteral("select * from Mahasiswa where NIM = ?"), *Module1::Conn,
+                       {TNIM->text()});
+}
+
+// Showing a student's department does not number or place anyone.
+void Mahasiswa::Tampilkan() {
+    const QString kelas = Module1::Rs3->Text(QStringLiteral("Kelas"));
+    CBJurusan->setEditText(kelas.left(2));
+    TNama->setText(Module1::Rs3->Text(QStringLiteral("NamaMhs")));
+    LBKelas->setText(kelas);
+    LBJurusan->setText(Module1::Rs3->Text(QStringLiteral("Jurusan")));
+}
+
+void Mahasiswa::KondisiAwal() {
+    showGrid();
+    NonAktifkan();
+    Kosongkan();
+    JumlahSemua();
+    Command1->setText(Input);
+    Command2->setText(Edit);
+    Command3->setText(Hapus);
+    Command4->setText(Tutup);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+        b->setEnabled(true);
+}
+
+void Mahasiswa::ListJurusan() {
+    for (const Department& d : tovarin::data::departments())
+        CBJurusan->addItem(d.code);
+    CBJurusan->setCurrentIndex(-1);
+    CBJurusan->clearEditText();
+}
+
+QLabel* Mahasiswa::counterOf(const Department& d) const {
+    if (d.code == QLatin1String("MI"))
+        return LBMI;
+    if (d.code == QLatin1String("KA"))
+        return LBKA;
+    if (d.code == QLatin1String("TK"))
+        return LBTK;
+    return LBHT;
+}
+
+void Mahasiswa::Jumlah(const Department& d) {
+    counterOf(d)->setText(QString::number(tovarin::masterdata::studentCount(*Module1::Conn, d)));
+}
+
+void Mahasiswa::JumlahSemua() {
+    for (const Department& d : tovarin::data::departments())
+        Jumlah(d);
+}
+
+void Mahasiswa::Nim_OTO(const Department& d) {
+    Module1::BukaKoneksi();
+    TNIM->setText(tovarin::masterdata::nextNim(*Module1::Conn, d, tovarin::masterdata::today()));
+}
+
+// The placement reads the counter on the screen, refreshed after every insert.
+void Mahasiswa::Kelas(const Department& d) {
+    LBKelas->setText(tovarin::masterdata::classFor(d, counterOf(d)->text().toInt()));
+}
+
+void Mahasiswa::CBJurusan_Click() {
+    pickDepartment();
+}
+
+// The department field's text names the department of the new student: its
+// full name, next number and class are shown. A department whose numbers are
+// used up says so and gets no number and no class, so nothing can be saved
+// for it.
+Mahasiswa::Picked Mahasiswa::pickDepartment() {
+    const std::optional<Department> d = tovarin::data::departmentByCode(CBJurusan->currentText());
+    Picked picked = Picked::Unknown;
+    if (d) {
+        picked = Picked::Failed;
+        tovarin::ui::guarded(this, [&] {
+            LBJurusan->setText(d->fullName);
+            Nim_OTO(*d);
+            if (TNIM->text().isEmpty()) {
+                LBKelas->clear();
+                picked = Picked::UsedUp;
+            } else {
+                Kelas(*d);
+                picked = Picked::Numbered;
+            }
+        });
+    }
+    if (picked == Picked::Failed) {
+        // The engine's message has been shown; no number of another
+        // department may stay beside this one's name.
+        TNIM->clear();
+        LBKelas->clear();
+    }
+    TNIM->setEnabled(false);
+    if (picked == Picked::UsedUp)
+        MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa untuk jurusan %1 tahun %2 sudah habis")
+                                 .arg(d->fullName)
+                                 .arg(tovarin::masterdata::today().year()));
+    return picked;
+}
+
+void Mahasiswa::CBJurusan_KeyPress(int& KeyAscii) {
+    keys::upperCase(KeyAscii);
+    if (KeyAscii == key::Escape) {
+        KeyAscii = 0;
+        close();
+        return;
+    }
+    if (KeyAscii != key::Enter)
+        return;
+    KeyAscii = 0;
+    switch (pickDepartment()) {
+    case Picked::Numbered:
+        TNama->setFocus();
+        break;
+    case Picked::Unknown:
+        MessageBox::ok(this, QStringLiteral("Jurusan tidak terdaftar, harusnya MI, KA, TK atau HT"));
+        CBJurusan->setFocus();
+        break;
+    case Picked::UsedUp:
+    case Picked::Failed:
+        CBJurusan->setFocus();
+        break;
+    }
+}
+
+void Mahasiswa::Command1_Click() {
+    if (Command1->text() == Input) {
+        Command1->setText(Simpan);
+        Command2->setEnabled(false);
+        Command3->setEnabled(false);
+        Command4->setText(Batal);
+        Aktifkan();
+        CBJurusan->setFocus();
+        return;
+    }
+    if (LBKelas->text().isEmpty() || TNama->text().isEmpty() || TNIM->text().isEmpty() ||
+        CBJurusan->currentText().isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Data belum lengkap"));
+        return;
+    }
+    // An insert the engine rejects is shown and the input stays for another try.
+    if (!tovarin::ui::guarded(this, [&] {
+            tovarin::masterdata::insertStudent(
+                *Module1::Conn, {TNIM->text(), TNama->text(), LBJurusan->text(), LBKelas->text()});
+        }))
+        return;
+    tovarin::ui::guarded(this, [&] {
+        Form_Activate();
+        KondisiAwal();
+    });
+    Command1->setFocus();
+}
+
+void Mahasiswa::Command2_Click() {
+    if (Command2->text() == Edit) {
+        Command2->setText(Simpan);
+        Command1->setEnabled(false);
+        Command3->setEnabled(false);
+        Command4->setText(Batal);
+        Aktifkan();
+        TNIM->setFocus();
+        return;
+    }
+    if (TNama->text().isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Data belum lengkap"));
+        return;
+    }
+    if (!tovarin::ui::guarded(this, [&] {
+            tovarin::masterdata::renameStudent(*Module1::Conn, TNIM->text(), TNama->text());
+        }))
+        return;
+    tovarin::ui::guarded(this, [&] {
+        KondisiAwal();
+        Adodc1->Refresh();
+    });
+    Command2->setFocus();
+}
+
+void Mahasiswa::Command3_Click() {
+    if (Command3->text() != Hapus)
+        return;
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command4->setText(Batal);
+    TNIM->setEnabled(true);
+    TNIM->setFocus();
+}
+
+void Mahasiswa::Command4_Click() {
+    if (Command4->text() == Tutup) {
+        close();
+        return;
+    }
+    tovarin::ui::guarded(this, [&] { KondisiAwal(); });
+}
+
+void Mahasiswa::TNama_KeyPress(int& KeyAscii) {
+    keys::upperCase(KeyAscii);
+    if (KeyAscii != key::Enter)
+        return;
+    KeyAscii = 0;
+    if (Command1->text() == Simpan)
+        Command1->setFocus();
+    if (Command2->text() == Simpan)
+        Command2->setFocus();
+}
+
+void Mahasiswa::TNIM_KeyPress(int& KeyAscii) {
+    if (KeyAscii == key::Enter) {
+        if (TNIM->text().size() < 7) {
+            MessageBox::ok(this, QStringLiteral("NIM harus 7 digit"));
+            TNIM->setFocus();
+            KeyAscii = 0;
+            return;
+        }
+        lookUpNim();
+    }
+    keys::digitsOnly(KeyAscii);
+}
+
+// Enter on a seven-digit number: what it means depends on the mode.
+void Mahasiswa::lookUpNim() {
+    bool found = false;
+    if (!tovarin::ui::guarded(this, [&] {
+            CariNIM();
+            found = !Module1::Rs3->Eof();
+        }))
+        return;
+    if (Command1->text() == Simpan) {
+        if (found) {
+            NonAktifkan();
+            Tampilkan();
+            MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa Sudah Ada"));
+            Kosongkan();
+            Aktifkan();
+            TNIM->setFocus();
+        } else {
+            // A free number: the operator goes on with the name (and the
+            // department, whose pick numbers the student anyway).
+            TNIM->setEnabled(false);
+            TNama->setFocus();
+        }
+        return;
+    }
+    if (Command2->text() == Simpan) {
+        if (!found) {
+            MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa Tidak Ditemukan"));
+            Kosongkan();
+            Aktifkan();
+            TNIM->setFocus();
+            return;
+        }
+        Tampilkan();
+        Aktifkan();
+        TNIM->setEnabled(false);
+        TNama->setFocus();
+        return;
+    }
+    if (Command3->text() != Hapus)
+        return;
+    if (!found) {
+        MessageBox::ok(this, QStringLiteral("NIM Tidak Ditemukan"));
+        Kosongkan();
+        Aktifkan();
+        TNIM->setFocus();
+        return;
+    }
+    Tampilkan();
+    NonAktifkan();
+    if (MessageBox::yesNo(this, QStringLiteral("Yakin Data Ini Akan Dihapus...?"))) {
+        // A delete the engine rejects is shown; the question has been answered
+        // either way, so the screen returns to its initial state.
+        tovarin::ui::guarded(this, [&] {
+            tovarin::masterdata::deleteStudent(*Module1::Conn, TNIM->text());
+            Adodc1->Refresh();
+        });
+    }
+    tovarin::ui::guarded(this, [&] { KondisiAwal(); });
+    Command3->setFocus();
+}

@@ -1,0 +1,371 @@
+#include "masterdata/Mahasiswa.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "masterdata/MahasiswaNumbering.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBox.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::test::TestFolder;
+using tovarin::ui::MessageBox;
+
+class TestMahasiswa : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<Mahasiswa> window;
+
+    QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(name); }
+    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    QComboBox* jurusan() const { return window->findChild<QComboBox*>("CBJurusan"); }
+    int gridRows() const {
+        return window->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
+    }
+    QString lastMessage() const {
+        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+    }
+    // Typed one character at a time into the widget with the focus, letters
+    // beyond ASCII included.
+    static void type(const QString& text) {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                                c == '\r' ? Qt::Key_Return : Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Picks a department from the list with the arrow keys.
+    void pick(const QString& code) {
+        QComboBox* box = jurusan();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        const int target = box->findText(code);
+        while (box->currentIndex() != target)
+            QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+    void addStudent(const QString& nim, const QString& jurusan, const QString& name = "BUDI") {
+        folder->exec("insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)",
+                     {nim, name, jurusan, tovarin::data::departmentByFullName(jurusan)->code + "1A"});
+    }
+    // Every stored row, "NIM|NamaMhs|Jurusan|Kelas|SMT1 ... SMT6", by NIM.
+    QStringList stored() const {
+        tovarin::data::Connection c;
+        c.Open(folder->connectionString());
+        tovarin::data::Recordset rs;
+        rs.Open("select * from Mahasiswa order by NIM", c);
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                fields << tovarin::ui::Adodc::textOf(rs.Value(i));
+            rows << fields.join('|');
+        }
+        return rows;
+    }
+    void open() {
+        window = new Mahasiswa;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    void expectInitial() {
+        QCOMPARE(button("Command1")->text(), QString("&Input"));
+        QCOMPARE(button("Command2")->text(), QString("&Edit"));
+        QCOMPARE(button("Command3")->text(), QString("&Hapus"));
+        QCOMPARE(button("Command4")->text(), QString("&Tutup"));
+        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
+            QVERIFY(button(b)->isEnabled());
+        for (QWidget* w : {static_cast<QWidget*>(box("TNIM")), static_cast<QWidget*>(box("TNama")),
+                           static_cast<QWidget*>(jurusan())})
+            QVERIFY(!w->isEnabled());
+        QCOMPARE(box("TNIM")->text(), QString());
+        QCOMPARE(box("TNama")->text(), QString());
+        QCOMPARE(jurusan()->currentText(), QString());
+        QCOMPARE(label("LBJurusan")->text(), QString());
+        QCOMPARE(label("LBKelas")->text(), QString());
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        tovarin::masterdata::setClock([] { return QDate(2026, 3, 2); });
+        MessageBox::clearMessages();
+    }
+
+    void cleanup() {
+        delete window;
+        folder.reset();
+        tovarin::masterdata::setClock({});
+    }
+
+    // The class follows the number of the department's students stored before.
+    void placement_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("kelas");
+        for (auto [count, kelas] : {std::pair{0, "MI1A"}, {4, "MI1A"}, {5, "MI1B"}, {6, "MI1B"},
+                                    {9, "MI1B"}, {10, "MI1C"}, {11, "MI1C"}})
+            QTest::addRow("%d stored", count) << count << QString(kelas);
+    }
+    void placement() {
+        QFETCH(int, count);
+        QFETCH(QString, kelas);
+        for (int i = 1; i <= count; ++i)
+            addStudent(QString("2501%1").arg(i, 3, 10, QChar('0')), "MANAJEMEN INFORMATIKA");
+        addStudent("2502001", "KOMPUTER AKUNTANSI");
+        open();
+        QCOMPARE(label("LBMI")->text(), QString::number(count));
+        QCOMPARE(label("LBKA")->text(), QString("1"));
+        click(button("Command1"));
+        QTRY_VERIFY(jurusan()->hasFocus());
+        pick("MI");
+        QCOMPARE(label("LBJurusan")->text(), QString("MANAJEMEN INFORMATIKA"));
+        QCOMPARE(label("LBKelas")->text(), kelas);
+        QCOMPARE(box("TNIM")->text(), QString("2601%1").arg(count + 1, 3, 10, QChar('0')));
+        QVERIFY(!box("TNIM")->isEnabled());
+    }
+
+    void nextNumber_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("nim");
+        QTest::addColumn<QString>("kelas");
+        QTest::newRow("after 009") << "MI" << QStringList{"2601008", "2601009"} << 2026
+                                   << "2601010" << "MI1A";
+        QTest::newRow("after 099") << "KA" << QStringList{"2602099"} << 2026 << "2602100"
+                                   << "KA1A";
+        QTest::newRow("year change") << "TK" << QStringList{"0503016", "0503017"} << 2006
+                                     << "0603018" << "TK1A";
+        QTest::newRow("first of a department") << "HT" << QStringList{} << 2006 << "0604001"
+                                               << "HT1A";
+    }
+    void nextNumber() {
+        QFETCH(QString, code);
+        QFETCH(QStringList, numbers);
+        QFETCH(int, year);
+        QFETCH(QString, nim);
+        QFETCH(QString, kelas);
+        const auto department = tovarin::data::departmentByCode(code);
+        for (const QString& n : numbers)
+            addStudent(n, department->fullName);
+        addStudent("0601050", "MANAJEMEN INFORMATIKA");
+        tovarin::masterdata::setClock([year] { return QDate(year, 12, 31); });
+        open();
+        click(button("Command1"));
+        pick(code);
+        QCOMPARE(box("TNIM")->text(), nim);
+        QCOMPARE(label("LBKelas")->text(), kelas);
+    }
+
+    void typedDepartmentCode() {
+        open();
+        QCOMPARE(jurusan()->count(), 4);
+        QCOMPARE(jurusan()->itemText(0) + jurusan()->itemText(1) + jurusan()->itemText(2) +
+                     jurusan()->itemText(3),
+                 QString("MIKATKHT"));
+        click(button("Command1"));
+        QTRY_VERIFY(jurusan()->hasFocus());
+        type("ka");
+        QCOMPARE(jurusan()->currentText(), QString("KA"));
+        type("\r");
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(label("LBJurusan")->text(), QString("KOMPUTER AKUNTANSI"));
+        QCOMPARE(box("TNIM")->text(), QString("2602001"));
+        QTRY_VERIFY(box("TNama")->hasFocus());
+
+        jurusan()->setFocus();
+        QTRY_VERIFY(jurusan()->hasFocus());
+        jurusan()->clearEditText();
+        type("xy\r");
+        QCOMPARE(lastMessage(), QString("Jurusan tidak terdaftar, harusnya MI, KA, TK atau HT"));
+        QTRY_VERIFY(jurusan()->hasFocus());
+        QCOMPARE(label("LBJurusan")->text(), QString("KOMPUTER AKUNTANSI"));
+        QVERIFY(!box("TNIM")->isEnabled());
+    }
+
+    void saveBeforeADepartmentIsPicked() {
+        open();
+        click(button("Command1"));
+        box("TNama")->setFocus();
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        type("budi");
+        click(button("Command1"));
+        QCOMPARE(lastMessage(), QString("Data belum lengkap"));
+        QCOMPARE(button("Command1")->text(), QString("Simpan"));
+        QCOMPARE(box("TNama")->text(), QString("BUDI"));
+        QVERIFY(stored().isEmpty());
+    }
+
+    void insertAndDeleteMoveGridAndCounter() {
+        addStudent("2603001", "TEKNIK KOMPUTER");
+        open();
+        const auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        QStringList captions;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, (QStringList{"NIM", "NAMA", "KELAS", "JURUSAN", "SMT1", "SMT2", "SMT3",
+                                        "SMT4", "SMT5", "SMT6"}));
+        QCOMPARE(label("LBTK")->text(), QString("1"));
+        QCOMPARE(gridRows(), 1);
+
+        click(button("Command1"));
+        pick("TK");
+        box("TNama")->setFocus();
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        type("andré o'neil\r");
+        QTRY_VERIFY(button("Command1")->hasFocus());
+        QTest::keyClick(button("Command1"), Qt::Key_Return);
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(stored().last(), QString("2603002|ANDRÉ O'NEIL|TEKNIK KOMPUTER|TK1A|1|0|0|0|0|0"));
+        QCOMPARE(gridRows(), 2);
+        QCOMPARE(label("LBTK")->text(), QString("2"));
+        expectInitial();
+        QTRY_VERIFY(button("Command1")->hasFocus());
+
+        for (bool yes : {false, true}) {
+            click(button("Command3"));
+            QVERIFY(!button("Command1")->isEnabled());
+            QVERIFY(!button("Command2")->isEnabled());
+            QCOMPARE(button("Command4")->text(), QString("&Batal"));
+            QTRY_VERIFY(box("TNIM")->hasFocus());
+            MessageBox::clearMessages();
+            MessageBox::setNextAnswer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+            type("2603002\r");
+            QCOMPARE(lastMessage(), QString("Yakin Data Ini Akan Dihapus...?"));
+            QCOMPARE(MessageBox::messages().last().buttons, MessageBox::Buttons::YesNo);
+            QCOMPARE(stored().size(), yes ? 1 : 2);
+            QCOMPARE(gridRows(), yes ? 1 : 2);
+            QCOMPARE(label("LBTK")->text(), yes ? QString("1") : QString("2"));
+            expectInitial();
+        }
+    }
+
+    void renameChangesOnlyTheName() {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
+        addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
+        const QStringList before = stored();
+        open();
+        click(button("Command2"));
+        QCOMPARE(button("Command2")->text(), QString("Simpan"));
+        QVERIFY(!button("Command1")->isEnabled());
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601002\r");
+        QCOMPARE(box("TNama")->text(), QString("SITI"));
+        QCOMPARE(jurusan()->currentText(), QString("MI"));
+        QCOMPARE(label("LBJurusan")->text(), QString("MANAJEMEN INFORMATIKA"));
+        QVERIFY(!box("TNIM")->isEnabled());
+        QTRY_VERIFY(box("TNama")->hasFocus());
+
+        box("TNama")->clear();
+        click(button("Command2"));
+        QCOMPARE(lastMessage(), QString("Data belum lengkap"));
+        QCOMPARE(button("Command2")->text(), QString("Simpan"));
+
+        box("TNama")->setFocus();
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        type("siti nur'aini\r");
+        QTRY_VERIFY(button("Command2")->hasFocus());
+        QTest::keyClick(button("Command2"), Qt::Key_Return);
+        QStringList after = before;
+        after[1].replace("SITI", "SITI NUR'AINI");
+        QCOMPARE(stored(), after);
+        expectInitial();
+    }
+
+    void cancelInEveryMode_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("input") << "Command1";
+        QTest::newRow("edit") << "Command2";
+        QTest::newRow("delete") << "Command3";
+    }
+    void cancelInEveryMode() {
+        QFETCH(QString, command);
+        open();
+        click(button(command.toLatin1().constData()));
+        QCOMPARE(button("Command4")->text(), QString("&Batal"));
+        box("TNIM")->setText("2601001");
+        if (command == "Command1")
+            pick("HT");
+        click(button("Command4"));
+        expectInitial();
+        QVERIFY(window->isVisible());
+        click(button("Command4"));
+        QTRY_VERIFY(!window);
+    }
+
+    // The three-digit sequence of a department is used up: the department
+    // field says so, and the student cannot be saved.
+    void usedUpSequence() {
+        addStudent("2501999", "MANAJEMEN INFORMATIKA");
+        open();
+        click(button("Command1"));
+        pick("MI");
+        QCOMPARE(lastMessage(),
+                 QString("Nomor Mahasiswa untuk jurusan MANAJEMEN INFORMATIKA tahun 2026 sudah habis"));
+        QCOMPARE(box("TNIM")->text(), QString());
+        QCOMPARE(label("LBKelas")->text(), QString());
+        QVERIFY(!box("TNIM")->isEnabled());
+        box("TNama")->setText("BUDI");
+        click(button("Command1"));
+        QCOMPARE(lastMessage(), QString("Data belum lengkap"));
+        QCOMPARE(stored().size(), 1);
+
+        pick("KA"); // another department numbers as usual
+        QCOMPARE(box("TNIM")->text(), QString("2602001"));
+        QCOMPARE(label("LBKelas")->text(), QString("KA1A"));
+    }
+
+    // A statement the engine rejects is shown; the table and grid stay as they were.
+    void engineErrorLeavesTheTable_data() {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("insert") << "insert";
+        QTest::newRow("update") << "update";
+        QTest::newRow("delete") << "delete";
+    }
+    void engineErrorLeavesTheTable() {
+        QFETCH(QString, event);
+        addStudent("2601001", "MANAJEMEN INFORMATIKA");
+        const QStringList before = stored();
+        folder->exec(QString("create trigger refuse before %1 on Mahasiswa "
+                             "begin select raise(abort, 'ditolak'); end")
+                         .arg(event));
+        open();
+        if (event == "insert") {
+            click(button("Command1"));
+            pick("MI");
+            box("TNama")->setText("SITI");
+            click(button("Command1"));
+            QCOMPARE(button("Command1")->text(), QString("Simpan"));
+        } else {
+            click(button(event == "update" ? "Command2" : "Command3"));
+            QTRY_VERIFY(box("TNIM")->hasFocus());
+            type("2601001\r");
+            if (event == "update") {
+                box("TNama")->setText("SITI");
+                click(button("Command2"));
+                QCOMPARE(button("Command2")->text(), QString("Simpan"));
+            }
+        }
+        QVERIFY2(lastMessage().contains("ditolak"), qPrintable(lastMessage()));
+        QCOMPARE(stored(), before);
+        QCOMPARE(gridRows(), 1);
+        QCOMPARE(label("LBMI")->text(), QString("1"));
+    }
+};
+
+QTEST_MAIN(TestMahasiswa)
+#include "test_mahasiswa.moc"
