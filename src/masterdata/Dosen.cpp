@@ -13,7 +13,6 @@
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,12 +44,16 @@ T* named(T* widget, const char* name) {
     return widget;
 }
 
-// The columns of a reference grid: every field of its table, read only.
-QList<GridColumn> columnsOf(const Adodc* source) {
+// The columns of a reference grid: every field of its table, read only; the
+// names take the room that is left.
+void showAllFields(DataGrid* grid) {
     QList<GridColumn> columns;
-    for (const QString& field : source->fieldNames())
-        columns.append({field, field, true, 0});
-    return columns;
+    for (const QString& field : grid->dataSource()->fieldNames())
+        columns.append({field, field, true, field.size() <= 3 ? 44 : 64});
+    grid->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field.startsWith(QLatin1String("Nama"), Qt::CaseInsensitive))
+            grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
 }
 
 } // namespace
@@ -88,8 +91,8 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     // The assignments: the working-table grid and the entry boxes.
-    auto* assignments = named(new QGroupBox(QStringLiteral("Mata Kuliah yang Diajar"), this),
-                              "Frame2");
+    auto* assignments = named(new QFrame(this), "Frame2");
+    assignments->setFrameShape(QFrame::StyledPanel);
     Adodc1 = named(new Adodc(this), "Adodc1");
     DataGrid1 = named(new DataGrid(assignments), "DataGrid1");
     DataGrid1->setDataSource(Adodc1);
@@ -98,6 +101,7 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
                            {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 300},
                            {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 50},
                            {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 70}});
+    DataGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 10 + 30);
     CmdTambahData = named(new QPushButton(QStringLiteral("Tambah Data"), assignments),
                           "CmdTambahData");
@@ -138,12 +142,14 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     assignmentBox->addLayout(entryRow);
 
     // The reference lists.
-    auto* lecturers = named(new QGroupBox(QStringLiteral("Daftar Dosen"), this), "Frame3");
+    auto* lecturers = named(new QFrame(this), "Frame3");
+    lecturers->setFrameShape(QFrame::StyledPanel);
     Adodc2 = named(new Adodc(this), "Adodc2");
     DataGrid2 = named(new DataGrid(lecturers), "DataGrid2");
     DataGrid2->setDataSource(Adodc2);
     (new QVBoxLayout(lecturers))->addWidget(DataGrid2);
-    auto* courses = named(new QGroupBox(QStringLiteral("Daftar Mata Kuliah"), this), "Frame4");
+    auto* courses = named(new QFrame(this), "Frame4");
+    courses->setFrameShape(QFrame::StyledPanel);
     Adodc3 = named(new Adodc(this), "Adodc3");
     DataGrid3 = named(new DataGrid(courses), "DataGrid3");
     DataGrid3->setDataSource(Adodc3);
@@ -153,13 +159,13 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     left->addWidget(lecturer);
     left->addWidget(assignments, 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(lecturers, 2);
-    right->addWidget(courses, 3);
+    right->addWidget(lecturers, 1);
+    right->addWidget(courses, 1);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
-    outer->addLayout(left, 3);
-    outer->addLayout(right, 2);
-    resize(1180, 660);
+    outer->addLayout(left, 11);
+    outer->addLayout(right, 9);
+    resize(1220, 590);
     tovarin::ui::centerOnScreen(this);
 
     setTabOrder(Command1, Command2);
@@ -212,8 +218,8 @@ void Dosen::Form_Activate() {
         b.source->setRecordSource(QString::fromLatin1(b.table));
         b.source->Refresh();
     }
-    DataGrid2->setColumns(columnsOf(Adodc2));
-    DataGrid3->setColumns(columnsOf(Adodc3));
+    showAllFields(DataGrid2);
+    showAllFields(DataGrid3);
     SiapkanTRDosen();
 }
 
