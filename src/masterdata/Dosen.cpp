@@ -300,7 +300,7 @@ void Dosen::TampilDetail() {
 }
 
 // The lines of the working table, first to last, as the lecturer's assignments.
-QList<Assignment> Dosen::assignmentsOfTRDosen() const {
+QList<Assignment> Dosen::assignmentsOfTRDosen() {
     Adodc1->Update(); // the line being typed belongs to them
     const int kode = Adodc1->fieldIndex(QStringLiteral("Kode"));
     const int kelas = Adodc1->fieldIndex(QStringLiteral("Kelas"));

@@ -15,7 +15,7 @@ class DataGrid;
 // The lecturers and what each teaches to which class. Input, edit and delete
 // work in modes shown by the button captions; the assignments are edited in
 // the working table TRDosen behind the upper grid and written with the
-// lecturer, in one transaction. The two lower grids list lecturers and courses.
+// lecturer, in one transaction. Two grids beside it list lecturers and courses.
 class Dosen : public tovarin::ui::Screen {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ private:
     void SiapkanTRDosen();
     void TampilDetail();
     void ReffHapus();
-    QList<tovarin::masterdata::Assignment> assignmentsOfTRDosen() const;
+    QList<tovarin::masterdata::Assignment> assignmentsOfTRDosen();
 
     void Command1_Click();
     void Command2_Click();
