@@ -2,6 +2,8 @@
 
 #include "masterdata/Mahasiswa.h"
 #include "masterdata/MataKuliah.h"
+#include "masterdata/Dosen.h"
+#include "masterdata/Pemakai.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -12,4 +14,6 @@ void registerScreens() {
         tovarin::ui::ScreenRegistry::instance();
     registry.add("mnmtkl", [] { return new MataKuliah; }, true);
     registry.add("mnmahasiswa", [] { return new Mahasiswa; }, true);
+    registry.add("mnpemakai", [] { return new Pemakai; }, true);
+    registry.add("mndosen", [] { return new Dosen; }, true);
 }

@@ -6,6 +6,7 @@
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 #include "masterdata/MataKuliahStore.h"
+#include "masterdata/DosenStore.h"
 
 #include <QDate>
 #include <QStringList>
@@ -152,26 +153,23 @@ DemoSummary fillDemoCollege(Connection& c) {
     }
     summary.courses = int(courses.size());
 
-    for (const auto& [code, name] : lecturers)
-        c.Execute(QStringLiteral("insert into Dosen (KodeDsn, NamaDsn) values (?, ?)"),
-                  {QString::fromLatin1(code), QString::fromLatin1(name)});
-    summary.lecturers = int(lecturers.size());
-
-    // Each course is taught to every class of its department, lecturers in turn.
+    // Each course is taught to every class of its department, lecturers in
+    // turn; each lecturer is saved with its assignments as the lecturer
+    // screen saves one.
+    std::vector<QList<tovarin::masterdata::Assignment>> taught(lecturers.size());
     size_t turn = 0;
     for (const Course& course : courses) {
         QStringList classes;
         for (const Student& s : students)
             if (s.courseDigit == course.digit && !classes.contains(s.kelas))
                 classes << s.kelas;
-        for (const QString& kelas : classes) {
-            c.Execute(
-                QStringLiteral("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values (?, ?, ?)"),
-                {QString::fromLatin1(lecturers[turn % lecturers.size()].first), course.code,
-                 kelas});
-            ++turn;
-        }
+        for (const QString& kelas : classes)
+            taught[turn++ % lecturers.size()].append({course.code, kelas});
     }
+    for (size_t i = 0; i < lecturers.size(); ++i)
+        tovarin::masterdata::insertLecturer(c, QString::fromLatin1(lecturers[i].first),
+                                            QString::fromLatin1(lecturers[i].second), taught[i]);
+    summary.lecturers = int(lecturers.size());
 
     for (const Student& s : students) {
         for (const Course& course : courses)
