@@ -1,5 +1,7 @@
 #include "RegisterScreens.h"
 
+#include "remedial/DaftarHer.h"
+#include "remedial/EntriNilaiHer.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -8,4 +10,6 @@
 void registerScreens() {
     [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
         tovarin::ui::ScreenRegistry::instance();
+    registry.add(QStringLiteral("mndaftarher"), [] { return new DaftarHer; }, false);
+    registry.add(QStringLiteral("mnentrinilaiher"), [] { return new EntriNilaiHer; }, true);
 }
