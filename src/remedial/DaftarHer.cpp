@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,7 +66,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     Label2 = captionLabel(QStringLiteral("Label2"), QStringLiteral(" Kode Mata Kuliah"), failed);
     List1 = new QListWidget(failed);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFixedWidth(170);
+    List1->setFixedSize(170, List1->fontMetrics().height() * 6 + 8);
     List1->setFocusPolicy(Qt::NoFocus);
     JmlList = valueLabel(QStringLiteral("JmlList"), failed);
     auto* list = new QVBoxLayout(failed);
@@ -89,8 +88,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
                            {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 420},
                            {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}});
     DataGrid1->setDataSource(Adodc1);
-    DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * gridRows +
-                                DataGrid1->horizontalHeader()->sizeHint().height() + 4);
+    tovarin::remedial::fitGrid(DataGrid1, gridRows, 2);
 
     JmlKode = valueLabel(QStringLiteral("JmlKode"), this);
     JmlKode->setFixedWidth(60);

@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,11 +62,10 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setColumns({{QStringLiteral("No"), QStringLiteral("Nomor"), false, 50},
                            {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 100},
-                           {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 330},
+                           {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 300},
                            {QStringLiteral("Nilai"), QStringLiteral("Nilai"), false, 70}});
     DataGrid1->setDataSource(Adodc1);
-    DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * gridRows +
-                                DataGrid1->horizontalHeader()->sizeHint().height() + 4);
+    tovarin::remedial::fitGrid(DataGrid1, gridRows, 2);
 
     auto* failing = new QFrame(this);
     failing->setFrameShape(QFrame::StyledPanel);

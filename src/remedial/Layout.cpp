@@ -1,5 +1,9 @@
 #include "Layout.h"
 
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+
+#include <QHeaderView>
 #include <QLabel>
 
 namespace tovarin::remedial {
@@ -19,6 +23,13 @@ QLabel* captionLabel(const QString& objectName, const QString& text, QWidget* pa
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+void fitGrid(ui::DataGrid* grid, int rows, int stretch) {
+    grid->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
+    grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * rows +
+                           grid->horizontalHeader()->sizeHint().height() +
+                           2 * grid->frameWidth() + 2);
 }
 
 } // namespace tovarin::remedial

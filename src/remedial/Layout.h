@@ -4,6 +4,10 @@ class QLabel;
 class QString;
 class QWidget;
 
+namespace tovarin::ui {
+class DataGrid;
+}
+
 // Small pieces of the remedial windows' look.
 namespace tovarin::remedial {
 
@@ -11,5 +15,8 @@ namespace tovarin::remedial {
 QLabel* valueLabel(const QString& objectName, QWidget* parent);
 // A caption label with the given text.
 QLabel* captionLabel(const QString& objectName, const QString& text, QWidget* parent);
+// A grid tall enough for `rows` rows without scrolling, whose column
+// `stretch` takes the width the others leave.
+void fitGrid(ui::DataGrid* grid, int rows, int stretch);
 
 } // namespace tovarin::remedial
