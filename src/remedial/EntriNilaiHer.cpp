@@ -267,8 +267,8 @@ void EntriNilaiHer::CmdSimpan_Click() {
                 marks.push_back(
                     {Adodc1->Text(QStringLiteral("NIM")), Adodc1->Text(QStringLiteral("Nilai"))});
             Module1::BukaKoneksi();
-            tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11,
-                                                 TxtKodeMK->text(), marks);
+            tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11, TxtKodeMK->text(),
+                                                 marks);
         }))
         return;
     Blank();

@@ -28,8 +28,8 @@ QLabel* captionLabel(const QString& objectName, const QString& text, QWidget* pa
 void fitGrid(ui::DataGrid* grid, int rows, int stretch) {
     grid->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * rows +
-                           grid->horizontalHeader()->sizeHint().height() +
-                           2 * grid->frameWidth() + 2);
+                           grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth() +
+                           2);
 }
 
 } // namespace tovarin::remedial

@@ -36,7 +36,7 @@ struct RemedialMark {
 //     follow the remedial bands (0 "E", below 60 "D", 60 "C", 75 "B", 85 "A";
 //     "D" and "E" are "GAGAL").
 // A row without a NIM or without a mark is passed over in steps 1 and 2.
-void saveRemedialMarks(data::Connection& connection, data::Recordset& lookup,
-                       const QString& kodeMK, const std::vector<RemedialMark>& marks);
+void saveRemedialMarks(data::Connection& connection, data::Recordset& lookup, const QString& kodeMK,
+                       const std::vector<RemedialMark>& marks);
 
 } // namespace tovarin::remedial

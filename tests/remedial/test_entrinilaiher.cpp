@@ -44,8 +44,8 @@ class TestEntriNilaiHer : public QObject {
             typeCell(grid(), row, 3, mark);
     }
     QVariant stored(const char* column, const QString& nim, const QString& code = "1101") const {
-        return scalar(*folder, QString("select %1 from Nilai where NIM = ? and KodeMK = ?")
-                                   .arg(column),
+        return scalar(*folder,
+                      QString("select %1 from Nilai where NIM = ? and KodeMK = ?").arg(column),
                       {nim, code});
     }
     int marks() const { return scalar(*folder, "select count(*) from NilaiHer").toInt(); }
@@ -85,13 +85,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("failing students")
-            << "1101" << QString() << " PENGANTAR TEKNOLOGI INFORMASI"
-            << QStringList{"2501001", "2501002"};
-        QTest::newRow("no total below 60")
-            << "1103" << "Data tidak ditemukan" << " BAHASA INDONESIA" << QStringList{};
+        QTest::newRow("failing students") << "1101" << QString() << " PENGANTAR TEKNOLOGI INFORMASI"
+                                          << QStringList{"2501001", "2501002"};
+        QTest::newRow("no total below 60") << "1103"
+                                           << "Data tidak ditemukan"
+                                           << " BAHASA INDONESIA" << QStringList{};
         QTest::newRow("unknown course")
-            << "1109" << "Kode Mata Kuliah tidak terdaftar" << QString() << QStringList{};
+            << "1109"
+            << "Kode Mata Kuliah tidak terdaftar" << QString() << QStringList{};
     }
     void courseLookUp() {
         QFETCH(QString, code);

@@ -49,17 +49,28 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::addColumn<QString>("grade");
         QTest::addColumn<QString>("ket");
-        QTest::newRow("worked example") << 50.0 << "80" << 71.0 << "C" << "CUKUP";
-        QTest::newRow("11 and 81") << 11.0 << "81" << 60.0 << "C" << "CUKUP";
-        QTest::newRow("18 and 78") << 18.0 << "78" << 60.0 << "C" << "CUKUP";
-        QTest::newRow("26 and 96") << 26.0 << "96" << 75.0 << "B" << "BAIK";
-        QTest::newRow("46 and 66") << 46.0 << "66" << 60.0 << "C" << "CUKUP";
-        QTest::newRow("53 and 63") << 53.0 << "63" << 60.0 << "C" << "CUKUP";
-        QTest::newRow("57 and 97") << 57.0 << "97" << 85.0 << "A" << "MEMUASKAN";
-        QTest::newRow("mark above 100") << 50.0 << "150" << 120.0 << "A" << "MEMUASKAN";
-        QTest::newRow("still failed") << 30.0 << "40" << 37.0 << "D" << "GAGAL";
-        QTest::newRow("zero") << 0.0 << "0" << 0.0 << "E" << "GAGAL";
-        QTest::newRow("fraction kept") << 47.5 << "59" << 55.55 << "D" << "GAGAL";
+        QTest::newRow("worked example") << 50.0 << "80" << 71.0 << "C"
+                                        << "CUKUP";
+        QTest::newRow("11 and 81") << 11.0 << "81" << 60.0 << "C"
+                                   << "CUKUP";
+        QTest::newRow("18 and 78") << 18.0 << "78" << 60.0 << "C"
+                                   << "CUKUP";
+        QTest::newRow("26 and 96") << 26.0 << "96" << 75.0 << "B"
+                                   << "BAIK";
+        QTest::newRow("46 and 66") << 46.0 << "66" << 60.0 << "C"
+                                   << "CUKUP";
+        QTest::newRow("53 and 63") << 53.0 << "63" << 60.0 << "C"
+                                   << "CUKUP";
+        QTest::newRow("57 and 97") << 57.0 << "97" << 85.0 << "A"
+                                   << "MEMUASKAN";
+        QTest::newRow("mark above 100") << 50.0 << "150" << 120.0 << "A"
+                                        << "MEMUASKAN";
+        QTest::newRow("still failed") << 30.0 << "40" << 37.0 << "D"
+                                      << "GAGAL";
+        QTest::newRow("zero") << 0.0 << "0" << 0.0 << "E"
+                              << "GAGAL";
+        QTest::newRow("fraction kept") << 47.5 << "59" << 55.55 << "D"
+                                       << "GAGAL";
     }
     void newTotal() {
         QFETCH(double, total);
@@ -124,8 +135,8 @@ private slots:
                      "when new.KodeMK = '1102' begin select raise(abort, 'ditolak'); end");
         Connection c;
         c.Open(folder->connectionString());
-        QVERIFY_THROWS_EXCEPTION(DbError, tovarin::remedial::registerForRemedial(
-                                              c, "2501001", {"1101", "", "1102"}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, tovarin::remedial::registerForRemedial(c, "2501001", {"1101", "", "1102"}));
         QCOMPARE(scalar(*folder, "select count(*) from PesertaHer").toInt(), 0);
     }
 };

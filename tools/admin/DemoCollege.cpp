@@ -109,7 +109,7 @@ int remedialRound(Connection& c) {
     failing.Open(QStringLiteral("select NIM, KodeMK from Nilai where Total < 60 "
                                 "order by NIM, KodeMK"),
                  c);
-    std::map<QString, QStringList> registrations; // by student
+    std::map<QString, QStringList> registrations;                          // by student
     std::map<QString, std::vector<tovarin::remedial::RemedialMark>> marks; // by course
     int failed = 0;
     int registered = 0;
