@@ -2,15 +2,18 @@
 
 #include "data/Connection.h"
 #include "data/Department.h"
+#include "data/Recordset.h"
 #include "grades/GradeRule.h"
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 #include "masterdata/MataKuliahStore.h"
 #include "masterdata/DosenStore.h"
+#include "remedial/RemedialSave.h"
 
 #include <QDate>
 #include <QStringList>
 
+#include <map>
 #include <random>
 #include <vector>
 
@@ -99,6 +102,38 @@ struct Course {
     int sks;
     QString digit;
 };
+
+// The remedial round, from the grades as stored: two of three failing rows
+// are registered, each student for all of them at once; half of those have
+// sat the examination, and their marks are saved course by course as the
+// remedial grade entry saves them, which also regrades every failing row.
+// Returns the number of registrations.
+int remedialRound(Connection& c) {
+    std::mt19937 random(1706);
+    Recordset failing;
+    failing.Open(QStringLiteral("select NIM, KodeMK from Nilai where Total < 60 "
+                                "order by NIM, KodeMK"),
+                 c);
+    std::map<QString, QStringList> registrations;                          // by student
+    std::map<QString, std::vector<tovarin::remedial::RemedialMark>> marks; // by course
+    int failed = 0;
+    int registered = 0;
+    for (; !failing.Eof(); failing.MoveNext()) {
+        if (++failed % 3 == 0)
+            continue;
+        const QString nim = failing.Text(QStringLiteral("NIM"));
+        const QString code = failing.Text(QStringLiteral("KodeMK"));
+        registrations[nim] << code;
+        if (++registered % 2 == 0)
+            marks[code].push_back({nim, QString::number(55 + int(random() % 36u))});
+    }
+    for (const auto& [nim, codes] : registrations)
+        tovarin::remedial::registerForRemedial(c, nim, codes);
+    Recordset lookup;
+    for (const auto& [code, rows] : marks)
+        tovarin::remedial::saveRemedialMarks(c, lookup, code, rows);
+    return registered;
+}
 
 } // namespace
 
@@ -198,22 +233,12 @@ DemoSummary fillDemoCollege(Connection& c) {
                 {s.kelas, course.code, s.nim, s.name, absen, tugas, uts, uas, total, grade,
                  tovarin::grades::remarkForGrade(grade)});
             ++summary.grades;
-            if (total < 60) {
+            if (total < 60)
                 ++summary.failed;
-                // Two of three failing students register for the remedial
-                // examination; half of those already have a remedial mark.
-                if (summary.failed % 3 != 0) {
-                    c.Execute(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)"),
-                              {s.nim, course.code});
-                    ++summary.remedial;
-                    if (summary.remedial % 2 == 0)
-                        c.Execute(QStringLiteral(
-                                      "insert into NilaiHer (KodeMK, NIM, Nilai) values (?, ?, ?)"),
-                                  {course.code, s.nim, between(55, 90)});
-                }
-            }
         }
     }
+
+    summary.remedial = remedialRound(c);
 
     // The working tables of the grids, numbered and empty as after a reset.
     for (int i = 1; i <= 10; ++i)
