@@ -2,6 +2,10 @@
 
 #include "masterdata/Mahasiswa.h"
 #include "masterdata/MataKuliah.h"
+#include "masterdata/Dosen.h"
+#include "masterdata/Pemakai.h"
+#include "remedial/DaftarHer.h"
+#include "remedial/EntriNilaiHer.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -12,4 +16,8 @@ void registerScreens() {
         tovarin::ui::ScreenRegistry::instance();
     registry.add("mnmtkl", [] { return new MataKuliah; }, true);
     registry.add("mnmahasiswa", [] { return new Mahasiswa; }, true);
+    registry.add("mnpemakai", [] { return new Pemakai; }, true);
+    registry.add("mndosen", [] { return new Dosen; }, true);
+    registry.add("mndaftarher", [] { return new DaftarHer; }, false);
+    registry.add("mnentrinilaiher", [] { return new EntriNilaiHer; }, true);
 }

@@ -303,6 +303,12 @@ Mahasiswa::Picked Mahasiswa::pickDepartment() {
             }
         });
     }
+    if (picked == Picked::Failed) {
+        // The engine's message has been shown; no number of another
+        // department may stay beside this one's name.
+        TNIM->clear();
+        LBKelas->clear();
+    }
     TNIM->setEnabled(false);
     if (picked == Picked::UsedUp)
         MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa untuk jurusan %1 tahun %2 sudah habis")

@@ -1,7 +1,6 @@
 #include "ComboBox.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 namespace tovarin::ui {
 
@@ -12,12 +11,10 @@ void setupCombo(QComboBox* box, std::function<void()> onPick, KeyHandler onKey) 
     box->setDuplicatesEnabled(true);
     if (onPick)
         QObject::connect(box, &QComboBox::activated, box, [onPick](int) { onPick(); });
-    if (onKey) {
-        // Characters are typed into the box's line edit; the handler sits on it
-        // so that it sees them before the box reacts to Enter.
-        QWidget* target = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
-        onKeyPress(target, std::move(onKey));
-    }
+    // The box keeps the keyboard focus and hands typed keys to its line edit
+    // itself, past the line edit's event filters: the handler sits on the box.
+    if (onKey)
+        onKeyPress(box, std::move(onKey));
 }
 
 } // namespace tovarin::ui

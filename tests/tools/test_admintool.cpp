@@ -87,6 +87,32 @@ private slots:
         QCOMPARE(rs.Field("N").toInt(), 4);
         QVERIFY(run({"demo", "--dir", f.path()}) != 0);
     }
+
+    // Each remedial mark of the demo is folded into its stored grade: the
+    // total lies between mark x 0.7 (from a total of 0) and 60 x 0.3 +
+    // mark x 0.7 (from just below the pass mark), and the student registered
+    // for the course.
+    void demoRemedialMarksAgreeWithGrades() {
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select h.NIM, h.KodeMK, h.Nilai, n.Total, n.Grade, n.Ket, (select count(*) from "
+                "PesertaHer p where p.Nim = h.NIM and p.KodeMK = h.KodeMK) as Registered "
+                "from NilaiHer h left join Nilai n on n.NIM = h.NIM and n.KodeMK = h.KodeMK",
+                c);
+        QVERIFY(!rs.Eof());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString row = rs.Text("NIM") + " " + rs.Text("KodeMK");
+            const double share = rs.Number("Nilai") * 0.7;
+            const double total = rs.Number("Total");
+            QVERIFY2(total >= share - 1e-9 && total < 18 + share, qPrintable(row));
+            QVERIFY2(rs.Field("Registered").toInt() > 0, qPrintable(row));
+            const char* grade = total < 60 ? "D" : total < 75 ? "C" : total < 85 ? "B" : "A";
+            QVERIFY2(rs.Text("Grade") == grade, qPrintable(row));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAdminTool)

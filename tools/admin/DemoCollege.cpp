@@ -2,14 +2,18 @@
 
 #include "data/Connection.h"
 #include "data/Department.h"
+#include "data/Recordset.h"
 #include "grades/GradeRule.h"
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 #include "masterdata/MataKuliahStore.h"
+#include "masterdata/DosenStore.h"
+#include "remedial/RemedialSave.h"
 
 #include <QDate>
 #include <QStringList>
 
+#include <map>
 #include <random>
 #include <vector>
 
@@ -99,6 +103,38 @@ struct Course {
     QString digit;
 };
 
+// The remedial round, from the grades as stored: two of three failing rows
+// are registered, each student for all of them at once; half of those have
+// sat the examination, and their marks are saved course by course as the
+// remedial grade entry saves them, which also regrades every failing row.
+// Returns the number of registrations.
+int remedialRound(Connection& c) {
+    std::mt19937 random(1706);
+    Recordset failing;
+    failing.Open(QStringLiteral("select NIM, KodeMK from Nilai where Total < 60 "
+                                "order by NIM, KodeMK"),
+                 c);
+    std::map<QString, QStringList> registrations;                          // by student
+    std::map<QString, std::vector<tovarin::remedial::RemedialMark>> marks; // by course
+    int failed = 0;
+    int registered = 0;
+    for (; !failing.Eof(); failing.MoveNext()) {
+        if (++failed % 3 == 0)
+            continue;
+        const QString nim = failing.Text(QStringLiteral("NIM"));
+        const QString code = failing.Text(QStringLiteral("KodeMK"));
+        registrations[nim] << code;
+        if (++registered % 2 == 0)
+            marks[code].push_back({nim, QString::number(55 + int(random() % 36u))});
+    }
+    for (const auto& [nim, codes] : registrations)
+        tovarin::remedial::registerForRemedial(c, nim, codes);
+    Recordset lookup;
+    for (const auto& [code, rows] : marks)
+        tovarin::remedial::saveRemedialMarks(c, lookup, code, rows);
+    return registered;
+}
+
 } // namespace
 
 DemoSummary fillDemoCollege(Connection& c) {
@@ -152,26 +188,23 @@ DemoSummary fillDemoCollege(Connection& c) {
     }
     summary.courses = int(courses.size());
 
-    for (const auto& [code, name] : lecturers)
-        c.Execute(QStringLiteral("insert into Dosen (KodeDsn, NamaDsn) values (?, ?)"),
-                  {QString::fromLatin1(code), QString::fromLatin1(name)});
-    summary.lecturers = int(lecturers.size());
-
-    // Each course is taught to every class of its department, lecturers in turn.
+    // Each course is taught to every class of its department, lecturers in
+    // turn; each lecturer is saved with its assignments as the lecturer
+    // screen saves one.
+    std::vector<QList<tovarin::masterdata::Assignment>> taught(lecturers.size());
     size_t turn = 0;
     for (const Course& course : courses) {
         QStringList classes;
         for (const Student& s : students)
             if (s.courseDigit == course.digit && !classes.contains(s.kelas))
                 classes << s.kelas;
-        for (const QString& kelas : classes) {
-            c.Execute(
-                QStringLiteral("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values (?, ?, ?)"),
-                {QString::fromLatin1(lecturers[turn % lecturers.size()].first), course.code,
-                 kelas});
-            ++turn;
-        }
+        for (const QString& kelas : classes)
+            taught[turn++ % lecturers.size()].append({course.code, kelas});
     }
+    for (size_t i = 0; i < lecturers.size(); ++i)
+        tovarin::masterdata::insertLecturer(c, QString::fromLatin1(lecturers[i].first),
+                                            QString::fromLatin1(lecturers[i].second), taught[i]);
+    summary.lecturers = int(lecturers.size());
 
     for (const Student& s : students) {
         for (const Course& course : courses)
@@ -200,22 +233,12 @@ DemoSummary fillDemoCollege(Connection& c) {
                 {s.kelas, course.code, s.nim, s.name, absen, tugas, uts, uas, total, grade,
                  tovarin::grades::remarkForGrade(grade)});
             ++summary.grades;
-            if (total < 60) {
+            if (total < 60)
                 ++summary.failed;
-                // Two of three failing students register for the remedial
-                // examination; half of those already have a remedial mark.
-                if (summary.failed % 3 != 0) {
-                    c.Execute(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)"),
-                              {s.nim, course.code});
-                    ++summary.remedial;
-                    if (summary.remedial % 2 == 0)
-                        c.Execute(QStringLiteral(
-                                      "insert into NilaiHer (KodeMK, NIM, Nilai) values (?, ?, ?)"),
-                                  {course.code, s.nim, between(55, 90)});
-                }
-            }
         }
     }
+
+    summary.remedial = remedialRound(c);
 
     // The working tables of the grids, numbered and empty as after a reset.
     for (int i = 1; i <= 10; ++i)

@@ -1,0 +1,550 @@
+#include "Dosen.h"
+
+#include "data/Recordset.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/TextBox.h"
+#include "toolkit/Window.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using tovarin::masterdata::Assignment;
+using tovarin::ui::Adodc;
+using tovarin::ui::DataGrid;
+using tovarin::ui::GridColumn;
+using tovarin::ui::guarded;
+using tovarin::ui::MessageBox;
+namespace key = tovarin::ui::key;
+namespace keys = tovarin::ui::keys;
+
+namespace {
+
+const QString Input = QStringLiteral("&Input");
+const QString Edit = QStringLiteral("&Edit");
+const QString Hapus = QStringLiteral("&Hapus");
+const QString Tutup = QStringLiteral("&Tutup");
+const QString Simpan = QStringLiteral("&Simpan");
+const QString Batal = QStringLiteral("&Batal");
+
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The columns of a reference grid: every field of its table, read only; the
+// names take the room that is left.
+void showAllFields(DataGrid* grid) {
+    QList<GridColumn> columns;
+    for (const QString& field : grid->dataSource()->fieldNames())
+        columns.append({field, field, true, field.size() <= 3 ? 44 : 64});
+    grid->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field.startsWith(QLatin1String("Nama"), Qt::CaseInsensitive))
+            grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+}
+
+} // namespace
+
+Dosen::Dosen(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("Dosen"));
+    setWindowTitle(QStringLiteral("Data Dosen"));
+
+    // The lecturer and the mode buttons.
+    auto* lecturer = named(new QFrame(this), "Frame1");
+    lecturer->setFrameShape(QFrame::StyledPanel);
+    Label1 = named(new QLabel(QStringLiteral(" Kode Dosen"), lecturer), "Label1");
+    Text1 = named(new QLineEdit(lecturer), "Text1");
+    Label2 = named(new QLabel(QStringLiteral(" Nama Dosen"), lecturer), "Label2");
+    Text2 = named(new QLineEdit(lecturer), "Text2");
+    Text1->setFixedWidth(70);
+    Text2->setMinimumWidth(300);
+    Command1 = named(new QPushButton(Input, lecturer), "Command1");
+    Command2 = named(new QPushButton(Edit, lecturer), "Command2");
+    Command3 = named(new QPushButton(Hapus, lecturer), "Command3");
+    Command4 = named(new QPushButton(Tutup, lecturer), "Command4");
+    auto* fields = new QGridLayout(lecturer);
+    fields->setContentsMargins(14, 12, 14, 12);
+    fields->setHorizontalSpacing(10);
+    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(Text1, 0, 1, Qt::AlignLeft);
+    fields->addWidget(Label2, 1, 0);
+    fields->addWidget(Text2, 1, 1);
+    fields->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+    fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+
+    // The assignments: the working-table grid and the entry boxes.
+    auto* assignments = named(new QFrame(this), "Frame2");
+    assignments->setFrameShape(QFrame::StyledPanel);
+    Adodc1 = named(new Adodc(this), "Adodc1");
+    DataGrid1 = named(new DataGrid(assignments), "DataGrid1");
+    DataGrid1->setDataSource(Adodc1);
+    DataGrid1->setColumns({{QStringLiteral("Nomor"), QStringLiteral("Nomor"), true, 60},
+                           {QStringLiteral("Kode"), QStringLiteral("Kode"), false, 70},
+                           {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 300},
+                           {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 50},
+                           {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 70}});
+    DataGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 10 + 30);
+    CmdTambahData = named(new QPushButton(QStringLiteral("Tambah Data"), assignments),
+                          "CmdTambahData");
+    CmdHapusData = named(new QPushButton(QStringLiteral("Hapus Data"), assignments),
+                         "CmdHapusData");
+    Label3 = named(new QLabel(QStringLiteral("Kode"), assignments), "Label3");
+    Text3 = named(new QLineEdit(assignments), "Text3");
+    Label4 = named(new QLabel(QStringLiteral("Nama Mata Kuliah"), assignments), "Label4");
+    Text4 = named(new QLineEdit(assignments), "Text4");
+    Label5 = named(new QLabel(QStringLiteral("SKS"), assignments), "Label5");
+    Text5 = named(new QLineEdit(assignments), "Text5");
+    Label6 = named(new QLabel(QStringLiteral("Kelas"), assignments), "Label6");
+    Text6 = named(new QLineEdit(assignments), "Text6");
+    Text3->setFixedWidth(70);
+    Text4->setMinimumWidth(260);
+    Text5->setFixedWidth(40);
+    Text6->setFixedWidth(70);
+    auto* entry = new QGridLayout;
+    entry->setHorizontalSpacing(8);
+    entry->addWidget(Label3, 0, 0);
+    entry->addWidget(Label4, 0, 1);
+    entry->addWidget(Label5, 0, 2);
+    entry->addWidget(Label6, 0, 3);
+    entry->addWidget(Text3, 1, 0);
+    entry->addWidget(Text4, 1, 1);
+    entry->addWidget(Text5, 1, 2);
+    entry->addWidget(Text6, 1, 3);
+    entry->setColumnStretch(1, 1);
+    auto* entryButtons = new QVBoxLayout;
+    entryButtons->addWidget(CmdTambahData);
+    entryButtons->addWidget(CmdHapusData);
+    auto* entryRow = new QHBoxLayout;
+    entryRow->addLayout(entryButtons);
+    entryRow->addSpacing(10);
+    entryRow->addLayout(entry, 1);
+    auto* assignmentBox = new QVBoxLayout(assignments);
+    assignmentBox->addWidget(DataGrid1, 1);
+    assignmentBox->addLayout(entryRow);
+
+    // The reference lists.
+    auto* lecturers = named(new QFrame(this), "Frame3");
+    lecturers->setFrameShape(QFrame::StyledPanel);
+    Adodc2 = named(new Adodc(this), "Adodc2");
+    DataGrid2 = named(new DataGrid(lecturers), "DataGrid2");
+    DataGrid2->setDataSource(Adodc2);
+    (new QVBoxLayout(lecturers))->addWidget(DataGrid2);
+    auto* courses = named(new QFrame(this), "Frame4");
+    courses->setFrameShape(QFrame::StyledPanel);
+    Adodc3 = named(new Adodc(this), "Adodc3");
+    DataGrid3 = named(new DataGrid(courses), "DataGrid3");
+    DataGrid3->setDataSource(Adodc3);
+    (new QVBoxLayout(courses))->addWidget(DataGrid3);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(lecturer);
+    left->addWidget(assignments, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(lecturers, 1);
+    right->addWidget(courses, 1);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->addLayout(left, 11);
+    outer->addLayout(right, 9);
+    resize(1220, 590);
+    tovarin::ui::centerOnScreen(this);
+
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Command4);
+    setTabOrder(Command4, Text1);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, DataGrid1);
+    setTabOrder(DataGrid1, CmdHapusData);
+    setTabOrder(CmdHapusData, CmdTambahData);
+    setTabOrder(CmdTambahData, Text3);
+    setTabOrder(Text3, Text4);
+    setTabOrder(Text4, Text5);
+    setTabOrder(Text5, Text6);
+    setTabOrder(Text6, DataGrid2);
+    setTabOrder(DataGrid2, DataGrid3);
+
+    connect(Command1, &QPushButton::clicked, this, &Dosen::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Dosen::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Dosen::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Dosen::Command4_Click);
+    connect(CmdTambahData, &QPushButton::clicked, this, &Dosen::CmdTambahData_Click);
+    connect(CmdHapusData, &QPushButton::clicked, this, &Dosen::CmdHapusData_Click);
+    connect(DataGrid1, &DataGrid::afterColEdit, this, &Dosen::DataGrid1_AfterColEdit);
+    tovarin::ui::onKeyPress(Text1, [this](int& k) { Text1_KeyPress(k); });
+    tovarin::ui::onKeyPress(Text2, [this](int& k) { Text2_KeyPress(k); });
+    tovarin::ui::onKeyPress(Text3, [this](int& k) { Text3_KeyPress(k); });
+    tovarin::ui::onKeyPress(Text6, [this](int& k) { Text6_KeyPress(k); });
+}
+
+void Dosen::Form_Load() {
+    tovarin::ui::setMaxLength(Text1, 3);
+    tovarin::ui::setMaxLength(Text2, 30);
+    KeadaanAwal();
+}
+
+// The grids are bound and the working table prepared once, when the window
+// is first activated; the reference lists then stay as they were read.
+void Dosen::Form_Activate() {
+    if (m_activated)
+        return;
+    m_activated = true;
+    Module1::BukaKoneksi();
+    const struct {
+        Adodc* source;
+        const char* table;
+    } bindings[]{{Adodc1, "TRDosen"}, {Adodc2, "dosen"}, {Adodc3, "matakuliah"}};
+    for (const auto& b : bindings) {
+        b.source->setConnectionString(Module1::ConnString);
+        b.source->setRecordSource(QString::fromLatin1(b.table));
+        b.source->Refresh();
+    }
+    showAllFields(DataGrid2);
+    showAllFields(DataGrid3);
+    SiapkanTRDosen();
+}
+
+void Dosen::KeadaanAwal() {
+    Command1->setText(Input);
+    Command2->setText(Edit);
+    Command3->setText(Hapus);
+    Command4->setText(Tutup);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+        b->setEnabled(true);
+    CmdHapusData->setEnabled(false);
+    CmdTambahData->setEnabled(false);
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6}) {
+        box->clear();
+        box->setEnabled(false);
+    }
+}
+
+void Dosen::CariDosen() {
+    Module1::BukaKoneksi();
+    Module1::Rs5->Open(QStringLiteral("select * from Dosen where KodeDsn = ?"), *Module1::Conn,
+                       {Text1->text()});
+}
+
+// ---- The working table --------------------------------------------------
+
+void Dosen::HapusTabel() {
+    Module1::BukaKoneksi();
+    Module1::Conn->Execute(QStringLiteral("delete * from trdosen"));
+    Module1::BukaKoneksi();
+    Adodc1->Refresh();
+}
+
+void Dosen::TbhNmr() {
+    for (int nomor = 1; nomor <= 10; ++nomor) {
+        Adodc1->AddNew();
+        Adodc1->setField(QStringLiteral("Nomor"), nomor);
+        Adodc1->Update();
+    }
+    Adodc1->Refresh();
+}
+
+// Ten empty numbered lines, the first of them current.
+void Dosen::SiapkanTRDosen() {
+    HapusTabel();
+    TbhNmr();
+    Adodc1->MoveFirst();
+}
+
+// The stored assignments of the lecturer in Text1 become the working table.
+void Dosen::ReffHapus() {
+    Module1::BukaKoneksi();
+    // A result of its own: the holders are replaced when the table is emptied.
+    tovarin::data::Recordset rs;
+    rs.Open(QStringLiteral(
+                "select DETAILDOSEN.KODEMK, MataKuliah.NAMAMK, MataKuliah.SKS, DETAILDOSEN.KELAS "
+                "from DETAILDOSEN, Dosen, MataKuliah where DETAILDOSEN.KodeDsn = Dosen.KodeDsn "
+                "and DETAILDOSEN.KodeMK = MataKuliah.KodeMK and DETAILDOSEN.KodeDsn = ?"),
+            *Module1::Conn, {Text1->text()});
+    HapusTabel();
+    int nomor = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Adodc1->AddNew();
+        Adodc1->setField(QStringLiteral("Nomor"), ++nomor);
+        Adodc1->setField(QStringLiteral("Kode"), rs.Field(QStringLiteral("KODEMK")));
+        Adodc1->setField(QStringLiteral("Nama"), rs.Field(QStringLiteral("NAMAMK")));
+        Adodc1->setField(QStringLiteral("SKS"), rs.Field(QStringLiteral("SKS")));
+        Adodc1->setField(QStringLiteral("Kelas"), rs.Field(QStringLiteral("KELAS")));
+        Adodc1->Update();
+    }
+    Adodc1->MoveFirst();
+}
+
+void Dosen::TampilDetail() {
+    ReffHapus();
+    CmdTambahData->setEnabled(true);
+    CmdHapusData->setEnabled(true);
+}
+
+// The lines of the working table, first to last, as the lecturer's assignments.
+QList<Assignment> Dosen::assignmentsOfTRDosen() {
+    Adodc1->Update(); // the line being typed belongs to them
+    const int kode = Adodc1->fieldIndex(QStringLiteral("Kode"));
+    const int kelas = Adodc1->fieldIndex(QStringLiteral("Kelas"));
+    QList<Assignment> rows;
+    for (int row = 0; row < Adodc1->RecordCount(); ++row)
+        rows.append({Adodc1->text(row, kode), Adodc1->text(row, kelas)});
+    return rows;
+}
+
+// ---- The lecturer -------------------------------------------------------
+
+void Dosen::Command1_Click() {
+    if (Command1->text() == Input) {
+        Command1->setText(Simpan);
+        Command2->setEnabled(false);
+        Command3->setEnabled(false);
+        Command4->setText(Batal);
+        Text1->setEnabled(true);
+        Text1->setFocus();
+    } else if (Command1->text() == Simpan) {
+        if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
+            MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
+            return;
+        }
+        guarded(this, [&] {
+            const QList<Assignment> rows = assignmentsOfTRDosen();
+            Module1::BukaKoneksi();
+            tovarin::masterdata::insertLecturer(*Module1::Conn, Text1->text(), Text2->text(),
+                                                rows);
+            KeadaanAwal();
+            SiapkanTRDosen();
+        });
+    }
+}
+
+void Dosen::Command2_Click() {
+    if (Command2->text() == Edit) {
+        Command1->setEnabled(false);
+        Command2->setText(Simpan);
+        Command3->setEnabled(false);
+        Command4->setText(Batal);
+        Text1->setEnabled(true);
+        Text1->setFocus();
+    } else if (Command2->text() == Simpan) {
+        if (Text2->text().isEmpty()) {
+            MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
+            return;
+        }
+        guarded(this, [&] {
+            const QList<Assignment> rows = assignmentsOfTRDosen();
+            Module1::BukaKoneksi();
+            tovarin::masterdata::updateLecturer(*Module1::Conn, Text1->text(), Text2->text(),
+                                                rows);
+            SiapkanTRDosen();
+            KeadaanAwal();
+        });
+    }
+}
+
+void Dosen::Command3_Click() {
+    if (Command3->text() != Hapus)
+        return;
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command4->setText(Batal);
+    Text1->setEnabled(true);
+    Text1->setFocus();
+}
+
+void Dosen::Command4_Click() {
+    if (Command4->text() == Tutup) {
+        close();
+    } else if (Command4->text() == Batal) {
+        guarded(this, [&] {
+            SiapkanTRDosen();
+            KeadaanAwal();
+        });
+    }
+}
+
+void Dosen::Text1_KeyPress(int& KeyAscii) {
+    keys::upperCase(KeyAscii);
+    if (KeyAscii != key::Enter)
+        return;
+    KeyAscii = 0;
+    guarded(this, [&] {
+        if (Command1->text() == Simpan) {
+            CariDosen();
+            if (Module1::Rs5->Eof()) {
+                Text2->setEnabled(true);
+                Text2->setFocus();
+                return;
+            }
+            Text2->setText(Module1::Rs5->Text(QStringLiteral("namadsn")));
+            MessageBox::ok(this, QStringLiteral("Kode Dosen Sudah Terdaftar"));
+            Text1->clear();
+            Text2->clear();
+            Text1->setFocus();
+        } else if (Command2->text() == Simpan) {
+            CariDosen();
+            if (Module1::Rs5->Eof()) {
+                MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));
+                Text1->setFocus();
+                return;
+            }
+            Text1->setEnabled(false);
+            Text2->setEnabled(true);
+            Text2->setText(Module1::Rs5->Text(QStringLiteral("namadsn")));
+            Text2->setFocus();
+            TampilDetail();
+        } else if (Command3->isEnabled()) {
+            CariDosen();
+            if (Module1::Rs5->Eof()) {
+                MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));
+                Text1->setFocus();
+                return;
+            }
+            Text2->setText(Module1::Rs5->Text(QStringLiteral("namadsn")));
+            if (MessageBox::yesNo(this, QStringLiteral("Yakin data akan di hapus"),
+                                  QStringLiteral("Konfirmasi")))
+                tovarin::masterdata::deleteLecturer(*Module1::Conn, Text1->text());
+            KeadaanAwal();
+        }
+    });
+}
+
+void Dosen::Text2_KeyPress(int& KeyAscii) {
+    keys::upperCase(KeyAscii);
+    if (KeyAscii != key::Enter)
+        return;
+    KeyAscii = 0;
+    DataGrid1->setFocus();
+    DataGrid1->setCol(1);
+}
+
+// ---- The assignments ----------------------------------------------------
+
+void Dosen::DataGrid1_AfterColEdit(int ColIndex) {
+    guarded(this, [&] {
+        if (ColIndex == 1) {
+            Module1::BukaKoneksi();
+            Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where kodemk = ?"),
+                               *Module1::Conn, {Adodc1->Text(QStringLiteral("Kode"))});
+            if (Module1::Rs4->Eof()) {
+                MessageBox::ok(this, QStringLiteral("Kode mata kuliah tidak terdaftar"));
+                DataGrid1->setCol(1);
+                return;
+            }
+            Adodc1->setField(QStringLiteral("Nama"), Module1::Rs4->Field(QStringLiteral("namamk")));
+            Adodc1->setField(QStringLiteral("SKS"), Module1::Rs4->Field(QStringLiteral("SKS")));
+            DataGrid1->setCol(4);
+        } else if (ColIndex == 4) {
+            Module1::BukaKoneksi();
+            Module1::Rs3->Open(
+                QStringLiteral("select distinct kelas from Mahasiswa where kelas = ?"),
+                *Module1::Conn, {Adodc1->Text(QStringLiteral("Kelas"))});
+            if (Module1::Rs3->Eof()) {
+                MessageBox::ok(this, QStringLiteral("Kelas tidak terdaftar"));
+                DataGrid1->setCol(4);
+                return;
+            }
+            Adodc1->setField(QStringLiteral("Kelas"), Module1::Rs3->Field(QStringLiteral("kelas")));
+            Adodc1->Update();
+            Adodc1->MoveNext();
+            DataGrid1->setCol(1);
+        }
+    });
+}
+
+void Dosen::CmdTambahData_Click() {
+    Text3->setEnabled(true);
+    Text3->setFocus();
+    CmdHapusData->setEnabled(false);
+}
+
+void Dosen::CmdHapusData_Click() {
+    Text3->setEnabled(true);
+    Text3->setFocus();
+    CmdTambahData->setEnabled(false);
+}
+
+void Dosen::Text3_KeyPress(int& KeyAscii) {
+    if (KeyAscii == key::Enter) {
+        guarded(this, [&] {
+            if (CmdTambahData->isEnabled()) {
+                Module1::BukaKoneksi();
+                Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where kodemk = ?"),
+                                   *Module1::Conn, {Text3->text()});
+                if (Module1::Rs4->Eof()) {
+                    MessageBox::ok(this, QStringLiteral("kode matakuliah tidak terdaftar"));
+                    Text3->setFocus();
+                    return;
+                }
+                Text4->setText(Module1::Rs4->Text(QStringLiteral("namamk")));
+                Text5->setText(Module1::Rs4->Text(QStringLiteral("SKS")));
+                Text6->setEnabled(true);
+                Text6->setFocus();
+            } else if (CmdHapusData->isEnabled()) {
+                Adodc1->Update(); // the line being typed is looked at too
+                Module1::BukaKoneksi();
+                Module1::Rs3->Open(QStringLiteral("select * from TRDosen where Kode = ?"),
+                                   *Module1::Conn, {Text3->text()});
+                if (Module1::Rs3->Eof()) {
+                    MessageBox::ok(this, QStringLiteral("kode matakuliah tidak terdaftar"));
+                    Text3->setFocus();
+                    return;
+                }
+                if (!MessageBox::yesNo(this, QStringLiteral("yakin akan dihapus")))
+                    return;
+                tovarin::masterdata::deleteLecturerCourse(*Module1::Conn, Text1->text(),
+                                                          Text3->text());
+                HapusTabel();
+                ReffHapus();
+                Text3->clear();
+                Text4->clear();
+                Text5->clear();
+            }
+        });
+    }
+    keys::digitsOrEnter(KeyAscii);
+}
+
+void Dosen::Text6_KeyPress(int& KeyAscii) {
+    keys::upperCase(KeyAscii);
+    if (KeyAscii != key::Enter || !CmdTambahData->isEnabled())
+        return;
+    guarded(this, [&] {
+        Module1::BukaKoneksi();
+        Module1::Rs3->Open(QStringLiteral("select distinct KELAS from Mahasiswa where KELAS = ?"),
+                           *Module1::Conn, {Text6->text()});
+        if (Module1::Rs3->Eof()) {
+            MessageBox::ok(this, QStringLiteral("kELAS tidak terdaftar"));
+            Text6->setFocus();
+            return;
+        }
+        Adodc1->AddNew();
+        Adodc1->setField(QStringLiteral("Nomor"), Adodc1->RecordCount());
+        Adodc1->setField(QStringLiteral("Kode"), Text3->text());
+        Adodc1->setField(QStringLiteral("Nama"), Text4->text());
+        Adodc1->setField(QStringLiteral("SKS"), Text5->text());
+        Adodc1->setField(QStringLiteral("Kelas"), Text6->text());
+        Adodc1->Update();
+        for (QLineEdit* box : {Text3, Text4, Text5, Text6})
+            box->clear();
+        Text3->setFocus();
+    });
+}

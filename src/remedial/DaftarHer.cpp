@@ -1,0 +1,296 @@
+#include "DaftarHer.h"
+
+#include "Layout.h"
+#include "RemedialSave.h"
+#include "WorkingTable.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/TextBox.h"
+#include "toolkit/Window.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using tovarin::ui::MessageBox;
+namespace key = tovarin::ui::key;
+
+namespace {
+constexpr int gridRows = 15;
+}
+
+DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
+    using tovarin::remedial::captionLabel;
+    using tovarin::remedial::valueLabel;
+    setObjectName(QStringLiteral("DaftarHer"));
+    setWindowTitle(QStringLiteral("Pendaftaran Ujian Her"));
+
+    auto* student = new QFrame(this);
+    student->setFrameShape(QFrame::StyledPanel);
+    Label1 = captionLabel(QStringLiteral("Label1"), QStringLiteral(" NIM"), student);
+    TxtNIM = new QLineEdit(student);
+    TxtNIM->setObjectName(QStringLiteral("TxtNIM"));
+    TxtNIM->setFixedWidth(TxtNIM->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 24);
+    LblNamaMhs = valueLabel(QStringLiteral("LblNamaMhs"), student);
+    Label3 = captionLabel(QStringLiteral("Label3"), QStringLiteral(" Kelas"), student);
+    LblKelas = valueLabel(QStringLiteral("LblKelas"), student);
+    LblJurusan = valueLabel(QStringLiteral("LblJurusan"), student);
+    auto* fields = new QGridLayout(student);
+    fields->setContentsMargins(14, 14, 14, 14);
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(8);
+    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(TxtNIM, 0, 1, Qt::AlignLeft);
+    fields->addWidget(LblNamaMhs, 1, 0, 1, 3);
+    fields->addWidget(Label3, 2, 0);
+    fields->addWidget(LblKelas, 2, 1);
+    fields->addWidget(LblJurusan, 3, 0, 1, 3);
+    fields->setColumnStretch(2, 1);
+    fields->setRowStretch(4, 1);
+    LblKelas->setMinimumWidth(TxtNIM->width());
+
+    auto* failed = new QFrame(this);
+    failed->setFrameShape(QFrame::StyledPanel);
+    Label2 = captionLabel(QStringLiteral("Label2"), QStringLiteral(" Kode Mata Kuliah"), failed);
+    List1 = new QListWidget(failed);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFixedSize(170, List1->fontMetrics().height() * 6 + 8);
+    List1->setFocusPolicy(Qt::NoFocus);
+    JmlList = valueLabel(QStringLiteral("JmlList"), failed);
+    auto* list = new QVBoxLayout(failed);
+    list->setContentsMargins(14, 14, 14, 14);
+    list->addWidget(Label2);
+    list->addWidget(List1, 1);
+    list->addWidget(JmlList);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(student, 1);
+    top->addWidget(failed);
+
+    Adodc1 = new tovarin::ui::Adodc(this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    DataGrid1 = new tovarin::ui::DataGrid(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setColumns({{QStringLiteral("No"), QStringLiteral("Nomor"), true, 50},
+                           {QStringLiteral("Kode"), QStringLiteral("Kode"), false, 90},
+                           {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 420},
+                           {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}});
+    DataGrid1->setDataSource(Adodc1);
+    tovarin::remedial::fitGrid(DataGrid1, gridRows, 2);
+
+    JmlKode = valueLabel(QStringLiteral("JmlKode"), this);
+    JmlKode->setFixedWidth(60);
+    CmdSimpan = new QPushButton(QStringLiteral("Simpan"), this);
+    CmdSimpan->setObjectName(QStringLiteral("CmdSimpan"));
+    CmdBatal = new QPushButton(QStringLiteral("Batal"), this);
+    CmdBatal->setObjectName(QStringLiteral("CmdBatal"));
+    CmdTutup = new QPushButton(QStringLiteral("Tutup"), this);
+    CmdTutup->setObjectName(QStringLiteral("CmdTutup"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(JmlKode);
+    buttons->addStretch(1);
+    for (QPushButton* b : {CmdSimpan, CmdBatal, CmdTutup}) {
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(10);
+    outer->addLayout(top);
+    outer->addWidget(DataGrid1, 1);
+    outer->addLayout(buttons);
+    resize(760, sizeHint().height());
+    tovarin::ui::centerOnScreen(this);
+    setTabOrder(TxtNIM, DataGrid1);
+    setTabOrder(DataGrid1, CmdSimpan);
+    setTabOrder(CmdSimpan, CmdBatal);
+    setTabOrder(CmdBatal, CmdTutup);
+
+    tovarin::ui::onKeyPress(TxtNIM, [this](int& k) { TxtNIM_KeyPress(k); });
+    DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
+    connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
+            &DaftarHer::DataGrid1_AfterColEdit);
+    connect(CmdSimpan, &QPushButton::clicked, this, &DaftarHer::CmdSimpan_Click);
+    connect(CmdBatal, &QPushButton::clicked, this, &DaftarHer::CmdBatal_Click);
+    connect(CmdTutup, &QPushButton::clicked, this, &DaftarHer::CmdTutup_Click);
+}
+
+void DaftarHer::Form_Load() {
+    Module1::BukaKoneksi();
+}
+
+// Every activation empties the grid and the NIM; the student's labels and
+// failed courses stay as they were.
+void DaftarHer::Form_Activate() {
+    Module1::BukaKoneksi();
+    Adodc1->setConnectionString(tovarin::remedial::gridConnectionString());
+    Adodc1->setRecordSource(QStringLiteral("TRDaftarher"));
+    Adodc1->Refresh();
+    TabelKosong();
+    TxtNIM->clear();
+    JmlList->setText(QString::number(List1->count()));
+}
+
+void DaftarHer::TxtNIM_KeyPress(int& KeyAscii) {
+    tovarin::ui::setMaxLength(TxtNIM, 7);
+    if (KeyAscii == key::Enter) {
+        KeyAscii = 0;
+        findStudent();
+        return;
+    }
+    tovarin::ui::keys::digitsOnly(KeyAscii);
+}
+
+void DaftarHer::findStudent() {
+    if (TxtNIM->text().size() < 7) {
+        MessageBox::ok(this, QStringLiteral("nim harus 7 digit"));
+        return;
+    }
+    bool found = false;
+    QStringList codes;
+    if (!tovarin::ui::guarded(this, [&] {
+            Module1::BukaKoneksi();
+            Module1::Rs3->Open(QStringLiteral("select * from Mahasiswa where NIM = ?"),
+                               *Module1::Conn, {TxtNIM->text()});
+            found = !Module1::Rs3->Eof();
+            if (!found)
+                return;
+            LblNamaMhs->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("NamaMhs")));
+            LblKelas->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Kelas")));
+            LblJurusan->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Jurusan")));
+            DataGrid1->setFocus();
+            DataGrid1->setCol(1);
+
+            tovarin::data::Recordset failedCourses;
+            failedCourses.Open(
+                QStringLiteral("select distinct MataKuliah.KodeMK from MataKuliah, Mahasiswa, "
+                               "Nilai where Nilai.KodeMK = MataKuliah.KodeMK and Mahasiswa.NIM "
+                               "= Nilai.NIM and Nilai.Total < 60 and Mahasiswa.NIM = ?"),
+                *Module1::Conn, {TxtNIM->text()});
+            for (; !failedCourses.Eof(); failedCourses.MoveNext())
+                codes << failedCourses.Text(QStringLiteral("KodeMK"));
+        }))
+        return;
+    if (!found) {
+        MessageBox::ok(this, QStringLiteral("Nim tidak terdaftar"));
+        TxtNIM->setFocus();
+        return;
+    }
+    List1->clear();
+    if (codes.isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Nim ini sebenarnya tidak harus ikut remedial"));
+        TxtNIM->setFocus();
+        return;
+    }
+    List1->addItems(codes);
+}
+
+void DaftarHer::DataGrid1_KeyPress(int& KeyAscii) {
+    tovarin::ui::keys::digitsOrEnter(KeyAscii);
+}
+
+// A code typed into the grid is completed from the course table and the grid
+// moves on; an unknown code stays in its row.
+void DaftarHer::DataGrid1_AfterColEdit(int) {
+    if (DataGrid1->Col() != 1)
+        return;
+    bool found = false;
+    if (!tovarin::ui::guarded(this, [&] {
+            Module1::BukaKoneksi();
+            Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"),
+                               *Module1::Conn, {Adodc1->Text(QStringLiteral("Kode"))});
+            Module1::Rs4->Requery();
+            found = !Module1::Rs4->Eof();
+            if (!found)
+                return;
+            Adodc1->setField(QStringLiteral("Kode"), Module1::Rs4->Field(QStringLiteral("KodeMK")));
+            Adodc1->setField(QStringLiteral("Nama"), Module1::Rs4->Field(QStringLiteral("NamaMK")));
+            Adodc1->setField(QStringLiteral("SKS"), Module1::Rs4->Field(QStringLiteral("SKS")));
+            Adodc1->Update();
+            Adodc1->MoveNext();
+            DataGrid1->setCol(1);
+        }))
+        return;
+    if (!found) {
+        MessageBox::ok(this, QStringLiteral("Kode Mata Kuliah Tidak Terdaftar"));
+        DataGrid1->setCol(1);
+        return;
+    }
+    JmlData();
+}
+
+// The number of leading rows with a code; rows below a gap are not counted.
+// It leaves the grid on the first row without a code.
+void DaftarHer::JmlData() {
+    try {
+        Adodc1->MoveFirst();
+        int count = 0;
+        while (!Adodc1->Eof() && !Adodc1->Text(QStringLiteral("Kode")).isEmpty()) {
+            ++count;
+            Adodc1->MoveNext();
+            JmlKode->setText(QString::number(count));
+        }
+        JmlKode->setText(QString::number(count));
+    } catch (const std::exception&) {
+        // The count is a guide for the operator; an error leaves it as it is.
+    }
+}
+
+// One registration per code in the grid, gaps included, all in one
+// transaction; when it fails the rows stay for another try.
+void DaftarHer::CmdSimpan_Click() {
+    if (TxtNIM->text().isEmpty() || JmlKode->text().isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Data Belum Lengkap"));
+        TxtNIM->setFocus();
+        return;
+    }
+    QStringList codes;
+    if (!tovarin::ui::guarded(this, [&] {
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+                codes << Adodc1->Text(QStringLiteral("Kode"));
+            // Another window may have closed the shared connection.
+            if (!Module1::Conn || !Module1::Conn->IsOpen())
+                Module1::BukaKoneksi();
+            tovarin::remedial::registerForRemedial(*Module1::Conn, TxtNIM->text(), codes);
+        }))
+        return;
+    Blank();
+    TxtNIM->clear();
+    TxtNIM->setFocus();
+}
+
+void DaftarHer::CmdBatal_Click() {
+    Blank();
+    TxtNIM->setFocus();
+}
+
+void DaftarHer::CmdTutup_Click() {
+    close();
+}
+
+void DaftarHer::Blank() {
+    tovarin::ui::guarded(this, [&] { TabelKosong(); });
+    LblNamaMhs->clear();
+    LblKelas->clear();
+    LblJurusan->clear();
+    JmlKode->clear();
+    TxtNIM->clear();
+    List1->clear();
+}
+
+void DaftarHer::TabelKosong() {
+    tovarin::remedial::resetWorkingTable(*Adodc1, gridRows);
+}

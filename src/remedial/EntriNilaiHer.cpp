@@ -1,0 +1,298 @@
+#include "EntriNilaiHer.h"
+
+#include "Layout.h"
+#include "RemedialSave.h"
+#include "WorkingTable.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/TextBox.h"
+#include "toolkit/Window.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <vector>
+
+using tovarin::ui::MessageBox;
+namespace key = tovarin::ui::key;
+
+namespace {
+constexpr int gridRows = 15;
+}
+
+EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
+    using tovarin::remedial::captionLabel;
+    using tovarin::remedial::valueLabel;
+    setObjectName(QStringLiteral("EntriNilaiHer"));
+    setWindowTitle(QStringLiteral("Entri Nilai Her"));
+
+    auto* course = new QFrame(this);
+    course->setFrameShape(QFrame::StyledPanel);
+    Label1 = captionLabel(QStringLiteral("Label1"), QStringLiteral(" Kod MT Kuliah"), course);
+    TxtKodeMK = new QLineEdit(course);
+    TxtKodeMK->setObjectName(QStringLiteral("TxtKodeMK"));
+    TxtKodeMK->setFixedWidth(TxtKodeMK->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+                             24);
+    LblNamaMk = valueLabel(QStringLiteral("LblNamaMk"), course);
+    auto* fields = new QGridLayout(course);
+    fields->setContentsMargins(14, 14, 14, 14);
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(8);
+    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(TxtKodeMK, 0, 1, Qt::AlignLeft);
+    fields->addWidget(LblNamaMk, 1, 0, 1, 3);
+    fields->setColumnStretch(2, 1);
+    fields->setRowStretch(2, 1);
+
+    Adodc1 = new tovarin::ui::Adodc(this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    DataGrid1 = new tovarin::ui::DataGrid(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setColumns({{QStringLiteral("No"), QStringLiteral("Nomor"), false, 50},
+                           {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 100},
+                           {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 300},
+                           {QStringLiteral("Nilai"), QStringLiteral("Nilai"), false, 70}});
+    DataGrid1->setDataSource(Adodc1);
+    tovarin::remedial::fitGrid(DataGrid1, gridRows, 2);
+
+    auto* failing = new QFrame(this);
+    failing->setFrameShape(QFrame::StyledPanel);
+    Label2 = captionLabel(QStringLiteral("Label2"), QStringLiteral("NIM"), failing);
+    List1 = new QListWidget(failing);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFixedWidth(130);
+    List1->setFocusPolicy(Qt::NoFocus);
+    auto* list = new QVBoxLayout(failing);
+    list->setContentsMargins(14, 14, 14, 14);
+    list->addWidget(Label2);
+    list->addWidget(List1, 1);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(10);
+    left->addWidget(course);
+    left->addWidget(DataGrid1, 1);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(10);
+    middle->addLayout(left, 1);
+    middle->addWidget(failing);
+
+    LblJumlah = valueLabel(QStringLiteral("LblJumlah"), this);
+    LblJumlah->setFixedWidth(60);
+    CmdSimpan = new QPushButton(QStringLiteral("Simpan"), this);
+    CmdSimpan->setObjectName(QStringLiteral("CmdSimpan"));
+    CmdBatal = new QPushButton(QStringLiteral("Batal"), this);
+    CmdBatal->setObjectName(QStringLiteral("CmdBatal"));
+    CmdTutup = new QPushButton(QStringLiteral("Tutup"), this);
+    CmdTutup->setObjectName(QStringLiteral("CmdTutup"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LblJumlah);
+    buttons->addStretch(1);
+    for (QPushButton* b : {CmdSimpan, CmdBatal, CmdTutup}) {
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(10);
+    outer->addLayout(middle, 1);
+    outer->addLayout(buttons);
+    resize(760, sizeHint().height());
+    tovarin::ui::centerOnScreen(this);
+    setTabOrder(TxtKodeMK, DataGrid1);
+    setTabOrder(DataGrid1, CmdSimpan);
+    setTabOrder(CmdSimpan, CmdBatal);
+    setTabOrder(CmdBatal, CmdTutup);
+
+    tovarin::ui::onKeyPress(TxtKodeMK, [this](int& k) { TxtKodeMK_KeyPress(k); });
+    DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
+    connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
+            &EntriNilaiHer::DataGrid1_AfterColEdit);
+    connect(CmdSimpan, &QPushButton::clicked, this, &EntriNilaiHer::CmdSimpan_Click);
+    connect(CmdBatal, &QPushButton::clicked, this, &EntriNilaiHer::CmdBatal_Click);
+    connect(CmdTutup, &QPushButton::clicked, this, &EntriNilaiHer::CmdTutup_Click);
+}
+
+// Every activation empties the grid and the course code.
+void EntriNilaiHer::Form_Activate() {
+    Module1::BukaKoneksi();
+    Adodc1->setConnectionString(tovarin::remedial::gridConnectionString());
+    Adodc1->setRecordSource(QStringLiteral("TRNilaiHer"));
+    Adodc1->Refresh();
+    TabelKosong();
+    TxtKodeMK->clear();
+}
+
+void EntriNilaiHer::TxtKodeMK_KeyPress(int& KeyAscii) {
+    tovarin::ui::setMaxLength(TxtKodeMK, 4);
+    if (KeyAscii == key::Enter) {
+        KeyAscii = 0;
+        findCourse();
+        return;
+    }
+    tovarin::ui::keys::digitsOnly(KeyAscii);
+}
+
+void EntriNilaiHer::findCourse() {
+    bool found = false;
+    QStringList nims;
+    if (!tovarin::ui::guarded(this, [&] {
+            Module1::BukaKoneksi();
+            Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"),
+                               *Module1::Conn, {TxtKodeMK->text()});
+            found = !Module1::Rs4->Eof();
+            if (!found)
+                return;
+            LblNamaMk->setText(QLatin1Char(' ') + Module1::Rs4->Text(QStringLiteral("NamaMK")));
+            DataGrid1->setFocus();
+            DataGrid1->setCol(1);
+
+            tovarin::data::Recordset failing;
+            failing.Open(
+                QStringLiteral("select distinct Mahasiswa.NIM from MataKuliah, Mahasiswa, Nilai "
+                               "where Nilai.KodeMK = MataKuliah.KodeMK and Mahasiswa.NIM = "
+                               "Nilai.NIM and Nilai.Total < 60 and MataKuliah.KodeMK = ?"),
+                *Module1::Conn, {TxtKodeMK->text()});
+            for (; !failing.Eof(); failing.MoveNext())
+                nims << failing.Text(QStringLiteral("NIM"));
+        }))
+        return;
+    if (!found) {
+        MessageBox::ok(this, QStringLiteral("Kode Mata Kuliah tidak terdaftar"));
+        TxtKodeMK->setFocus();
+        return;
+    }
+    List1->clear();
+    if (nims.isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Data tidak ditemukan"));
+        TxtKodeMK->setFocus();
+        return;
+    }
+    List1->addItems(nims);
+}
+
+void EntriNilaiHer::DataGrid1_KeyPress(int& KeyAscii) {
+    tovarin::ui::keys::digitsOrEnter(KeyAscii);
+}
+
+void EntriNilaiHer::DataGrid1_AfterColEdit(int) {
+    switch (DataGrid1->Col()) {
+    case 1:
+        studentEntered();
+        break;
+    case 3:
+        markEntered();
+        break;
+    default:
+        break;
+    }
+}
+
+// A NIM is completed with the student's name and the grid waits for the mark;
+// the row is stored with the mark.
+void EntriNilaiHer::studentEntered() {
+    bool found = false;
+    if (!tovarin::ui::guarded(this, [&] {
+            Module1::BukaKoneksi();
+            Module1::Rs3->Open(QStringLiteral("select * from Mahasiswa where NIM = ?"),
+                               *Module1::Conn, {Adodc1->Text(QStringLiteral("NIM"))});
+            Module1::Rs3->Requery();
+            found = !Module1::Rs3->Eof();
+            if (!found)
+                return;
+            Adodc1->setField(QStringLiteral("NIM"), Module1::Rs3->Field(QStringLiteral("NIM")));
+            Adodc1->setField(QStringLiteral("Nama"),
+                             Module1::Rs3->Field(QStringLiteral("NamaMhs")));
+            DataGrid1->setCol(3);
+            DataGrid1->viewport()->update();
+        }))
+        return;
+    if (!found) {
+        MessageBox::ok(this, QStringLiteral("NIM Tidak Terdaftar"));
+        DataGrid1->setCol(1);
+    }
+}
+
+void EntriNilaiHer::markEntered() {
+    if (!tovarin::ui::guarded(this, [&] {
+            Adodc1->setField(QStringLiteral("Nilai"), Adodc1->Field(QStringLiteral("Nilai")));
+            Adodc1->Update();
+            Adodc1->MoveNext();
+            DataGrid1->setCol(1);
+        }))
+        return;
+    JmlData();
+}
+
+// The number of leading rows with a NIM, shown while it is counted; with none
+// the label keeps what it showed. It leaves the grid on the first row
+// without a NIM.
+void EntriNilaiHer::JmlData() {
+    try {
+        Adodc1->MoveFirst();
+        int count = 0;
+        while (!Adodc1->Eof() && !Adodc1->Text(QStringLiteral("NIM")).isEmpty()) {
+            ++count;
+            Adodc1->MoveNext();
+            LblJumlah->setText(QString::number(count));
+        }
+    } catch (const std::exception&) {
+        // The count is a guide for the operator; an error leaves it as it is.
+    }
+}
+
+// The marks of the grid, the new totals and the regrading are one save: when
+// it fails nothing of it is stored and the rows stay for another try.
+void EntriNilaiHer::CmdSimpan_Click() {
+    if (TxtKodeMK->text().isEmpty() || LblJumlah->text().isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Data Belum Lengkap"));
+        TxtKodeMK->setFocus();
+        return;
+    }
+    if (!tovarin::ui::guarded(this, [&] {
+            std::vector<tovarin::remedial::RemedialMark> marks;
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+                marks.push_back(
+                    {Adodc1->Text(QStringLiteral("NIM")), Adodc1->Text(QStringLiteral("Nilai"))});
+            Module1::BukaKoneksi();
+            tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11, TxtKodeMK->text(),
+                                                 marks);
+        }))
+        return;
+    Blank();
+    TxtKodeMK->clear();
+    TxtKodeMK->setFocus();
+    List1->clear();
+}
+
+// The course code and its list stay.
+void EntriNilaiHer::CmdBatal_Click() {
+    Blank();
+    TxtKodeMK->setFocus();
+}
+
+void EntriNilaiHer::CmdTutup_Click() {
+    close();
+}
+
+void EntriNilaiHer::Blank() {
+    tovarin::ui::guarded(this, [&] { TabelKosong(); });
+    LblNamaMk->clear();
+    LblJumlah->clear();
+}
+
+void EntriNilaiHer::TabelKosong() {
+    tovarin::remedial::resetWorkingTable(*Adodc1, gridRows);
+}

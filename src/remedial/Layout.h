@@ -1,0 +1,22 @@
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace tovarin::ui {
+class DataGrid;
+}
+
+// Small pieces of the remedial windows' look.
+namespace tovarin::remedial {
+
+// A label that shows a value the program writes: sunken, as wide as needed.
+QLabel* valueLabel(const QString& objectName, QWidget* parent);
+// A caption label with the given text.
+QLabel* captionLabel(const QString& objectName, const QString& text, QWidget* parent);
+// A grid tall enough for `rows` rows without scrolling, whose column
+// `stretch` takes the width the others leave.
+void fitGrid(ui::DataGrid* grid, int rows, int stretch);
+
+} // namespace tovarin::remedial

@@ -1,0 +1,88 @@
+#include "RemedialSave.h"
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+#include <optional>
+
+namespace tovarin::remedial {
+
+using data::Connection;
+using data::Transaction;
+
+namespace {
+// The save's own transaction, unless the caller already has one open.
+class SaveTransaction {
+public:
+    explicit SaveTransaction(Connection& connection) {
+        if (!connection.InTransaction())
+            m_own.emplace(connection);
+    }
+    void commit() {
+        if (m_own)
+            m_own->commit();
+    }
+
+private:
+    std::optional<Transaction> m_own;
+};
+
+bool hasMark(const RemedialMark& row) {
+    return !row.nim.trimmed().isEmpty() && !row.mark.trimmed().isEmpty();
+}
+} // namespace
+
+void registerForRemedial(Connection& connection, const QString& nim, const QStringList& codes) {
+    SaveTransaction transaction(connection);
+    for (const QString& code : codes) {
+        if (code.isEmpty())
+            continue;
+        connection.Execute(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)"),
+                           {nim, code});
+    }
+    transaction.commit();
+}
+
+void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QString& kodeMK,
+                       const std::vector<RemedialMark>& marks) {
+    SaveTransaction transaction(connection);
+
+    for (const RemedialMark& row : marks) {
+        if (!hasMark(row))
+            continue;
+        lookup.Open(QStringLiteral("select * from NilaiHer where KodeMK = ? and NIM = ?"),
+                    connection, {kodeMK, row.nim});
+        if (lookup.Eof())
+            connection.Execute(
+                QStringLiteral("insert into NilaiHer (KodeMK, NIM, Nilai) values (?, ?, ?)"),
+                {kodeMK, row.nim, row.mark});
+        else
+            connection.Execute(
+                QStringLiteral("update NilaiHer set Nilai = ? where KodeMK = ? and NIM = ?"),
+                {row.mark, kodeMK, row.nim});
+    }
+
+    for (const RemedialMark& row : marks) {
+        if (!hasMark(row))
+            continue;
+        // The mark's share is computed here; the stored total's share by the
+        // engine. The exact sum has few decimals, so rounding to nine drops
+        // only the error of binary fractions.
+        const double share = row.mark.trimmed().toDouble() * 0.7;
+        connection.Execute(QStringLiteral("update Nilai set Total = round(Total * 0.3 + ?, 9) "
+                                          "where NIM = ? and KodeMK = ?"),
+                           {share, row.nim, kodeMK});
+    }
+
+    connection.Execute(QStringLiteral(
+        "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
+        "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 and "
+        "val(Total)<85,'B','A')))) where ket ='KURANG' OR KET='GAGAL'"));
+    connection.Execute(QStringLiteral(
+        "Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A','MEMUASKAN',"
+        "iif(grade='B','BAIK','CUKUP'))) where ket ='KURANG' OR KET='GAGAL'"));
+
+    transaction.commit();
+}
+
+} // namespace tovarin::remedial

@@ -1,0 +1,180 @@
+#include "data/Connection.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "masterdata/Pemakai.h"
+#include "toolkit/MessageBox.h"
+#include "support/TestFolder.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::data::Connection;
+using tovarin::data::Recordset;
+using tovarin::data::verifyPassword;
+using tovarin::test::TestFolder;
+using tovarin::ui::MessageBox;
+
+class TestPemakai : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<Pemakai> screen;
+
+    QLineEdit* box(const char* name) const { return screen->findChild<QLineEdit*>(name); }
+    QPushButton* button(const char* name) const { return screen->findChild<QPushButton*>(name); }
+    void enter(const char* name, const QString& text) {
+        QTest::keyClicks(box(name), text);
+        QTest::keyClick(box(name), Qt::Key_Return);
+    }
+    QStringList messages() const {
+        QStringList texts;
+        for (const MessageBox::Message& m : MessageBox::messages())
+            texts << m.text;
+        return texts;
+    }
+    // The Kasir rows of a code: name and stored password, or nothing.
+    QStringList stored(const QString& code) const {
+        Connection c;
+        c.Open(folder->connectionString());
+        Recordset rs;
+        rs.Open("select * from Kasir where KodeKsr = ?", c, {code});
+        QStringList row;
+        for (; !rs.Eof(); rs.MoveNext())
+            row << rs.Text("NamaKsr") << rs.Text("PasswordKsr");
+        return row;
+    }
+    void verifyIdle() const {
+        QCOMPARE(button("CmdInput")->text(), QString("&Input"));
+        QCOMPARE(button("CmdEdit")->text(), QString("&Edit"));
+        QCOMPARE(button("CmdTutup")->text(), QString("&Tutup"));
+        for (const char* b : {"CmdInput", "CmdEdit", "CmdHapus"})
+            QVERIFY2(button(b)->isEnabled(), b);
+        for (const char* t : {"Text1", "Text2", "Text3"}) {
+            QVERIFY2(!box(t)->isEnabled(), t);
+            QVERIFY2(box(t)->text().isEmpty(), t);
+        }
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        folder->exec("insert into Kasir (KodeKsr, NamaKsr, PasswordKsr) values (?, ?, ?)",
+                     {"KS001", "SITI", tovarin::data::hashPassword("LAMA")});
+        MessageBox::clearMessages();
+        screen = new Pemakai;
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+    }
+
+    void cleanup() {
+        delete screen;
+        folder.reset();
+    }
+
+    void inputStoresAHashOfThePassword() {
+        QCOMPARE(screen->windowTitle(), QString("Data Pemakai Aplikasi"));
+        verifyIdle();
+        QTest::mouseClick(button("CmdInput"), Qt::LeftButton);
+        QTRY_VERIFY(box("Text1")->hasFocus());
+        enter("Text1", "ks002");
+        QTRY_VERIFY(box("Text2")->hasFocus());
+        enter("Text2", "budi");
+        QTest::keyClicks(box("Text3"), "rahasia");
+        QCOMPARE(box("Text3")->displayText(), QString("XXXXXXX"));
+        QTest::mouseClick(button("CmdInput"), Qt::LeftButton);
+        QVERIFY(messages().isEmpty());
+        const QStringList row = stored("KS002");
+        QCOMPARE(row.size(), 2);
+        QCOMPARE(row[0], QString("BUDI"));
+        QVERIFY(!row[1].contains("RAHASIA", Qt::CaseInsensitive));
+        QVERIFY(verifyPassword(row[1], "RAHASIA"));
+        verifyIdle();
+    }
+
+    // Every step of Enter in the code box runs: the length is refused, and the
+    // input look-up still moves on to the name.
+    void shortCodeIsAnsweredAndStillLookedUp() {
+        QTest::mouseClick(button("CmdInput"), Qt::LeftButton);
+        enter("Text1", "ks1");
+        QCOMPARE(messages(), QStringList({"Kode Harus 5 Digit"}));
+        QTRY_VERIFY(box("Text2")->hasFocus());
+        QCOMPARE(box("Text1")->text(), QString("KS1"));
+    }
+
+    // A found user shows a masked stand-in; what saving does with it.
+    void passwordInEditMode_data() {
+        QTest::addColumn<QString>("typed"); // into the password box; "-" empties it
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("password"); // the stored one afterwards
+        QTest::newRow("stand-in untouched") << "" << "" << "LAMA";
+        QTest::newRow("typed password replaces it") << "baru" << "" << "BARU";
+        QTest::newRow("emptied box") << "-" << "Masih Ada Data Yang Kosong" << "LAMA";
+    }
+    void passwordInEditMode() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, password);
+        const QString hashBefore = stored("KS001").value(1);
+        QTest::mouseClick(button("CmdEdit"), Qt::LeftButton);
+        QTRY_VERIFY(box("Text1")->hasFocus());
+        enter("Text1", "ks001");
+        QCOMPARE(box("Text2")->text(), QString("SITI"));
+        QVERIFY(!box("Text1")->isEnabled());
+        QTRY_VERIFY(box("Text2")->hasFocus());
+        QVERIFY(!box("Text3")->text().isEmpty());
+        QVERIFY(!box("Text3")->text().contains("LAMA"));
+        QVERIFY(!box("Text3")->text().startsWith("$argon2"));
+        QCOMPARE(box("Text3")->displayText(), QString(box("Text3")->text().size(), 'X'));
+
+        QTest::keyClicks(box("Text2"), " AMINAH");
+        if (typed == "-") {
+            box("Text3")->setFocus();
+            QTest::keyClick(box("Text3"), Qt::Key_Backspace);
+            QCOMPARE(box("Text3")->text(), QString());
+        } else if (!typed.isEmpty()) {
+            QTest::keyClicks(box("Text3"), typed);
+            QCOMPARE(box("Text3")->text(), typed.toUpper());
+        }
+        QTest::mouseClick(button("CmdEdit"), Qt::LeftButton);
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        const QStringList row = stored("KS001");
+        QCOMPARE(row[0], message.isEmpty() ? QString("SITI AMINAH") : QString("SITI"));
+        QVERIFY(verifyPassword(row[1], password));
+        if (password == "LAMA")
+            QCOMPARE(row[1], hashBefore);
+        if (message.isEmpty())
+            verifyIdle();
+        else
+            QCOMPARE(button("CmdEdit")->text(), QString("&Simpan"));
+    }
+
+    void deleteAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void deleteAsksFirst() {
+        QFETCH(bool, yes);
+        QTest::mouseClick(button("CmdHapus"), Qt::LeftButton);
+        QVERIFY(!button("CmdInput")->isEnabled());
+        QCOMPARE(button("CmdTutup")->text(), QString("&Batal"));
+        MessageBox::setNextAnswer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        enter("Text1", "ks001");
+        QCOMPARE(messages(), QStringList({"Yakin akan dihapus"}));
+        QCOMPARE(MessageBox::messages()[0].buttons, MessageBox::Buttons::YesNo);
+        QCOMPARE(stored("KS001").isEmpty(), yes);
+        verifyIdle();
+        if (!yes)
+            QTRY_VERIFY(button("CmdHapus")->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestPemakai)
+#include "test_pemakai.moc"

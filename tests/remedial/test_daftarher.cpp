@@ -1,0 +1,256 @@
+#include "Fixture.h"
+#include "remedial/DaftarHer.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace remedialtest;
+using tovarin::test::TestFolder;
+using tovarin::ui::DataGrid;
+using tovarin::ui::MessageBox;
+
+class TestDaftarHer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<DaftarHer> window;
+
+    QLineEdit* nimBox() const { return window->findChild<QLineEdit*>("TxtNIM"); }
+    DataGrid* grid() const { return window->findChild<DataGrid*>("DataGrid1"); }
+    QListWidget* list() const { return window->findChild<QListWidget*>("List1"); }
+    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+    void click(const char* button) { window->findChild<QPushButton*>(button)->click(); }
+    QString lastMessage() const {
+        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+    }
+    void enterNim(const QString& nim) {
+        QTest::keyClicks(nimBox(), nim);
+        QTest::keyClick(nimBox(), Qt::Key_Return);
+    }
+    int registrations(const QString& nim) const {
+        return scalar(*folder, "select count(*) from PesertaHer where Nim = ?", {nim}).toInt();
+    }
+    void verifyEmptyGrid() {
+        QCOMPARE(grid()->model()->rowCount(), 15);
+        for (int row = 0; row < 15; ++row) {
+            QCOMPARE(cell(grid(), row, 0), QString::number(row + 1));
+            for (int column = 1; column < 4; ++column)
+                QVERIFY2(cell(grid(), row, column).isEmpty(), qPrintable(QString::number(row)));
+        }
+        QCOMPARE(scalar(*folder, "select count(*) from TRDaftarher").toInt(), 15);
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        addStudent(*folder, "2501001", "ANDI SAPUTRA");
+        addStudent(*folder, "2501002", "MA'RUF HAKIM", "MI1B");
+        for (const auto& [code, name] : {std::pair{"1101", "PENGANTAR TEKNOLOGI INFORMASI"},
+                                         {"1102", "ALGORITMA DAN PEMROGRAMAN I"},
+                                         {"1103", "MATEMATIKA DISKRIT"},
+                                         {"1104", "BAHASA INDONESIA"}})
+            addCourse(*folder, code, name);
+        addGrade(*folder, "2501001", "1101", 52.5);
+        addGrade(*folder, "2501001", "1103", 38);
+        addGrade(*folder, "2501001", "1104", 60);
+        addGrade(*folder, "2501002", "1101", 60);
+        MessageBox::clearMessages();
+        window = new DaftarHer;
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        nimBox()->setFocus();
+        QTRY_VERIFY(nimBox()->hasFocus());
+    }
+
+    void cleanup() {
+        delete window;
+        folder.reset();
+    }
+
+    void opensWithAnEmptyGrid() {
+        QCOMPARE(window->windowTitle(), QString("Pendaftaran Ujian Her"));
+        QCOMPARE(grid()->model()->headerData(2, Qt::Horizontal).toString(), QString("Nama"));
+        verifyEmptyGrid();
+        QCOMPARE(label("JmlList"), QString("0"));
+        QVERIFY(label("JmlKode").isEmpty());
+    }
+
+    void nimMustHaveSevenDigits() {
+        QTest::keyClicks(nimBox(), "25a01x00");
+        QCOMPARE(nimBox()->text(), QString("250100"));
+        QTest::keyClick(nimBox(), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("nim harus 7 digit"));
+        QVERIFY(label("LblNamaMhs").isEmpty());
+        QCOMPARE(list()->count(), 0);
+        QTest::keyClicks(nimBox(), "12");
+        QCOMPARE(nimBox()->text(), QString("2501001"));
+        enterNim("");
+        QCOMPARE(label("LblNamaMhs"), QString(" ANDI SAPUTRA"));
+        QCOMPARE(label("LblKelas"), QString(" MI1A"));
+        QCOMPARE(label("LblJurusan"), QString(" MANAJEMEN INFORMATIKA"));
+        QStringList codes;
+        for (int i = 0; i < list()->count(); ++i)
+            codes << list()->item(i)->text();
+        codes.sort();
+        QCOMPARE(codes, QStringList({"1101", "1103"}));
+        QTRY_VERIFY(grid()->hasFocus());
+        QCOMPARE(grid()->Col(), 1);
+    }
+
+    void unknownNimKeepsTheLabels() {
+        enterNim("2501001");
+        nimBox()->clear();
+        enterNim("2509999");
+        QCOMPARE(lastMessage(), QString("Nim tidak terdaftar"));
+        QCOMPARE(label("LblNamaMhs"), QString(" ANDI SAPUTRA"));
+        QCOMPARE(list()->count(), 2);
+        QTRY_VERIFY(nimBox()->hasFocus());
+    }
+
+    // The list is for reference only: a student who failed nothing is told so
+    // and can still be registered.
+    void studentWithoutFailedCourse() {
+        enterNim("2501001");
+        nimBox()->clear();
+        enterNim("2501002");
+        QCOMPARE(lastMessage(), QString("Nim ini sebenarnya tidak harus ikut remedial"));
+        QCOMPARE(label("LblNamaMhs"), QString(" MA'RUF HAKIM"));
+        QCOMPARE(label("LblKelas"), QString(" MI1B"));
+        QCOMPARE(label("LblJurusan"), QString(" MANAJEMEN INFORMATIKA"));
+        QCOMPARE(list()->count(), 0);
+        QTRY_VERIFY(nimBox()->hasFocus());
+        typeCell(grid(), 0, 1, "1102");
+        QCOMPARE(label("JmlKode"), QString("1"));
+        click("CmdSimpan");
+        QCOMPARE(registrations("2501002"), 1);
+    }
+
+    // The count stops at the first row without a code; saving stores every code.
+    void countsLeadingRowsAndSavesEveryCode_data() {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("rows 1, 2 and 4") << QList<int>{0, 1, 3} << "2";
+        QTest::newRow("row 3 only") << QList<int>{2} << "0";
+        QTest::newRow("rows 1 and 2, the same code twice") << QList<int>{0, 1} << "2";
+    }
+    void countsLeadingRowsAndSavesEveryCode() {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, count);
+        const bool twice = QByteArray(QTest::currentDataTag()).contains("twice");
+        enterNim("2501001");
+        for (int i = 0; i < rows.size(); ++i)
+            typeCell(grid(), rows[i], 1, twice ? "1101" : QString("110%1").arg(i + 1));
+        QCOMPARE(cell(grid(), rows[0], 2), QString("PENGANTAR TEKNOLOGI INFORMASI"));
+        QCOMPARE(cell(grid(), rows[0], 3), QString("3"));
+        QCOMPARE(label("JmlKode"), count);
+        click("CmdSimpan");
+        QVERIFY(MessageBox::messages().isEmpty() ||
+                lastMessage() == "Nim ini sebenarnya tidak harus ikut remedial");
+        QCOMPARE(registrations("2501001"), int(rows.size()));
+        QCOMPARE(scalar(*folder, "select count(*) from PesertaHer where KodeMK = '1101'").toInt(),
+                 twice ? 2 : 1);
+
+        verifyEmptyGrid();
+        for (const char* name : {"LblNamaMhs", "LblKelas", "LblJurusan", "JmlKode"})
+            QVERIFY2(label(name).isEmpty(), name);
+        QCOMPARE(label("JmlList"), QString("0"));
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(nimBox()->text().isEmpty());
+        QTRY_VERIFY(nimBox()->hasFocus());
+    }
+
+    void unknownCodeStaysAndIsSaved() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "9999");
+        QCOMPARE(lastMessage(), QString("Kode Mata Kuliah Tidak Terdaftar"));
+        QCOMPARE(cell(grid(), 0, 1), QString("9999"));
+        QCOMPARE(grid()->Col(), 1);
+        QVERIFY(label("JmlKode").isEmpty());
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Data Belum Lengkap"));
+        QCOMPARE(registrations("2501001"), 0);
+
+        typeCell(grid(), 1, 1, "1103");
+        QCOMPARE(label("JmlKode"), QString("2"));
+        click("CmdSimpan");
+        QCOMPARE(scalar(*folder, "select group_concat(KodeMK) from (select KodeMK from "
+                                 "PesertaHer order by rowid)")
+                     .toString(),
+                 QString("9999,1103"));
+    }
+
+    void saveNeedsNimAndCodes() {
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Data Belum Lengkap"));
+        QTRY_VERIFY(nimBox()->hasFocus());
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1101");
+        nimBox()->clear();
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Data Belum Lengkap"));
+        QCOMPARE(registrations("2501001"), 0);
+    }
+
+    // Another window may have closed the shared connection in between.
+    void savesOnAClosedConnection() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1101");
+        Module1::Conn->Close();
+        MessageBox::clearMessages();
+        click("CmdSimpan");
+        QCOMPARE(MessageBox::messages().size(), 0);
+        QCOMPARE(registrations("2501001"), 1);
+    }
+
+    // A save the engine refuses stores nothing and keeps the rows for another try.
+    void refusedSaveKeepsTheRows() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1101");
+        typeCell(grid(), 1, 1, "1103");
+        folder->exec("create trigger refuse before insert on PesertaHer when new.KodeMK = '1103' "
+                     "begin select raise(abort, 'ditolak'); end");
+        MessageBox::clearMessages();
+        click("CmdSimpan");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(registrations("2501001"), 0);
+        QCOMPARE(cell(grid(), 0, 1), QString("1101"));
+        QCOMPARE(cell(grid(), 1, 1), QString("1103"));
+        QCOMPARE(nimBox()->text(), QString("2501001"));
+        QCOMPARE(label("JmlKode"), QString("2"));
+
+        folder->exec("drop trigger refuse");
+        click("CmdSimpan");
+        QCOMPARE(registrations("2501001"), 2);
+    }
+
+    void batalEmptiesTheWindow() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1101");
+        click("CmdBatal");
+        verifyEmptyGrid();
+        QVERIFY(label("LblNamaMhs").isEmpty());
+        QVERIFY(label("JmlKode").isEmpty());
+        QCOMPARE(list()->count(), 0);
+        QTRY_VERIFY(nimBox()->hasFocus());
+        QCOMPARE(registrations("2501001"), 0);
+        click("CmdTutup");
+        QTRY_VERIFY(!window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestDaftarHer)
+#include "test_daftarher.moc"

@@ -1,0 +1,242 @@
+#include "Fixture.h"
+#include "remedial/EntriNilaiHer.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace remedialtest;
+using tovarin::test::TestFolder;
+using tovarin::ui::DataGrid;
+using tovarin::ui::MessageBox;
+
+class TestEntriNilaiHer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<EntriNilaiHer> window;
+
+    QLineEdit* codeBox() const { return window->findChild<QLineEdit*>("TxtKodeMK"); }
+    DataGrid* grid() const { return window->findChild<DataGrid*>("DataGrid1"); }
+    QListWidget* list() const { return window->findChild<QListWidget*>("List1"); }
+    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+    void click(const char* button) { window->findChild<QPushButton*>(button)->click(); }
+    QString lastMessage() const {
+        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+    }
+    void enterCode(const QString& code) {
+        QTest::keyClicks(codeBox(), code);
+        QTest::keyClick(codeBox(), Qt::Key_Return);
+    }
+    // A NIM and, when given, its mark, in one grid row.
+    void enterRow(int row, const QString& nim, const QString& mark) {
+        typeCell(grid(), row, 1, nim);
+        QCOMPARE(grid()->Col(), 3);
+        if (!mark.isEmpty())
+            typeCell(grid(), row, 3, mark);
+    }
+    QVariant stored(const char* column, const QString& nim, const QString& code = "1101") const {
+        return scalar(*folder,
+                      QString("select %1 from Nilai where NIM = ? and KodeMK = ?").arg(column),
+                      {nim, code});
+    }
+    int marks() const { return scalar(*folder, "select count(*) from NilaiHer").toInt(); }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        addStudent(*folder, "2501001", "ANDI SAPUTRA");
+        addStudent(*folder, "2501002", "BUDI WIJAYA");
+        addStudent(*folder, "2501003", "CITRA DEWI");
+        addCourse(*folder, "1101", "PENGANTAR TEKNOLOGI INFORMASI");
+        addCourse(*folder, "1102", "STATISTIKA");
+        addCourse(*folder, "1103", "BAHASA INDONESIA");
+        addGrade(*folder, "2501001", "1101", 50);
+        addGrade(*folder, "2501002", "1101", 45);
+        addGrade(*folder, "2501003", "1101", 75);
+        addGrade(*folder, "2501001", "1102", 45);
+        addGrade(*folder, "2501001", "1103", 60);
+        MessageBox::clearMessages();
+        window = new EntriNilaiHer;
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        codeBox()->setFocus();
+        QTRY_VERIFY(codeBox()->hasFocus());
+    }
+
+    void cleanup() {
+        delete window;
+        folder.reset();
+    }
+
+    void courseLookUp_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("failing students") << "1101" << QString() << " PENGANTAR TEKNOLOGI INFORMASI"
+                                          << QStringList{"2501001", "2501002"};
+        QTest::newRow("no total below 60") << "1103"
+                                           << "Data tidak ditemukan"
+                                           << " BAHASA INDONESIA" << QStringList{};
+        QTest::newRow("unknown course")
+            << "1109"
+            << "Kode Mata Kuliah tidak terdaftar" << QString() << QStringList{};
+    }
+    void courseLookUp() {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, name);
+        QFETCH(QStringList, listed);
+        QTest::keyClicks(codeBox(), "1a1");
+        QCOMPARE(codeBox()->text(), QString("11"));
+        codeBox()->clear();
+        enterCode(code + "9");
+        QCOMPARE(codeBox()->text(), code);
+        QCOMPARE(lastMessage(), message);
+        QCOMPARE(label("LblNamaMk"), name);
+        QStringList nims;
+        for (int i = 0; i < list()->count(); ++i)
+            nims << list()->item(i)->text();
+        nims.sort();
+        QCOMPARE(nims, listed);
+        if (message.isEmpty()) {
+            QTRY_VERIFY(grid()->hasFocus());
+            QCOMPARE(grid()->Col(), 1);
+        } else {
+            QTRY_VERIFY(codeBox()->hasFocus());
+        }
+    }
+
+    // The stored total is weighted again at every save; the grade follows the
+    // remedial bands while the row still fails.
+    void savingTwiceWeightsTheTotalAgain() {
+        for (const double expected : {71.0, 77.3}) {
+            enterCode("1101");
+            enterRow(0, "2501001", "80");
+            QCOMPARE(cell(grid(), 0, 2), QString("ANDI SAPUTRA"));
+            QCOMPARE(label("LblJumlah"), QString("1"));
+            QCOMPARE(grid()->Row(), 1);
+            QCOMPARE(grid()->Col(), 1);
+            click("CmdSimpan");
+            QCOMPARE(stored("Total", "2501001").toDouble(), expected);
+            QCOMPARE(stored("Grade", "2501001").toString(), QString("C"));
+            QCOMPARE(stored("Ket", "2501001").toString(), QString("CUKUP"));
+            QCOMPARE(marks(), 1);
+            // Another course's failing row is regraded too.
+            QCOMPARE(stored("Grade", "2501001", "1102").toString(), QString("D"));
+            QCOMPARE(stored("Ket", "2501001", "1102").toString(), QString("GAGAL"));
+
+            QVERIFY(codeBox()->text().isEmpty());
+            QVERIFY(label("LblNamaMk").isEmpty());
+            QVERIFY(label("LblJumlah").isEmpty());
+            QCOMPARE(list()->count(), 0);
+            QCOMPARE(cell(grid(), 0, 1), QString());
+            QCOMPARE(cell(grid(), 14, 0), QString("15"));
+            QTRY_VERIFY(codeBox()->hasFocus());
+        }
+        QCOMPARE(scalar(*folder, "select Nilai from NilaiHer where KodeMK = '1101' and NIM = "
+                                 "'2501001'")
+                     .toInt(),
+                 80);
+        QCOMPARE(MessageBox::messages().size(), 0);
+    }
+
+    void aMarkAbove100IsTaken() {
+        enterCode("1101");
+        enterRow(0, "2501001", "150");
+        click("CmdSimpan");
+        QCOMPARE(stored("Total", "2501001").toDouble(), 120.0);
+        QCOMPARE(stored("Grade", "2501001").toString(), QString("A"));
+        QCOMPARE(stored("Ket", "2501001").toString(), QString("MEMUASKAN"));
+    }
+
+    // A student who did not fail, or is not in the list, is still given the mark.
+    void rowWithoutMarkIsSkipped() {
+        enterCode("1101");
+        enterRow(0, "2501003", "90");
+        enterRow(1, "2501002", QString());
+        click("CmdSimpan");
+        QCOMPARE(stored("Total", "2501003").toDouble(), 85.5);
+        QCOMPARE(stored("Total", "2501002").toDouble(), 45.0);
+        QCOMPARE(scalar(*folder, "select count(*) from NilaiHer where NIM = '2501002'").toInt(), 0);
+        QCOMPARE(marks(), 1);
+    }
+
+    void unknownNimStaysInItsRow() {
+        enterCode("1101");
+        typeCell(grid(), 0, 1, "2509999");
+        QCOMPARE(lastMessage(), QString("NIM Tidak Terdaftar"));
+        QCOMPARE(grid()->Col(), 1);
+        QCOMPARE(cell(grid(), 0, 1), QString("2509999"));
+        QVERIFY(cell(grid(), 0, 2).isEmpty());
+    }
+
+    // The count starts at the first row: a row 2 alone leaves it empty.
+    void saveNeedsCodeAndLeadingRows() {
+        enterCode("1101");
+        enterRow(1, "2501001", "80");
+        QVERIFY(label("LblJumlah").isEmpty());
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Data Belum Lengkap"));
+        QTRY_VERIFY(codeBox()->hasFocus());
+        QCOMPARE(marks(), 0);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
+
+        enterRow(0, "2501002", "70");
+        QCOMPARE(label("LblJumlah"), QString("2"));
+        codeBox()->clear();
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Data Belum Lengkap"));
+        QCOMPARE(marks(), 0);
+    }
+
+    // A save the engine refuses stores nothing and keeps the rows for another try.
+    void refusedSaveKeepsTheRows() {
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        folder->exec("create trigger refuse before update of Grade on Nilai "
+                     "begin select raise(abort, 'ditolak'); end");
+        MessageBox::clearMessages();
+        click("CmdSimpan");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(marks(), 0);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
+        QCOMPARE(cell(grid(), 0, 1), QString("2501001"));
+        QCOMPARE(cell(grid(), 0, 3), QString("80"));
+        QCOMPARE(codeBox()->text(), QString("1101"));
+
+        folder->exec("drop trigger refuse");
+        click("CmdSimpan");
+        QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
+    }
+
+    void batalKeepsTheCourse() {
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        click("CmdBatal");
+        QCOMPARE(codeBox()->text(), QString("1101"));
+        QCOMPARE(list()->count(), 2);
+        QVERIFY(label("LblNamaMk").isEmpty());
+        QVERIFY(label("LblJumlah").isEmpty());
+        QCOMPARE(cell(grid(), 0, 1), QString());
+        QCOMPARE(scalar(*folder, "select count(*) from TRNilaiHer").toInt(), 15);
+        QTRY_VERIFY(codeBox()->hasFocus());
+        QCOMPARE(marks(), 0);
+    }
+};
+
+QTEST_MAIN(TestEntriNilaiHer)
+#include "test_entrinilaiher.moc"
