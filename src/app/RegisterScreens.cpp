@@ -1,5 +1,10 @@
 #include "RegisterScreens.h"
 
+#include "printing/windows/CetakBerkas.h"
+#include "printing/windows/CetakDataHer.h"
+#include "printing/windows/CetakNilaiHer.h"
+#include "printing/windows/CetakNilaiSemester.h"
+#include "printing/windows/CetakNilaiTranskrip.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -8,4 +13,9 @@
 void registerScreens() {
     [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
         tovarin::ui::ScreenRegistry::instance();
+    registry.add("mnawal", [] { return new CetakBerkas; }, true);
+    registry.add("mnnilaismt", [] { return new CetakNilaiSemester; }, false);
+    registry.add("Mncetaknilai", [] { return new CetakNilaiTranskrip; }, true);
+    registry.add("mncetakberkasher", [] { return new CetakDataHer; }, false);
+    registry.add("mncetaknilaiher", [] { return new CetakNilaiHer; }, false);
 }
