@@ -50,8 +50,8 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
 
     Picture1 = newPanel(this, QStringLiteral("Picture1"));
     CboKTM = pw::newCombo(Picture1, QStringLiteral("CboKTM"), wide);
-    CmdCetakKTM = pw::newButton(Picture1, QStringLiteral("CmdCetakKTM"),
-                                QStringLiteral("Cetak KTM"));
+    CmdCetakKTM =
+        pw::newButton(Picture1, QStringLiteral("CmdCetakKTM"), QStringLiteral("Cetak KTM"));
 
     Picture2 = newPanel(this, QStringLiteral("Picture2"));
     CboKRS = pw::newCombo(Picture2, QStringLiteral("CboKRS"), wide, [this] { CboKRS_Click(); });
@@ -65,8 +65,8 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->hide();
-    CmdCetakKRS = pw::newButton(Picture2, QStringLiteral("CmdCetakKRS"),
-                                QStringLiteral("Cetak Kartu Ujian"));
+    CmdCetakKRS =
+        pw::newButton(Picture2, QStringLiteral("CmdCetakKRS"), QStringLiteral("Cetak Kartu Ujian"));
 
     Picture3 = newPanel(this, QStringLiteral("Picture3"));
     CboAbsen = pw::newCombo(Picture3, QStringLiteral("CboAbsen"), wide);
@@ -78,8 +78,8 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     CmdCetakAbsenUjian = pw::newButton(Picture4, QStringLiteral("CmdCetakAbsenUjian"),
                                        QStringLiteral("Cetak Absen Ujian"));
 
-    Command1 = pw::newButton(this, QStringLiteral("Command1"),
-                             QStringLiteral("Cetak Form Daftar Nilai"));
+    Command1 =
+        pw::newButton(this, QStringLiteral("Command1"), QStringLiteral("Cetak Form Daftar Nilai"));
     Label1 = new QLabel(QStringLiteral(" Semester"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
@@ -89,9 +89,11 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
 
     // One column of command buttons, all as wide as the widest.
     int buttonWidth = 0;
-    for (QPushButton* b : {CmdCetakKTM, CmdCetakKRS, CmdCetakAbsenKelas, CmdCetakAbsenUjian, Command1})
+    for (QPushButton* b :
+         {CmdCetakKTM, CmdCetakKRS, CmdCetakAbsenKelas, CmdCetakAbsenUjian, Command1})
         buttonWidth = std::max(buttonWidth, b->minimumWidth());
-    for (QPushButton* b : {CmdCetakKTM, CmdCetakKRS, CmdCetakAbsenKelas, CmdCetakAbsenUjian, Command1})
+    for (QPushButton* b :
+         {CmdCetakKTM, CmdCetakKRS, CmdCetakAbsenKelas, CmdCetakAbsenUjian, Command1})
         b->setFixedWidth(buttonWidth);
 
     QGridLayout* g1 = panelGrid(Picture1);
@@ -193,7 +195,8 @@ void CetakBerkas::CmdCetakKTM_Click() {
         return;
     }
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(CR, QStringLiteral("\\KTM.rpt"), pw::departmentFormula(CboKTM->currentText()));
+        pw::printReport(CR, QStringLiteral("\\KTM.rpt"),
+                        pw::departmentFormula(CboKTM->currentText()));
     });
 }
 
@@ -216,7 +219,8 @@ void CetakBerkas::CmdCetakAbsenKelas_Click() {
     }
     tovarin::ui::guarded(this, [this] {
         pw::printReport(CR, QStringLiteral("\\absen kelas.rpt"),
-                        QStringLiteral("{Mahasiswa.Kelas}=") + pw::literal(CboAbsen->currentText()));
+                        QStringLiteral("{Mahasiswa.Kelas}=") +
+                            pw::literal(CboAbsen->currentText()));
     });
 }
 
@@ -233,6 +237,6 @@ void CetakBerkas::CmdCetakAbsenUjian_Click() {
 
 // The grade-list form takes no choice and sets no formula.
 void CetakBerkas::Command1_Click() {
-    tovarin::ui::guarded(this,
-                         [this] { pw::printReport(CR, QStringLiteral("\\form daftar nilai.rpt"), {}); });
+    tovarin::ui::guarded(
+        this, [this] { pw::printReport(CR, QStringLiteral("\\form daftar nilai.rpt"), {}); });
 }

@@ -20,10 +20,10 @@ CetakDataHer::CetakDataHer(QWidget* parent) : Screen(parent) {
 
     Combo1 = pw::newCombo(this, QStringLiteral("Combo1"), 30, [this] { Combo1_Click(); });
     Combo2 = pw::newCombo(this, QStringLiteral("Combo2"), 8);
-    Command1 = pw::newButton(this, QStringLiteral("Command1"),
-                             QStringLiteral("Cetak Kartu Peserta HER"));
-    Command2 = pw::newButton(this, QStringLiteral("Command2"),
-                             QStringLiteral("Cetak Absen Peserta HER"));
+    Command1 =
+        pw::newButton(this, QStringLiteral("Command1"), QStringLiteral("Cetak Kartu Peserta HER"));
+    Command2 =
+        pw::newButton(this, QStringLiteral("Command2"), QStringLiteral("Cetak Absen Peserta HER"));
     // The department digit, set by picking a department; never shown.
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

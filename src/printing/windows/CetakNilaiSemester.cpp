@@ -34,15 +34,15 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setFixedWidth(QFontMetrics(Text1->font()).horizontalAdvance(QStringLiteral("00")) + 16);
-    Command1 = pw::newButton(Frame1, QStringLiteral("Command1"),
-                             QStringLiteral("Cetak Nilai Semester"));
+    Command1 =
+        pw::newButton(Frame1, QStringLiteral("Command1"), QStringLiteral("Cetak Nilai Semester"));
 
     Frame2 = new QGroupBox(QStringLiteral("Cetak Rincian Nilai"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Combo3 = pw::newCombo(Frame2, QStringLiteral("Combo3"), 30);
     Combo4 = pw::newCombo(Frame2, QStringLiteral("Combo4"), 8);
-    Command2 = pw::newButton(Frame2, QStringLiteral("Command2"),
-                             QStringLiteral("Cetak Rincian Nilai"));
+    Command2 =
+        pw::newButton(Frame2, QStringLiteral("Command2"), QStringLiteral("Cetak Rincian Nilai"));
 
     CR = new tovarin::printing::ReportControl(this);
     CR->setObjectName(QStringLiteral("CR"));
@@ -129,9 +129,9 @@ void CetakNilaiSemester::Command1_Click() {
         return;
     }
     tovarin::ui::guarded(this, [&] {
-        pw::printReport(CR, QStringLiteral("\\Nilai Semester.rpt"),
-                        pw::departmentSemesterFormula(Combo1->currentText(), Text1->text(),
-                                                      semester));
+        pw::printReport(
+            CR, QStringLiteral("\\Nilai Semester.rpt"),
+            pw::departmentSemesterFormula(Combo1->currentText(), Text1->text(), semester));
     });
 }
 
@@ -143,10 +143,9 @@ void CetakNilaiSemester::Command2_Click() {
         return;
     }
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(CR, QStringLiteral("\\Nilai Kelas.rpt"),
-                        QStringLiteral("{matakuliah.smt}[1]=") +
-                            pw::literal(Combo4->currentText()) +
-                            QStringLiteral(" and {mahasiswa.kelas}=") +
-                            pw::literal(Combo3->currentText()));
+        pw::printReport(
+            CR, QStringLiteral("\\Nilai Kelas.rpt"),
+            QStringLiteral("{matakuliah.smt}[1]=") + pw::literal(Combo4->currentText()) +
+                QStringLiteral(" and {mahasiswa.kelas}=") + pw::literal(Combo3->currentText()));
     });
 }

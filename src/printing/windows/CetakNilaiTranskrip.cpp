@@ -26,8 +26,8 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
     Frame2->setFrameShape(QFrame::StyledPanel);
     Frame2->setFrameShadow(QFrame::Sunken);
     Combo1 = pw::newCombo(Frame2, QStringLiteral("Combo1"), 30);
-    Command1 = pw::newButton(Frame2, QStringLiteral("Command1"),
-                             QStringLiteral("Cetak Nilai Transkrip"));
+    Command1 =
+        pw::newButton(Frame2, QStringLiteral("Command1"), QStringLiteral("Cetak Nilai Transkrip"));
 
     CR = new tovarin::printing::ReportControl(this);
     CR->setObjectName(QStringLiteral("CR"));

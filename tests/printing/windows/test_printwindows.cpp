@@ -4,8 +4,8 @@
 #include "data/Recordset.h"
 #include "printing/ReportControl.h"
 #include "shell/core/Module1.h"
-#include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
+#include "toolkit/MessageBox.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -194,18 +194,17 @@ private slots:
                                                     "CmdCetakAbsenUjian=Cetak Absen Ujian",
                                                     "Command1=Cetak Form Daftar Nilai",
                                                     "Label1= Semester"};
-        QTest::newRow("CetakNilaiSemester")
-            << "CetakNilaiSemester"
-            << QStringList{"=Nilai Semester",
-                           "Frame1=Cetak IPS",
-                           "Combo1=Jurusan",
-                           "Combo2=Semester",
-                           "Text1=",
-                           "Command1=Cetak Nilai Semester",
-                           "Frame2=Cetak Rincian Nilai",
-                           "Combo3=Kelas",
-                           "Combo4=Semester",
-                           "Command2=Cetak Rincian Nilai"};
+        QTest::newRow("CetakNilaiSemester") << "CetakNilaiSemester"
+                                            << QStringList{"=Nilai Semester",
+                                                           "Frame1=Cetak IPS",
+                                                           "Combo1=Jurusan",
+                                                           "Combo2=Semester",
+                                                           "Text1=",
+                                                           "Command1=Cetak Nilai Semester",
+                                                           "Frame2=Cetak Rincian Nilai",
+                                                           "Combo3=Kelas",
+                                                           "Combo4=Semester",
+                                                           "Command2=Cetak Rincian Nilai"};
         QTest::newRow("CetakNilaiTranskrip")
             << "CetakNilaiTranskrip"
             << QStringList{"=Nilai Transkrip", "Combo1=Jurusan", "Command1=Cetak Nilai Transkrip"};
@@ -227,7 +226,8 @@ private slots:
         open(name);
         for (const QString& entry : texts) {
             const QString control = entry.section('=', 0, 0);
-            const QObject* o = control.isEmpty() ? window.data() : window->findChild<QObject*>(control);
+            const QObject* o =
+                control.isEmpty() ? window.data() : window->findChild<QObject*>(control);
             QVERIFY2(o, qPrintable(control));
             QCOMPARE(shownText(o), entry.section('=', 1));
         }
@@ -264,8 +264,7 @@ private slots:
         QTest::newRow("CetakDataHer semesters") << "CetakDataHer" << QStringList{"Combo2"} << "";
         QTest::newRow("CetakNilaiHer departments")
             << "CetakNilaiHer" << QStringList{"Combo1"} << jurusan;
-        QTest::newRow("CetakNilaiHer semesters")
-            << "CetakNilaiHer" << QStringList{"Combo2"} << smt;
+        QTest::newRow("CetakNilaiHer semesters") << "CetakNilaiHer" << QStringList{"Combo2"} << smt;
     }
     void listsKeepTheDatabaseOrder() {
         QFETCH(QString, name);
@@ -367,7 +366,8 @@ private slots:
             << n << QStringList{"pick Combo1 " + KA, "click Command1"} << QStringList{}
             << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
         QTest::newRow("semester emptied by typing")
-            << n << QStringList{"pick Combo1 " + KA, "pick Combo2 2", "clear Combo2", "click Command1"}
+            << n
+            << QStringList{"pick Combo1 " + KA, "pick Combo2 2", "clear Combo2", "click Command1"}
             << QStringList{} << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
         QTest::newRow("without a department")
             << n << QStringList{"pick Combo2 1", "click Command1"} << QStringList{}
@@ -376,13 +376,17 @@ private slots:
             << n << QStringList{"type Combo1 " + KA, "pick Combo2 2", "click Command1"}
             << QStringList{} << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
         QTest::newRow("department typed after a pick: the picked digit")
-            << n << QStringList{"pick Combo1 " + MI, "type Combo1 " + KA, "pick Combo2 2", "click Command1"}
+            << n
+            << QStringList{"pick Combo1 " + MI, "type Combo1 " + KA, "pick Combo2 2",
+                           "click Command1"}
             << QStringList{"\\Nilai Semester.rpt|" + deptSmt(KA, "1", "2")} << QStringList{} << "";
         QTest::newRow("department without a digit")
             << n << QStringList{"pick Combo1 " + HT, "pick Combo2 1", "click Command1"}
             << QStringList{} << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
         QTest::newRow("department with a quote")
-            << n << QStringList{"pick Combo1 " + KA, "pick Combo1 " + ARTE, "pick Combo2 2", "click Command1"}
+            << n
+            << QStringList{"pick Combo1 " + KA, "pick Combo1 " + ARTE, "pick Combo2 2",
+                           "click Command1"}
             << QStringList{"\\Nilai Semester.rpt|" + deptSmt("TATA BOGA D''ARTE", "2", "2")}
             << QStringList{} << "";
         QTest::newRow("class report")
@@ -391,7 +395,8 @@ private slots:
             << QStringList{} << "";
         QTest::newRow("class report, class with a quote")
             << n << QStringList{"pick Combo3 K'1A", "pick Combo4 3", "click Command2"}
-            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='3' and {mahasiswa.kelas}='K''1A'"}
+            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='3' and "
+                           "{mahasiswa.kelas}='K''1A'"}
             << QStringList{} << "";
         QTest::newRow("class report without a class")
             << n << QStringList{"pick Combo4 1", "click Command2"} << QStringList{}
@@ -400,11 +405,13 @@ private slots:
             << n << QStringList{"pick Combo3 MI1A", "click Command2"} << QStringList{}
             << QStringList{"Pilih Kelas dan semester..!"} << "Combo3";
         QTest::newRow("class report, class emptied by typing")
-            << n << QStringList{"pick Combo3 MI1A", "clear Combo3", "pick Combo4 1", "click Command2"}
+            << n
+            << QStringList{"pick Combo3 MI1A", "clear Combo3", "pick Combo4 1", "click Command2"}
             << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='1' and {mahasiswa.kelas}=''"}
             << QStringList{} << "";
         QTest::newRow("class report, semester emptied by typing")
-            << n << QStringList{"pick Combo3 KA1A", "pick Combo4 2", "clear Combo4", "click Command2"}
+            << n
+            << QStringList{"pick Combo3 KA1A", "pick Combo4 2", "clear Combo4", "click Command2"}
             << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='' and {mahasiswa.kelas}='KA1A'"}
             << QStringList{} << "";
     }
@@ -425,9 +432,8 @@ private slots:
             << n << QStringList{"pick Combo1 " + ARTE, "click Command1"}
             << QStringList{"\\Nilai Transkrip.rpt|{Mahasiswa.Jurusan}='TATA BOGA D''ARTE'"}
             << QStringList{} << "";
-        QTest::newRow("without a department")
-            << n << QStringList{"click Command1"} << QStringList{}
-            << QStringList{"Pilih Jurusannya"} << "Combo1";
+        QTest::newRow("without a department") << n << QStringList{"click Command1"} << QStringList{}
+                                              << QStringList{"Pilih Jurusannya"} << "Combo1";
         QTest::newRow("department emptied")
             << n << QStringList{"pick Combo1 " + MI, "clear Combo1", "click Command1"}
             << QStringList{} << QStringList{"Pilih Jurusannya"} << "Combo1";
@@ -456,8 +462,8 @@ private slots:
                 << QStringList{file + "|" + deptSmt(TK, "3", "1")} << QStringList{} << "";
             row("without a semester") << n << QStringList{"pick Combo1 " + TK, click}
                                       << QStringList{} << QStringList{message} << "Combo1";
-            row("without a department") << n << QStringList{"pick Combo2 2", click}
-                                        << QStringList{} << QStringList{message} << "Combo1";
+            row("without a department") << n << QStringList{"pick Combo2 2", click} << QStringList{}
+                                        << QStringList{message} << "Combo1";
             row("semester emptied by typing")
                 << n << QStringList{"pick Combo1 " + KA, "pick Combo2 2", "clear Combo2", click}
                 << QStringList{file + "|" + deptSmt(KA, "2", "")} << QStringList{} << "";
@@ -465,12 +471,14 @@ private slots:
                 << n << QStringList{"type Combo1 " + TK, "pick Combo2 1", click} << QStringList{}
                 << QStringList{message} << "Combo1";
             row("department typed after a pick: the picked digit")
-                << n << QStringList{"pick Combo1 " + MI, "type Combo1 " + TK, "pick Combo2 1", click}
+                << n
+                << QStringList{"pick Combo1 " + MI, "type Combo1 " + TK, "pick Combo2 1", click}
                 << QStringList{file + "|" + deptSmt(TK, "1", "1")} << QStringList{} << "";
             row("department with a quote")
-                << n << QStringList{"pick Combo1 " + TK, "pick Combo1 " + ARTE, "pick Combo2 1", click}
-                << QStringList{file + "|" + deptSmt("TATA BOGA D''ARTE", "3", "1")}
-                << QStringList{} << "";
+                << n
+                << QStringList{"pick Combo1 " + TK, "pick Combo1 " + ARTE, "pick Combo2 1", click}
+                << QStringList{file + "|" + deptSmt("TATA BOGA D''ARTE", "3", "1")} << QStringList{}
+                << "";
         }
     }
     void remedialWindows() { runCommandCase(); }
