@@ -13,14 +13,9 @@
 void registerScreens() {
     [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
         tovarin::ui::ScreenRegistry::instance();
-    registry.add(
-        "mnawal", [] { return new CetakBerkas; }, true);
-    registry.add(
-        "mnnilaismt", [] { return new CetakNilaiSemester; }, false);
-    registry.add(
-        "Mncetaknilai", [] { return new CetakNilaiTranskrip; }, true);
-    registry.add(
-        "mncetakberkasher", [] { return new CetakDataHer; }, false);
-    registry.add(
-        "mncetaknilaiher", [] { return new CetakNilaiHer; }, false);
+    registry.add("mnawal", [] { return new CetakBerkas; }, true);
+    registry.add("mnnilaismt", [] { return new CetakNilaiSemester; }, false);
+    registry.add("Mncetaknilai", [] { return new CetakNilaiTranskrip; }, true);
+    registry.add("mncetakberkasher", [] { return new CetakDataHer; }, false);
+    registry.add("mncetaknilaiher", [] { return new CetakNilaiHer; }, false);
 }
