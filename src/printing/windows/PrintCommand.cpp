@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace tovarin::printwindows {
@@ -79,6 +80,9 @@ QComboBox* newCombo(QWidget* parent, const QString& name, int characters,
 void showText(QComboBox* box, const QString& text) {
     box->setCurrentIndex(-1);
     box->setEditText(text);
+    // Typing replaces the initial text rather than adding to it.
+    if (QLineEdit* edit = box->lineEdit())
+        edit->selectAll();
 }
 
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
