@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "Dialect.h"
 #include "Handle.h"
+#include "History.h"
 
 #include <QFileInfo>
 
@@ -150,6 +151,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     if (probeRc != SQLITE_ROW)
         throw DbError(DbError::Kind::Open, path, probeMessage);
     dialect::registerFunctions(handle->db);
+    // Every change of a stored grade is recorded, whatever statement makes it.
+    history::install(handle->db, path);
     m_handle = std::move(handle);
 }
 

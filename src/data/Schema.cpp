@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "DbError.h"
+#include "History.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -95,6 +96,7 @@ void createDatabase(const QString& path) {
         sqlite3_free(error);
         throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message);
     }
+    history::addTable(db, path);
 }
 
 } // namespace tovarin::data

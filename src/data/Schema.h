@@ -12,8 +12,8 @@ class Connection;
 const QStringList& tableNames();
 const QStringList& schemaStatements();
 
-// Creates a new database file with every table. Refuses an existing file.
-// Throws DbError.
+// Creates a new database file with every table and the history of grade
+// changes (History.h). Refuses an existing file. Throws DbError.
 void createDatabase(const QString& path);
 
 } // namespace tovarin::data
