@@ -31,8 +31,12 @@ private slots:
         Connection c;
         c.Open(f.connectionString());
         Recordset rs;
-        rs.Open("select count(*) as N from sqlite_master where type = 'table'", c);
+        rs.Open("select count(*) as N from sqlite_master where type = 'table' and name <> "
+                "'RiwayatNilai'",
+                c);
         QCOMPARE(rs.Field("N").toInt(), 14);
+        rs.Open("select name from sqlite_master where name = 'RiwayatNilai'", c);
+        QVERIFY(!rs.Eof());
         c.Execute("insert into Dosen values ('D1', 'TETAP')");
         QString output;
         QVERIFY(run({"init", "--dir", f.path()}, {}, &output) != 0);
