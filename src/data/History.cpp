@@ -2,6 +2,7 @@
 
 #include "Handle.h"
 #include "Recordset.h"
+#include "Schema.h"
 
 #include <QStringList>
 
@@ -17,23 +18,6 @@ QString operationText;
 std::function<QString()> operationSource;
 
 const char* const marks[] = {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "Ket"};
-
-QString tableStatement() {
-    QString columns = QStringLiteral(
-        "Nomor INTEGER PRIMARY KEY, Waktu TEXT, NamaOpr TEXT COLLATE NOCASE, "
-        "Operasi TEXT COLLATE NOCASE, Aksi TEXT COLLATE NOCASE, NIM TEXT COLLATE NOCASE, "
-        "KodeMK TEXT COLLATE NOCASE, Kelas TEXT COLLATE NOCASE");
-    for (const char* suffix : {"Lama", "Baru"})
-        for (const char* m : marks) {
-            const bool text = QLatin1String(m) == QLatin1String("Grade") ||
-                              QLatin1String(m) == QLatin1String("Ket");
-            columns += QStringLiteral(", %1%2 %3")
-                           .arg(QLatin1String(m), QLatin1String(suffix),
-                                text ? QStringLiteral("TEXT COLLATE NOCASE")
-                                     : QStringLiteral("NUMERIC"));
-        }
-    return QStringLiteral("create table if not exists RiwayatNilai (%1)").arg(columns);
-}
 
 // One trigger: `action` names the row, `sides` are "old", "new" or both.
 QString triggerStatement(const char* name, const char* event, const char* action,
@@ -151,10 +135,12 @@ void setOperationSource(std::function<QString()> source) {
 void addTable(sqlite3* db, const QString& path) {
     if (!hasTable(db, "Nilai") || hasTable(db, "RiwayatNilai"))
         return;
-    run(db, path,
-        QStringLiteral("begin immediate; %1; create index if not exists RiwayatNilai_NIM on "
-                       "RiwayatNilai (NIM, KodeMK); commit")
-            .arg(tableStatement()));
+    run(db, path, QStringLiteral("begin immediate"));
+    // Another program may have added it in the meantime.
+    if (!hasTable(db, "RiwayatNilai"))
+        for (const QString& statement : historyStatements())
+            run(db, path, engineStatement(statement));
+    run(db, path, QStringLiteral("commit"));
 }
 
 void install(sqlite3* db, const QString& path) {

@@ -99,7 +99,8 @@ int init(const QString& folder) {
     } catch (const DbError& e) {
         return fail(e);
     }
-    out() << "created " << path << " with " << tableNames().size() << " tables" << Qt::endl;
+    out() << "created " << path << " with " << tableNames().size()
+          << " tables and the history of grade changes" << Qt::endl;
     return 0;
 }
 
