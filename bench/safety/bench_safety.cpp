@@ -182,6 +182,20 @@ int main(int argc, char** argv) {
     history::setOperator(QStringLiteral("ADMIN"));
     history::setOperation(QStringLiteral("Pengolahan Nilai"));
     setApplicationFolder(folder);
+    // Every BukaKoneksi opens a connection, which installs the history's
+    // functions and triggers.
+    {
+        std::vector<double> opens;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            Connection c;
+            c.Open(connectionStringFor(folder));
+            opens.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        print("open_connection_ms", median(opens), "ms");
+    }
+
     // The two kinds of save take turns, so that a change in the machine's load
     // falls on both alike.
     std::vector<double> inserts[2], updates[2];
