@@ -111,8 +111,7 @@ void runBackup(sqlite3* to, sqlite3* from, int pages, const QString& target,
                BackupError::Step step) {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
-        throw BackupError(step, target, QString::fromUtf8(sqlite3_errmsg(to)),
-                          sqlite3_errcode(to));
+        throw BackupError(step, target, QString::fromUtf8(sqlite3_errmsg(to)), sqlite3_errcode(to));
     const auto deadline = std::chrono::steady_clock::now() + lockPatience;
     int rc;
     for (;;) {
@@ -139,9 +138,8 @@ QString temporaryBeside(const QString& target) {
 }
 
 const QRegularExpression& dailyName() {
-    static const QRegularExpression name(
-        QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.mdb$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     return name;
 }
 
@@ -297,8 +295,8 @@ QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
         return QString();
     const QString dir = backupFolder(folder);
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
-        throw BackupError(BackupError::Step::Target, dir, QStringLiteral("folder tidak dapat dibuat"),
-                          SQLITE_CANTOPEN);
+        throw BackupError(BackupError::Step::Target, dir,
+                          QStringLiteral("folder tidak dapat dibuat"), SQLITE_CANTOPEN);
     // Pieces left by a copy that was cut off.
     const QDir backups(dir);
     for (const QFileInfo& left : backups.entryInfoList({QStringLiteral("*.part")}, QDir::Files))

@@ -88,7 +88,8 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
                 for (int i = 0; i < names.size(); ++i)
                     parts << names[i] + QLatin1Char(' ') + row.value(i).toString();
                 report.findings << QStringLiteral("%1: %2: %3")
-                                       .arg(QLatin1String(o.table), parts.join(QStringLiteral(", ")),
+                                       .arg(QLatin1String(o.table),
+                                            parts.join(QStringLiteral(", ")),
                                             QLatin1String(o.what));
             }
         }
@@ -97,16 +98,17 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
             "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
             "order by NIM, KodeMK");
         for (const QVariantList& row : rows(h, totals)) {
-            const double expected = rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(),
-                                         row[6].toDouble());
+            const double expected =
+                rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(), row[6].toDouble());
             const bool agrees = !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
             if (!agrees)
-                report.findings
-                    << QStringLiteral("Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
-                                      "marks %5, %6, %7, %8 give %9")
-                           .arg(row[0].toString(), row[1].toString(), row[2].toString(),
-                                number(row[7]), number(row[3]), number(row[4]), number(row[5]),
-                                number(row[6]), QString::number(expected, 'g', 15));
+                report.findings << QStringLiteral(
+                                       "Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
+                                       "marks %5, %6, %7, %8 give %9")
+                                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                            number(row[7]), number(row[3]), number(row[4]),
+                                            number(row[5]), number(row[6]),
+                                            QString::number(expected, 'g', 15));
         }
     } catch (const DbError& e) {
         report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();

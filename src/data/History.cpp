@@ -22,16 +22,19 @@ const char* const marks[] = {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "
 // One trigger: `action` names the row, `sides` are "old", "new" or both.
 QString triggerStatement(const char* name, const char* event, const char* action,
                          const QStringList& sides, const QString& when) {
-    QStringList columns{QStringLiteral("Waktu"),  QStringLiteral("NamaOpr"),
+    QStringList columns{QStringLiteral("Waktu"),   QStringLiteral("NamaOpr"),
                         QStringLiteral("Operasi"), QStringLiteral("Aksi"),
-                        QStringLiteral("NIM"),    QStringLiteral("KodeMK"),
+                        QStringLiteral("NIM"),     QStringLiteral("KodeMK"),
                         QStringLiteral("Kelas")};
-    const QString key = sides.contains(QStringLiteral("new")) ? QStringLiteral("new")
-                                                               : QStringLiteral("old");
+    const QString key =
+        sides.contains(QStringLiteral("new")) ? QStringLiteral("new") : QStringLiteral("old");
     QStringList values{QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"),
-                       QStringLiteral("tv_operator()"), QStringLiteral("tv_operasi()"),
-                       QStringLiteral("'%1'").arg(QLatin1String(action)), key + ".NIM",
-                       key + ".KodeMK", key + ".Kelas"};
+                       QStringLiteral("tv_operator()"),
+                       QStringLiteral("tv_operasi()"),
+                       QStringLiteral("'%1'").arg(QLatin1String(action)),
+                       key + ".NIM",
+                       key + ".KodeMK",
+                       key + ".Kelas"};
     for (const QString& side : sides)
         for (const char* m : marks) {
             columns << QLatin1String(m) + (side == QLatin1String("old") ? QStringLiteral("Lama")
@@ -52,10 +55,9 @@ QStringList triggerStatements() {
         changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(m));
     return {
         triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {}),
-        triggerStatement("tv_riwayat_ubah", "update", "UBAH",
-                         {QStringLiteral("old"), QStringLiteral("new")},
-                         QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) +
-                             QLatin1Char(' ')),
+        triggerStatement(
+            "tv_riwayat_ubah", "update", "UBAH", {QStringLiteral("old"), QStringLiteral("new")},
+            QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' ')),
         triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {}),
     };
 }

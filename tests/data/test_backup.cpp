@@ -74,9 +74,12 @@ private slots:
     void refusedFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("text file") << "text" << "not an SQLite database";
-        QTest::newRow("truncated database") << "truncated" << "integrity";
-        QTest::newRow("another program's database") << "other" << "lacks the tables";
+        QTest::newRow("text file") << "text"
+                                   << "not an SQLite database";
+        QTest::newRow("truncated database") << "truncated"
+                                            << "integrity";
+        QTest::newRow("another program's database") << "other"
+                                                    << "lacks the tables";
     }
     void refusedFiles() {
         QFETCH(QString, kind);
@@ -163,7 +166,8 @@ private slots:
         failing.start(blocked.path(), QDate(2026, 12, 21));
         QTRY_COMPARE(told.size(), 1);
         const QString message = told[0][0].toString();
-        QVERIFY2(message.startsWith("Cadangan harian database gagal dibuat.\r"), qPrintable(message));
+        QVERIFY2(message.startsWith("Cadangan harian database gagal dibuat.\r"),
+                 qPrintable(message));
         QVERIFY(message.contains("folder tidak dapat dibuat"));
         QTest::qWait(50);
         QCOMPARE(told.size(), 1);

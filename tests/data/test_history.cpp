@@ -56,12 +56,12 @@ private slots:
         c.Open(f.connectionString());
         {
             Transaction t(c);
-            c.Execute(insertNilai, {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C",
-                                    "CUKUP"});
-            c.Execute(insertNilai, {"MI1A", "1101", "2501002", "BUDI", 50, 50, 50, 50, 50.0, "D",
-                                    "KURANG"});
-            c.Execute(insertNilai, {"MI1A", "1101", "2501003", "CITRA", 90, 90, 90, 90, 90.0, "A",
-                                    "MEMUASKAN"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501002", "BUDI", 50, 50, 50, 50, 50.0, "D", "KURANG"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501003", "CITRA", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN"});
             t.commit();
         }
         history::setOperator("SITI");
@@ -70,20 +70,19 @@ private slots:
             c.Execute(updateNilai, {80, 80, 80, 80, 80.0, "C", "CUKUP", "2501001", "1101", "MI1A"});
             c.Execute(updateNilai,
                       {50, 50, 50, 100, 70.0, "C", "CUKUP", "2501002", "1101", "MI1A"});
-            c.Execute(updateNilai,
-                      {90, 90, 90, 80, 86.0, "B", "BAIK", "2501003", "1101", "MI1A"});
+            c.Execute(updateNilai, {90, 90, 90, 80, 86.0, "B", "BAIK", "2501003", "1101", "MI1A"});
             t.commit();
         }
         history::setOperation("tovarin-admin hapus");
         c.Execute("delete from Nilai where NIM = ?", {"2501003"});
         QCOMPARE(historyRows(c), (QStringList{
-                                 "TAMBAH 2501001 BUDI Pengolahan Nilai />80/CUKUP",
-                                 "TAMBAH 2501002 BUDI Pengolahan Nilai />50/KURANG",
-                                 "TAMBAH 2501003 BUDI Pengolahan Nilai />90/MEMUASKAN",
-                                 "UBAH 2501002 SITI Pengolahan Nilai 50/KURANG>100/CUKUP",
-                                 "UBAH 2501003 SITI Pengolahan Nilai 90/MEMUASKAN>80/BAIK",
-                                 "HAPUS 2501003 SITI tovarin-admin hapus 80/BAIK>/",
-                             }));
+                                     "TAMBAH 2501001 BUDI Pengolahan Nilai />80/CUKUP",
+                                     "TAMBAH 2501002 BUDI Pengolahan Nilai />50/KURANG",
+                                     "TAMBAH 2501003 BUDI Pengolahan Nilai />90/MEMUASKAN",
+                                     "UBAH 2501002 SITI Pengolahan Nilai 50/KURANG>100/CUKUP",
+                                     "UBAH 2501003 SITI Pengolahan Nilai 90/MEMUASKAN>80/BAIK",
+                                     "HAPUS 2501003 SITI tovarin-admin hapus 80/BAIK>/",
+                                 }));
         Recordset rs;
         history::open(rs, c, "2501002", "1101");
         QCOMPARE(rs.RecordCount(), 2);
@@ -103,10 +102,10 @@ private slots:
         const int before = count(c, "RiwayatNilai");
         try {
             Transaction t(c);
-            c.Execute(updateNilai, {90, 90, 90, 90, 90.0, "A", "MEMUASKAN", "2501001", "1101",
-                                    "MI1A"});
-            c.Execute(insertNilai, {"MI1A", "1101", "2501002", "BUDI", 1, 1, 1, 1, 1.0, "E",
-                                    "GAGAL"});
+            c.Execute(updateNilai,
+                      {90, 90, 90, 90, 90.0, "A", "MEMUASKAN", "2501001", "1101", "MI1A"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501002", "BUDI", 1, 1, 1, 1, 1.0, "E", "GAGAL"});
             c.Execute("update Nilai set Total = Total + ? where NIM = ?", {"x"}); // rejected
             t.commit();
             QFAIL("no error");

@@ -75,7 +75,8 @@ private slots:
         QTest::newRow("nilai her") << "nilai her.rpt" << semesterMI1 << "Mahasiswa.NIM/Nilai.Grade"
                                    << QStringList{"2501001/E"};
         QTest::newRow("riwayat nilai: newest first")
-            << "riwayat nilai.rpt" << "{riwayatnilai.nim}='2501001'"
+            << "riwayat nilai.rpt"
+            << "{riwayatnilai.nim}='2501001'"
             << "RiwayatNilai.Aksi/RiwayatNilai.KodeMK"
             << QStringList{"TAMBAH/1201", "TAMBAH/1102", "TAMBAH/1101"};
         QTest::newRow("nilai her, another department")

@@ -2,10 +2,10 @@
 #include "data/History.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/StatusBar.h"
-#include "support/TestFolder.h"
 
 #include <QDir>
 #include <QLabel>

@@ -85,9 +85,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("role");
-        QTest::newRow("administrator typed in lower case")
-            << "administrator" << "ADMINISTRATOR" << "administrator, opens every menu";
-        QTest::newRow("operator") << "Operator" << "OPERATOR" << "restricted operator";
+        QTest::newRow("administrator typed in lower case") << "administrator"
+                                                           << "ADMINISTRATOR"
+                                                           << "administrator, opens every menu";
+        QTest::newRow("operator") << "Operator"
+                                  << "OPERATOR"
+                                  << "restricted operator";
     }
     void statusStoredUpperCase() {
         QFETCH(QString, typed);
@@ -95,9 +98,9 @@ private slots:
         QFETCH(QString, role);
         tovarin::test::TestFolder f;
         QString output;
-        QCOMPARE(run({"operator", "add", "siti", "--status", typed, "--dir", f.path()}, "pw\n",
-                     &output),
-                 0);
+        QCOMPARE(
+            run({"operator", "add", "siti", "--status", typed, "--dir", f.path()}, "pw\n", &output),
+            0);
         QVERIFY2(output.contains("status " + stored + ": " + role), qPrintable(output));
         Connection c;
         c.Open(f.connectionString());

@@ -196,16 +196,16 @@ int restore(const QString& folder, const QString& file) {
     if (source == QFileInfo(target).absoluteFilePath())
         return fail(QStringLiteral("%1 is the database itself").arg(source));
     if (const QString wrong = backup::whatIsWrong(source); !wrong.isEmpty())
-        return fail(QStringLiteral("%1 refused: it %2; the database is left as it is")
-                        .arg(source, wrong));
+        return fail(
+            QStringLiteral("%1 refused: it %2; the database is left as it is").arg(source, wrong));
     const QString before = QDir(backup::backupFolder(folder))
                                .filePath(QStringLiteral("DBNILAI-before-restore-%1.mdb")
                                              .arg(QDateTime::currentDateTime().toString(
                                                  QStringLiteral("yyyy-MM-dd-HHmmss"))));
     try {
         if (!QDir().mkpath(backup::backupFolder(folder)))
-            return fail(QStringLiteral("cannot make the folder %1")
-                            .arg(backup::backupFolder(folder)));
+            return fail(
+                QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
         backup::copyDatabase(target, before);
         out() << "the database as it was is kept in " << before << Qt::endl;
         backup::restoreInto(source, target);
@@ -277,8 +277,7 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
         for (const QStringList& row : table) {
             QString line;
             for (qsizetype i = 0; i < row.size(); ++i)
-                line += i + 1 < row.size() ? row[i].leftJustified(widths[size_t(i)] + 2)
-                                           : row[i];
+                line += i + 1 < row.size() ? row[i].leftJustified(widths[size_t(i)] + 2) : row[i];
             out() << line << Qt::endl;
         }
         out() << table.size() - 1 << " change(s), newest first" << Qt::endl;

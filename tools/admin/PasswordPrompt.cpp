@@ -29,7 +29,7 @@ void onSignal(int signal) {
     restoreTerminal();
     const char newline = '\n';
     (void)!write(STDERR_FILENO, &newline, 1);
-    struct sigaction usual{};
+    struct sigaction usual {};
     usual.sa_handler = SIG_DFL;
     sigemptyset(&usual.sa_mask);
     sigaction(signal, &usual, nullptr);
@@ -42,7 +42,7 @@ public:
     QuietTerminal() {
         if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
             return;
-        struct sigaction handler{};
+        struct sigaction handler {};
         handler.sa_handler = onSignal;
         sigemptyset(&handler.sa_mask);
         for (size_t i = 0; i < std::size(interrupting); ++i)
