@@ -100,13 +100,15 @@ private slots:
         c.Execute(insertNilai,
                   {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
         const int before = count(c, "RiwayatNilai");
+        const QString failing = "insert into Nilai (NIM) select value from json_each(?)";
         try {
             Transaction t(c);
             c.Execute(updateNilai,
                       {90, 90, 90, 90, 90.0, "A", "MEMUASKAN", "2501001", "1101", "MI1A"});
             c.Execute(insertNilai,
                       {"MI1A", "1101", "2501002", "BUDI", 1, 1, 1, 1, 1.0, "E", "GAGAL"});
-            c.Execute("update Nilai set Total = Total + ? where NIM = ?", {"x"}); // rejected
+            // The engine rejects this one while it runs.
+            c.Execute(failing, {"bukan json"});
             t.commit();
             QFAIL("no error");
         } catch (const DbError&) {
@@ -116,6 +118,10 @@ private slots:
         rs.Open("select * from Nilai", c);
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Field("UAS").toInt(), 80);
+        // The statement that failed runs again on the same connection.
+        c.Execute(failing, {"[\"2501009\"]"});
+        QCOMPARE(count(c, "Nilai"), 2);
+        QCOMPARE(count(c, "RiwayatNilai"), before + 1);
     }
 
     // A mark changed in a grid: one row with before and after, from the

@@ -236,6 +236,9 @@ int check(const QString& folder) {
         out() << line << Qt::endl;
     if (report.ok())
         out() << "all is well" << Qt::endl;
+    else if (!report.integrity.isEmpty())
+        out() << "the file is damaged; " << report.findings.size() << " further finding(s)"
+              << Qt::endl;
     else
         out() << report.findings.size() << " finding(s)" << Qt::endl;
     return report.ok() ? 0 : 1;
