@@ -6,6 +6,11 @@
 #include "masterdata/Pemakai.h"
 #include "remedial/DaftarHer.h"
 #include "remedial/EntriNilaiHer.h"
+#include "printing/windows/CetakBerkas.h"
+#include "printing/windows/CetakDataHer.h"
+#include "printing/windows/CetakNilaiHer.h"
+#include "printing/windows/CetakNilaiSemester.h"
+#include "printing/windows/CetakNilaiTranskrip.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -20,4 +25,9 @@ void registerScreens() {
     registry.add("mndosen", [] { return new Dosen; }, true);
     registry.add("mndaftarher", [] { return new DaftarHer; }, false);
     registry.add("mnentrinilaiher", [] { return new EntriNilaiHer; }, true);
+    registry.add("mnawal", [] { return new CetakBerkas; }, true);
+    registry.add("mnnilaismt", [] { return new CetakNilaiSemester; }, false);
+    registry.add("Mncetaknilai", [] { return new CetakNilaiTranskrip; }, true);
+    registry.add("mncetakberkasher", [] { return new CetakDataHer; }, false);
+    registry.add("mncetaknilaiher", [] { return new CetakNilaiHer; }, false);
 }

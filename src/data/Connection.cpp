@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "Dialect.h"
 #include "Handle.h"
+#include "History.h"
 
 #include <QFileInfo>
 
@@ -21,6 +22,7 @@ QString engineMessage(sqlite3* db) {
 namespace detail {
 
 Handle::~Handle() {
+    prepared.clear();
     if (db)
         sqlite3_close_v2(db);
 }
@@ -29,8 +31,8 @@ void fail(Handle& handle, const QString& statement) {
     throw DbError(DbError::Kind::Statement, statement, engineMessage(handle.db));
 }
 
-Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
-                  const Params& params) {
+namespace {
+Statement compile(Handle& handle, const QString& sql, const QString& shownText) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle.db, utf8.constData(), int(utf8.size()), &raw, nullptr) !=
@@ -39,6 +41,37 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
     Statement stmt(raw);
     if (!stmt)
         throw DbError(DbError::Kind::Statement, shownText, QStringLiteral("empty statement"));
+    return stmt;
+}
+
+void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params);
+} // namespace
+
+Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
+                  const Params& params) {
+    Statement stmt = compile(handle, sql, shownText);
+    bind(handle, stmt.get(), shownText, params);
+    return stmt;
+}
+
+sqlite3_stmt* prepareCached(Handle& handle, const QString& sql, const QString& shownText,
+                            const Params& params) {
+    auto found = handle.prepared.find(sql);
+    if (found == handle.prepared.end()) {
+        constexpr size_t kept = 64;
+        if (handle.prepared.size() >= kept)
+            handle.prepared.clear();
+        found = handle.prepared.emplace(sql, compile(handle, sql, shownText)).first;
+    }
+    sqlite3_stmt* raw = found->second.get();
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
+    bind(handle, raw, shownText, params);
+    return raw;
+}
+
+namespace {
+void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params) {
     const int expected = sqlite3_bind_parameter_count(raw);
     if (expected != params.size())
         throw DbError(
@@ -84,8 +117,8 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
         if (rc != SQLITE_OK)
             fail(handle, shownText);
     }
-    return stmt;
 }
+} // namespace
 
 QVariant columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
@@ -150,6 +183,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     if (probeRc != SQLITE_ROW)
         throw DbError(DbError::Kind::Open, path, probeMessage);
     dialect::registerFunctions(handle->db);
+    // Every change of a stored grade is recorded, whatever statement makes it.
+    history::install(handle->db, path);
     m_handle = std::move(handle);
 }
 
@@ -157,13 +192,18 @@ void Connection::Execute(const QString& statement, const Params& params) {
     if (!m_handle)
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
-    detail::Statement stmt =
-        detail::prepare(*m_handle, dialect::translate(statement), statement, params);
+    sqlite3_stmt* stmt =
+        detail::prepareCached(*m_handle, dialect::translate(statement), statement, params);
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE)
-        detail::fail(*m_handle, statement);
+    if (rc != SQLITE_DONE) {
+        // The message is read before the reset, which would report it again.
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle->db));
+        sqlite3_reset(stmt);
+        throw DbError(DbError::Kind::Statement, statement, message);
+    }
+    sqlite3_reset(stmt);
 }
 
 void Connection::Close() {

@@ -38,6 +38,12 @@ std::vector<Token> tokenize(const QString& s) {
             while (i < n && s[i] != QLatin1Char('\n'))
                 ++i;
             tokens.push_back({Token::Space, start, i});
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            // A block comment runs to "*/" or, unterminated, to the end, as
+            // the engine reads it; nothing inside it is a quote or a word.
+            const qsizetype close = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+            tokens.push_back({Token::Space, start, i});
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
                    c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;

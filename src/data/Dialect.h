@@ -10,7 +10,8 @@ namespace tovarin::data::dialect {
 // Rewrites the few constructs of the office's SQL dialect that SQLite spells
 // differently ("delete * from T", left(...) and right(...), whose names are
 // join keywords in SQLite). Only the statement text is touched; string
-// literals and quoted names pass unchanged, and values are never part of it.
+// literals, quoted names and comments ("-- ..." and "/* ... */") pass
+// unchanged, and values are never part of it.
 QString translate(const QString& statement);
 
 // Installs val, mid, left, right, ucase, lcase and len on a connection.

@@ -5,24 +5,32 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace tovarin::data::detail {
-
-struct Handle {
-    sqlite3* db = nullptr;
-    QString path;
-    ~Handle();
-};
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+struct Handle {
+    sqlite3* db = nullptr;
+    QString path;
+    // Statements of Execute, prepared once per connection: a statement on
+    // Nilai carries the history triggers, which are compiled with it.
+    std::unordered_map<QString, Statement> prepared;
+    ~Handle();
+};
+
 // Prepares `sql` (already in SQLite's dialect) and binds `params`; `shownText`
 // is the statement as the caller wrote it, for error messages.
 Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
                   const Params& params);
+// The same through the connection's prepared statements; the statement stays
+// owned by `handle` and is reset before it is bound again.
+sqlite3_stmt* prepareCached(Handle& handle, const QString& sql, const QString& shownText,
+                            const Params& params);
 QVariant columnValue(sqlite3_stmt* stmt, int column);
 [[noreturn]] void fail(Handle& handle, const QString& statement);
 

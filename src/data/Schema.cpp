@@ -57,11 +57,22 @@ const QStringList& schemaStatements() {
         QStringLiteral("create index PesertaHer_Nim on PesertaHer (Nim)"),
         QStringLiteral("create index NilaiHer_KodeMK_NIM on NilaiHer (KodeMK, NIM)"),
     };
+    static const QStringList withHistory = statements + historyStatements();
+    return withHistory;
+}
+
+const QStringList& historyStatements() {
+    static const QStringList statements{
+        QStringLiteral("create table RiwayatNilai (Nomor INTEGER PRIMARY KEY, Waktu T, NamaOpr T, "
+                       "Operasi T, Aksi T, NIM T, KodeMK T, Kelas T, AbsenLama N, TugasLama N, "
+                       "UTSLama N, UASLama N, TotalLama N, GradeLama T, KetLama T, AbsenBaru N, "
+                       "TugasBaru N, UTSBaru N, UASBaru N, TotalBaru N, GradeBaru T, KetBaru T)"),
+        QStringLiteral("create index RiwayatNilai_NIM on RiwayatNilai (NIM, KodeMK)"),
+    };
     return statements;
 }
 
-namespace {
-QString expand(QString ddl) {
+QString engineStatement(QString ddl) {
     // Column types: "T" and "N" are written short above for readability.
     static const QRegularExpression text(QStringLiteral("\\bT\\b"));
     static const QRegularExpression number(QStringLiteral("\\bN\\b"));
@@ -69,7 +80,6 @@ QString expand(QString ddl) {
     ddl.replace(number, QStringLiteral("NUMERIC"));
     return ddl;
 }
-} // namespace
 
 void createDatabase(const QString& path) {
     if (QFileInfo::exists(path))
@@ -87,7 +97,7 @@ void createDatabase(const QString& path) {
                          : QString::fromUtf8(sqlite3_errstr(rc)));
     QString script = QStringLiteral("begin;\n");
     for (const QString& s : schemaStatements())
-        script += expand(s) + QStringLiteral(";\n");
+        script += engineStatement(s) + QStringLiteral(";\n");
     script += QStringLiteral("commit;\n");
     char* error = nullptr;
     if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {

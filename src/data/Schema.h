@@ -10,10 +10,17 @@ class Connection;
 // The fourteen tables of DBNILAI.mdb. Text columns compare without regard to
 // letter case; number columns convert quoted digits to numbers.
 const QStringList& tableNames();
+// The statements of the fourteen tables and of the history (below), with the
+// column types written short: T for text, N for number.
 const QStringList& schemaStatements();
+// The table of the history of grade changes, RiwayatNilai, and its index
+// (History.h); a file made before the history gets them when it is opened.
+const QStringList& historyStatements();
+// A statement of those lists as the engine takes it.
+QString engineStatement(QString statement);
 
-// Creates a new database file with every table. Refuses an existing file.
-// Throws DbError.
+// Creates a new database file with every table and the history. Refuses an
+// existing file. Throws DbError.
 void createDatabase(const QString& path);
 
 } // namespace tovarin::data

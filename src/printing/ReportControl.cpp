@@ -12,6 +12,24 @@
 
 namespace tovarin::printing {
 
+namespace {
+bool recordingRuns = false;
+QList<ReportControl::Run>& recordedRuns() {
+    static QList<ReportControl::Run> runs;
+    return runs;
+}
+} // namespace
+
+void ReportControl::setRecording(bool on) {
+    recordingRuns = on;
+}
+const QList<ReportControl::Run>& ReportControl::runs() {
+    return recordedRuns();
+}
+void ReportControl::clearRuns() {
+    recordedRuns().clear();
+}
+
 struct ReportControl::Private {
     QWidget* owner = nullptr;
     QString formula;
@@ -56,6 +74,10 @@ PreviewWindow* ReportControl::preview() const {
 bool ReportControl::setAction(int action) {
     if (action != 1)
         return false;
+    if (recordingRuns) {
+        recordedRuns().append(Run{d->file, d->formula, d->state, d->database});
+        return true;
+    }
     std::shared_ptr<const Document> doc;
     try {
         ReportRequest request;

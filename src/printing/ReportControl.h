@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,19 @@ public:
     bool setAction(int action);
     // The preview window of the last run, while it is open.
     PreviewWindow* preview() const;
+
+    // Test hook: while recording, a run keeps what it would print (report
+    // file, formula, window state, database) and returns true without
+    // building the report or opening a preview.
+    struct Run {
+        QString reportFile;
+        QString formula;
+        int windowState = Normal;
+        QString database; // as set by refreshDataLocations(), empty if never
+    };
+    static void setRecording(bool on);
+    static const QList<Run>& runs();
+    static void clearRuns();
 
 private:
     struct Private;

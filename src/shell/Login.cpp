@@ -2,6 +2,9 @@
 
 #include "Menu.h"
 #include "core/Module1.h"
+#include "data/AppFolder.h"
+#include "data/Backup.h"
+#include "data/History.h"
 #include "data/Password.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -11,14 +14,32 @@
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 using tovarin::ui::MessageBox;
 namespace key = tovarin::ui::key;
+namespace backup = tovarin::data::backup;
+
+namespace {
+// The window a grade change is made from: the modal screen in front, or the
+// active window; its caption is what the history records.
+QString currentWindow() {
+    if (QThread::currentThread() != qApp->thread())
+        return QString();
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window)
+        return QString();
+    return window->windowTitle().isEmpty() ? window->objectName() : window->windowTitle();
+}
+} // namespace
 
 Login::Login(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("Login"));
@@ -159,6 +180,14 @@ void Login::openMenu(const QString& name, const QString& status) {
     menu->show();
     menu->activateWindow();
     menu->setOperator(name, status);
+    tovarin::data::history::setOperator(name);
+    tovarin::data::history::setOperationSource(currentWindow);
+    // The day's copy of the database is made beside the windows; a failure
+    // is told once and the work goes on.
+    auto* daily = new backup::DailyBackup(menu);
+    connect(daily, &backup::DailyBackup::failed, menu,
+            [menu](const QString& message) { MessageBox::ok(menu, message); });
+    daily->start(tovarin::data::applicationFolder(), backup::today());
     close();
     emit menuOpened(menu);
 }

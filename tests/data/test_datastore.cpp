@@ -123,6 +123,14 @@ private slots:
         // A literal that spells a dialect word is not rewritten.
         rs.Open("select 'left(x) delete * from' as S", c);
         QCOMPARE(rs.Text("S"), QString("left(x) delete * from"));
+        // Comments are passed over: a quote inside one starts no literal.
+        rs.Open("select /* ' */ 'left(1)' as S, left('abc', 1) as L /* it's */", c);
+        QCOMPARE(rs.Text("S"), QString("left(1)"));
+        QCOMPARE(rs.Text("L"), QString("a"));
+        rs.Open("select -- it's\n left('abc', 2) as L", c);
+        QCOMPARE(rs.Text("L"), QString("ab"));
+        QCOMPARE(dialect::translate("select 1 /* left( unterminated"),
+                 QString("select 1 /* left( unterminated"));
         c.Execute("delete * from Master");
         rs.Open("select * from Master", c);
         QVERIFY(rs.Eof());
@@ -296,9 +304,13 @@ private slots:
         Connection c;
         open(c, f);
         Recordset rs;
-        rs.Open("select name from sqlite_master where type = 'table' order by name", c);
+        rs.Open("select name from sqlite_master where type = 'table' and name <> 'RiwayatNilai' "
+                "order by name",
+                c);
         QCOMPARE(rs.RecordCount(), 14);
         QCOMPARE(tableNames().size(), 14);
+        for (; !rs.Eof(); rs.MoveNext())
+            QVERIFY(tableNames().contains(rs.Text("name"), Qt::CaseInsensitive));
         QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
     }
 

@@ -74,6 +74,11 @@ private slots:
             << QStringList{"2501002/1101", "2501001/1102"};
         QTest::newRow("nilai her") << "nilai her.rpt" << semesterMI1 << "Mahasiswa.NIM/Nilai.Grade"
                                    << QStringList{"2501001/E"};
+        QTest::newRow("riwayat nilai: newest first")
+            << "riwayat nilai.rpt"
+            << "{riwayatnilai.nim}='2501001'"
+            << "RiwayatNilai.Aksi/RiwayatNilai.KodeMK"
+            << QStringList{"TAMBAH/1201", "TAMBAH/1102", "TAMBAH/1101"};
         QTest::newRow("nilai her, another department")
             << "nilai her.rpt" << semesterKA2 << "Mahasiswa.NIM/Nilai.Grade" << QStringList{};
     }

@@ -1,10 +1,13 @@
+#include "data/Backup.h"
+#include "data/History.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/StatusBar.h"
-#include "support/TestFolder.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,6 +200,44 @@ private slots:
         QCOMPARE(Program::endCount(), 1);
         QVERIFY(!login || !login->isVisible());
         QVERIFY(MessageBox::messages().isEmpty());
+    }
+
+    // The first login of a day copies the database; the operator's name goes
+    // with every grade change from then on.
+    void loginOnTwoDaysMakesTwoCopies() {
+        const QDir backups(folder->path() + "/backup");
+        for (const char* day : {"2026-12-01", "2026-12-02"}) {
+            if (!login) {
+                delete menu;
+                openLogin();
+            }
+            qputenv("TOVARIN_TODAY", day);
+            enter(nameBox(), "budi");
+            enter(passwordBox(), "abc");
+            QVERIFY(menu);
+            QTRY_VERIFY(backups.exists(QStringLiteral("DBNILAI-%1.mdb").arg(day)));
+        }
+        qunsetenv("TOVARIN_TODAY");
+        QCOMPARE(tovarin::data::history::currentOperator(), menu->STBAR->panelText(2));
+        QCOMPARE(tovarin::data::history::currentOperator(), QString("budi")); // as stored
+        QTest::qWait(50);
+        QVERIFY(MessageBox::messages().isEmpty());
+    }
+
+    void failedCopyIsToldOnceAndTheLoginGoesOn() {
+        QFile blocker(folder->path() + "/backup"); // a file where the folder belongs
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        enter(nameBox(), "admin");
+        enter(passwordBox(), "rahasia");
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        QTRY_COMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(lastMessage().startsWith("Cadangan harian database gagal dibuat."));
+        QTest::qWait(50);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(Program::endCount(), 0);
     }
 
     void unopenableDatabaseIsReported() {

@@ -3,8 +3,16 @@
 #include "data/Recordset.h"
 #include "support/TestFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace tovarin::data;
 
@@ -31,8 +39,12 @@ private slots:
         Connection c;
         c.Open(f.connectionString());
         Recordset rs;
-        rs.Open("select count(*) as N from sqlite_master where type = 'table'", c);
+        rs.Open("select count(*) as N from sqlite_master where type = 'table' and name <> "
+                "'RiwayatNilai'",
+                c);
         QCOMPARE(rs.Field("N").toInt(), 14);
+        rs.Open("select name from sqlite_master where name = 'RiwayatNilai'", c);
+        QVERIFY(!rs.Eof());
         c.Execute("insert into Dosen values ('D1', 'TETAP')");
         QString output;
         QVERIFY(run({"init", "--dir", f.path()}, {}, &output) != 0);
@@ -67,6 +79,159 @@ private slots:
         QCOMPARE(run({"operator", "list", "--dir", f.path()}, {}, &listing), 0);
         QVERIFY(listing.contains("ADMIN\tADMINISTRATOR"));
         QVERIFY(!listing.contains("$argon2"));
+    }
+
+    void statusStoredUpperCase_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("administrator typed in lower case") << "administrator"
+                                                           << "ADMINISTRATOR"
+                                                           << "administrator, opens every menu";
+        QTest::newRow("operator") << "Operator"
+                                  << "OPERATOR"
+                                  << "restricted operator";
+    }
+    void statusStoredUpperCase() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, role);
+        tovarin::test::TestFolder f;
+        QString output;
+        QCOMPARE(
+            run({"operator", "add", "siti", "--status", typed, "--dir", f.path()}, "pw\n", &output),
+            0);
+        QVERIFY2(output.contains("status " + stored + ": " + role), qPrintable(output));
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select Status from Operator", c);
+        QCOMPARE(rs.Field("Status").toString(), stored);
+    }
+
+    // Ctrl-C at the password prompt gives the terminal its echo back.
+    void interruptedPromptRestoresEcho() {
+        tovarin::test::TestFolder f;
+        const QByteArray program = tool().toLocal8Bit();
+        const QByteArray folder = f.path().toLocal8Bit();
+        int master = -1;
+        termios before{};
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            execl(program.constData(), "tovarin-admin", "operator", "add", "X", "--status",
+                  "OPERATOR", "--dir", folder.constData(), nullptr);
+            _exit(127);
+        }
+        QByteArray seen;
+        char buffer[256];
+        for (int i = 0; i < 200 && !seen.contains("Password: "); ++i) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0)
+                seen.append(buffer, n);
+        }
+        QVERIFY2(seen.contains("Password: "), seen.constData());
+        QTRY_VERIFY(tcgetattr(master, &before) == 0 && !(before.c_lflag & ECHO));
+        const char interrupt = 3; // Ctrl-C
+        QCOMPARE(write(master, &interrupt, 1), ssize_t(1));
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+        termios after{};
+        QCOMPARE(tcgetattr(master, &after), 0);
+        QVERIFY(after.c_lflag & ECHO);
+        close(master);
+    }
+
+    void restoreRefusesAndKeepsTheDatabase_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text file") << QByteArray("NIM;Nama\n") << "is not an SQLite database";
+        QTest::newRow("truncated") << QByteArray("truncated") << "fails the integrity check";
+        QTest::newRow("other program") << QByteArray("other") << "lacks the table Nilai";
+    }
+    void restoreRefusesAndKeepsTheDatabase() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        const QString file = QDir(f.path()).filePath("masuk.mdb");
+        if (content == "truncated") {
+            QVERIFY(QFile::copy(f.databasePath(), file));
+            QFile(file).resize(QFileInfo(file).size() / 2);
+        } else if (content == "other") {
+            tovarin::test::TestFolder other;
+            other.exec("drop table Nilai");
+            QVERIFY(QFile::copy(other.databasePath(), file));
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        QFile db(f.databasePath());
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray before = db.readAll();
+        db.close();
+        QString output;
+        QCOMPARE(run({"restore", file, "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains(reason), qPrintable(output));
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QVERIFY(db.readAll() == before);
+    }
+
+    void restoreKeepsTheDatabaseItReplaces() {
+        tovarin::test::TestFolder f;
+        f.exec("insert into Dosen values ('D1', 'DISIMPAN')");
+        const QString copy = QDir(f.path()).filePath("copy.mdb");
+        QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
+        f.exec("update Dosen set NamaDsn = 'DIUBAH'");
+        QString output;
+        QCOMPARE(run({"restore", copy, "--dir", f.path()}, {}, &output), 0);
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select NamaDsn from Dosen", c);
+        QCOMPARE(rs.Text("NamaDsn"), QString("DISIMPAN"));
+        const QStringList kept =
+            QDir(f.path() + "/backup").entryList({"DBNILAI-before-restore-*.mdb"});
+        QCOMPARE(kept.size(), 1);
+        Connection old;
+        old.Open("PROVIDER=SQLite;Data Source=" + f.path() + "/backup/" + kept[0]);
+        rs.Open("select NamaDsn from Dosen", old);
+        QCOMPARE(rs.Text("NamaDsn"), QString("DIUBAH"));
+    }
+
+    void checkFindsWhatTheSchemaCannotEnforce() {
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        f.exec("delete from Mahasiswa where NIM = '2501001'");
+        f.exec("update Nilai set Total = Total + 1 where NIM = '2502001' and KodeMK = '2101'");
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains("integrity check: ok"), qPrintable(output));
+        QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
+        QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
+        QVERIFY(!output.contains("NIM 2502002"));
+    }
+
+    void historyNewestFirst() {
+        tovarin::test::TestFolder f;
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, UAS, Ket) values ('MI1A', '1101', "
+               "'2501001', 70, 'CUKUP')");
+        f.exec("update Nilai set UAS = 95, Ket = 'BAIK'");
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, UAS) values ('MI1A', '1101', '2501002', 1)");
+        QString output;
+        QCOMPARE(run({"history", "--nim", "2501001", "--dir", f.path()}, {}, &output), 0);
+        const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith("Waktu"));
+        QVERIFY2(lines[1].contains("UBAH") && lines[1].contains("- - - 70 - - CUKUP") &&
+                     lines[1].contains("- - - 95 - - BAIK"),
+                 qPrintable(lines[1]));
+        QVERIFY(lines[2].contains("TAMBAH"));
+        QVERIFY(!output.contains("2501002"));
     }
 
     void demoFillsEveryScreen() {

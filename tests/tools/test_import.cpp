@@ -16,6 +16,9 @@ QString tool() {
 
 int run(const QStringList& args, QString* output = nullptr) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOVARIN_TODAY", "2026-08-17"); // students register in 2026
+    p.setProcessEnvironment(env);
     p.start(tool(), args);
     p.waitForFinished(60000);
     if (output)
@@ -67,7 +70,7 @@ private slots:
         TestFolder f;
         QString output;
         QCOMPARE(run({"import-students", writeCsv(f, csv), "--dir", f.path()}, &output), 0);
-        const QString year = QDate::currentDate().toString("yy");
+        const QString year = "26";
         QCOMPARE(students(f),
                  QStringList({year + "01001|ANDI|MANAJEMEN INFORMATIKA|MI1A|1",
                               year + "01002|SITI, NUR|MANAJEMEN INFORMATIKA|MI1A|1",
@@ -82,7 +85,7 @@ private slots:
                    "0, 0, 0)",
                    {QString("24010%1").arg(i, 2, 10, QChar('0'))});
         QCOMPARE(run({"import-students", writeCsv(f, "MI;BARU\n"), "--dir", f.path()}), 0);
-        const QString year = QDate::currentDate().toString("yy");
+        const QString year = "26";
         QCOMPARE(students(f).last(), year + "01006|BARU|MANAJEMEN INFORMATIKA|MI1B|1");
     }
 

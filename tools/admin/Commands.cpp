@@ -5,12 +5,17 @@
 #include "ToolOutput.h"
 
 #include "data/AppFolder.h"
+#include "data/Backup.h"
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
+#include "data/HealthCheck.h"
+#include "data/History.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "grades/GradeRule.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -22,6 +27,12 @@ namespace admin {
 namespace {
 QString databaseIn(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
+}
+
+// The folder's existing database file, found without regard to case, or empty.
+QString existingDatabase(const QString& folder) {
+    const QString path = backup::databaseIn(folder);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 // The login box takes at most 10 characters, so longer passwords could never be typed.
@@ -69,14 +80,18 @@ int init(const QString& folder) {
     } catch (const DbError& e) {
         return fail(e);
     }
-    out() << "created " << path << " with " << tableNames().size() << " tables" << Qt::endl;
+    out() << "created " << path << " with " << tableNames().size()
+          << " tables and the history of grade changes" << Qt::endl;
     return 0;
 }
 
-int operatorAdd(const QString& folder, const QString& name, const QString& status) {
+int operatorAdd(const QString& folder, const QString& name, const QString& typedStatus) {
     const QString upperName = name.toUpper();
     if (upperName.isEmpty() || upperName.size() > 30)
         return fail(QStringLiteral("the operator name must have 1 to 30 characters"));
+    // Stored upper-cased, as every box of the program stores typed text; the
+    // login opens every menu for exactly "ADMINISTRATOR".
+    const QString status = typedStatus.trimmed().toUpper();
     if (status.isEmpty())
         return fail(QStringLiteral("--status is required"));
     return withDatabase(folder, [&](Connection& c) {
@@ -88,7 +103,11 @@ int operatorAdd(const QString& folder, const QString& name, const QString& statu
         c.Execute(
             QStringLiteral("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
             {upperName, hashPassword(password), status});
-        out() << "operator " << upperName << " (" << status << ") added" << Qt::endl;
+        out() << "operator " << upperName << " added with status " << status << ": "
+              << (status == QLatin1String("ADMINISTRATOR")
+                      ? "administrator, opens every menu including \"Master\" and \"Updating\""
+                      : "restricted operator, the menus \"Master\" and \"Updating\" stay closed")
+              << Qt::endl;
         return 0;
     });
 }
@@ -130,6 +149,122 @@ int demo(const QString& folder) {
               << " courses, " << summary.lecturers << " lecturers, " << summary.grades
               << " stored grades (" << summary.failed << " below 60), " << summary.remedial
               << " remedial registrations" << Qt::endl;
+        return 0;
+    });
+}
+
+int backup(const QString& folder, const QString& file) {
+    const QString source = existingDatabase(folder);
+    if (source.isEmpty())
+        return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
+    const QString target = QFileInfo(file).absoluteFilePath();
+    if (target == QFileInfo(source).absoluteFilePath())
+        return fail(QStringLiteral("the copy cannot be the database itself"));
+    try {
+        backup::copyDatabase(source, target);
+    } catch (const backup::BackupError& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    out() << "copied " << source << " to " << target << " (integrity check ok)" << Qt::endl;
+    return 0;
+}
+
+int restore(const QString& folder, const QString& file) {
+    const QString target = existingDatabase(folder);
+    if (target.isEmpty())
+        return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
+    const QString source = QFileInfo(file).absoluteFilePath();
+    if (source == QFileInfo(target).absoluteFilePath())
+        return fail(QStringLiteral("%1 is the database itself").arg(source));
+    if (const QString wrong = backup::whatIsWrong(source); !wrong.isEmpty())
+        return fail(
+            QStringLiteral("%1 refused: it %2; the database is left as it is").arg(source, wrong));
+    const QString before = QDir(backup::backupFolder(folder))
+                               .filePath(QStringLiteral("DBNILAI-before-restore-%1.mdb")
+                                             .arg(QDateTime::currentDateTime().toString(
+                                                 QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    try {
+        if (!QDir().mkpath(backup::backupFolder(folder)))
+            return fail(
+                QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
+        backup::copyDatabase(target, before);
+        out() << "the database as it was is kept in " << before << Qt::endl;
+        backup::restoreInto(source, target);
+    } catch (const backup::BackupError& e) {
+        return fail(QString::fromLocal8Bit(e.what()) +
+                    QStringLiteral("; the database is left as it is"));
+    }
+    // A copy from before the history gets its table now.
+    const int status = withDatabase(folder, [](Connection&) { return 0; });
+    out() << "restored " << source << " into " << target << Qt::endl;
+    return status;
+}
+
+int check(const QString& folder) {
+    const QString path = existingDatabase(folder);
+    if (path.isEmpty())
+        return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
+    HealthReport report;
+    try {
+        report = checkHealth(path, tovarin::grades::weightedTotal);
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+    out() << "integrity check: " << (report.integrity.isEmpty() ? "ok" : "FAILED") << Qt::endl;
+    for (const QString& line : report.integrity)
+        out() << "  " << line << Qt::endl;
+    for (const QString& line : report.findings)
+        out() << line << Qt::endl;
+    if (report.ok())
+        out() << "all is well" << Qt::endl;
+    else if (!report.integrity.isEmpty())
+        out() << "the file is damaged; " << report.findings.size() << " further finding(s)"
+              << Qt::endl;
+    else
+        out() << report.findings.size() << " finding(s)" << Qt::endl;
+    return report.ok() ? 0 : 1;
+}
+
+namespace {
+// Marks, Total, Grade and Ket of one side of a history row, or "-".
+QString side(const Recordset& rs, const QString& suffix) {
+    QStringList values;
+    bool any = false;
+    for (const char* m : {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "Ket"}) {
+        const QVariant v = rs.Field(QLatin1String(m) + suffix);
+        any = any || !v.isNull();
+        values << (v.isNull() ? QStringLiteral("-") : v.toString());
+    }
+    return any ? values.join(QLatin1Char(' ')) : QStringLiteral("-");
+}
+} // namespace
+
+int history(const QString& folder, const QString& nim, const QString& kodemk) {
+    return withDatabase(folder, [&](Connection& c) {
+        Recordset rs;
+        history::open(rs, c, nim.trimmed(), kodemk.trimmed());
+        std::vector<QStringList> table{{"Waktu", "Operator", "Operasi", "Aksi", "NIM", "KodeMK",
+                                        "Kelas", "Sebelum (Absen Tugas UTS UAS Total Grade Ket)",
+                                        "Sesudah"}};
+        for (; !rs.Eof(); rs.MoveNext())
+            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"), rs.Text("Operasi"),
+                             rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"), rs.Text("Kelas"),
+                             side(rs, "Lama"), side(rs, "Baru")});
+        if (table.size() == 1) {
+            out() << "no grade changes recorded" << Qt::endl;
+            return 0;
+        }
+        std::vector<qsizetype> widths(table[0].size(), 0);
+        for (const QStringList& row : table)
+            for (qsizetype i = 0; i < row.size(); ++i)
+                widths[size_t(i)] = std::max(widths[size_t(i)], row[i].size());
+        for (const QStringList& row : table) {
+            QString line;
+            for (qsizetype i = 0; i < row.size(); ++i)
+                line += i + 1 < row.size() ? row[i].leftJustified(widths[size_t(i)] + 2) : row[i];
+            out() << line << Qt::endl;
+        }
+        out() << table.size() - 1 << " change(s), newest first" << Qt::endl;
         return 0;
     });
 }

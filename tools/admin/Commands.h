@@ -11,5 +11,9 @@ int operatorAdd(const QString& folder, const QString& name, const QString& statu
 int operatorPasswd(const QString& folder, const QString& name);
 int operatorList(const QString& folder);
 int demo(const QString& folder);
+int backup(const QString& folder, const QString& file);
+int restore(const QString& folder, const QString& file);
+int check(const QString& folder);
+int history(const QString& folder, const QString& nim, const QString& kodemk);
 
 } // namespace admin

@@ -6,6 +6,7 @@
 #include "data/AppFolder.h"
 #include "data/DbError.h"
 #include "data/Department.h"
+#include "data/Backup.h"
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 #include "sheets/Csv.h"
@@ -73,7 +74,8 @@ int importStudents(const QString& folder, const QString& file, bool check) {
         data::Transaction transaction(c);
         QStringList problems;
         QStringList made;
-        const QDate date = masterdata::today();
+        // The registration day: the computer's date, or TOVARIN_TODAY for checks.
+        const QDate date = data::backup::today();
         for (const sheets::CsvRecord& r : records) {
             const auto department = departmentOf(r.fields.value(0));
             const QString name = typedName(r.fields.value(1));

@@ -1,11 +1,16 @@
-// tovarin-admin: creates the database file and keeps its operators.
+// tovarin-admin: creates the database file, keeps its operators, makes and
+// restores copies, checks it, and shows the history of grade changes.
 
 #include "Commands.h"
 #include "ImportStudents.h"
 
+#include "data/History.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+
+#include <map>
 
 namespace {
 
@@ -16,6 +21,10 @@ const char* usage = "usage:\n"
                     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
                     "  tovarin-admin operator list [--dir DIR]\n"
                     "  tovarin-admin import-students FILE.csv [--check] [--dir DIR]\n"
+                    "  tovarin-admin backup FILE [--dir DIR]\n"
+                    "  tovarin-admin restore FILE [--dir DIR]\n"
+                    "  tovarin-admin check [--dir DIR]\n"
+                    "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
                     "DIR is the application folder; by default the tool's own folder.\n"
                     "Passwords are read from the terminal without echo, or from standard input.\n";
 
@@ -30,15 +39,19 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = QCoreApplication::applicationDirPath();
-    QString status;
+    QString status, nim, kodemk;
+    const std::map<QString, QString*> options{{QStringLiteral("--dir"), &folder},
+                                              {QStringLiteral("--status"), &status},
+                                              {QStringLiteral("--nim"), &nim},
+                                              {QStringLiteral("--kodemk"), &kodemk}};
     bool check = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--dir") || a == QLatin1String("--status")) {
+        if (const auto option = options.find(a); option != options.end()) {
             if (i + 1 >= args.size())
                 return badUsage(a + QStringLiteral(" needs a value"));
-            (a == QLatin1String("--dir") ? folder : status) = args[++i];
+            *option->second = args[++i];
         } else if (a == QLatin1String("--check")) {
             check = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
@@ -51,6 +64,8 @@ int main(int argc, char** argv) {
         }
     }
     folder = QDir(folder).absolutePath();
+    // Grades this tool writes are recorded under its command.
+    tovarin::data::history::setOperation(QStringLiteral("tovarin-admin ") + words.value(0));
     if (words == QStringList{QStringLiteral("init")})
         return admin::init(folder);
     if (words == QStringList{QStringLiteral("demo")})
@@ -65,6 +80,14 @@ int main(int argc, char** argv) {
         return admin::operatorList(folder);
     if (words.size() == 2 && words[0] == QLatin1String("import-students"))
         return admin::importStudents(folder, words[1], check);
+    if (words.size() == 2 && words[0] == QLatin1String("backup"))
+        return admin::backup(folder, words[1]);
+    if (words.size() == 2 && words[0] == QLatin1String("restore"))
+        return admin::restore(folder, words[1]);
+    if (words == QStringList{QStringLiteral("check")})
+        return admin::check(folder);
+    if (words == QStringList{QStringLiteral("history")})
+        return admin::history(folder, nim, kodemk);
     return badUsage(words.isEmpty() ? QStringLiteral("no command")
                                     : QStringLiteral("unknown command ") + words.join(' '));
 }

@@ -1,0 +1,223 @@
+// The cost of data safety: copying a 50 MB database, how long the daily copy
+// holds the thread that started it, and the save of a class of 50 students
+// with and without the history of grade changes.
+#include "data/AppFolder.h"
+#include "data/Backup.h"
+#include "data/Connection.h"
+#include "data/History.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "grades/GradeRule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tovarin::data;
+
+namespace {
+
+void print(const char* name, double value, const char* unit) {
+    std::printf("bench: %s %.2f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Fills the file without the program's connection, so no history is written.
+void fillRaw(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_safety: %s\n", error);
+        std::exit(1);
+    }
+    sqlite3_close(db);
+}
+
+// A college grown over years: grades and their history, up to about `mb` MB.
+void fillCollege(const QString& path, int grades, int history) {
+    const QByteArray sql =
+        QStringLiteral(
+            "begin;"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+            "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, Grade, "
+            "Ket) select 'MI1' || char(65 + i % 3), 1101 + i % 40, 2000000 + i / 40, "
+            "'MAHASISWA NOMOR ' || (i / 40), 80, 75, 70, 85, 78.5, 'C', 'CUKUP' from n;"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %2) "
+            "insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, "
+            "AbsenBaru, TugasBaru, UTSBaru, UASBaru, TotalBaru, GradeBaru, KetBaru) select "
+            "'2026-01-01 08:00:00', 'ADMIN', 'Pengolahan Nilai', 'TAMBAH', 2000000 + i / 40, "
+            "1101 + i % 40, 'MI1A', 80, 75, 70, 85, 78.5, 'C', 'CUKUP' from n;"
+            "commit;")
+            .arg(grades)
+            .arg(history)
+            .toUtf8();
+    fillRaw(path, sql.constData());
+}
+
+struct Row {
+    QString nim, name;
+    int absen, tugas, uts, uas;
+};
+
+// What "Simpan" of the grade screen does for one class and course: re-open the
+// connection, look up the stored grades, then one transaction with an insert
+// per row for a new class or an update per row for a stored one.
+void saveClass(const QString& folder, const std::vector<Row>& rows, bool history) {
+    Connection c;
+    c.Open(connectionStringFor(folder));
+    if (!history) {
+        Recordset triggers;
+        triggers.Open(QStringLiteral("select name from sqlite_temp_master where type = 'trigger'"),
+                      c);
+        QStringList names;
+        for (; !triggers.Eof(); triggers.MoveNext())
+            names << triggers.Text(QStringLiteral("name"));
+        for (const QString& name : names)
+            c.Execute(QStringLiteral("drop trigger temp.\"%1\"").arg(name));
+    }
+    Recordset stored;
+    stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), c,
+                {QStringLiteral("1999"), QStringLiteral("TK1C")});
+    const bool insert = stored.Eof();
+    Transaction t(c);
+    for (const Row& r : rows) {
+        const double total = tovarin::grades::weightedTotal(r.absen, r.tugas, r.uts, r.uas);
+        const QString grade = tovarin::grades::gradeForTotal(total);
+        const QString ket = tovarin::grades::remarkForGrade(grade);
+        if (insert)
+            c.Execute(QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, "
+                                     "Tugas, UTS, UAS, Total, Grade, Ket) values (?, ?, ?, ?, ?, "
+                                     "?, ?, ?, ?, ?, ?)"),
+                      {QStringLiteral("TK1C"), QStringLiteral("1999"), r.nim, r.name, r.absen,
+                       r.tugas, r.uts, r.uas, total, grade, ket});
+        else
+            c.Execute(QStringLiteral("update Nilai set absen = ?, tugas = ?, uts = ?, uas = ?, "
+                                     "total = ?, grade = ?, ket = ? where nim = ? and kelas = ? "
+                                     "and kodemk = ?"),
+                      {r.absen, r.tugas, r.uts, r.uas, total, grade, ket, r.nim,
+                       QStringLiteral("TK1C"), QStringLiteral("1999")});
+    }
+    t.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString db = QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
+    createDatabase(db);
+    // About 50 MB: 350,000 stored grades and 120,000 history rows.
+    fillCollege(db, 350000, 120000);
+    const double mb = QFileInfo(db).size() / 1048576.0;
+    print("backup_database_size", mb, "MiB");
+
+    std::vector<double> copies;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        backup::copyDatabase(db, QDir(folder).filePath(QStringLiteral("copy.mdb")));
+        copies.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    print("backup_50mb_ms", median(copies), "ms");
+
+    // The daily copy as the login starts it: the time the starting thread is
+    // held, and the longest pause of its event loop while the copy runs.
+    {
+        backup::DailyBackup daily;
+        QElapsedTimer held;
+        held.start();
+        daily.start(folder, QDate(2026, 12, 21));
+        const double startMs = held.nsecsElapsed() / 1e6;
+        QElapsedTimer tick;
+        tick.start();
+        qint64 longest = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longest = std::max(longest, tick.nsecsElapsed());
+            tick.restart();
+        });
+        beat.start(5);
+        QElapsedTimer whole;
+        whole.start();
+        double doneMs = 0;
+        QObject::connect(&daily, &backup::DailyBackup::finished, [&] {
+            doneMs = whole.nsecsElapsed() / 1e6;
+            app.quit();
+        });
+        QObject::connect(&daily, &backup::DailyBackup::failed, [&](const QString& m) {
+            std::fprintf(stderr, "bench_safety: %s\n", qPrintable(m));
+            app.exit(1);
+        });
+        if (app.exec() != 0)
+            return 1;
+        print("daily_backup_login_hold_ms", startMs, "ms");
+        print("daily_backup_event_loop_longest_pause_ms", longest / 1e6, "ms");
+        print("daily_backup_50mb_ms", doneMs, "ms");
+    }
+
+    // A class of 50 students, saved new (inserts) and saved again (updates
+    // with changed marks), with and without the history.
+    std::vector<Row> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({QStringLiteral("26030%1").arg(i, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("MAHASISWA %1").arg(i), 60 + i % 40, 55 + i % 45,
+                        50 + i % 50, 45 + i % 55});
+    history::setOperator(QStringLiteral("ADMIN"));
+    history::setOperation(QStringLiteral("Pengolahan Nilai"));
+    setApplicationFolder(folder);
+    // Every BukaKoneksi opens a connection, which installs the history's
+    // functions and triggers.
+    {
+        std::vector<double> opens;
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            Connection c;
+            c.Open(connectionStringFor(folder));
+            opens.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        print("open_connection_ms", median(opens), "ms");
+    }
+
+    // The two kinds of save take turns, so that a change in the machine's load
+    // falls on both alike.
+    std::vector<double> inserts[2], updates[2];
+    for (int run = 0; run < 25; ++run) {
+        for (const bool withHistory : {false, true}) {
+            Connection c;
+            c.Open(connectionStringFor(folder));
+            c.Execute(QStringLiteral("delete from Nilai where KodeMK = '1999'"));
+            QElapsedTimer timer;
+            timer.start();
+            saveClass(folder, rows, withHistory);
+            inserts[withHistory].push_back(timer.nsecsElapsed() / 1e6);
+            for (Row& r : rows)
+                r.uas = (r.uas + 7) % 101;
+            timer.restart();
+            saveClass(folder, rows, withHistory);
+            updates[withHistory].push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    print("save_class_50_ms", median(updates[0]), "ms");
+    print("save_class_50_history_ms", median(updates[1]), "ms");
+    print("save_class_50_new_ms", median(inserts[0]), "ms");
+    print("save_class_50_new_history_ms", median(inserts[1]), "ms");
+    return 0;
+}

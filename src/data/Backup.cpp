@@ -1,0 +1,354 @@
+#include "Backup.h"
+
+#include "ConnectionString.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace tovarin::data::backup {
+
+namespace {
+
+// How long a copy waits for the locks of other connections before it gives up.
+constexpr std::chrono::seconds lockPatience{60};
+
+QString engineText(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("disk penuh");
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("folder tidak dapat ditulis");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("database sedang dikunci program lain");
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return QStringLiteral("berkas rusak atau bukan database");
+    default:
+        return QString();
+    }
+}
+
+std::string describe(BackupError::Step step, const QString& file, const QString& detail) {
+    const char* what = "";
+    switch (step) {
+    case BackupError::Step::Source:
+        what = "cannot read the database ";
+        break;
+    case BackupError::Step::Target:
+        what = "cannot create the copy ";
+        break;
+    case BackupError::Step::Copy:
+        what = "copying failed into ";
+        break;
+    case BackupError::Step::Check:
+        what = "the copy fails the integrity check: ";
+        break;
+    case BackupError::Step::Rename:
+        what = "cannot put the copy in place: ";
+        break;
+    }
+    return (QString::fromLatin1(what) + file + QStringLiteral(": ") + detail).toStdString();
+}
+
+// An open SQLite handle, closed on every way out.
+struct Db {
+    sqlite3* db = nullptr;
+    ~Db() { close(); }
+    void close() {
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    QString error() const { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); }
+};
+
+void open(Db& d, const QString& path, int flags, BackupError::Step step) {
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d.db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        throw BackupError(step, path, d.error(), rc);
+    sqlite3_extended_result_codes(d.db, 1);
+}
+
+// The rows of "pragma integrity_check": one row "ok" for a sound file.
+QStringList integrity(sqlite3* db, int* code) {
+    QStringList rows;
+    sqlite3_stmt* stmt = nullptr;
+    *code = sqlite3_prepare_v2(db, "pragma integrity_check", -1, &stmt, nullptr);
+    if (*code != SQLITE_OK) {
+        rows << QString::fromUtf8(sqlite3_errmsg(db));
+        return rows;
+    }
+    while ((*code = sqlite3_step(stmt)) == SQLITE_ROW)
+        rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    if (*code != SQLITE_DONE)
+        rows << QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+bool sound(const QStringList& rows, int code) {
+    return code == SQLITE_DONE && rows == QStringList{QStringLiteral("ok")};
+}
+
+// Copies every page of `from` into `to`, `pages` at a time, waiting while
+// another connection holds a lock that the step needs.
+void runBackup(sqlite3* to, sqlite3* from, int pages, const QString& target,
+               BackupError::Step step) {
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        throw BackupError(step, target, QString::fromUtf8(sqlite3_errmsg(to)), sqlite3_errcode(to));
+    const auto deadline = std::chrono::steady_clock::now() + lockPatience;
+    int rc;
+    for (;;) {
+        rc = sqlite3_backup_step(b, pages);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_OK)
+            continue;
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
+            sqlite3_sleep(10);
+            continue;
+        }
+        break;
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw BackupError(step, target, QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+QString temporaryBeside(const QString& target) {
+    return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+}
+
+const QRegularExpression& dailyName() {
+    static const QRegularExpression name(QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name;
+}
+
+} // namespace
+
+BackupError::BackupError(Step step, QString file, QString detail, int engineCode)
+    : std::runtime_error(describe(step, file, detail)), m_step(step), m_file(std::move(file)),
+      m_detail(std::move(detail)), m_code(engineCode) {}
+
+QString BackupError::message() const {
+    QString what;
+    switch (m_step) {
+    case Step::Source:
+        what = QStringLiteral("Database tidak dapat dibaca:");
+        break;
+    case Step::Target:
+        what = QStringLiteral("Berkas cadangan tidak dapat dibuat:");
+        break;
+    case Step::Copy:
+        what = QStringLiteral("Database tidak dapat disalin ke:");
+        break;
+    case Step::Check:
+        what = QStringLiteral("Salinan database tidak lolos pemeriksaan:");
+        break;
+    case Step::Rename:
+        what = QStringLiteral("Berkas cadangan tidak dapat disimpan:");
+        break;
+    }
+    const QString reason = engineText(m_code);
+    QString text = what + QLatin1Char('\r') + QDir::toNativeSeparators(m_file);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\r') + reason;
+    if (!m_detail.isEmpty() && m_detail != reason)
+        text += QStringLiteral("\r(") + m_detail + QLatin1Char(')');
+    return text;
+}
+
+void copyDatabase(const QString& source, const QString& target, int pagesPerStep) {
+    if (!QFileInfo(source).isFile())
+        throw BackupError(BackupError::Step::Source, source,
+                          QStringLiteral("berkas tidak ditemukan"), SQLITE_CANTOPEN);
+    const QString part = temporaryBeside(target);
+    QFile::remove(part);
+    struct RemovePart {
+        const QString& path;
+        bool keep = false;
+        ~RemovePart() {
+            if (!keep)
+                QFile::remove(path);
+        }
+    } removePart{part};
+    {
+        Db from;
+        open(from, source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
+        sqlite3_busy_timeout(from.db, 200);
+        Db to;
+        open(to, part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+             BackupError::Step::Target);
+        runBackup(to.db, from.db, pagesPerStep, target, BackupError::Step::Copy);
+        to.close();
+    }
+    {
+        Db check;
+        open(check, part, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Check);
+        int code = 0;
+        const QStringList rows = integrity(check.db, &code);
+        if (!sound(rows, code))
+            throw BackupError(BackupError::Step::Check, target, rows.join(QStringLiteral("; ")),
+                              code);
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
+        0)
+        throw BackupError(BackupError::Step::Rename, target,
+                          QString::fromLocal8Bit(std::strerror(errno)));
+    removePart.keep = true;
+}
+
+QString whatIsWrong(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read (%1)").arg(f.errorString());
+    const QByteArray header = f.read(16);
+    f.close();
+    if (header != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("is not an SQLite database");
+    Db d;
+    try {
+        open(d, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
+    } catch (const BackupError& e) {
+        return QStringLiteral("cannot be opened: %1").arg(e.detail());
+    }
+    int code = 0;
+    const QStringList rows = integrity(d.db, &code);
+    if (!sound(rows, code))
+        return QStringLiteral("fails the integrity check: %1")
+            .arg(rows.mid(0, 3).join(QStringLiteral("; ")));
+    QStringList missing;
+    for (const QString& table : tableNames()) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(d.db,
+                           "select 1 from sqlite_master where type = 'table' and name = ? "
+                           "collate nocase",
+                           -1, &stmt, nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_ROW)
+            missing << table;
+        sqlite3_finalize(stmt);
+    }
+    if (!missing.isEmpty())
+        return QStringLiteral("is not a Tovarin database: it lacks the table%1 %2")
+            .arg(missing.size() > 1 ? QStringLiteral("s") : QString(),
+                 missing.join(QStringLiteral(", ")));
+    return QString();
+}
+
+void restoreInto(const QString& file, const QString& target) {
+    Db from;
+    open(from, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
+    Db to;
+    open(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
+    sqlite3_busy_timeout(to.db, 200);
+    // All pages in one step: the target changes in a single transaction.
+    runBackup(to.db, from.db, -1, target, BackupError::Step::Copy);
+}
+
+QString databaseIn(const QString& folder) {
+    return findFileIgnoringCase(folder, QStringLiteral("DBNILAI.mdb"));
+}
+
+QDate today() {
+    const QString fixed = qEnvironmentVariable("TOVARIN_TODAY");
+    if (!fixed.isEmpty()) {
+        const QDate day = QDate::fromString(fixed, Qt::ISODate);
+        if (day.isValid())
+            return day;
+    }
+    return QDate::currentDate();
+}
+
+QString backupFolder(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("backup"));
+}
+
+QString dailyBackupPath(const QString& folder, const QDate& day) {
+    return QDir(backupFolder(folder))
+        .filePath(QStringLiteral("DBNILAI-%1.mdb").arg(day.toString(Qt::ISODate)));
+}
+
+QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
+    const QString target = dailyBackupPath(folder, day);
+    if (QFileInfo::exists(target))
+        return QString();
+    const QString dir = backupFolder(folder);
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+        throw BackupError(BackupError::Step::Target, dir,
+                          QStringLiteral("folder tidak dapat dibuat"), SQLITE_CANTOPEN);
+    // Pieces left by a copy that was cut off.
+    const QDir backups(dir);
+    for (const QFileInfo& left : backups.entryInfoList({QStringLiteral("*.part")}, QDir::Files))
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+            QFile::remove(left.filePath());
+    copyDatabase(databaseIn(folder), target);
+    QStringList daily;
+    for (const QString& name : backups.entryList(QDir::Files, QDir::Name))
+        if (dailyName().match(name).hasMatch())
+            daily << name;
+    daily.sort(Qt::CaseInsensitive);
+    for (qsizetype i = 0; i + keep < daily.size(); ++i)
+        QFile::remove(backups.filePath(daily[i]));
+    return target;
+}
+
+DailyBackup::DailyBackup(QObject* parent) : QObject(parent) {}
+
+DailyBackup::~DailyBackup() {
+    wait();
+}
+
+void DailyBackup::wait() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void DailyBackup::start(const QString& folder, const QDate& day) {
+    wait();
+    m_thread = std::thread([this, folder, day] {
+        QString made;
+        QString failure;
+        try {
+            made = runDailyBackup(folder, day);
+        } catch (const BackupError& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, made, failure] {
+                if (failure.isEmpty())
+                    emit finished(made);
+                else
+                    emit failed(QStringLiteral("Cadangan harian database gagal dibuat.\r") +
+                                failure +
+                                QStringLiteral("\rPekerjaan dapat dilanjutkan; cadangan dicoba "
+                                               "lagi pada login berikutnya."));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace tovarin::data::backup

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <stdexcept>
+#include <thread>
+
+namespace tovarin::data::backup {
+
+// How many daily copies backup/ keeps: the newest, by the date in their names.
+constexpr int dailyBackupsKept = 14;
+
+// A copy that could not be made. what() is for the database tool; message()
+// is the Indonesian text for the operator, lines separated by a carriage return.
+class BackupError : public std::runtime_error {
+public:
+    enum class Step { Source, Target, Copy, Check, Rename };
+    BackupError(Step step, QString file, QString detail, int engineCode = 0);
+
+    Step step() const { return m_step; }
+    const QString& file() const { return m_file; }
+    const QString& detail() const { return m_detail; }
+    QString message() const;
+
+private:
+    Step m_step;
+    QString m_file;
+    QString m_detail;
+    int m_code;
+};
+
+// A consistent copy of the database file `source`, made with the engine's
+// online backup API, so it is right while the program has the file open and
+// writes to it: a writer waits for at most one step of `pagesPerStep` pages,
+// and a change made between steps starts the copy again. The copy is written
+// to a temporary file beside `target`, passes the integrity check, and only
+// then replaces `target`. Throws BackupError; `target` is then untouched.
+void copyDatabase(const QString& source, const QString& target, int pagesPerStep = 1024);
+
+// Why `file` cannot be taken for DBNILAI.mdb (not an SQLite file, damaged,
+// or lacking some of the fourteen tables), or empty when it can.
+QString whatIsWrong(const QString& file);
+
+// Writes the database `file` over the database `target` through the backup
+// API, in one write transaction of `target`: a program that has it open sees
+// either the old or the new database. Throws BackupError.
+void restoreInto(const QString& file, const QString& target);
+
+// The application folder's database file (found without regard to case).
+QString databaseIn(const QString& folder);
+
+// Today for the daily copies: the computer's date, or TOVARIN_TODAY=YYYY-MM-DD.
+QDate today();
+QString backupFolder(const QString& folder); // <folder>/backup
+QString dailyBackupPath(const QString& folder, const QDate& day);
+
+// Makes the day's copy backup/DBNILAI-YYYY-MM-DD.mdb unless it exists, then
+// removes the oldest daily copies beyond `keep`. Returns the file made, or
+// empty when the day already had its copy. Throws BackupError.
+QString runDailyBackup(const QString& folder, const QDate& day, int keep = dailyBackupsKept);
+
+// Runs runDailyBackup on a thread of its own, so the windows go on at once.
+// The signals arrive on the thread this object lives on. The destructor waits
+// for a copy under way.
+class DailyBackup : public QObject {
+    Q_OBJECT
+public:
+    explicit DailyBackup(QObject* parent = nullptr);
+    ~DailyBackup() override;
+    void start(const QString& folder, const QDate& day);
+    void wait();
+
+signals:
+    void finished(const QString& made);
+    // The Indonesian text for the operator.
+    void failed(const QString& message);
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace tovarin::data::backup

@@ -1,0 +1,119 @@
+#include "HealthCheck.h"
+
+#include "DbError.h"
+#include "Handle.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <vector>
+
+namespace tovarin::data {
+
+namespace {
+
+std::vector<QVariantList> rows(detail::Handle& h, const QString& sql) {
+    detail::Statement stmt = detail::prepare(h, sql, sql, {});
+    std::vector<QVariantList> result;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        QVariantList row;
+        for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c)
+            row << detail::columnValue(stmt.get(), c);
+        result.push_back(row);
+    }
+    if (rc != SQLITE_DONE)
+        detail::fail(h, sql);
+    return result;
+}
+
+QString number(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("(empty)") : QString::number(v.toDouble(), 'g', 15);
+}
+
+// A row of `table` whose `column` has no counterpart in `other`.
+struct Orphan {
+    const char* table;
+    const char* columns; // shown: the first is the missing key
+    const char* column;
+    const char* other;
+    const char* what;
+};
+
+const Orphan orphans[] = {
+    {"Nilai", "NIM, KodeMK, Kelas", "NIM", "Mahasiswa", "no such student"},
+    {"Nilai", "KodeMK, NIM, Kelas", "KodeMK", "MataKuliah", "no such course"},
+    {"NilaiHer", "NIM, KodeMK", "NIM", "Mahasiswa", "no such student"},
+    {"NilaiHer", "KodeMK, NIM", "KodeMK", "MataKuliah", "no such course"},
+    {"PesertaHer", "Nim, KodeMK", "Nim", "Mahasiswa", "no such student"},
+    {"PesertaHer", "KodeMK, Nim", "KodeMK", "MataKuliah", "no such course"},
+    {"DETAILDOSEN", "KodeDsn, KodeMK, Kelas", "KodeDsn", "Dosen", "no such lecturer"},
+    {"DETAILDOSEN", "KodeMK, KodeDsn, Kelas", "KodeMK", "MataKuliah", "no such course"},
+};
+
+} // namespace
+
+HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
+    if (!QFileInfo(databasePath).isFile())
+        throw DbError(DbError::Kind::Open, databasePath, QStringLiteral("berkas tidak ditemukan"));
+    detail::Handle h;
+    h.path = databasePath;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &h.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        throw DbError(DbError::Kind::Open, databasePath,
+                      QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory"));
+    sqlite3_busy_timeout(h.db, 3000);
+
+    HealthReport report;
+    try {
+        for (const QVariantList& row : rows(h, QStringLiteral("pragma integrity_check")))
+            if (row.value(0).toString() != QLatin1String("ok"))
+                report.integrity << row.value(0).toString();
+    } catch (const DbError& e) {
+        report.integrity << e.engineMessage();
+        return report; // nothing more can be read from it
+    }
+
+    try {
+        for (const Orphan& o : orphans) {
+            const QString sql =
+                QStringLiteral("select %1 from %2 t where not exists (select 1 from %3 o where "
+                               "o.%4 = t.%4) order by %1")
+                    .arg(QLatin1String(o.columns), QLatin1String(o.table), QLatin1String(o.other),
+                         QLatin1String(o.column));
+            const QStringList names = QString::fromLatin1(o.columns).split(QStringLiteral(", "));
+            for (const QVariantList& row : rows(h, sql)) {
+                QStringList parts;
+                for (int i = 0; i < names.size(); ++i)
+                    parts << names[i] + QLatin1Char(' ') + row.value(i).toString();
+                report.findings << QStringLiteral("%1: %2: %3")
+                                       .arg(QLatin1String(o.table),
+                                            parts.join(QStringLiteral(", ")),
+                                            QLatin1String(o.what));
+            }
+        }
+        const QString totals = QStringLiteral(
+            "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
+            "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
+            "order by NIM, KodeMK");
+        for (const QVariantList& row : rows(h, totals)) {
+            const double expected =
+                rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(), row[6].toDouble());
+            const bool agrees = !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
+            if (!agrees)
+                report.findings << QStringLiteral(
+                                       "Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
+                                       "marks %5, %6, %7, %8 give %9")
+                                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                            number(row[7]), number(row[3]), number(row[4]),
+                                            number(row[5]), number(row[6]),
+                                            QString::number(expected, 'g', 15));
+        }
+    } catch (const DbError& e) {
+        report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
+    }
+    return report;
+}
+
+} // namespace tovarin::data

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tovarin::data {
+
+// The total of four marks (absen, tugas, uts, uas) under the grade rule.
+using TotalRule = std::function<double(double, double, double, double)>;
+
+// What the office wants to know about a database file and its schema cannot
+// enforce. The file is opened read-only and nothing is changed.
+struct HealthReport {
+    QStringList integrity; // what the engine's integrity check found; empty when sound
+    QStringList findings;  // one line each, for the database tool
+    bool ok() const { return integrity.isEmpty() && findings.isEmpty(); }
+};
+
+// Looks for grades (Nilai, NilaiHer, PesertaHer) of a student or course that
+// no longer exists, assignments (DETAILDOSEN) of a missing lecturer or course,
+// and totals of Nilai that disagree with their four marks under `rule`. A
+// total that a remedial mark has rewritten (a NilaiHer row of the same
+// student and course) is not compared. Throws DbError when the file cannot be
+// opened.
+HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
+
+} // namespace tovarin::data

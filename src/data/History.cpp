@@ -1,0 +1,172 @@
+#include "History.h"
+
+#include "Handle.h"
+#include "Recordset.h"
+#include "Schema.h"
+
+#include <QStringList>
+
+#include <mutex>
+
+namespace tovarin::data::history {
+
+namespace {
+
+std::mutex sessionMutex;
+QString operatorName;
+QString operationText;
+std::function<QString()> operationSource;
+
+const char* const marks[] = {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "Ket"};
+
+// One trigger: `action` names the row, `sides` are "old", "new" or both.
+QString triggerStatement(const char* name, const char* event, const char* action,
+                         const QStringList& sides, const QString& when) {
+    QStringList columns{QStringLiteral("Waktu"),   QStringLiteral("NamaOpr"),
+                        QStringLiteral("Operasi"), QStringLiteral("Aksi"),
+                        QStringLiteral("NIM"),     QStringLiteral("KodeMK"),
+                        QStringLiteral("Kelas")};
+    const QString key =
+        sides.contains(QStringLiteral("new")) ? QStringLiteral("new") : QStringLiteral("old");
+    QStringList values{QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"),
+                       QStringLiteral("tv_operator()"),
+                       QStringLiteral("tv_operasi()"),
+                       QStringLiteral("'%1'").arg(QLatin1String(action)),
+                       key + ".NIM",
+                       key + ".KodeMK",
+                       key + ".Kelas"};
+    for (const QString& side : sides)
+        for (const char* m : marks) {
+            columns << QLatin1String(m) + (side == QLatin1String("old") ? QStringLiteral("Lama")
+                                                                        : QStringLiteral("Baru"));
+            values << side + QLatin1Char('.') + QLatin1String(m);
+        }
+    return QStringLiteral("create temp trigger if not exists %1 after %2 on main.Nilai %3"
+                          "begin insert into RiwayatNilai (%4) values (%5); end")
+        .arg(QLatin1String(name), QLatin1String(event), when, columns.join(QStringLiteral(", ")),
+             values.join(QStringLiteral(", ")));
+}
+
+QStringList triggerStatements() {
+    QStringList changed;
+    for (const char* column : {"NIM", "KodeMK", "Kelas"})
+        changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(column));
+    for (const char* m : marks)
+        changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(m));
+    return {
+        triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {}),
+        triggerStatement(
+            "tv_riwayat_ubah", "update", "UBAH", {QStringLiteral("old"), QStringLiteral("new")},
+            QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' ')),
+        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {}),
+    };
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void operatorFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, currentOperator());
+}
+
+void operationFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::function<QString()> source;
+    QString text;
+    {
+        std::lock_guard lock(sessionMutex);
+        source = operationSource;
+        text = operationText;
+    }
+    resultText(ctx, source ? source() : text);
+}
+
+// Runs `sql` on a raw handle; a failure becomes a DbError naming the file.
+void run(sqlite3* db, const QString& path, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw DbError(DbError::Kind::Open, path, message);
+    }
+}
+
+bool hasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select 1 from main.sqlite_master where type = 'table' and name = ? "
+                           "collate nocase",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    detail::Statement stmt(raw);
+    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+} // namespace
+
+QString tableName() {
+    return QStringLiteral("RiwayatNilai");
+}
+
+void setOperator(const QString& name) {
+    std::lock_guard lock(sessionMutex);
+    operatorName = name;
+}
+
+QString currentOperator() {
+    std::lock_guard lock(sessionMutex);
+    return operatorName;
+}
+
+void setOperation(const QString& text) {
+    std::lock_guard lock(sessionMutex);
+    operationText = text;
+}
+
+void setOperationSource(std::function<QString()> source) {
+    std::lock_guard lock(sessionMutex);
+    operationSource = std::move(source);
+}
+
+void addTable(sqlite3* db, const QString& path) {
+    if (!hasTable(db, "Nilai") || hasTable(db, "RiwayatNilai"))
+        return;
+    run(db, path, QStringLiteral("begin immediate"));
+    // Another program may have added it in the meantime.
+    if (!hasTable(db, "RiwayatNilai"))
+        for (const QString& statement : historyStatements())
+            run(db, path, engineStatement(statement));
+    run(db, path, QStringLiteral("commit"));
+}
+
+void install(sqlite3* db, const QString& path) {
+    sqlite3_create_function_v2(db, "tv_operator", 0, SQLITE_UTF8, nullptr, operatorFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tv_operasi", 0, SQLITE_UTF8, nullptr, operationFunction,
+                               nullptr, nullptr, nullptr);
+    if (!hasTable(db, "Nilai") || sqlite3_db_readonly(db, "main") == 1)
+        return;
+    try {
+        addTable(db, path);
+    } catch (const DbError&) {
+        if (sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (const QString& trigger : triggerStatements())
+        run(db, path, trigger);
+}
+
+void open(Recordset& rs, Connection& connection, const QString& nim, const QString& kodemk) {
+    rs.Open(QStringLiteral("select * from RiwayatNilai where (? = '' or NIM = ?) and "
+                           "(? = '' or KodeMK = ?) order by Nomor desc"),
+            connection, {nim, nim, kodemk, kodemk});
+}
+
+} // namespace tovarin::data::history

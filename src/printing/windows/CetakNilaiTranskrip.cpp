@@ -1,0 +1,73 @@
+#include "CetakNilaiTranskrip.h"
+
+#include "PrintCommand.h"
+#include "data/Recordset.h"
+#include "printing/ReportControl.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Guard.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Window.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using tovarin::ui::MessageBox;
+namespace pw = tovarin::printwindows;
+
+CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("CetakNilaiTranskrip"));
+    setWindowTitle(QStringLiteral("Nilai Transkrip"));
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    Frame2->setFrameShadow(QFrame::Sunken);
+    Combo1 = pw::newCombo(Frame2, QStringLiteral("Combo1"), 30);
+    Command1 =
+        pw::newButton(Frame2, QStringLiteral("Command1"), QStringLiteral("Cetak Nilai Transkrip"));
+
+    CR = new tovarin::printing::ReportControl(this);
+    CR->setObjectName(QStringLiteral("CR"));
+
+    auto* row = new QHBoxLayout(Frame2);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(10);
+    row->addWidget(Combo1, 1);
+    row->addWidget(Command1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->addWidget(Frame2);
+
+    connect(Command1, &QPushButton::clicked, this, &CetakNilaiTranskrip::Command1_Click);
+
+    pw::showText(Combo1, QStringLiteral("Jurusan"));
+    setFixedSize(sizeHint());
+    tovarin::ui::centerOnScreen(this);
+    Combo1->setFocus();
+}
+
+void CetakNilaiTranskrip::Form_Load() {
+    Module1::BukaKoneksi();
+    tovarin::data::Recordset rs;
+    rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
+    rs.Requery();
+    pw::addRows(rs, QStringLiteral("Jurusan"), {Combo1});
+    pw::showText(Combo1, QStringLiteral("Jurusan"));
+}
+
+void CetakNilaiTranskrip::Command1_Click() {
+    const QString department = Combo1->currentText();
+    if (department == QLatin1String("Jurusan") || department.isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Pilih Jurusannya"));
+        Combo1->setFocus();
+        return;
+    }
+    tovarin::ui::guarded(this, [&] {
+        pw::printReport(CR, QStringLiteral("\\Nilai Transkrip.rpt"),
+                        pw::departmentFormula(department));
+    });
+}

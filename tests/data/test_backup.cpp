@@ -1,0 +1,179 @@
+#include "data/AppFolder.h"
+#include "data/Backup.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <thread>
+
+using namespace tovarin::data;
+using tovarin::test::TestFolder;
+
+namespace {
+
+int count(const QString& database, const QString& table) {
+    Connection c;
+    c.Open("PROVIDER=SQLite;Data Source=" + database);
+    Recordset rs;
+    rs.Open("select count(*) as N from " + table, c);
+    return rs.Field("N").toInt();
+}
+
+// Enough rows that a copy of a few pages at a time takes many steps.
+void fill(const TestFolder& f, int students) {
+    f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+           "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) select 2500000 + i, "
+           "'MAHASISWA DENGAN NAMA PANJANG ' || i, 'MANAJEMEN INFORMATIKA', 'MI1A' from n",
+           {students});
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Another connection has an open write transaction while the copy runs,
+    // and commits in the middle of it: the copy holds one state or the other.
+    void copyWhileAnotherConnectionWrites() {
+        TestFolder f;
+        fill(f, 20000);
+        Connection writer;
+        writer.Open(f.connectionString());
+        auto transaction = std::make_unique<Transaction>(writer);
+        for (int i = 0; i < 200; ++i)
+            writer.Execute("insert into Dosen (KodeDsn, NamaDsn) values (?, 'BARU')",
+                           {QString::number(i)});
+        const QString copy = QDir(f.path()).filePath("salinan.mdb");
+        std::exception_ptr failure;
+        std::thread copier([&] {
+            try {
+                backup::copyDatabase(f.databasePath(), copy, 4);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        QTest::qWait(5);
+        transaction->commit();
+        copier.join();
+        QVERIFY(!failure);
+        QVERIFY(backup::whatIsWrong(copy).isEmpty());
+        const int dosen = count(copy, "Dosen");
+        QVERIFY2(dosen == 0 || dosen == 200, qPrintable(QString::number(dosen)));
+        QCOMPARE(count(copy, "Mahasiswa"), 20000);
+        QVERIFY(QDir(f.path()).entryList({"*.part"}).isEmpty());
+    }
+
+    void refusedFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text file") << "text"
+                                   << "not an SQLite database";
+        QTest::newRow("truncated database") << "truncated"
+                                            << "integrity";
+        QTest::newRow("another program's database") << "other"
+                                                    << "lacks the tables";
+    }
+    void refusedFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TestFolder f;
+        fill(f, 5000);
+        const QString file = QDir(f.path()).filePath("masuk.mdb");
+        if (kind == "text") {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("NIM;Nama\n2501001;ANDI\n");
+        } else if (kind == "truncated") {
+            QVERIFY(QFile::copy(f.databasePath(), file));
+            QFile out(file);
+            QVERIFY(out.resize(out.size() / 2));
+        } else {
+            sqlite3* db = nullptr;
+            sqlite3_open(file.toUtf8().constData(), &db);
+            sqlite3_exec(db, "create table Nilai (a); create table Kas (b)", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(db);
+        }
+        const QString wrong = backup::whatIsWrong(file);
+        QVERIFY2(wrong.contains(reason), qPrintable(wrong));
+        QVERIFY(backup::whatIsWrong(f.databasePath()).isEmpty());
+    }
+
+    // A program that has the database open sees the restored one at once.
+    void restoreUnderAnOpenConnection() {
+        TestFolder f;
+        f.exec("insert into Dosen values ('D1', 'LAMA')");
+        const QString copy = QDir(f.path()).filePath("salinan.mdb");
+        backup::copyDatabase(f.databasePath(), copy);
+        Connection open;
+        open.Open(f.connectionString());
+        open.Execute("update Dosen set NamaDsn = 'BARU'");
+        backup::restoreInto(copy, f.databasePath());
+        Recordset rs;
+        rs.Open("select NamaDsn from Dosen", open);
+        QCOMPARE(rs.Text("NamaDsn"), QString("LAMA"));
+        open.Execute("update Dosen set NamaDsn = 'SESUDAH'");
+        QCOMPARE(count(f.databasePath(), "Dosen"), 1);
+    }
+
+    // One copy a day; the fifteenth removes the oldest.
+    void dailyCopiesKeepFourteen() {
+        TestFolder f;
+        const QDate first(2026, 12, 1);
+        for (int d = 0; d < 15; ++d)
+            QCOMPARE(backup::runDailyBackup(f.path(), first.addDays(d)),
+                     backup::dailyBackupPath(f.path(), first.addDays(d)));
+        QVERIFY(backup::runDailyBackup(f.path(), first.addDays(14)).isEmpty());
+        const QStringList kept = QDir(backup::backupFolder(f.path())).entryList(QDir::Files);
+        QCOMPARE(kept.size(), backup::dailyBackupsKept);
+        QVERIFY(!kept.contains("DBNILAI-2026-12-01.mdb"));
+        QVERIFY(kept.contains("DBNILAI-2026-12-02.mdb"));
+        QVERIFY(kept.contains("DBNILAI-2026-12-15.mdb"));
+        QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("cannot"));
+    }
+
+    void todayFromTheEnvironment() {
+        qputenv("TOVARIN_TODAY", "2027-01-05");
+        QCOMPARE(backup::today(), QDate(2027, 1, 5));
+        qputenv("TOVARIN_TODAY", "");
+        QCOMPARE(backup::today(), QDate::currentDate());
+    }
+
+    // The daily copy runs beside the windows and tells a failure once.
+    void dailyCopyOnItsOwnThread() {
+        TestFolder f;
+        backup::DailyBackup daily;
+        QSignalSpy made(&daily, &backup::DailyBackup::finished);
+        QSignalSpy failed(&daily, &backup::DailyBackup::failed);
+        daily.start(f.path(), QDate(2026, 12, 21));
+        QTRY_COMPARE(made.size(), 1);
+        QVERIFY(QFileInfo::exists(backup::dailyBackupPath(f.path(), QDate(2026, 12, 21))));
+
+        TestFolder blocked;
+        QFile file(backup::backupFolder(blocked.path())); // a file where the folder should be
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        backup::DailyBackup failing;
+        QSignalSpy told(&failing, &backup::DailyBackup::failed);
+        failing.start(blocked.path(), QDate(2026, 12, 21));
+        QTRY_COMPARE(told.size(), 1);
+        const QString message = told[0][0].toString();
+        QVERIFY2(message.startsWith("Cadangan harian database gagal dibuat.\r"),
+                 qPrintable(message));
+        QVERIFY(message.contains("folder tidak dapat dibuat"));
+        QTest::qWait(50);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(failed.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"

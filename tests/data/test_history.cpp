@@ -1,0 +1,189 @@
+#include "data/Connection.h"
+#include "data/History.h"
+#include "data/Recordset.h"
+#include "support/TestFolder.h"
+#include "toolkit/Adodc.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace tovarin::data;
+using tovarin::test::TestFolder;
+
+namespace {
+
+const QString insertNilai = "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                            "UAS, Total, Grade, Ket) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const QString updateNilai = "update Nilai set Absen = ?, Tugas = ?, UTS = ?, UAS = ?, Total = ?, "
+                            "Grade = ?, Ket = ? where NIM = ? and KodeMK = ? and Kelas = ?";
+
+// The rows of the history, oldest first, as "Aksi NIM Operator Operasi Lama>Baru".
+QStringList historyRows(Connection& c) {
+    Recordset rs;
+    rs.Open("select * from RiwayatNilai order by Nomor", c);
+    QStringList rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5>%6")
+                    .arg(rs.Text("Aksi"), rs.Text("NIM"), rs.Text("NamaOpr"), rs.Text("Operasi"),
+                         rs.Text("UASLama") + "/" + rs.Text("KetLama"),
+                         rs.Text("UASBaru") + "/" + rs.Text("KetBaru"));
+    return rows;
+}
+
+int count(Connection& c, const QString& table) {
+    Recordset rs;
+    rs.Open("select count(*) as N from " + table, c);
+    return rs.Field("N").toInt();
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        history::setOperator("BUDI");
+        history::setOperationSource({});
+        history::setOperation("Pengolahan Nilai");
+    }
+
+    // A first save inserts, a second updates; only changed grades leave a row.
+    void classSaveRecordsEveryChangedGrade() {
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        {
+            Transaction t(c);
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501002", "BUDI", 50, 50, 50, 50, 50.0, "D", "KURANG"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501003", "CITRA", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN"});
+            t.commit();
+        }
+        history::setOperator("SITI");
+        {
+            Transaction t(c);
+            c.Execute(updateNilai, {80, 80, 80, 80, 80.0, "C", "CUKUP", "2501001", "1101", "MI1A"});
+            c.Execute(updateNilai,
+                      {50, 50, 50, 100, 70.0, "C", "CUKUP", "2501002", "1101", "MI1A"});
+            c.Execute(updateNilai, {90, 90, 90, 80, 86.0, "B", "BAIK", "2501003", "1101", "MI1A"});
+            t.commit();
+        }
+        history::setOperation("tovarin-admin hapus");
+        c.Execute("delete from Nilai where NIM = ?", {"2501003"});
+        QCOMPARE(historyRows(c), (QStringList{
+                                     "TAMBAH 2501001 BUDI Pengolahan Nilai />80/CUKUP",
+                                     "TAMBAH 2501002 BUDI Pengolahan Nilai />50/KURANG",
+                                     "TAMBAH 2501003 BUDI Pengolahan Nilai />90/MEMUASKAN",
+                                     "UBAH 2501002 SITI Pengolahan Nilai 50/KURANG>100/CUKUP",
+                                     "UBAH 2501003 SITI Pengolahan Nilai 90/MEMUASKAN>80/BAIK",
+                                     "HAPUS 2501003 SITI tovarin-admin hapus 80/BAIK>/",
+                                 }));
+        Recordset rs;
+        history::open(rs, c, "2501002", "1101");
+        QCOMPARE(rs.RecordCount(), 2);
+        QCOMPARE(rs.Text("Aksi"), QString("UBAH")); // newest first
+        QCOMPARE(rs.Field("TotalLama").toDouble(), 50.0);
+        QCOMPARE(rs.Field("TotalBaru").toDouble(), 70.0);
+        QVERIFY(!rs.Text("Waktu").isEmpty());
+    }
+
+    // An engine error in the middle of a save: neither grades nor history.
+    void failedSaveLeavesNoHistory() {
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        c.Execute(insertNilai,
+                  {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+        const int before = count(c, "RiwayatNilai");
+        const QString failing = "insert into Nilai (NIM) select value from json_each(?)";
+        try {
+            Transaction t(c);
+            c.Execute(updateNilai,
+                      {90, 90, 90, 90, 90.0, "A", "MEMUASKAN", "2501001", "1101", "MI1A"});
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501002", "BUDI", 1, 1, 1, 1, 1.0, "E", "GAGAL"});
+            // The engine rejects this one while it runs.
+            c.Execute(failing, {"bukan json"});
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError&) {
+        }
+        QCOMPARE(count(c, "RiwayatNilai"), before);
+        Recordset rs;
+        rs.Open("select * from Nilai", c);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Field("UAS").toInt(), 80);
+        // The statement that failed runs again on the same connection.
+        c.Execute(failing, {"[\"2501009\"]"});
+        QCOMPARE(count(c, "Nilai"), 2);
+        QCOMPARE(count(c, "RiwayatNilai"), before + 1);
+    }
+
+    // A mark changed in a grid: one row with before and after, from the
+    // window the source names.
+    void gridEditOfOneMark() {
+        TestFolder f;
+        f.exec(insertNilai,
+               {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+        f.exec(insertNilai,
+               {"MI1A", "1101", "2501002", "BUDI", 70, 70, 70, 70, 70.0, "C", "CUKUP"});
+        history::setOperationSource([] { return QStringLiteral("Entri Nilai Her"); });
+        tovarin::ui::Adodc grid;
+        grid.setConnectionString(f.connectionString());
+        grid.setRecordSource("select * from Nilai where KodeMK = ? and Kelas = ? order by NIM",
+                             {"1101", "MI1A"});
+        grid.Refresh();
+        grid.setField("UAS", 100);
+        grid.setField("Total", 88.0);
+        grid.setField("Grade", "B");
+        grid.setField("Ket", "BAIK");
+        grid.MoveNext();
+        grid.MoveNext();
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select * from RiwayatNilai where Aksi = 'UBAH'", c);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text("NIM"), QString("2501001"));
+        QCOMPARE(rs.Text("Operasi"), QString("Entri Nilai Her"));
+        QCOMPARE(rs.Text("NamaOpr"), QString("BUDI"));
+        QCOMPARE(rs.Field("UASLama").toInt(), 80);
+        QCOMPARE(rs.Field("UASBaru").toInt(), 100);
+        QCOMPARE(rs.Field("AbsenLama").toInt(), 80);
+        QCOMPARE(rs.Field("AbsenBaru").toInt(), 80);
+        QCOMPARE(rs.Text("GradeBaru"), QString("B"));
+    }
+
+    // The file holds the table only: other programs write without history,
+    // and a file made before the history gets the table when it is opened.
+    void fileKeepsOnlyTheTable() {
+        TestFolder f;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "insert into Nilai (NIM, KodeMK, Kelas, UAS) values "
+                              "('2501001', '1101', 'MI1A', 70); drop table RiwayatNilai",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        Connection c;
+        c.Open(f.connectionString());
+        QCOMPARE(count(c, "RiwayatNilai"), 0);
+        c.Execute("update Nilai set UAS = 75");
+        QCOMPARE(count(c, "RiwayatNilai"), 1);
+        QCOMPARE(sqlite3_exec(other, "update Nilai set UAS = 80", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(count(c, "RiwayatNilai"), 1);
+        Recordset rs;
+        rs.Open("select count(*) as N from sqlite_master where type = 'trigger'", c);
+        QCOMPARE(rs.Field("N").toInt(), 0);
+        sqlite3_close(other);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "test_history.moc"
