@@ -31,6 +31,12 @@ void fail(Handle& handle, const QString& statement) {
 
 Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
                   const Params& params) {
+    Statement stmt = compile(handle, sql, shownText);
+    bind(handle, stmt.get(), shownText, params);
+    return stmt;
+}
+
+Statement compile(Handle& handle, const QString& sql, const QString& shownText) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle.db, utf8.constData(), int(utf8.size()), &raw, nullptr) !=
@@ -39,6 +45,10 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
     Statement stmt(raw);
     if (!stmt)
         throw DbError(DbError::Kind::Statement, shownText, QStringLiteral("empty statement"));
+    return stmt;
+}
+
+void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params) {
     const int expected = sqlite3_bind_parameter_count(raw);
     if (expected != params.size())
         throw DbError(
@@ -84,7 +94,6 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
         if (rc != SQLITE_OK)
             fail(handle, shownText);
     }
-    return stmt;
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int column) {
