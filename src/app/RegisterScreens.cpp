@@ -1,5 +1,8 @@
 #include "RegisterScreens.h"
 
+#include "grades/OlahNilai2.h"
+#include "semester/TransferMhs.h"
+#include "semester/UpdateMaster.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -8,4 +11,7 @@
 void registerScreens() {
     [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
         tovarin::ui::ScreenRegistry::instance();
+    registry.add("mnupdatemaster", [] { return new UpdateMaster; }, false);
+    registry.add("mntransmhs", [] { return new TransferMhs; }, true);
+    registry.add("mnolahnilai", [] { return new OlahNilai2; }, true);
 }

@@ -6,6 +6,8 @@
 #include "data/PreparedStatement.h"
 #include "data/Recordset.h"
 
+#include <algorithm>
+
 namespace tovarin::semester {
 
 using data::Connection;
@@ -30,20 +32,34 @@ int rebuildMaster(Connection& connection, const Progress& progress) {
     connection.Execute(QStringLiteral("Delete From Master"));
     data::PreparedStatement insert(connection,
                                    QStringLiteral("insert into Master (NIM, KodeMK) values (?, ?)"));
+    // For the progress only: about as many pairs as students times courses.
+    int expected = 0;
+    if (progress) {
+        for (const char* digit : {"1", "2", "3"}) {
+            const QString d = QString::fromLatin1(digit);
+            Recordset students;
+            students.Open(QStringLiteral("select count(*) from mahasiswa where mid(nim,4,1) = ?"),
+                          connection, {d});
+            Recordset courses;
+            courses.Open(QStringLiteral("select count(*) from matakuliah where left(kodemk,1) = ?"),
+                         connection, {d});
+            expected += students.Value(0).toInt() * courses.Value(0).toInt();
+        }
+    }
     int written = 0;
-    for (int d = 0; d < 3; ++d) {
-        data::ForwardQuery pairs(connection, QString::fromLatin1(pairsOf[d]));
+    for (const char* statement : pairsOf) {
+        data::ForwardQuery pairs(connection, QString::fromLatin1(statement));
         const int nim = pairs.FieldIndex(QStringLiteral("nim"));
         const int kodemk = pairs.FieldIndex(QStringLiteral("kodemk"));
         // An empty result has no first row: the department adds nothing.
         for (; !pairs.Eof(); pairs.MoveNext()) {
             insert.Execute(pairs, {nim, kodemk});
-            if (progress && ++written % progressEvery == 0)
-                progress(d, 3);
+            if (++written % progressEvery == 0 && progress)
+                progress(written, std::max(expected, written));
         }
-        if (progress)
-            progress(d + 1, 3);
     }
+    if (progress)
+        progress(written, written);
     work.commit();
     return written;
 }
@@ -62,7 +78,7 @@ int transferMahasiswa(Connection& connection, const Progress& progress) {
     int row = 0;
     for (students.MoveFirst(); !students.Eof(); students.MoveNext()) {
         insert.Execute({students.Value(nim), students.Value(nama), students.Value(kelas)});
-        if (progress && ++row % progressEvery == 0)
+        if (++row % progressEvery == 0 && progress)
             progress(row, count);
     }
     work.commit();
