@@ -139,7 +139,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     outer->addLayout(choice);
     outer->addWidget(DataGrid1, 1);
     outer->addLayout(buttons);
-    resize(920, 600);
+    resize(960, 640);
     tovarin::ui::centerOnScreen(this);
 
     setTabOrder(Combo1, Combo2);
