@@ -52,6 +52,13 @@ private:
     tovarin::ui::Adodc& m_source;
 };
 
+// Empties a box's text and leaves no entry chosen, so that the arrow key picks
+// the first entry; the list keeps its entries.
+void emptyText(QComboBox* box) {
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
 } // namespace
 
 OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
@@ -180,7 +187,7 @@ void OlahNilai2::Form_Load() {
     for (; !Module1::Rs5->Eof(); Module1::Rs5->MoveNext())
         Combo1->addItem(tovarin::ui::codedEntry(Module1::Rs5->Text(QStringLiteral("kodedsn")),
                                                 Module1::Rs5->Text(QStringLiteral("namadsn"))));
-    Combo1->setEditText(QString());
+    emptyText(Combo1);
     Semula();
 }
 
@@ -202,11 +209,10 @@ void OlahNilai2::Combo1_Click() {
                                     "matakuliah.kodemk where detaildosen.kodedsn = ?"),
                      *Module1::Conn, {kodeDosen()});
         Combo2->clear();
-        Combo2->setEditText(QString());
         for (; !courses.Eof(); courses.MoveNext())
             Combo2->addItem(tovarin::ui::codedEntry(courses.Text(QStringLiteral("kodemk")),
                                                     courses.Text(QStringLiteral("namamk"))));
-        Combo2->setEditText(QString());
+        emptyText(Combo2);
     });
 }
 
@@ -218,10 +224,9 @@ void OlahNilai2::Combo2_Click() {
             QStringLiteral("select kelas from detaildosen where kodedsn = ? and kodemk = ?"),
             *Module1::Conn, {kodeDosen(), kodeMK()});
         Combo3->clear();
-        Combo3->setEditText(QString());
         for (; !classes.Eof(); classes.MoveNext())
             Combo3->addItem(classes.Text(QStringLiteral("kelas")));
-        Combo3->setEditText(QString());
+        emptyText(Combo3);
     });
 }
 
@@ -295,18 +300,18 @@ void OlahNilai2::CmdSimpanData_Click() {
     Semula();
     tovarin::ui::guarded(this, [&] {
         KosongkanGrid();
-        Combo1->setEditText(QString());
-        Combo2->setEditText(QString());
-        Combo3->setEditText(QString());
+        emptyText(Combo1);
+        emptyText(Combo2);
+        emptyText(Combo3);
         Combo1->setFocus();
         Form_Activate();
     });
 }
 
 void OlahNilai2::CmdBatal_Click() {
-    Combo1->setEditText(QString());
-    Combo2->setEditText(QString());
-    Combo3->setEditText(QString());
+    emptyText(Combo1);
+    emptyText(Combo2);
+    emptyText(Combo3);
     tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
     Combo1->setFocus();
 }

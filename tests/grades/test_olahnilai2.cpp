@@ -177,6 +177,39 @@ private slots:
         QCOMPARE(cell(0, Total), QString("90"));
     }
 
+    // The keyboard alone: an arrow key picks each box's first entry, Tab
+    // walks the boxes, the two buttons and into the grid, and marks typed down
+    // a column move from student to student.
+    void aClassByKeyboardAlone() {
+        QTRY_VERIFY(combo("Combo1")->hasFocus());
+        const char* boxes[] = {"Combo1", "Combo2", "Combo3"};
+        const QString first[] = {"D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A"};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(combo(boxes[i])->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(combo(boxes[i])->currentText(), first[i]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(jumlah(), QString("3"));
+        QVERIFY(button("CmdSimpanData")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(button("CmdTutup")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(grid()->hasFocus());
+        for (int i = 0; i < int(Uas); ++i)
+            QTest::keyClick(grid(), Qt::Key_Right);
+        for (const char* mark : {"90", "60", "75"}) {
+            QTest::keyClicks(grid(), QString(mark).left(1));
+            QTest::keyClicks(grid()->focusWidget(), QString(mark).mid(1));
+            QTest::keyClick(grid()->focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(!grid()->isEditing());
+        }
+        QCOMPARE(worksheet(), QStringList({"2501001|0|0|0|90|36|E|GAGAL",
+                                           "2501002|0|0|0|60|24|E|GAGAL",
+                                           "2501003|0|0|0|75|30|E|GAGAL"}));
+        QVERIFY(messages().isEmpty());
+    }
+
     void markAbove100WarnsAndStays_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("warned");
