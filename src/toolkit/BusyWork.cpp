@@ -1,6 +1,7 @@
 #include "BusyWork.h"
 
 #include "MessageBox.h"
+#include "Window.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -17,6 +18,8 @@ BusyWork::BusyWork(QWidget* screen, const QString& label)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setMinimumWidth(360);
+    m_dialog->adjustSize();
+    centerOnScreen(m_dialog.get());
     m_dialog->setValue(0);
 }
 
@@ -32,10 +35,6 @@ void BusyWork::progress(int done, int total) {
     if (m_dialog->maximum() != total)
         m_dialog->setMaximum(total);
     m_dialog->setValue(std::min(done, total));
-}
-
-bool BusyWork::dialogShown() const {
-    return m_dialog->isVisible();
 }
 
 } // namespace tovarin::ui

@@ -22,8 +22,6 @@ public:
     BusyWork& operator=(const BusyWork&) = delete;
 
     void progress(int done, int total);
-    // Whether the dialog has been shown (tests watch it).
-    bool dialogShown() const;
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
