@@ -32,7 +32,9 @@ namespace {
 constexpr int studentsPerDepartment = 2000;
 constexpr int coursesPerDepartment = 40;
 constexpr int classSize = 50;
-const int autocommitSample = qEnvironmentVariableIntValue("BENCH_AUTOCOMMIT_SAMPLE") > 0 ? qEnvironmentVariableIntValue("BENCH_AUTOCOMMIT_SAMPLE") : 10000;
+const int autocommitSample = qEnvironmentVariableIntValue("BENCH_AUTOCOMMIT_SAMPLE") > 0
+                                 ? qEnvironmentVariableIntValue("BENCH_AUTOCOMMIT_SAMPLE")
+                                 : 10000;
 
 const char* const departmentNames[] = {"MANAJEMEN INFORMATIKA", "KOMPUTER AKUNTANSI",
                                        "TEKNIK KOMPUTER"};

@@ -2,8 +2,7 @@
 
 namespace tovarin::grades {
 
-double weightedTotal(std::int64_t absen, std::int64_t tugas, std::int64_t uts,
-                     std::int64_t uas) {
+double weightedTotal(std::int64_t absen, std::int64_t tugas, std::int64_t uts, std::int64_t uas) {
     // Whole tenths: exact for any marks the office can type. One division by
     // ten rounds once, to the double nearest the exact total, so a total that
     // is exactly 60 compares equal to 60.

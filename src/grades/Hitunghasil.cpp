@@ -114,11 +114,11 @@ void Hitunghasil(RowFields& row) {
                 return;
             allWhole = allWhole && marks[i]->whole.has_value();
         }
-        const double total =
-            allWhole ? weightedTotal(*marks[0]->whole, *marks[1]->whole, *marks[2]->whole,
-                                     *marks[3]->whole)
-                     : weightedTotalWithFractions(marks[0]->value, marks[1]->value,
-                                                  marks[2]->value, marks[3]->value);
+        const double total = allWhole
+                                 ? weightedTotal(*marks[0]->whole, *marks[1]->whole,
+                                                 *marks[2]->whole, *marks[3]->whole)
+                                 : weightedTotalWithFractions(marks[0]->value, marks[1]->value,
+                                                              marks[2]->value, marks[3]->value);
         row.set(QStringLiteral("total"), total);
     });
     step([&] {
@@ -128,7 +128,8 @@ void Hitunghasil(RowFields& row) {
     });
     step([&] {
         const QVariant grade = row.get(QStringLiteral("grade"));
-        row.set(QStringLiteral("ket"), remarkForGrade(grade.isNull() ? QString() : grade.toString()));
+        row.set(QStringLiteral("ket"),
+                remarkForGrade(grade.isNull() ? QString() : grade.toString()));
     });
 }
 

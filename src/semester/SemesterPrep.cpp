@@ -30,8 +30,8 @@ int rebuildMaster(Connection& connection, const Progress& progress) {
     };
     data::JoinedTransaction work(connection);
     connection.Execute(QStringLiteral("Delete From Master"));
-    data::PreparedStatement insert(connection,
-                                   QStringLiteral("insert into Master (NIM, KodeMK) values (?, ?)"));
+    data::PreparedStatement insert(
+        connection, QStringLiteral("insert into Master (NIM, KodeMK) values (?, ?)"));
     // For the progress only: about as many pairs as students times courses.
     int expected = 0;
     if (progress) {
@@ -70,7 +70,8 @@ int transferMahasiswa(Connection& connection, const Progress& progress) {
     Recordset students;
     students.Open(QStringLiteral("SELECT * from mahasiswa"), connection);
     data::PreparedStatement insert(
-        connection, QStringLiteral("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)"));
+        connection,
+        QStringLiteral("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)"));
     const int nim = students.FieldIndex(QStringLiteral("nim"));
     const int nama = students.FieldIndex(QStringLiteral("namamhs"));
     const int kelas = students.FieldIndex(QStringLiteral("kelas"));

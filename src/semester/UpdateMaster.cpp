@@ -37,8 +37,8 @@ void UpdateMaster::Form_Load() {
 void UpdateMaster::Command1_Click() {
     const bool done = tovarin::ui::guarded(this, [&] {
         tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang mengisi tabel Master..."));
-        tovarin::semester::rebuildMaster(
-            *Module1::Conn, [&](int step, int steps) { busy.progress(step, steps); });
+        tovarin::semester::rebuildMaster(*Module1::Conn,
+                                         [&](int step, int steps) { busy.progress(step, steps); });
     });
     if (!done)
         return; // the engine's message has been shown; Master is as it was

@@ -40,42 +40,59 @@ private slots:
         auto marks = [](QVariant a, QVariant t, QVariant u, QVariant e) {
             return QVariantList{a, t, u, e};
         };
-        QTest::newRow("worked example") << marks(85, 80, 75, 90) << none << "" << "" << 83.0
-                                        << "B" << "BAIK";
-        QTest::newRow("all 0") << marks(0, 0, 0, 0) << none << "" << "" << 0.0 << "E"
+        QTest::newRow("worked example") << marks(85, 80, 75, 90) << none << ""
+                                        << "" << 83.0 << "B"
+                                        << "BAIK";
+        QTest::newRow("all 0") << marks(0, 0, 0, 0) << none << ""
+                               << "" << 0.0 << "E"
                                << "GAGAL";
-        QTest::newRow("all 100") << marks(100, 100, 100, 100) << none << "" << "" << 100.0 << "A"
+        QTest::newRow("all 100") << marks(100, 100, 100, 100) << none << ""
+                                 << "" << 100.0 << "A"
                                  << "MEMUASKAN";
         for (const auto& [bound, grade, ket] :
              {std::tuple{90, "A", "MEMUASKAN"}, std::tuple{80, "B", "BAIK"},
               std::tuple{60, "C", "CUKUP"}, std::tuple{40, "D", "KURANG"}})
             QTest::addRow("all %d", bound) << marks(bound, bound, bound, bound) << none << ""
                                            << "" << double(bound) << grade << ket;
-        QTest::newRow("79.6") << marks(100, 100, 100, 49) << none << "" << "" << 79.6 << "C"
+        QTest::newRow("79.6") << marks(100, 100, 100, 49) << none << ""
+                              << "" << 79.6 << "C"
                               << "CUKUP";
-        QTest::newRow("exactly 60") << marks(50, 80, 82, 36) << none << "" << "" << 60.0 << "C"
+        QTest::newRow("exactly 60") << marks(50, 80, 82, 36) << none << ""
+                                    << "" << 60.0 << "C"
                                     << "CUKUP";
-        QTest::newRow("exactly 40") << marks(0, 24, 96, 16) << none << "" << "" << 40.0 << "D"
+        QTest::newRow("exactly 40") << marks(0, 24, 96, 16) << none << ""
+                                    << "" << 40.0 << "D"
                                     << "KURANG";
-        QTest::newRow("reset row, uas 100") << marks(0, 0, 0, 100) << QVariant(0) << "-" << ""
-                                            << 40.0 << "D" << "KURANG";
-        QTest::newRow("empty marks count as 0") << marks(none, "", none, 100) << none << "" << ""
-                                                << 40.0 << "D" << "KURANG";
-        QTest::newRow("marks read as text") << marks("85", "80", "75", "90") << none << "" << ""
-                                            << 83.0 << "B" << "BAIK";
+        QTest::newRow("reset row, uas 100") << marks(0, 0, 0, 100) << QVariant(0) << "-"
+                                            << "" << 40.0 << "D"
+                                            << "KURANG";
+        QTest::newRow("empty marks count as 0") << marks(none, "", none, 100) << none << ""
+                                                << "" << 40.0 << "D"
+                                                << "KURANG";
+        QTest::newRow("marks read as text") << marks("85", "80", "75", "90") << none << ""
+                                            << "" << 83.0 << "B"
+                                            << "BAIK";
         // A failed step leaves its field; the next step works on what is there.
         QTest::newRow("mark not a number keeps the old total")
-            << marks(85, "x", 75, 90) << QVariant(61) << "-" << "" << 61.0 << "C" << "CUKUP";
+            << marks(85, "x", 75, 90) << QVariant(61) << "-"
+            << "" << 61.0 << "C"
+            << "CUKUP";
         QTest::newRow("total refused: grade from the old total")
-            << marks(100, 100, 100, 100) << QVariant(45) << "-" << "total" << 45.0 << "D"
+            << marks(100, 100, 100, 100) << QVariant(45) << "-"
+            << "total" << 45.0 << "D"
             << "KURANG";
         QTest::newRow("no total: grade kept, not a letter gives GAGAL")
-            << marks("x", 0, 0, 0) << QVariant("abc") << "Z" << "" << qQNaN() << "Z" << "GAGAL";
+            << marks("x", 0, 0, 0) << QVariant("abc") << "Z"
+            << "" << qQNaN() << "Z"
+            << "GAGAL";
         QTest::newRow("grade refused: remark from the old grade")
-            << marks(100, 100, 100, 100) << QVariant(0) << "B" << "grade" << 100.0 << "B"
+            << marks(100, 100, 100, 100) << QVariant(0) << "B"
+            << "grade" << 100.0 << "B"
             << "BAIK";
         QTest::newRow("lower-case letter gives GAGAL")
-            << marks("x", 0, 0, 0) << QVariant("-") << "a" << "" << qQNaN() << "a" << "GAGAL";
+            << marks("x", 0, 0, 0) << QVariant("-") << "a"
+            << "" << qQNaN() << "a"
+            << "GAGAL";
     }
 
     void hitunghasil() {

@@ -1,10 +1,10 @@
-#include "grades/OlahNilai2.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "grades/OlahNilai2.h"
+#include "support/TestFolder.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -204,9 +204,9 @@ private slots:
             QTest::keyClick(grid()->focusWidget(), Qt::Key_Return);
             QTRY_VERIFY(!grid()->isEditing());
         }
-        QCOMPARE(worksheet(), QStringList({"2501001|0|0|0|90|36|E|GAGAL",
-                                           "2501002|0|0|0|60|24|E|GAGAL",
-                                           "2501003|0|0|0|75|30|E|GAGAL"}));
+        QCOMPARE(worksheet(),
+                 QStringList({"2501001|0|0|0|90|36|E|GAGAL", "2501002|0|0|0|60|24|E|GAGAL",
+                              "2501003|0|0|0|75|30|E|GAGAL"}));
         QVERIFY(messages().isEmpty());
     }
 
@@ -240,9 +240,12 @@ private slots:
     void onlyDigitsReachACell_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("letters") << "8a5b" << "85";
-        QTest::newRow("minus and point") << "7-.5" << "75";
-        QTest::newRow("nothing but") << "x-." << "0";
+        QTest::newRow("letters") << "8a5b"
+                                 << "85";
+        QTest::newRow("minus and point") << "7-.5"
+                                         << "75";
+        QTest::newRow("nothing but") << "x-."
+                                     << "0";
     }
     void onlyDigitsReachACell() {
         QFETCH(QString, typed);

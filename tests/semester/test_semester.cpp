@@ -1,9 +1,9 @@
-#include "semester/TransferMhs.h"
-#include "semester/UpdateMaster.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
-#include "toolkit/MessageBox.h"
+#include "semester/TransferMhs.h"
+#include "semester/UpdateMaster.h"
 #include "support/TestFolder.h"
+#include "toolkit/MessageBox.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -86,8 +86,8 @@ private slots:
     void rebuildPairsEachStudentWithTheCoursesOfItsDepartment() {
         college();
         folder->exec("insert into Master (NIM, KodeMK) values ('9999999', '9999')");
-        const QStringList expected{"2501001|1101", "2501001|1201", "2501002|1101",
-                                   "2501002|1201", "2502001|2101"};
+        const QStringList expected{"2501001|1101", "2501001|1201", "2501002|1101", "2501002|1201",
+                                   "2502001|2101"};
         for (int run = 0; run < 2; ++run) {
             QVERIFY(runWindow(new UpdateMaster));
             QCOMPARE(master(), expected);
@@ -105,15 +105,13 @@ private slots:
                      "Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'ANDI', 90, 90, 90, "
                      "90, 90, 'A', 'MEMUASKAN')");
         const QStringList nilai = rows("select * from Nilai");
-        const QStringList expected{"2501001|ANDI|MI1A|0|0|0|0|0|-|-",
-                                   "2501002|MA'RUF|MI1A|0|0|0|0|0|-|-",
-                                   "2502001|CITRA|KA1A|0|0|0|0|0|-|-",
-                                   "2504001|DEWI|HT1A|0|0|0|0|0|-|-"};
+        const QStringList expected{
+            "2501001|ANDI|MI1A|0|0|0|0|0|-|-", "2501002|MA'RUF|MI1A|0|0|0|0|0|-|-",
+            "2502001|CITRA|KA1A|0|0|0|0|0|-|-", "2504001|DEWI|HT1A|0|0|0|0|0|-|-"};
         for (int run = 0; run < 2; ++run) {
             QVERIFY(runWindow(new TransferMhs));
             QCOMPARE(worksheet(), expected);
-            QCOMPARE(MessageBox::messages().last().text,
-                     QString("Transfer Data Mahasiswa sukses"));
+            QCOMPARE(MessageBox::messages().last().text, QString("Transfer Data Mahasiswa sukses"));
         }
         QCOMPARE(rows("select * from Nilai"), nilai);
     }
@@ -126,11 +124,13 @@ private slots:
     void emptyTablesStillEndWithSuccess() {
         QFETCH(bool, transfer);
         folder->exec("insert into Master (NIM, KodeMK) values ('2501001', '1101')");
-        folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas) values ('2501001', 'A', 'MI1A')");
+        folder->exec(
+            "insert into TransNilai (NIM, NamaMhs, Kelas) values ('2501001', 'A', 'MI1A')");
         QVERIFY(runWindow(transfer ? static_cast<QWidget*>(new TransferMhs) : new UpdateMaster));
         QCOMPARE(MessageBox::messages().size(), 1);
-        QCOMPARE(MessageBox::messages()[0].text, transfer ? QString("Transfer Data Mahasiswa sukses")
-                                                          : QString("Updating Berhasil"));
+        QCOMPARE(MessageBox::messages()[0].text, transfer
+                                                     ? QString("Transfer Data Mahasiswa sukses")
+                                                     : QString("Updating Berhasil"));
         QVERIFY((transfer ? worksheet() : master()).isEmpty());
     }
 
