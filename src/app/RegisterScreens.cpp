@@ -11,10 +11,7 @@
 void registerScreens() {
     [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
         tovarin::ui::ScreenRegistry::instance();
-    registry.add(
-        "mnupdatemaster", [] { return new UpdateMaster; }, false);
-    registry.add(
-        "mntransmhs", [] { return new TransferMhs; }, true);
-    registry.add(
-        "mnolahnilai", [] { return new OlahNilai2; }, true);
+    registry.add("mnupdatemaster", [] { return new UpdateMaster; }, false);
+    registry.add("mntransmhs", [] { return new TransferMhs; }, true);
+    registry.add("mnolahnilai", [] { return new OlahNilai2; }, true);
 }
