@@ -3,44 +3,36 @@
 #include "GradeRule.h"
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
 namespace tovarin::grades {
 
-const QVariant* GradeRow::slot(const QString& name) const {
-    const QString n = name.toLower();
-    if (n == QLatin1String("nim"))
-        return &nim;
-    if (n == QLatin1String("namamhs"))
-        return &namaMhs;
-    if (n == QLatin1String("absen"))
-        return &absen;
-    if (n == QLatin1String("tugas"))
-        return &tugas;
-    if (n == QLatin1String("uts"))
-        return &uts;
-    if (n == QLatin1String("uas"))
-        return &uas;
-    if (n == QLatin1String("total"))
-        return &total;
-    if (n == QLatin1String("grade"))
-        return &grade;
-    if (n == QLatin1String("ket"))
-        return &ket;
-    return nullptr;
+namespace {
+const char* const fieldNames[] = {"nim", "namamhs", "absen", "tugas", "uts",
+                                  "uas", "total",   "grade", "ket"};
+} // namespace
+
+template <typename Row> auto* GradeRow::slotOf(Row& row, const QString& name) {
+    decltype(&row.nim) fields[] = {&row.nim, &row.namaMhs, &row.absen, &row.tugas, &row.uts,
+                                   &row.uas, &row.total,   &row.grade, &row.ket};
+    for (size_t i = 0; i < std::size(fields); ++i)
+        if (name.compare(QLatin1String(fieldNames[i]), Qt::CaseInsensitive) == 0)
+            return fields[i];
+    return static_cast<decltype(&row.nim)>(nullptr);
 }
 
 QVariant GradeRow::get(const QString& name) const {
-    const QVariant* v = slot(name);
+    const QVariant* v = slotOf(*this, name);
     return v ? *v : QVariant();
 }
 
 void GradeRow::set(const QString& name, const QVariant& value) {
-    const QVariant* v = slot(name);
+    QVariant* v = slotOf(*this, name);
     if (!v)
         throw std::invalid_argument("unknown field " + name.toStdString());
-    *const_cast<QVariant*>(v) = value;
+    *v = value;
 }
 
 namespace {

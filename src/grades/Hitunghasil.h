@@ -24,7 +24,7 @@ struct GradeRow : RowFields {
     void set(const QString& name, const QVariant& value) override;
 
 private:
-    const QVariant* slot(const QString& name) const;
+    template <typename Row> static auto* slotOf(Row& row, const QString& name);
 };
 
 // Computes a row's total, grade and remark in three steps, each reading the
