@@ -11,6 +11,9 @@
 #include "printing/windows/CetakNilaiHer.h"
 #include "printing/windows/CetakNilaiSemester.h"
 #include "printing/windows/CetakNilaiTranskrip.h"
+#include "grades/OlahNilai2.h"
+#include "semester/TransferMhs.h"
+#include "semester/UpdateMaster.h"
 #include "toolkit/ScreenRegistry.h"
 
 // Each subsystem adds its screens here as it is built, by menu item name and
@@ -30,4 +33,7 @@ void registerScreens() {
     registry.add("Mncetaknilai", [] { return new CetakNilaiTranskrip; }, true);
     registry.add("mncetakberkasher", [] { return new CetakDataHer; }, false);
     registry.add("mncetaknilaiher", [] { return new CetakNilaiHer; }, false);
+    registry.add("mnupdatemaster", [] { return new UpdateMaster; }, false);
+    registry.add("mntransmhs", [] { return new TransferMhs; }, true);
+    registry.add("mnolahnilai", [] { return new OlahNilai2; }, true);
 }

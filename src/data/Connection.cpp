@@ -31,7 +31,13 @@ void fail(Handle& handle, const QString& statement) {
     throw DbError(DbError::Kind::Statement, statement, engineMessage(handle.db));
 }
 
-namespace {
+Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
+                  const Params& params) {
+    Statement stmt = compile(handle, sql, shownText);
+    bind(handle, stmt.get(), shownText, params);
+    return stmt;
+}
+
 Statement compile(Handle& handle, const QString& sql, const QString& shownText) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
@@ -41,16 +47,6 @@ Statement compile(Handle& handle, const QString& sql, const QString& shownText) 
     Statement stmt(raw);
     if (!stmt)
         throw DbError(DbError::Kind::Statement, shownText, QStringLiteral("empty statement"));
-    return stmt;
-}
-
-void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params);
-} // namespace
-
-Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
-                  const Params& params) {
-    Statement stmt = compile(handle, sql, shownText);
-    bind(handle, stmt.get(), shownText, params);
     return stmt;
 }
 
@@ -70,7 +66,6 @@ sqlite3_stmt* prepareCached(Handle& handle, const QString& sql, const QString& s
     return raw;
 }
 
-namespace {
 void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params) {
     const int expected = sqlite3_bind_parameter_count(raw);
     if (expected != params.size())
@@ -118,7 +113,6 @@ void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Par
             fail(handle, shownText);
     }
 }
-} // namespace
 
 QVariant columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {

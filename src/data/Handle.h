@@ -31,6 +31,10 @@ Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
 // owned by `handle` and is reset before it is bound again.
 sqlite3_stmt* prepareCached(Handle& handle, const QString& sql, const QString& shownText,
                             const Params& params);
+// Prepares `sql` without binding anything.
+Statement compile(Handle& handle, const QString& sql, const QString& shownText);
+// Binds `params` to the "?" of a prepared statement, replacing earlier values.
+void bind(Handle& handle, sqlite3_stmt* stmt, const QString& shownText, const Params& params);
 QVariant columnValue(sqlite3_stmt* stmt, int column);
 [[noreturn]] void fail(Handle& handle, const QString& statement);
 

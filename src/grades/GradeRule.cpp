@@ -2,17 +2,16 @@
 
 namespace tovarin::grades {
 
-double weightedTotal(double absen, double tugas, double uts, double uas) {
-    // volatile keeps each product and partial sum a rounded double even where
-    // the compiler could fuse or widen the arithmetic.
-    volatile double a = absen * 0.1;
-    volatile double t = tugas * 0.2;
-    volatile double sum = a + t;
-    volatile double u = uts * 0.3;
-    sum = sum + u;
-    volatile double e = uas * 0.4;
-    sum = sum + e;
-    return sum;
+double weightedTotal(std::int64_t absen, std::int64_t tugas, std::int64_t uts, std::int64_t uas) {
+    // Whole tenths: exact for any marks the office can type. One division by
+    // ten rounds once, to the double nearest the exact total, so a total that
+    // is exactly 60 compares equal to 60.
+    const std::int64_t tenths = absen + 2 * tugas + 3 * uts + 4 * uas;
+    return double(tenths) / 10.0;
+}
+
+double weightedTotalWithFractions(double absen, double tugas, double uts, double uas) {
+    return (absen + 2 * tugas + 3 * uts + 4 * uas) / 10.0;
 }
 
 QString gradeForTotal(double total) {

@@ -9,6 +9,9 @@
 #include "masterdata/MataKuliahStore.h"
 #include "masterdata/DosenStore.h"
 #include "remedial/RemedialSave.h"
+#include "grades/ClassSave.h"
+#include "grades/Hitunghasil.h"
+#include "semester/SemesterPrep.h"
 
 #include <QDate>
 #include <QStringList>
@@ -206,16 +209,12 @@ DemoSummary fillDemoCollege(Connection& c) {
                                             QString::fromLatin1(lecturers[i].second), taught[i]);
     summary.lecturers = int(lecturers.size());
 
-    for (const Student& s : students) {
-        for (const Course& course : courses)
-            if (course.digit == s.courseDigit)
-                c.Execute(QStringLiteral("insert into Master (NIM, KodeMK) values (?, ?)"),
-                          {s.nim, course.code});
-        c.Execute(QStringLiteral("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)"),
-                  {s.nim, s.name, s.kelas});
-    }
+    // The semester prepared as the office prepares it: enrolment, then the worksheet.
+    tovarin::semester::rebuildMaster(c);
+    tovarin::semester::transferMahasiswa(c);
 
     // Stored grades of semesters 1 and 2; about one row in eight fails.
+    tovarin::grades::NilaiWriter nilai(c);
     for (const Student& s : students) {
         for (const Course& course : courses) {
             if (course.digit != s.courseDigit || course.smt.toInt() > 2)
@@ -225,13 +224,17 @@ DemoSummary fillDemoCollege(Connection& c) {
             const int tugas = weak ? between(30, 70) : between(65, 100);
             const int uts = weak ? between(20, 60) : between(60, 98);
             const int uas = weak ? between(15, 60) : between(58, 98);
-            const double total = tovarin::grades::weightedTotal(absen, tugas, uts, uas);
-            const QString grade = tovarin::grades::gradeForTotal(total);
-            c.Execute(
-                QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
-                               "UAS, Total, Grade, Ket) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {s.kelas, course.code, s.nim, s.name, absen, tugas, uts, uas, total, grade,
-                 tovarin::grades::remarkForGrade(grade)});
+            // The row computed and stored as the grade entry screen does it.
+            tovarin::grades::GradeRow row;
+            row.nim = s.nim;
+            row.namaMhs = s.name;
+            row.absen = absen;
+            row.tugas = tugas;
+            row.uts = uts;
+            row.uas = uas;
+            tovarin::grades::Hitunghasil(row);
+            nilai.insert(s.kelas, course.code, row);
+            const double total = row.total.toDouble();
             ++summary.grades;
             if (total < 60)
                 ++summary.failed;

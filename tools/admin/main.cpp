@@ -2,6 +2,7 @@
 // restores copies, checks it, and shows the history of grade changes.
 
 #include "Commands.h"
+#include "ImportMarks.h"
 #include "ImportStudents.h"
 
 #include "data/History.h"
@@ -21,6 +22,7 @@ const char* usage = "usage:\n"
                     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
                     "  tovarin-admin operator list [--dir DIR]\n"
                     "  tovarin-admin import-students FILE.csv [--check] [--dir DIR]\n"
+                    "  tovarin-admin import-marks FILE.csv --kodemk KODE --kelas KELAS [--check] [--dir DIR]\n"
                     "  tovarin-admin backup FILE [--dir DIR]\n"
                     "  tovarin-admin restore FILE [--dir DIR]\n"
                     "  tovarin-admin check [--dir DIR]\n"
@@ -39,11 +41,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = QCoreApplication::applicationDirPath();
-    QString status, nim, kodemk;
+    QString status, nim, kodemk, kelas;
     const std::map<QString, QString*> options{{QStringLiteral("--dir"), &folder},
                                               {QStringLiteral("--status"), &status},
                                               {QStringLiteral("--nim"), &nim},
-                                              {QStringLiteral("--kodemk"), &kodemk}};
+                                              {QStringLiteral("--kodemk"), &kodemk},
+                                              {QStringLiteral("--kelas"), &kelas}};
     bool check = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
         return admin::operatorList(folder);
     if (words.size() == 2 && words[0] == QLatin1String("import-students"))
         return admin::importStudents(folder, words[1], check);
+    if (words.size() == 2 && words[0] == QLatin1String("import-marks"))
+        return admin::importMarks(folder, words[1], kodemk, kelas, check);
     if (words.size() == 2 && words[0] == QLatin1String("backup"))
         return admin::backup(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))

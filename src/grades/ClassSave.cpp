@@ -1,0 +1,61 @@
+#include "ClassSave.h"
+
+#include "data/Connection.h"
+#include "data/JoinedTransaction.h"
+#include "data/Recordset.h"
+
+namespace tovarin::grades {
+
+using data::Connection;
+
+NilaiWriter::NilaiWriter(Connection& connection)
+    : m_insert(connection,
+               QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                              "UAS, Total, Grade, Ket) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+      m_update(connection,
+               QStringLiteral("update Nilai set Absen = ?, Tugas = ?, UTS = ?, UAS = ?, "
+                              "Total = ?, Grade = ?, Ket = ? "
+                              "where NIM = ? and Kelas = ? and KodeMK = ?")) {}
+
+void NilaiWriter::insert(const QString& kelas, const QString& kodeMK, const GradeRow& row) {
+    m_insert.Execute({kelas, kodeMK, row.nim, row.namaMhs, row.absen, row.tugas, row.uts, row.uas,
+                      row.total, row.grade, row.ket});
+}
+
+void NilaiWriter::update(const QString& kelas, const QString& kodeMK, const GradeRow& row) {
+    m_update.Execute({row.absen, row.tugas, row.uts, row.uas, row.total, row.grade, row.ket,
+                      row.nim, kelas, kodeMK});
+}
+
+void KosongkanNilai(Connection& connection, const QString& kelas) {
+    connection.Execute(QStringLiteral("update TransNilai set absen = 0, tugas = 0, uts = 0, "
+                                      "uas = 0, total = 0, grade = '-', ket = '-' "
+                                      "where kelas = ?"),
+                       {kelas});
+}
+
+SaveKind saveClass(Connection& connection, data::Recordset& stored, const QString& kelas,
+                   const QString& kodeMK, const std::vector<GradeRow>& rows,
+                   const Progress& progress) {
+    data::JoinedTransaction transaction(connection);
+    stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), connection,
+                {kodeMK, kelas});
+    const SaveKind kind = stored.Eof() ? SaveKind::Inserted : SaveKind::Updated;
+    NilaiWriter writer(connection);
+    const int total = int(rows.size());
+    for (int i = 0; i < total; ++i) {
+        if (kind == SaveKind::Inserted)
+            writer.insert(kelas, kodeMK, rows[size_t(i)]);
+        else
+            writer.update(kelas, kodeMK, rows[size_t(i)]);
+        if (progress && i % 100 == 99)
+            progress(i + 1, total);
+    }
+    KosongkanNilai(connection, kelas.trimmed());
+    transaction.commit();
+    if (progress)
+        progress(total, total);
+    return kind;
+}
+
+} // namespace tovarin::grades

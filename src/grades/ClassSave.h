@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Hitunghasil.h"
+#include "data/PreparedStatement.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace tovarin::data {
+class Connection;
+class Recordset;
+} // namespace tovarin::data
+
+namespace tovarin::grades {
+
+// How far a long piece of work has come: `done` of `total` steps.
+using Progress = std::function<void(int done, int total)>;
+
+// The two statements by which a class's grades reach Nilai, prepared once.
+class NilaiWriter {
+public:
+    explicit NilaiWriter(data::Connection& connection);
+    // A new row of the course and class, with the row's marks and results.
+    void insert(const QString& kelas, const QString& kodeMK, const GradeRow& row);
+    // The stored row of the student, course and class takes the row's marks
+    // and results; nothing happens when there is none.
+    void update(const QString& kelas, const QString& kodeMK, const GradeRow& row);
+
+private:
+    data::PreparedStatement m_insert;
+    data::PreparedStatement m_update;
+};
+
+// Returns the worksheet rows of a class to zero marks and "-" as grade and
+// remark, ready for the class's next course.
+void KosongkanNilai(data::Connection& connection, const QString& kelas);
+
+enum class SaveKind { Inserted, Updated };
+
+// Stores a class's grid rows for a course in Nilai: as new rows when the
+// course and class have no stored grades (looked up into `stored`), else over
+// the stored rows; then resets the class's worksheet rows. Values are stored
+// as the rows hold them. All of it is one transaction (or part of the
+// caller's): after an error Nilai and TransNilai are as they were. Throws
+// DbError.
+SaveKind saveClass(data::Connection& connection, data::Recordset& stored, const QString& kelas,
+                   const QString& kodeMK, const std::vector<GradeRow>& rows,
+                   const Progress& progress = {});
+
+} // namespace tovarin::grades

@@ -1,0 +1,337 @@
+#include "OlahNilai2.h"
+
+#include "ClassSave.h"
+#include "Hitunghasil.h"
+#include "data/Dialect.h"
+#include "data/Recordset.h"
+#include "shell/core/Module1.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/BusyWork.h"
+#include "toolkit/CodedEntry.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/Guard.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using tovarin::data::Recordset;
+using tovarin::ui::MessageBox;
+namespace grades = tovarin::grades;
+
+namespace {
+
+const QString emptyGrid = QStringLiteral("select * from transnilai Where nim='xxx'");
+const QString storedGrades =
+    QStringLiteral("select Nim, NamaMhs, kelas, kodemk, Absen, Tugas, UTS, UAS, Total, Grade, Ket "
+                   "from Nilai where Kodemk = ? and Kelas = ?");
+const QString worksheet = QStringLiteral("select Nim, NamaMhs, Absen, Tugas, UTS, UAS, total, "
+                                         "Grade, Ket from TransNilai where Kelas = ?");
+const QString namesOnly = QStringLiteral("select nim, namamhs from TransNilai where kelas = ?");
+
+// The grid's current row as the grade computation reads and writes it.
+class CurrentRow : public grades::RowFields {
+public:
+    explicit CurrentRow(tovarin::ui::Adodc& source) : m_source(source) {}
+    QVariant get(const QString& name) const override { return m_source.Field(name); }
+    void set(const QString& name, const QVariant& value) override {
+        m_source.setField(name, value);
+    }
+
+private:
+    tovarin::ui::Adodc& m_source;
+};
+
+// Empties a box's text and leaves no entry chosen, so that the arrow key picks
+// the first entry; the list keeps its entries.
+void emptyText(QComboBox* box) {
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+} // namespace
+
+OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("OlahNilai2"));
+    setWindowTitle(QStringLiteral("Pengolahan Nilai"));
+
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto combo = [this](const char* name, int width) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumWidth(width);
+        return c;
+    };
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(96, 32);
+        return b;
+    };
+
+    Label6 = label("Label6", QStringLiteral(" Dosen"));
+    Combo1 = combo("Combo1", 360);
+    Label7 = label("Label7", QStringLiteral("Mata Kuliah"));
+    Combo2 = combo("Combo2", 360);
+    Label8 = label("Label8", QStringLiteral(" Kelas"));
+    Combo3 = combo("Combo3", 120);
+    Label5 = label("Label5", QStringLiteral(" Jumlah"));
+    LBJumlah = label("LBJumlah", QString());
+    LBJumlah->setMinimumWidth(60);
+    LBJumlah->setFrameShape(QFrame::StyledPanel);
+    LBJumlah->setFrameShadow(QFrame::Sunken);
+
+    Adodc1 = new tovarin::ui::Adodc(this);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    DataGrid1 = new tovarin::ui::DataGrid(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setColumns({
+        {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
+        {QStringLiteral("Nama Mahasiswa"), QStringLiteral("NamaMhs"), false, 250},
+        {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 60},
+        {QStringLiteral("Absen"), QStringLiteral("Absen"), false, 64},
+        {QStringLiteral("Tugas"), QStringLiteral("Tugas"), false, 64},
+        {QStringLiteral("UTS"), QStringLiteral("UTS"), false, 64},
+        {QStringLiteral("UAS"), QStringLiteral("UAS"), false, 64},
+        {QStringLiteral("Total"), QStringLiteral("Total"), true, 70},
+        {QStringLiteral("Grade"), QStringLiteral("Grade"), true, 56},
+        {QStringLiteral("Ket"), QStringLiteral("Ket"), true, 110},
+    });
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    CmdSimpanData = button("CmdSimpanData", QStringLiteral("Simpan"));
+    CmdBatal = button("CmdBatal", QStringLiteral("&Batal"));
+    CmdTutup = button("CmdTutup", QStringLiteral("&Tutup"));
+
+    auto* choice = new QGridLayout;
+    choice->setHorizontalSpacing(10);
+    choice->setVerticalSpacing(8);
+    choice->addWidget(Label6, 0, 0);
+    choice->addWidget(Combo1, 0, 1);
+    choice->addWidget(Label7, 1, 0);
+    choice->addWidget(Combo2, 1, 1);
+    choice->addWidget(Label8, 2, 0);
+    auto* classRow = new QHBoxLayout;
+    classRow->addWidget(Combo3);
+    classRow->addSpacing(24);
+    classRow->addWidget(Label5);
+    classRow->addWidget(LBJumlah);
+    classRow->addStretch(1);
+    choice->addLayout(classRow, 2, 1);
+    choice->setColumnStretch(2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CmdSimpanData);
+    buttons->addWidget(CmdBatal);
+    buttons->addWidget(CmdTutup);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(10);
+    outer->addLayout(choice);
+    outer->addWidget(DataGrid1, 1);
+    outer->addLayout(buttons);
+    resize(960, 640);
+    tovarin::ui::centerOnScreen(this);
+
+    setTabOrder(Combo1, Combo2);
+    setTabOrder(Combo2, Combo3);
+    setTabOrder(Combo3, CmdSimpanData);
+    setTabOrder(CmdSimpanData, CmdTutup);
+    setTabOrder(CmdTutup, DataGrid1);
+    setTabOrder(DataGrid1, CmdBatal);
+    Combo1->setFocus();
+
+    tovarin::ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
+    tovarin::ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
+    tovarin::ui::setupCombo(Combo3, [this] { Combo3_Click(); }, {});
+    DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
+    connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
+            &OlahNilai2::DataGrid1_AfterColEdit);
+    connect(CmdSimpanData, &QPushButton::clicked, this, &OlahNilai2::CmdSimpanData_Click);
+    connect(CmdBatal, &QPushButton::clicked, this, &OlahNilai2::CmdBatal_Click);
+    connect(CmdTutup, &QPushButton::clicked, this, &OlahNilai2::CmdTutup_Click);
+}
+
+QString OlahNilai2::kodeDosen() const {
+    return tovarin::ui::codeOfEntry(Combo1->currentText(), 3);
+}
+
+QString OlahNilai2::kodeMK() const {
+    return tovarin::ui::codeOfEntry(Combo2->currentText(), 4).trimmed();
+}
+
+QString OlahNilai2::kelas() const {
+    return Combo3->currentText();
+}
+
+void OlahNilai2::Form_Load() {
+    Module1::BukaKoneksi();
+    Module1::Rs5->Open(QStringLiteral("SELECT * from dosen"), *Module1::Conn);
+    Combo1->clear();
+    for (; !Module1::Rs5->Eof(); Module1::Rs5->MoveNext())
+        Combo1->addItem(tovarin::ui::codedEntry(Module1::Rs5->Text(QStringLiteral("kodedsn")),
+                                                Module1::Rs5->Text(QStringLiteral("namadsn"))));
+    emptyText(Combo1);
+    Semula();
+}
+
+void OlahNilai2::Form_Activate() {
+    Adodc1->setConnectionString(Module1::ConnString);
+    KosongkanNilai();
+    Adodc1->setRecordSource(emptyGrid);
+    Adodc1->Refresh();
+    if (DataGrid1->dataSource() != Adodc1)
+        DataGrid1->setDataSource(Adodc1);
+}
+
+void OlahNilai2::Combo1_Click() {
+    tovarin::ui::guarded(this, [&] {
+        Module1::BukaKoneksi();
+        Recordset courses;
+        courses.Open(QStringLiteral("select detaildosen.kodemk, matakuliah.namamk from detaildosen "
+                                    "inner join matakuliah on detaildosen.kodemk = "
+                                    "matakuliah.kodemk where detaildosen.kodedsn = ?"),
+                     *Module1::Conn, {kodeDosen()});
+        Combo2->clear();
+        for (; !courses.Eof(); courses.MoveNext())
+            Combo2->addItem(tovarin::ui::codedEntry(courses.Text(QStringLiteral("kodemk")),
+                                                    courses.Text(QStringLiteral("namamk"))));
+        emptyText(Combo2);
+    });
+}
+
+void OlahNilai2::Combo2_Click() {
+    tovarin::ui::guarded(this, [&] {
+        Module1::BukaKoneksi();
+        Recordset classes;
+        classes.Open(
+            QStringLiteral("select kelas from detaildosen where kodedsn = ? and kodemk = ?"),
+            *Module1::Conn, {kodeDosen(), kodeMK()});
+        Combo3->clear();
+        for (; !classes.Eof(); classes.MoveNext())
+            Combo3->addItem(classes.Text(QStringLiteral("kelas")));
+        emptyText(Combo3);
+    });
+}
+
+void OlahNilai2::Combo3_Click() {
+    tovarin::ui::guarded(this, [&] {
+        Module1::BukaKoneksi();
+        Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
+        Adodc1->Refresh();
+        if (Adodc1->RecordCount() == 0) {
+            Adodc1->setRecordSource(worksheet, {kelas()});
+            Adodc1->Refresh();
+        }
+        LBJumlah->setText(QString::number(Adodc1->RecordCount()));
+    });
+}
+
+void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
+    tovarin::ui::keys::digitsOrEnter(KeyAscii);
+}
+
+void OlahNilai2::DataGrid1_AfterColEdit(int column) {
+    static const char* const marks[] = {"absen", "tugas", "uts", "uas"};
+    if (column < 3 || column > 6)
+        return;
+    tovarin::ui::guarded(this, [&] {
+        const QVariant mark = Adodc1->Field(QLatin1String(marks[column - 3]));
+        if (tovarin::data::dialect::val(mark).toDouble() > 100) {
+            MessageBox::ok(this, QStringLiteral("Nilai maksimal adalah 100"));
+            return;
+        }
+        CurrentRow row(*Adodc1);
+        grades::Hitunghasil(row);
+        Adodc1->MoveNext();
+    });
+}
+
+void OlahNilai2::CmdSimpanData_Click() {
+    if (Combo1->currentText().isEmpty() || Combo2->currentText().isEmpty() ||
+        Combo3->currentText().isEmpty() || LBJumlah->text().isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Data belum lengkap"));
+        return;
+    }
+    const bool saved = tovarin::ui::guarded(this, [&] {
+        // The row being edited goes to its table before the grid is copied.
+        Adodc1->Update();
+        std::vector<grades::GradeRow> rows;
+        rows.reserve(size_t(Adodc1->RecordCount()));
+        auto field = [this](int r, const char* name) {
+            return Adodc1->value(r, Adodc1->fieldIndex(QLatin1String(name)));
+        };
+        for (int r = 0; r < Adodc1->RecordCount(); ++r) {
+            grades::GradeRow row;
+            row.nim = field(r, "nim");
+            row.namaMhs = field(r, "namamhs");
+            row.absen = field(r, "absen");
+            row.tugas = field(r, "tugas");
+            row.uts = field(r, "uts");
+            row.uas = field(r, "uas");
+            row.total = field(r, "total");
+            row.grade = field(r, "grade");
+            row.ket = field(r, "ket");
+            rows.push_back(row);
+        }
+        Module1::BukaKoneksi();
+        tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
+        grades::saveClass(*Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
+                          [&](int done, int total) { busy.progress(done, total); });
+    });
+    if (!saved)
+        return; // the engine's message has been shown; nothing of the class was stored
+    Semula();
+    tovarin::ui::guarded(this, [&] {
+        KosongkanGrid();
+        emptyText(Combo1);
+        emptyText(Combo2);
+        emptyText(Combo3);
+        Combo1->setFocus();
+        Form_Activate();
+    });
+}
+
+void OlahNilai2::CmdBatal_Click() {
+    emptyText(Combo1);
+    emptyText(Combo2);
+    emptyText(Combo3);
+    tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
+    Combo1->setFocus();
+}
+
+void OlahNilai2::CmdTutup_Click() {
+    close();
+}
+
+void OlahNilai2::Semula() {
+    CmdTutup->setText(QStringLiteral("&Tutup"));
+    CmdTutup->setEnabled(true);
+}
+
+void OlahNilai2::KosongkanNilai() {
+    Module1::BukaKoneksi();
+    grades::KosongkanNilai(*Module1::Conn, Combo3->currentText().trimmed());
+}
+
+void OlahNilai2::KosongkanGrid() {
+    Adodc1->setRecordSource(namesOnly, {Combo3->currentText()});
+    Adodc1->Refresh();
+    LBJumlah->setText(QString());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "toolkit/Screen.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace tovarin::ui {
+class Adodc;
+class DataGrid;
+} // namespace tovarin::ui
+
+// Grade entry: the operator picks a lecturer, one of the lecturer's courses
+// and one of the classes it is taught to. The grid shows the grades stored
+// for that course and class, or else the class's worksheet rows; every mark
+// typed recomputes the row, which is written when the grid moves on. "Simpan"
+// stores the grid in Nilai and resets the class's worksheet rows.
+class OlahNilai2 : public tovarin::ui::Screen {
+    Q_OBJECT
+public:
+    explicit OlahNilai2(QWidget* parent = nullptr);
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+
+private:
+    void Combo1_Click();
+    void Combo2_Click();
+    void Combo3_Click();
+    void DataGrid1_KeyPress(int& KeyAscii);
+    void DataGrid1_AfterColEdit(int column);
+    void CmdSimpanData_Click();
+    void CmdBatal_Click();
+    void CmdTutup_Click();
+
+    void Semula();
+    void KosongkanNilai();
+    void KosongkanGrid();
+
+    // The codes the boxes hold, read back by position.
+    QString kodeDosen() const;
+    QString kodeMK() const;
+    QString kelas() const;
+
+    QLabel* Label6;
+    QComboBox* Combo1;
+    QLabel* Label7;
+    QComboBox* Combo2;
+    QLabel* Label8;
+    QComboBox* Combo3;
+    QLabel* Label5;
+    QLabel* LBJumlah;
+    tovarin::ui::DataGrid* DataGrid1;
+    tovarin::ui::Adodc* Adodc1;
+    QPushButton* CmdSimpanData;
+    QPushButton* CmdBatal;
+    QPushButton* CmdTutup;
+};

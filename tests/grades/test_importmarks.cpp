@@ -1,0 +1,177 @@
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "grades/OlahNilai2.h"
+#include "support/TestFolder.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBox.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::test::TestFolder;
+using tovarin::ui::DataGrid;
+using tovarin::ui::MessageBox;
+
+namespace {
+enum Column { Absen = 3 };
+
+struct Student {
+    const char* nim;
+    const char* name;
+    int marks[4];
+};
+// MI1A's students and their marks; 50, 80, 82, 36 is exactly 60 ("C").
+const Student classMI1A[] = {{"2501001", "AGUS", {85, 80, 75, 90}},
+                             {"2501002", "MA'RUF", {50, 80, 82, 36}},
+                             {"2501003", "CITRA", {0, 0, 0, 100}}};
+
+void fillCollege(const TestFolder& f) {
+    f.exec("insert into Dosen (KodeDsn, NamaDsn) values ('D01', 'ANDI WIJAYA')");
+    f.exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', 3, '1')");
+    f.exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values ('D01', '1101', 'MI1A')");
+    for (const Student& s : classMI1A) {
+        f.exec("insert into Mahasiswa values (?, ?, 'MANAJEMEN INFORMATIKA', 'MI1A', 1, 0, 0, 0, "
+               "0, 0)",
+               {s.nim, s.name});
+        f.exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, 'MI1A')", {s.nim, s.name});
+    }
+    f.exec("insert into Mahasiswa values ('2501099', 'LAIN', 'MANAJEMEN INFORMATIKA', 'MI1B', 1, 0, "
+           "0, 0, 0, 0)");
+}
+
+// Every stored grade with the kind of each value, as the office's tools see it.
+QStringList nilai(const TestFolder& f) {
+    tovarin::data::Connection c;
+    c.Open(f.connectionString());
+    tovarin::data::Recordset rs;
+    rs.Open("select Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, Grade, Ket, "
+            "typeof(Absen) || typeof(Total) as Kinds from Nilai order by NIM",
+            c);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList fields;
+        for (const QString& name : rs.FieldNames())
+            fields << rs.Text(name);
+        out << fields.join('|');
+    }
+    return out;
+}
+
+int importMarks(const TestFolder& f, const QByteArray& csv, QString* output = nullptr) {
+    const QString path = f.path() + "/nilai.csv";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(csv);
+    file.close();
+    QProcess p;
+    p.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin",
+            {"import-marks", path, "--kodemk", "1101", "--kelas", "mi1a", "--dir", f.path()});
+    p.waitForFinished(60000);
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+QByteArray classCsv() {
+    QByteArray csv = "NIM;Absen;Tugas;UTS;UAS\r\n";
+    for (const Student& s : classMI1A)
+        csv += QByteArray(s.nim) + ';' + QByteArray::number(s.marks[0]) + ';' +
+               QByteArray::number(s.marks[1]) + ';' + QByteArray::number(s.marks[2]) + ';' +
+               QByteArray::number(s.marks[3]) + "\r\n";
+    return csv;
+}
+} // namespace
+
+// A lecturer's spreadsheet of marks stores what typing the same marks into
+// the grade screen stores.
+class TestImportMarks : public QObject {
+    Q_OBJECT
+
+    // The class's marks typed into the grade screen and saved.
+    void typedAndSaved(QStringList& saved) {
+        TestFolder f;
+        fillCollege(f);
+        auto* screen = new OlahNilai2;
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        auto pick = [&](const char* box, const QString& entry) {
+            auto* c = screen->findChild<QComboBox*>(box);
+            c->setFocus();
+            c->setCurrentIndex(c->findText(entry) - 1);
+            QTest::keyClick(c, Qt::Key_Down);
+        };
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        pick("Combo3", "MI1A");
+        auto* g = screen->findChild<DataGrid*>("DataGrid1");
+        for (int row = 0; row < 3; ++row)
+            for (int m = 0; m < 4; ++m) {
+                g->setFocus();
+                g->setCurrentIndex(g->model()->index(row, Absen + m));
+                const QString keys = QString::number(classMI1A[row].marks[m]);
+                QTest::keyClick(g, keys[0].toLatin1());
+                for (qsizetype i = 1; i < keys.size(); ++i)
+                    QTest::keyClick(g->focusWidget(), keys[i].toLatin1());
+                QTest::keyClick(g->focusWidget(), Qt::Key_Return);
+                QTRY_VERIFY_WITH_TIMEOUT(!g->isEditing(), 2000);
+            }
+        QTest::mouseClick(screen->findChild<QPushButton*>("CmdSimpanData"), Qt::LeftButton);
+        delete screen;
+        saved = nilai(f);
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void importEqualsTypingIntoTheGradeScreen() {
+        QStringList typed;
+        typedAndSaved(typed);
+        QCOMPARE(typed.size(), 3);
+        QVERIFY2(typed[1].contains("|60|C|CUKUP|"), qPrintable(typed[1]));
+
+        TestFolder f;
+        fillCollege(f);
+        QString output;
+        QCOMPARE(importMarks(f, classCsv(), &output), 0);
+        QCOMPARE(nilai(f), typed);
+        // A second import of the stored class writes over it, as a second save does.
+        QCOMPARE(importMarks(f, "2501003;10;10;10;10\n", &output), 0);
+        QVERIFY(output.contains("updated"));
+        QVERIFY(nilai(f)[2].startsWith("MI1A|1101|2501003|CITRA|10|10|10|10|10|E|GAGAL"));
+        QCOMPARE(nilai(f)[0], typed[0]);
+    }
+
+    void badLinesAreNamedAndNothingIsStored_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("NIM of another class") << QByteArray("2501099;1;2;3;4\n") << "line 1: NIM 2501099";
+        QTest::newRow("unknown NIM") << QByteArray("2501001;1;2;3;4\n9999999;1;2;3;4\n")
+                                     << "line 2: NIM 9999999";
+        QTest::newRow("mark above 100") << QByteArray("2501001;1;2;3;101\n") << "line 1: the UAS mark";
+        QTest::newRow("mark with decimals") << QByteArray("2501001;1;2,5;3;4\n") << "line 1: the tugas";
+        QTest::newRow("negative mark") << QByteArray("2501001;-1;2;3;4\n") << "line 1: the absen";
+        QTest::newRow("missing mark") << QByteArray("2501001;1;2;3\n") << "line 1: a NIM and four";
+        QTest::newRow("NIM twice") << QByteArray("2501001;1;2;3;4\n2501001;5;6;7;8\n")
+                                   << "line 2: NIM 2501001 already given on line 1";
+    }
+    void badLinesAreNamedAndNothingIsStored() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, named);
+        TestFolder f;
+        fillCollege(f);
+        QString output;
+        QCOMPARE(importMarks(f, csv, &output), 1);
+        QVERIFY2(output.contains(named), qPrintable(output));
+        QVERIFY(nilai(f).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestImportMarks)
+#include "test_importmarks.moc"

@@ -1,0 +1,334 @@
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "grades/OlahNilai2.h"
+#include "support/TestFolder.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::test::TestFolder;
+using tovarin::ui::Adodc;
+using tovarin::ui::DataGrid;
+using tovarin::ui::MessageBox;
+
+namespace {
+enum Column { Nim, Nama, Kelas, Absen, Tugas, Uts, Uas, Total, Grade, Ket };
+}
+
+class TestOlahNilai2 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<OlahNilai2> screen;
+
+    QComboBox* combo(const char* name) const { return screen->findChild<QComboBox*>(name); }
+    DataGrid* grid() const { return screen->findChild<DataGrid*>("DataGrid1"); }
+    Adodc* source() const { return screen->findChild<Adodc*>("Adodc1"); }
+    QString jumlah() const { return screen->findChild<QLabel*>("LBJumlah")->text(); }
+    QPushButton* button(const char* name) const { return screen->findChild<QPushButton*>(name); }
+    QString cell(int row, int column) const {
+        return grid()->model()->index(row, column).data().toString();
+    }
+    QStringList messages() const {
+        QStringList texts;
+        for (const auto& m : MessageBox::messages())
+            texts << m.text;
+        return texts;
+    }
+
+    // Picks an entry of a box's list as the operator does with the keyboard:
+    // the arrow key onto the entry.
+    void pick(const char* box, const QString& entry) {
+        QComboBox* c = combo(box);
+        const int index = c->findText(entry);
+        QVERIFY2(index >= 0, qPrintable(entry));
+        c->setFocus();
+        c->setCurrentIndex(index - 1);
+        QTest::keyClick(c, Qt::Key_Down);
+        QCOMPARE(c->currentText(), entry);
+    }
+    void choose(const QString& lecturer, const QString& course, const QString& kelas) {
+        pick("Combo1", lecturer);
+        pick("Combo2", course);
+        pick("Combo3", kelas);
+    }
+    // Types into a grid cell and finishes the edit with Enter.
+    void type(int row, int column, const QString& keys) {
+        DataGrid* g = grid();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(row, column));
+        QTest::keyClick(g, keys[0].toLatin1());
+        for (qsizetype i = 1; i < keys.size(); ++i)
+            QTest::keyClick(g->focusWidget(), keys[i].toLatin1());
+        QTest::keyClick(g->focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!g->isEditing()); // the cell is committed after Enter
+    }
+
+    QStringList rows(const QString& query) const {
+        tovarin::data::Connection c;
+        c.Open(folder->connectionString());
+        tovarin::data::Recordset rs;
+        rs.Open(query, c);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                fields << rs.Text(rs.FieldNames()[i]);
+            out << fields.join('|');
+        }
+        return out;
+    }
+    QStringList worksheet(const QString& kelas = "MI1A") const {
+        return rows(QString("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket from "
+                            "TransNilai where Kelas = '%1' order by NIM")
+                        .arg(kelas));
+    }
+    QStringList nilai() const {
+        return rows("select Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, Grade, "
+                    "Ket from Nilai order by KodeMK, NIM");
+    }
+
+    void openScreen() {
+        screen = new OlahNilai2;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+    }
+
+    // Marks of class MI1A typed and computed as the operator would, column by
+    // column down the class: 80 in every mark of the first student, 50 and
+    // 100 in the second's Absen and UAS.
+    void typeClassMarks() {
+        for (int column = Absen; column <= Uas; ++column)
+            type(0, column, "80");
+        type(1, Absen, "50");
+        type(1, Uas, "100");
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        folder->exec("insert into Dosen (KodeDsn, NamaDsn) values ('D01', 'ANDI WIJAYA'), "
+                     "('D02', 'SITI RAHAYU')");
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
+                     "('1101', 'ALGORITMA', 3, '1'), ('1102', 'BASIS DATA', 3, '1')");
+        folder->exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
+                     "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B'), ('D01', '1102', 'MI1A')");
+        for (const auto& [nim, name, kelas] :
+             {std::tuple{"2501001", "AGUS", "MI1A"}, std::tuple{"2501002", "MA'RUF", "MI1A"},
+              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}})
+            folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)",
+                         {nim, name, kelas});
+        MessageBox::clearMessages();
+        openScreen();
+    }
+
+    void cleanup() {
+        delete screen;
+        folder.reset();
+    }
+
+    void opensWithTheLecturersAndAnEmptyGrid() {
+        QCOMPARE(screen->windowTitle(), QString("Pengolahan Nilai"));
+        QCOMPARE(combo("Combo1")->count(), 2);
+        QCOMPARE(combo("Combo1")->itemText(0), QString("D01     ANDI WIJAYA"));
+        QCOMPARE(combo("Combo1")->currentText(), QString());
+        QStringList captions;
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
+            captions << grid()->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, QStringList({"NIM", "Nama Mahasiswa", "Kelas", "Absen", "Tugas", "UTS",
+                                        "UAS", "Total", "Grade", "Ket"}));
+        QCOMPARE(grid()->model()->rowCount(), 0);
+        QCOMPARE(jumlah(), QString());
+        QTRY_VERIFY(combo("Combo1")->hasFocus());
+    }
+
+    void eachChoiceFillsTheNextBoxAndTheClassFillsTheGrid() {
+        folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                     "Total, Grade, Ket) values ('MI1A', '1102', '2501001', 'AGUS', 90, 90, 90, "
+                     "90, 90, 'A', 'MEMUASKAN')");
+        pick("Combo1", "D01     ANDI WIJAYA");
+        QCOMPARE(combo("Combo2")->count(), 3); // one entry per class a course is taught to
+        pick("Combo2", "1101     ALGORITMA");
+        QCOMPARE(combo("Combo3")->count(), 2);
+        QCOMPARE(combo("Combo3")->itemText(1), QString("MI1B"));
+        pick("Combo3", "MI1A");
+        QCOMPARE(jumlah(), QString("3"));
+        QCOMPARE(cell(1, Nama), QString("MA'RUF"));
+        QCOMPARE(cell(1, Kelas), QString()); // the worksheet has no class column to show
+        QCOMPARE(cell(1, Grade), QString("-"));
+
+        // Stored grades of the course and class are shown instead, with their class.
+        pick("Combo2", "1102     BASIS DATA");
+        pick("Combo3", "MI1A");
+        QCOMPARE(jumlah(), QString("1"));
+        QCOMPARE(cell(0, Kelas), QString("MI1A"));
+        QCOMPARE(cell(0, Total), QString("90"));
+    }
+
+    // The keyboard alone: an arrow key picks each box's first entry, Tab
+    // walks the boxes, the two buttons and into the grid, and marks typed down
+    // a column move from student to student.
+    void aClassByKeyboardAlone() {
+        QTRY_VERIFY(combo("Combo1")->hasFocus());
+        const char* boxes[] = {"Combo1", "Combo2", "Combo3"};
+        const QString first[] = {"D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A"};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(combo(boxes[i])->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(combo(boxes[i])->currentText(), first[i]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(jumlah(), QString("3"));
+        QVERIFY(button("CmdSimpanData")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(button("CmdTutup")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(grid()->hasFocus());
+        for (int i = 0; i < int(Uas); ++i)
+            QTest::keyClick(grid(), Qt::Key_Right);
+        for (const char* mark : {"90", "60", "75"}) {
+            QTest::keyClicks(grid(), QString(mark).left(1));
+            QTest::keyClicks(grid()->focusWidget(), QString(mark).mid(1));
+            QTest::keyClick(grid()->focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(!grid()->isEditing());
+        }
+        QCOMPARE(worksheet(),
+                 QStringList({"2501001|0|0|0|90|36|E|GAGAL", "2501002|0|0|0|60|24|E|GAGAL",
+                              "2501003|0|0|0|75|30|E|GAGAL"}));
+        QVERIFY(messages().isEmpty());
+    }
+
+    void markAbove100WarnsAndStays_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("105") << "105" << true;
+        QTest::newRow("100") << "100" << false;
+    }
+    void markAbove100WarnsAndStays() {
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(0, Absen, typed);
+        QCOMPARE(cell(0, Absen), typed);
+        if (warned) {
+            QCOMPARE(messages(), QStringList{"Nilai maksimal adalah 100"});
+            QCOMPARE(source()->currentRow(), 0);
+            QCOMPARE(cell(0, Grade), QString("-"));
+            QCOMPARE(worksheet()[0], QString("2501001|0|0|0|0|0|-|-"));
+        } else {
+            QVERIFY(messages().isEmpty());
+            QCOMPARE(cell(0, Total), QString("10"));
+            QCOMPARE(source()->currentRow(), 1);
+            QCOMPARE(grid()->Row(), 1);
+            QCOMPARE(grid()->Col(), int(Absen));
+            QCOMPARE(worksheet()[0], QString("2501001|100|0|0|0|10|E|GAGAL"));
+        }
+    }
+
+    void onlyDigitsReachACell_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("letters") << "8a5b"
+                                 << "85";
+        QTest::newRow("minus and point") << "7-.5"
+                                         << "75";
+        QTest::newRow("nothing but") << "x-."
+                                     << "0";
+    }
+    void onlyDigitsReachACell() {
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        DataGrid* g = grid();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, Tugas));
+        for (const QChar c : typed)
+            QTest::keyClick(g->isEditing() ? g->focusWidget() : g, c.toLatin1());
+        QTest::keyClick(g->isEditing() ? g->focusWidget() : g, Qt::Key_Return);
+        QTRY_COMPARE(this->cell(0, Tugas), cell);
+    }
+
+    void saveInsertsTheClassThenUpdatesIt() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(nilai(), QStringList({"MI1A|1101|2501001|AGUS|80|80|80|80|80|B|BAIK",
+                                       "MI1A|1101|2501002|MA'RUF|50|0|0|100|45|D|KURANG",
+                                       "MI1A|1101|2501003|CITRA|0|0|0|0|0|-|-"}));
+        for (const QString& row : worksheet())
+            QVERIFY2(row.endsWith("|0|0|0|0|0|-|-"), qPrintable(row));
+        QCOMPARE(worksheet("MI1B"), QStringList{"2501004|0|0|0|0|0|-|-"});
+        for (const char* box : {"Combo1", "Combo2", "Combo3"})
+            QCOMPARE(combo(box)->currentText(), QString());
+        QCOMPARE(combo("Combo1")->count(), 2);
+        QCOMPARE(grid()->model()->rowCount(), 0);
+        QCOMPARE(jumlah(), QString());
+        QTRY_VERIFY(combo("Combo1")->hasFocus());
+
+        // The class again: its stored rows are shown, changed and written over.
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(jumlah(), QString("3"));
+        QCOMPARE(cell(0, Kelas), QString("MI1A"));
+        type(2, Uas, "90");
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(nilai(), QStringList({"MI1A|1101|2501001|AGUS|80|80|80|80|80|B|BAIK",
+                                       "MI1A|1101|2501002|MA'RUF|50|0|0|100|45|D|KURANG",
+                                       "MI1A|1101|2501003|CITRA|0|0|0|90|36|E|GAGAL"}));
+    }
+
+    void cancelKeepsTheWorksheetMarks() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        const QStringList typed = worksheet();
+        QCOMPARE(typed[1], QString("2501002|50|0|0|100|45|D|KURANG"));
+        QTest::mouseClick(button("CmdBatal"), Qt::LeftButton);
+        QCOMPARE(worksheet(), typed);
+        QVERIFY(nilai().isEmpty());
+        for (const char* box : {"Combo1", "Combo2", "Combo3"})
+            QCOMPARE(combo(box)->currentText(), QString());
+        QCOMPARE(jumlah(), QString());
+        QTRY_VERIFY(combo("Combo1")->hasFocus());
+        // Another course of the class without stored grades shows them again.
+        choose("D01     ANDI WIJAYA", "1102     BASIS DATA", "MI1A");
+        QCOMPARE(cell(1, Total), QString("45"));
+    }
+
+    void saveWithoutAClassIsRefused() {
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{"Data belum lengkap"});
+        QVERIFY(nilai().isEmpty());
+    }
+
+    void engineErrorPartWayThroughASaveStoresNothing() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        const QStringList typed = worksheet();
+        folder->exec("create trigger stop before insert on Nilai when new.NIM = '2501003' "
+                     "begin select raise(abort, 'disk penuh'); end");
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages()[0].contains("disk penuh"));
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet(), typed);
+        QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
+        QCOMPARE(jumlah(), QString("3"));
+    }
+};
+
+QTEST_MAIN(TestOlahNilai2)
+#include "test_olahnilai2.moc"
