@@ -13,8 +13,9 @@ namespace tovarin::printing {
 // The records of a report's query: one value per field of Report::fields.
 struct Rows {
     int columns = 0;
+    int records = 0; // counted apart from the values: a report may show no field at all
     std::vector<QVariant> values;
-    int count() const { return columns > 0 ? int(values.size() / size_t(columns)) : 0; }
+    int count() const { return records; }
     const QVariant& at(int row, int column) const {
         return values[size_t(row) * size_t(columns) + size_t(column)];
     }

@@ -50,14 +50,12 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     }
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
                                                            : request.databasePath);
-    checkReport(doc->report, db.schema());
+    checkReport(doc->report, db.schema(), db.path());
     // A report that takes no selection (an empty form) is not narrowed by a
     // formula the window's report control still holds from an earlier print.
     const QString formula = doc->report.takesSelection ? request.formula : QString();
     const ReportQuery query = buildQuery(doc->report, formula, db.schema());
     doc->rows = db.select(query.sql, query.params, int(doc->report.fields.size()));
-    if (doc->report.fields.empty())
-        doc->rows.columns = 0;
     layoutDocument(*doc);
     return doc;
 }

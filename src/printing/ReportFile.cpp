@@ -2,6 +2,7 @@
 
 #include "ReportError.h"
 #include "SchemaInfo.h"
+#include "data/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -307,8 +308,10 @@ private:
         if (cmd == QLatin1String("title")) {
             m_report.title = quoted(QStringLiteral("judul"));
         } else if (cmd == QLatin1String("page")) {
+            m_pageLine = m_line;
             pageStatement();
         } else if (cmd == QLatin1String("margins")) {
+            m_marginsLine = m_line;
             const double a = number(QStringLiteral("margin"), 100);
             if (atEnd()) {
                 m_report.marginTop = m_report.marginRight = m_report.marginBottom =
@@ -470,6 +473,7 @@ private:
     }
 
     void columnsBlock() {
+        m_columnsLine = m_line;
         if (!m_report.columns.empty())
             fail(QStringLiteral("columns sudah ditentukan"));
         while (!atEnd()) {
@@ -699,6 +703,93 @@ private:
                 }
             }
         }
+        checkFits();
+    }
+
+    // What cannot fit on the paper is refused here, with its line, rather
+    // than printed as blank or overflowing pages.
+    void checkFits() {
+        const Report& r = m_report;
+        const int pageLine = m_marginsLine > 0 ? m_marginsLine : std::max(1, m_pageLine);
+        const double width = r.pageWidth() - r.marginLeft - r.marginRight;
+        const double height = r.pageHeight() - r.marginTop - r.marginBottom;
+        m_line = pageLine;
+        if (width < 10)
+            fail(QStringLiteral("margin kiri dan kanan (%1 mm) tidak menyisakan lebar di kertas "
+                                "%2 mm").arg(r.marginLeft + r.marginRight).arg(r.pageWidth()));
+        if (height < 10)
+            fail(QStringLiteral("margin atas dan bawah (%1 mm) tidak menyisakan tinggi di kertas "
+                                "%2 mm").arg(r.marginTop + r.marginBottom).arg(r.pageHeight()));
+        auto bandHeight = [&](Band::Kind kind) {
+            const Band* b = r.band(kind);
+            return b ? b->height : 0.0;
+        };
+        const double frame = bandHeight(Band::Kind::PageHeader) + bandHeight(Band::Kind::PageFooter);
+        // The body of a page: between the page header and the page footer.
+        const double body = height - frame;
+        double repeated = 0;
+        for (const Band& b : r.bands)
+            if (b.kind == Band::Kind::GroupHeader && b.repeat)
+                repeated += b.height;
+        const bool cards = r.cards.across > 0;
+        for (const Band& b : r.bands) {
+            m_line = b.line;
+            if (b.kind == Band::Kind::PageHeader || b.kind == Band::Kind::PageFooter) {
+                if (frame > height - 5)
+                    fail(QStringLiteral("header dan footer halaman (%1 mm) tidak muat di halaman "
+                                        "(%2 mm)").arg(frame).arg(height));
+                continue;
+            }
+            double need = b.height;
+            if (b.kind == Band::Kind::ReportHeader)
+                need += 0;
+            else if (!cards && b.kind == Band::Kind::Detail)
+                need += repeated; // on a page of its own a record follows the repeated headers
+            const bool inCard = cards && b.kind != Band::Kind::ReportHeader &&
+                                b.kind != Band::Kind::ReportFooter;
+            if (!inCard && need > body + 0.001)
+                fail(QStringLiteral("band (%1 mm) tidak muat di halaman: tinggi yang tersedia "
+                                    "%2 mm").arg(need).arg(body));
+            const double limit = inCard ? r.cards.width : width;
+            for (const Element& e : b.elements) {
+                const double right = e.kind == Element::Kind::Line ? std::max(e.x, e.w)
+                                     : (e.kind == Element::Kind::TableHeader ||
+                                        e.kind == Element::Kind::TableRow)
+                                         ? 0
+                                         : e.x + e.w;
+                if (right > limit + 0.001) {
+                    m_line = e.line;
+                    fail(QStringLiteral("elemen melewati lebar %1 (%2 mm)")
+                             .arg(inCard ? QStringLiteral("kartu") : QStringLiteral("halaman"))
+                             .arg(limit));
+                }
+            }
+        }
+        if (!r.columns.empty()) {
+            double total = r.columnsX;
+            for (const Column& c : r.columns)
+                total += c.width;
+            const double limit = cards ? r.cards.width : width;
+            m_line = m_columnsLine;
+            if (total > limit + 0.001)
+                fail(QStringLiteral("kolom-kolom (%1 mm) melewati lebar %2 (%3 mm)")
+                         .arg(total)
+                         .arg(cards ? QStringLiteral("kartu") : QStringLiteral("halaman"))
+                         .arg(limit));
+        }
+        if (cards) {
+            const auto& c = r.cards;
+            m_line = m_cardsLine;
+            const double across = c.across * c.width + (c.across - 1) * c.gapX;
+            if (across > width + 0.001)
+                fail(QStringLiteral("kartu-kartu (%1 mm) melewati lebar halaman (%2 mm)")
+                         .arg(across)
+                         .arg(width));
+            const double reportHeader = bandHeight(Band::Kind::ReportHeader);
+            if (c.height > body - reportHeader + 0.001)
+                fail(QStringLiteral("kartu (%1 mm) tidak muat di halaman: tinggi yang tersedia "
+                                    "%2 mm").arg(c.height).arg(body - reportHeader));
+        }
     }
 
     QString m_file;
@@ -711,6 +802,7 @@ private:
     std::vector<std::optional<FieldRef>> m_bandGroups;
     std::optional<FieldRef> m_cardGroup;
     int m_cardsLine = 0;
+    int m_pageLine = 0, m_marginsLine = 0, m_columnsLine = 0;
     std::vector<int> m_tableLines;
 };
 
@@ -749,9 +841,15 @@ Report readReportFile(const QString& path) {
     return readReport(text, QFileInfo(path).fileName());
 }
 
-void checkReport(Report& report, const SchemaInfo& schema) {
+void checkReport(Report& report, const SchemaInfo& schema, const QString& database) {
     auto tableName = [&](const QString& name, int line) {
         const auto t = schema.table(name);
+        // A table of the program that the file lacks is the database's fault
+        // (an empty or foreign file), not the report's.
+        if (!t && data::tableNames().contains(name, Qt::CaseInsensitive))
+            throw ReportError(ReportError::Kind::Database,
+                              QStringLiteral("Database tidak memiliki tabel %1:\r%2")
+                                  .arg(name, database));
         if (!t)
             throw ReportFileError(report.file, line,
                                   QStringLiteral("tabel tidak dikenal: %1").arg(name));

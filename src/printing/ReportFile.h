@@ -152,8 +152,10 @@ Report readReport(const QString& text, const QString& file);
 Report readReportFile(const QString& path);
 
 // Checks every table and field against the database and the report's own
-// data (from and join) and writes them as the database spells them.
-void checkReport(Report& report, const SchemaInfo& schema);
+// data (from and join) and writes them as the database spells them. A table
+// of the program's schema that the database lacks is reported as the
+// database's fault (ReportError, kind Database, naming `database`).
+void checkReport(Report& report, const SchemaInfo& schema, const QString& database = {});
 
 // The letterhead file of the application folder: the college's name,
 // address, city, telephone and e-mail, shared by every report.
