@@ -181,6 +181,55 @@ private slots:
         QVERIFY2(out.contains(message), qPrintable(out));
         QCOMPARE(QFile::exists(pdf), exitCode == 0);
     }
+
+    // The PDF never takes the place of the database, a report file or the
+    // letterhead, not even through a link; only *.pdf names are written.
+    void outputNeverReplacesTheSources_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("database") << "DBNILAI.mdb" << "harus bernama *.pdf";
+        QTest::newRow("report file") << "KTM.rpt" << "harus bernama *.pdf";
+        QTest::newRow("letterhead") << "kop.txt" << "harus bernama *.pdf";
+        QTest::newRow("link named .pdf to the database") << "link.pdf" << "tidak boleh menimpa";
+        QTest::newRow("link named .pdf to a report file") << "kartu.pdf" << "tidak boleh menimpa";
+    }
+    void outputNeverReplacesTheSources() {
+        QFETCH(QString, output);
+        QFETCH(QString, message);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QFile::link(f.path() + "/KTM.rpt", f.path() + "/kartu.pdf");
+        QFile::link(f.path() + "/DBNILAI.mdb", f.path() + "/link.pdf");
+        QFile target(f.path() + "/" + output);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        const QByteArray before = target.readAll();
+        target.close();
+        QProcess p;
+        p.setWorkingDirectory(f.path());
+        p.start(tool(), {"KTM.rpt", "--dir", f.path(), "--pdf", output});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(out.contains(message), qPrintable(out));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), before);
+    }
+
+    // A database file without the program's tables is the database's fault.
+    void databaseWithoutTheTables() {
+        TestFolder f(QString(), false);
+        test::copyShippedReports(f);
+        QFile empty(f.path() + "/DBNILAI.mdb");
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QProcess p;
+        p.start(tool(), {"KTM.rpt", "--dir", f.path(), "--pdf", f.path() + "/x.pdf"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(out.contains("Database tidak memiliki tabel Mahasiswa"), qPrintable(out));
+    }
 };
 
 QTEST_MAIN(TestPdf)
