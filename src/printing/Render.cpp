@@ -136,6 +136,13 @@ QString aggregate(const Template::Part& p, const Document& doc, const Placement&
     }
 }
 
+int groupLevel(const Report& r, int field) {
+    for (size_t k = 0; k < r.groups.size(); ++k)
+        if (r.groups[k].field == field)
+            return int(k);
+    return -1;
+}
+
 double px(double mm, double dpi) {
     return mm * dpi / 25.4;
 }
@@ -223,6 +230,8 @@ private:
         const double ox = at.x, oy = at.y;
         switch (e.kind) {
         case Element::Kind::Text: {
+            if (e.ifData && m_doc.rows.count() == 0)
+                break;
             QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
             if (e.border) {
                 pen(0.2);
@@ -352,16 +361,26 @@ QString evaluate(const Template& text, const Document& doc, const Placement& at,
         case K::Literal:
             out += p.text;
             break;
-        case K::Field:
+        case K::Field: {
+            QString value;
             if (at.row >= 0)
-                out += formatValue(doc.rows.at(at.row, p.field), p.decimals);
+                value = formatValue(doc.rows.at(at.row, p.field), p.decimals);
+            else if (size_t(p.field) < doc.chosen.size())
+                value = doc.chosen[size_t(p.field)]; // no record: the choice made
+            out += value.isEmpty() ? p.empty : value;
             break;
+        }
         case K::Page:
-            out += QString::number(page + 1);
+        case K::Pages: {
+            const int level = p.field >= 0 ? groupLevel(doc.report, p.field) : -1;
+            const Page& pg = doc.pages[size_t(page)];
+            if (level >= 0 && size_t(level) < pg.groupPage.size())
+                out += QString::number(p.kind == K::Page ? pg.groupPage[size_t(level)]
+                                                         : pg.groupPages[size_t(level)]);
+            else
+                out += QString::number(p.kind == K::Page ? page + 1 : int(doc.pages.size()));
             break;
-        case K::Pages:
-            out += QString::number(doc.pages.size());
-            break;
+        }
         case K::Date:
             out += locale().toString(doc.date, QStringLiteral("d MMMM yyyy"));
             break;

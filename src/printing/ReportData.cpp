@@ -174,7 +174,8 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
         QStringList on;
         for (const auto& [a, b] : j.on)
             on << column(a) + QStringLiteral(" = ") + column(b);
-        q.sql += QStringLiteral(" join ") + quotedName(j.table) + QStringLiteral(" on ") +
+        q.sql += (j.optional ? QStringLiteral(" left join ") : QStringLiteral(" join ")) +
+                 quotedName(j.table) + QStringLiteral(" on ") +
                  on.join(QStringLiteral(" and "));
     }
     const Predicate where = formulaPredicate(formula, [&](const QString& table, const QString& name,

@@ -230,6 +230,13 @@ private:
     Template::Part placeholder(QString inside) {
         using K = Template::Part::Kind;
         Template::Part part;
+        // {Table.Field|-}: the text written where the field has no value.
+        const qsizetype bar = inside.indexOf(QLatin1Char('|'));
+        QString emptyText;
+        if (bar >= 0) {
+            emptyText = inside.mid(bar + 1).trimmed();
+            inside = inside.left(bar).trimmed();
+        }
         const qsizetype colon = inside.lastIndexOf(QLatin1Char(':'));
         if (colon >= 0) {
             bool ok = false;
@@ -262,6 +269,13 @@ private:
         if (open > 0 && inside.endsWith(QLatin1Char(')'))) {
             const QString name = inside.left(open).trimmed().toLower();
             const QString argText = inside.mid(open + 1, inside.size() - open - 2).trimmed();
+            // {page(F)}, {pages(F)}: numbered within the value of group F.
+            if (name == QLatin1String("page") || name == QLatin1String("pages")) {
+                part.kind = name == QLatin1String("page") ? K::Page : K::Pages;
+                part.field = addField(fieldRef(argText));
+                m_pageGroupLines.push_back({part.field, m_line});
+                return part;
+            }
             QStringList args;
             if (!argText.isEmpty())
                 for (const QString& a : argText.split(QLatin1Char(',')))
@@ -295,6 +309,7 @@ private:
         if (inside.contains(QLatin1Char('.'))) {
             part.kind = K::Field;
             part.field = addField(fieldRef(inside));
+            part.empty = emptyText;
             return part;
         }
         fail(QStringLiteral("isian tidak dikenal: {%1}").arg(inside));
@@ -410,6 +425,7 @@ private:
         j.table = word(QStringLiteral("nama tabel"));
         if (!isName(j.table))
             fail(QStringLiteral("nama tabel salah: %1").arg(j.table));
+        j.optional = takeWord("optional");
         if (takeWord("on")) {
             do {
                 const FieldRef a = fieldRef(word(QStringLiteral("field")));
@@ -418,6 +434,8 @@ private:
                 const FieldRef b = fieldRef(word(QStringLiteral("field")));
                 j.on.push_back({a, b});
             } while (takeWord("and"));
+        } else if (j.optional) {
+            fail(QStringLiteral("join optional memerlukan on"));
         }
         m_report.joins.push_back(std::move(j));
     }
@@ -514,7 +532,7 @@ private:
             {"reportheader", Band::Kind::ReportHeader}, {"pageheader", Band::Kind::PageHeader},
             {"groupheader", Band::Kind::GroupHeader},   {"detail", Band::Kind::Detail},
             {"groupfooter", Band::Kind::GroupFooter},   {"pagefooter", Band::Kind::PageFooter},
-            {"reportfooter", Band::Kind::ReportFooter},
+            {"reportfooter", Band::Kind::ReportFooter}, {"nodata", Band::Kind::NoData},
         };
         Band band;
         band.line = m_line;
@@ -527,7 +545,7 @@ private:
             }
         if (!known)
             fail(QStringLiteral("jenis band tidak dikenal: %1 (yang ada: reportheader, pageheader, "
-                                "groupheader, detail, groupfooter, pagefooter, reportfooter)")
+                                "groupheader, detail, groupfooter, pagefooter, reportfooter, nodata)")
                      .arg(kindWord));
         std::optional<FieldRef> groupRef;
         if (band.kind == Band::Kind::GroupHeader || band.kind == Band::Kind::GroupFooter)
@@ -537,6 +555,11 @@ private:
             if (band.kind != Band::Kind::GroupHeader)
                 fail(QStringLiteral("repeat hanya untuk groupheader"));
             band.repeat = true;
+        }
+        if (takeWord("keep")) {
+            if (band.kind != Band::Kind::GroupFooter && band.kind != Band::Kind::ReportFooter)
+                fail(QStringLiteral("keep hanya untuk groupfooter dan reportfooter"));
+            band.keep = integer(QStringLiteral("jumlah baris yang menyertai"), 1, 100);
         }
         expectEnd();
         block(QStringLiteral("band"), [&] { band.elements.push_back(element(band)); });
@@ -581,6 +604,8 @@ private:
                     e.wrap = true;
                 } else if (takeWord("border")) {
                     e.border = true;
+                } else if (takeWord("ifdata")) {
+                    e.ifData = true;
                 } else if (takeWord("size")) {
                     e.size = number(QStringLiteral("ukuran huruf"), 72);
                     if (e.size < 4)
@@ -669,6 +694,17 @@ private:
                 if (m_report.bands[j].kind == b.kind && m_report.bands[j].group == b.group)
                     fail(QStringLiteral("band ganda"));
         }
+        for (const auto& [field, line] : m_pageGroupLines) {
+            bool isGroup = false;
+            for (const auto& g : m_report.groups)
+                isGroup = isGroup || g.field == field;
+            if (!isGroup) {
+                m_line = line;
+                fail(QStringLiteral("halaman per grup hanya untuk field grup: %1 (tulis dulu: "
+                                    "group %1 newpage)")
+                         .arg(m_report.fields[size_t(field)].written()));
+            }
+        }
         if (!m_tableLines.empty() && m_report.columns.empty()) {
             m_line = m_tableLines.front();
             fail(QStringLiteral("table tanpa columns"));
@@ -689,6 +725,7 @@ private:
                     ((b.kind == Band::Kind::GroupHeader || b.kind == Band::Kind::GroupFooter) &&
                      b.group == c.group && c.group >= 0);
                 const bool allowed = inCard || b.kind == Band::Kind::PageHeader ||
+                                     b.kind == Band::Kind::NoData ||
                                      b.kind == Band::Kind::PageFooter ||
                                      b.kind == Band::Kind::ReportHeader ||
                                      b.kind == Band::Kind::ReportFooter;
@@ -746,7 +783,8 @@ private:
             else if (!cards && b.kind == Band::Kind::Detail)
                 need += repeated; // on a page of its own a record follows the repeated headers
             const bool inCard = cards && b.kind != Band::Kind::ReportHeader &&
-                                b.kind != Band::Kind::ReportFooter;
+                                b.kind != Band::Kind::ReportFooter &&
+                                b.kind != Band::Kind::NoData;
             if (!inCard && need > body + 0.001)
                 fail(QStringLiteral("band (%1 mm) tidak muat di halaman: tinggi yang tersedia "
                                     "%2 mm").arg(need).arg(body));
@@ -804,6 +842,7 @@ private:
     int m_cardsLine = 0;
     int m_pageLine = 0, m_marginsLine = 0, m_columnsLine = 0;
     std::vector<int> m_tableLines;
+    std::vector<std::pair<int, int>> m_pageGroupLines; // field of {page(F)}, line
 };
 
 } // namespace

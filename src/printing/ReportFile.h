@@ -29,8 +29,8 @@ struct Template {
         enum class Kind {
             Literal, // text
             Field,   // field (index into Report::fields)
-            Page,
-            Pages,
+            Page,  // field >= 0: the page within that group's value (a document per student)
+            Pages, // field >= 0: the pages of that group's value
             Date,
             Title,
             RecordNumber,
@@ -49,6 +49,7 @@ struct Template {
         int field = -1;
         int field2 = -1;
         int decimals = -1; // -1: as the value comes
+        QString empty;     // a field's text when it has no value ({NilaiHer.Nilai|-})
     };
     std::vector<Part> parts;
 };
@@ -60,6 +61,7 @@ struct Element {
     Template text;
     Align align = Align::Left;
     bool bold = false, italic = false, underline = false, wrap = false, border = false;
+    bool ifData = false; // left out when the report has no record
     double size = 0;  // points; 0 takes the report's font size
     double pen = 0.2; // mm
     int fill = -1;    // grey, percent of black; -1 none
@@ -74,12 +76,14 @@ struct Band {
         Detail,
         GroupFooter,
         PageFooter,
-        ReportFooter
+        ReportFooter,
+        NoData // below the page header when the selection finds no record
     };
     Kind kind = Kind::Detail;
     int group = -1; // group headers and footers
     double height = 0;
     bool repeat = false; // a group header printed again on each page its group continues on
+    int keep = 0;        // a footer stays on the page of the last `keep` records of its group
     std::vector<Element> elements;
     int line = 0;
 };
@@ -106,6 +110,7 @@ struct Report {
     struct Join {
         QString table;
         std::vector<std::pair<FieldRef, FieldRef>> on; // empty: every combination
+        bool optional = false; // a record is kept without a row of this table (null fields)
         int line = 0;
     };
     std::vector<Join> joins;
