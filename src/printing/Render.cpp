@@ -136,6 +136,9 @@ QString aggregate(const Template::Part& p, const Document& doc, const Placement&
     }
 }
 
+// A text too long for its box is set smaller down to this share of its size.
+constexpr double minShrink = 0.7;
+
 int groupLevel(const Report& r, int field) {
     for (size_t k = 0; k < r.groups.size(); ++k)
         if (r.groups[k].field == field)
@@ -221,9 +224,33 @@ private:
             return;
         }
         const QFontMetricsF fm(m_p.font(), m_p.device());
-        const QString shown =
-            fm.horizontalAdvance(s) > r.width() ? fm.elidedText(s, Qt::ElideRight, r.width()) : s;
+        const double advance = fm.horizontalAdvance(s);
+        if (advance <= r.width()) {
+            m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), s);
+            return;
+        }
+        // Too long for its box: set smaller, down to a legible size, and only
+        // past that cut short with "…".
+        const QFont original = m_p.font();
+        QFont smaller = original;
+        const double size = original.pointSizeF();
+        const double least = std::max(4.0, size * minShrink);
+        double fitted = std::max(least, std::floor(size * r.width() / advance * 20) / 20);
+        smaller.setPointSizeF(fitted);
+        // Glyph widths do not scale exactly with the size: step down until it fits.
+        for (int i = 0; i < 8 && fitted > least &&
+                        QFontMetricsF(smaller, m_p.device()).horizontalAdvance(s) > r.width();
+             ++i) {
+            fitted = std::max(least, fitted - 0.1);
+            smaller.setPointSizeF(fitted);
+        }
+        m_p.setFont(smaller);
+        const QFontMetricsF sfm(smaller, m_p.device());
+        const QString shown = sfm.horizontalAdvance(s) > r.width()
+                                  ? sfm.elidedText(s, Qt::ElideRight, r.width())
+                                  : s;
         m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        m_p.setFont(original);
     }
 
     void element(const Element& e, const Placement& at, int page) {
@@ -332,7 +359,12 @@ private:
             const QRectF inner = cell.adjusted(px(1, m_dpi), 0, -px(1, m_dpi), 0);
             if (header) {
                 m_p.setFont(font(r.fontSize, true));
-                m_p.drawText(inner, int(Qt::AlignCenter | Qt::TextWordWrap), c.caption);
+                // A caption of one word is never broken or cut: set smaller
+                // when it is too wide; longer captions wrap between words.
+                if (!c.caption.contains(QLatin1Char(' ')))
+                    text(inner, c.caption, Qt::AlignHCenter, false);
+                else
+                    m_p.drawText(inner, int(Qt::AlignCenter | Qt::TextWordWrap), c.caption);
             } else {
                 m_p.setFont(font(r.fontSize, false));
                 text(inner, evaluate(c.content, m_doc, at, page), horizontal(c.align), false);
