@@ -171,9 +171,9 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QStringList>("rows");
         QString chain = "{Nilai.Ket}='BAIK'";
-        for (int i = 0; i < 400; ++i)
-            chain += QStringLiteral(" or {Nilai.NIM}='%1'").arg(3000000 + i);
-        QTest::newRow("400 comparisons joined by or")
+        for (int i = 0; i < 499; ++i)
+            chain += QStringLiteral(" or {Nilai.NIM}[%1]='x'").arg(1 + i % 7);
+        QTest::newRow("500 comparisons joined by or, the most a formula may hold")
             << chain << QStringList{"2501002/1102", "2501003/1101", "2502001/2101"};
         QString negations = "{Nilai.Grade}='A'";
         for (int i = 0; i < 44; ++i)
