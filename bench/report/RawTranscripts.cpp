@@ -85,8 +85,8 @@ private:
 };
 
 const double widths[] = {9, 15, 82, 11, 11, 14, 14, 14, 20};
-const char* captions[] = {"No", "Kode", "Mata Kuliah", "Smt", "SKS", "Nilai", "Huruf", "Bobot",
-                          "Mutu"};
+const char* captions[] = {"No",    "Kode",  "Mata Kuliah", "Smt", "SKS",
+                          "Nilai", "Huruf", "Bobot",       "Mutu"};
 
 } // namespace
 
@@ -134,8 +134,9 @@ int writeRawTranscripts(const QString& database, const QString& department, cons
             writer.newPage();
         const Row& s = rows[begin];
         // Letterhead, title and the student.
-        d.text(0, 0, width, 7, QStringLiteral("AKADEMI MANAJEMEN INFORMATIKA DAN KOMPUTER NUSANTARA"),
-               2, Qt::AlignHCenter);
+        d.text(0, 0, width, 7,
+               QStringLiteral("AKADEMI MANAJEMEN INFORMATIKA DAN KOMPUTER NUSANTARA"), 2,
+               Qt::AlignHCenter);
         d.text(0, 7, width, 4.5, QStringLiteral("Jl. Pendidikan No. 12 - Medan"), 0,
                Qt::AlignHCenter);
         d.text(0, 11.5, width, 4.5,

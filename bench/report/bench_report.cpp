@@ -156,9 +156,9 @@ int main(int argc, char** argv) {
 
         // The same pages drawn without the engine: its limit.
         timer.restart();
-        const int rawPages = writeRawTranscripts(
-            database, QStringLiteral("KOMPUTER AKUNTANSI"),
-            QStringLiteral(TOVARIN_BENCH_DIR "/transkrip-raw.pdf"));
+        const int rawPages =
+            writeRawTranscripts(database, QStringLiteral("KOMPUTER AKUNTANSI"),
+                                QStringLiteral(TOVARIN_BENCH_DIR "/transkrip-raw.pdf"));
         const double raw = timer.elapsed() / 1000.0;
         line("report_transcript_pdf_raw", raw, "s");
         line("report_transcript_raw_pages", rawPages, "pages");

@@ -277,8 +277,7 @@ private:
 // it) becomes one flat list, so the query never nests a bracket per
 // operator; a negation moves inwards (not (a and b) is not a or not b) and
 // ends in the comparison, so no "not" is left in the query.
-void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate& out,
-               bool negate) {
+void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate& out, bool negate) {
     using K = FormulaNode::Kind;
     if (node.kind == K::Not) {
         translate(*node.children[0], resolve, out, !negate);

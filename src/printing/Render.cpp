@@ -246,9 +246,8 @@ private:
         }
         m_p.setFont(smaller);
         const QFontMetricsF sfm(smaller, m_p.device());
-        const QString shown = sfm.horizontalAdvance(s) > r.width()
-                                  ? sfm.elidedText(s, Qt::ElideRight, r.width())
-                                  : s;
+        const QString shown =
+            sfm.horizontalAdvance(s) > r.width() ? sfm.elidedText(s, Qt::ElideRight, r.width()) : s;
         m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         m_p.setFont(original);
     }

@@ -47,8 +47,7 @@ void foldText(sqlite3_context* context, int, sqlite3_value** argv) {
                               SQLITE_UTF8);
         return;
     }
-    const QByteArray folded =
-        foldCase(QString::fromUtf8(text, size)).toUtf8();
+    const QByteArray folded = foldCase(QString::fromUtf8(text, size)).toUtf8();
     sqlite3_result_text64(context, folded.constData(), sqlite3_uint64(folded.size()),
                           SQLITE_TRANSIENT, SQLITE_UTF8);
 }
@@ -175,8 +174,7 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
         for (const auto& [a, b] : j.on)
             on << column(a) + QStringLiteral(" = ") + column(b);
         q.sql += (j.optional ? QStringLiteral(" left join ") : QStringLiteral(" join ")) +
-                 quotedName(j.table) + QStringLiteral(" on ") +
-                 on.join(QStringLiteral(" and "));
+                 quotedName(j.table) + QStringLiteral(" on ") + on.join(QStringLiteral(" and "));
     }
     const Predicate where = formulaPredicate(formula, [&](const QString& table, const QString& name,
                                                           int position) {

@@ -195,8 +195,11 @@ private:
         Template t;
         QString literal;
         auto flush = [&] {
-            if (!literal.isEmpty())
-                t.parts.push_back({Template::Part::Kind::Literal, literal});
+            if (!literal.isEmpty()) {
+                Template::Part part;
+                part.text = literal;
+                t.parts.push_back(std::move(part));
+            }
             literal.clear();
         };
         qsizetype i = 0;
@@ -544,8 +547,9 @@ private:
                 known = true;
             }
         if (!known)
-            fail(QStringLiteral("jenis band tidak dikenal: %1 (yang ada: reportheader, pageheader, "
-                                "groupheader, detail, groupfooter, pagefooter, reportfooter, nodata)")
+            fail(QStringLiteral(
+                     "jenis band tidak dikenal: %1 (yang ada: reportheader, pageheader, "
+                     "groupheader, detail, groupfooter, pagefooter, reportfooter, nodata)")
                      .arg(kindWord));
         std::optional<FieldRef> groupRef;
         if (band.kind == Band::Kind::GroupHeader || band.kind == Band::Kind::GroupFooter)
@@ -724,11 +728,10 @@ private:
                     b.kind == Band::Kind::Detail ||
                     ((b.kind == Band::Kind::GroupHeader || b.kind == Band::Kind::GroupFooter) &&
                      b.group == c.group && c.group >= 0);
-                const bool allowed = inCard || b.kind == Band::Kind::PageHeader ||
-                                     b.kind == Band::Kind::NoData ||
-                                     b.kind == Band::Kind::PageFooter ||
-                                     b.kind == Band::Kind::ReportHeader ||
-                                     b.kind == Band::Kind::ReportFooter;
+                const bool allowed =
+                    inCard || b.kind == Band::Kind::PageHeader || b.kind == Band::Kind::NoData ||
+                    b.kind == Band::Kind::PageFooter || b.kind == Band::Kind::ReportHeader ||
+                    b.kind == Band::Kind::ReportFooter;
                 if (!allowed) {
                     m_line = b.line;
                     fail(QStringLiteral("dalam susunan kartu hanya grup kartu yang boleh "
@@ -753,15 +756,20 @@ private:
         m_line = pageLine;
         if (width < 10)
             fail(QStringLiteral("margin kiri dan kanan (%1 mm) tidak menyisakan lebar di kertas "
-                                "%2 mm").arg(r.marginLeft + r.marginRight).arg(r.pageWidth()));
+                                "%2 mm")
+                     .arg(r.marginLeft + r.marginRight)
+                     .arg(r.pageWidth()));
         if (height < 10)
             fail(QStringLiteral("margin atas dan bawah (%1 mm) tidak menyisakan tinggi di kertas "
-                                "%2 mm").arg(r.marginTop + r.marginBottom).arg(r.pageHeight()));
+                                "%2 mm")
+                     .arg(r.marginTop + r.marginBottom)
+                     .arg(r.pageHeight()));
         auto bandHeight = [&](Band::Kind kind) {
             const Band* b = r.band(kind);
             return b ? b->height : 0.0;
         };
-        const double frame = bandHeight(Band::Kind::PageHeader) + bandHeight(Band::Kind::PageFooter);
+        const double frame =
+            bandHeight(Band::Kind::PageHeader) + bandHeight(Band::Kind::PageFooter);
         // The body of a page: between the page header and the page footer.
         const double body = height - frame;
         double repeated = 0;
@@ -774,7 +782,9 @@ private:
             if (b.kind == Band::Kind::PageHeader || b.kind == Band::Kind::PageFooter) {
                 if (frame > height - 5)
                     fail(QStringLiteral("header dan footer halaman (%1 mm) tidak muat di halaman "
-                                        "(%2 mm)").arg(frame).arg(height));
+                                        "(%2 mm)")
+                             .arg(frame)
+                             .arg(height));
                 continue;
             }
             double need = b.height;
@@ -783,18 +793,19 @@ private:
             else if (!cards && b.kind == Band::Kind::Detail)
                 need += repeated; // on a page of its own a record follows the repeated headers
             const bool inCard = cards && b.kind != Band::Kind::ReportHeader &&
-                                b.kind != Band::Kind::ReportFooter &&
-                                b.kind != Band::Kind::NoData;
+                                b.kind != Band::Kind::ReportFooter && b.kind != Band::Kind::NoData;
             if (!inCard && need > body + 0.001)
                 fail(QStringLiteral("band (%1 mm) tidak muat di halaman: tinggi yang tersedia "
-                                    "%2 mm").arg(need).arg(body));
+                                    "%2 mm")
+                         .arg(need)
+                         .arg(body));
             const double limit = inCard ? r.cards.width : width;
             for (const Element& e : b.elements) {
-                const double right = e.kind == Element::Kind::Line ? std::max(e.x, e.w)
-                                     : (e.kind == Element::Kind::TableHeader ||
-                                        e.kind == Element::Kind::TableRow)
-                                         ? 0
-                                         : e.x + e.w;
+                const double right =
+                    e.kind == Element::Kind::Line ? std::max(e.x, e.w)
+                    : (e.kind == Element::Kind::TableHeader || e.kind == Element::Kind::TableRow)
+                        ? 0
+                        : e.x + e.w;
                 if (right > limit + 0.001) {
                     m_line = e.line;
                     fail(QStringLiteral("elemen melewati lebar %1 (%2 mm)")
@@ -826,7 +837,9 @@ private:
             const double reportHeader = bandHeight(Band::Kind::ReportHeader);
             if (c.height > body - reportHeader + 0.001)
                 fail(QStringLiteral("kartu (%1 mm) tidak muat di halaman: tinggi yang tersedia "
-                                    "%2 mm").arg(c.height).arg(body - reportHeader));
+                                    "%2 mm")
+                         .arg(c.height)
+                         .arg(body - reportHeader));
         }
     }
 
@@ -886,9 +899,9 @@ void checkReport(Report& report, const SchemaInfo& schema, const QString& databa
         // A table of the program that the file lacks is the database's fault
         // (an empty or foreign file), not the report's.
         if (!t && data::tableNames().contains(name, Qt::CaseInsensitive))
-            throw ReportError(ReportError::Kind::Database,
-                              QStringLiteral("Database tidak memiliki tabel %1:\r%2")
-                                  .arg(name, database));
+            throw ReportError(
+                ReportError::Kind::Database,
+                QStringLiteral("Database tidak memiliki tabel %1:\r%2").arg(name, database));
         if (!t)
             throw ReportFileError(report.file, line,
                                   QStringLiteral("tabel tidak dikenal: %1").arg(name));

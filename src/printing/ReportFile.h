@@ -29,8 +29,8 @@ struct Template {
         enum class Kind {
             Literal, // text
             Field,   // field (index into Report::fields)
-            Page,  // field >= 0: the page within that group's value (a document per student)
-            Pages, // field >= 0: the pages of that group's value
+            Page,    // field >= 0: the page within that group's value (a document per student)
+            Pages,   // field >= 0: the pages of that group's value
             Date,
             Title,
             RecordNumber,
@@ -62,9 +62,9 @@ struct Element {
     Align align = Align::Left;
     bool bold = false, italic = false, underline = false, wrap = false, border = false;
     bool ifData = false; // left out when the report has no record
-    double size = 0;  // points; 0 takes the report's font size
-    double pen = 0.2; // mm
-    int fill = -1;    // grey, percent of black; -1 none
+    double size = 0;     // points; 0 takes the report's font size
+    double pen = 0.2;    // mm
+    int fill = -1;       // grey, percent of black; -1 none
     int line = 0;
 };
 

@@ -178,12 +178,11 @@ private slots:
         QString negations = "{Nilai.Grade}='A'";
         for (int i = 0; i < 44; ++i)
             negations = "not " + negations;
-        QTest::newRow("44 nested not") << negations
-                                       << QStringList{"2501001/1101", "2502002/2101"};
+        QTest::newRow("44 nested not") << negations << QStringList{"2501001/1101", "2502002/2101"};
         QString nested = "{Nilai.Grade}='A'";
         for (int i = 0; i < 63; ++i)
-            nested = QStringLiteral("(%1 %2)").arg(
-                nested, i % 2 ? "or {Nilai.NIM}='x'" : "and {Nilai.NIM}<>'x'");
+            nested = QStringLiteral("(%1 %2)").arg(nested, i % 2 ? "or {Nilai.NIM}='x'"
+                                                                 : "and {Nilai.NIM}<>'x'");
         QTest::newRow("63 levels of alternating and/or in parentheses")
             << nested << QStringList{"2501001/1101", "2502002/2101"};
         QTest::newRow("not over a chain")
@@ -201,9 +200,10 @@ private slots:
     void foldsCaseOfEveryLetter_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("lower case finds upper") << "{Mahasiswa.NamaMhs}='élite'" << QStringList{"ÉLITE"};
-        QTest::newRow("upper case finds lower") << "{Mahasiswa.NamaMhs}='ÖZGÜR ßTRASSE'"
-                                                << QStringList{"özgür ßtrasse"};
+        QTest::newRow("lower case finds upper")
+            << "{Mahasiswa.NamaMhs}='élite'" << QStringList{"ÉLITE"};
+        QTest::newRow("upper case finds lower")
+            << "{Mahasiswa.NamaMhs}='ÖZGÜR ßTRASSE'" << QStringList{"özgür ßtrasse"};
         QTest::newRow("first character") << "{Mahasiswa.NamaMhs}[1]='é'" << QStringList{"ÉLITE"};
         QTest::newRow("<> excludes either case")
             << "{Mahasiswa.NamaMhs}<>'Élite'" << QStringList{"özgür ßtrasse"};

@@ -161,12 +161,12 @@ private slots:
         QStringList footers;
         for (int p = 0; p < int(doc->pages.size()); ++p) {
             const auto& at = doc->pages[size_t(p)].items.back();
-            footers << printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text,
-                                          *doc, at, p);
+            footers << printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text, *doc,
+                                          at, p);
         }
         // Three records of 10 mm to a page.
-        QCOMPARE(footers, (QStringList{"KA1A 1/1 1/4", "MI1A 1/2 2/4", "MI1A 2/2 3/4",
-                                       "MI1B 1/1 4/4"}));
+        QCOMPARE(footers,
+                 (QStringList{"KA1A 1/1 1/4", "MI1A 1/2 2/4", "MI1A 2/2 3/4", "MI1B 1/1 4/4"}));
     }
 
     // Without records the "nodata" band stands below the page header and
@@ -188,8 +188,9 @@ private slots:
         const auto& at = page.items.back();
         QCOMPARE(doc->report.bands[size_t(at.band)].kind, printing::Band::Kind::NoData);
         QCOMPARE(at.y, 15.0 + 10.0);
-        QCOMPARE(printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text, *doc, at, 0),
-                 QString("Kelas XX1A semester 3 nilai -"));
+        QCOMPARE(
+            printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text, *doc, at, 0),
+            QString("Kelas XX1A semester 3 nilai -"));
         QVERIFY(page.emptyNoteY > at.y + 10);
     }
 

@@ -128,33 +128,44 @@ private slots:
         const QStringList letterhead{"AKADEMI MANAJEMEN INFORMATIKA DAN KOMPUTER NUSANTARA"};
         QTest::newRow("exam cards: only the semester's courses of the department")
             << "KPU.rpt" << semester("KOMPUTER AKUNTANSI", "2", "3") << 6 << 1
-            << QStringList{"KARTU PESERTA UJIAN", "AHMAD KURNIAWAN", "DEWI WIBOWO", "Semester 3",
-                           "2301", "2304", "SISTEM INFORMASI AKUNTANSI"}
+            << QStringList{"KARTU PESERTA UJIAN",
+                           "AHMAD KURNIAWAN",
+                           "DEWI WIBOWO",
+                           "Semester 3",
+                           "2301",
+                           "2304",
+                           "SISTEM INFORMASI AKUNTANSI"}
             << QStringList{"2201", "2401", "1301", "…"};
         // AHMAD KURNIAWAN, semester 2: E (3 SKS), C (3), C (2), C (2): 14 / 10.
         QTest::newRow("semester report: one student per page, IPS of the semester")
             << "Nilai Semester.rpt" << semester("KOMPUTER AKUNTANSI", "2", "2") << 24 << 1
             << letterhead + QStringList{"KARTU HASIL STUDI", "AHMAD KURNIAWAN", "2201", "2204",
-                                        "IPS): 1,40", "Halaman 1 dari 1"}
+                                        "IPS): 1,40",        "Halaman 1 dari 1"}
             << QStringList{"2101", "DEWI WIBOWO", "dari 24"};
         // Semester 1: C (3), B (3), C (2), C (2) = 23, with semester 2: 37 / 20.
         QTest::newRow("transcript: every course of the student, IPK over all")
-            << "Nilai Transkrip.rpt" << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 24 << 1
-            << letterhead + QStringList{"TRANSKRIP NILAI AKADEMIK", "AHMAD KURNIAWAN", "2101",
-                                        "2204", "IPK): 1,85", "Jumlah mata kuliah: 8",
-                                        "Halaman 1 dari 1"}
+            << "Nilai Transkrip.rpt"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 24 << 1
+            << letterhead +
+                   QStringList{
+                       "TRANSKRIP NILAI AKADEMIK", "AHMAD KURNIAWAN", "2101", "2204", "IPK): 1,85",
+                       "Jumlah mata kuliah: 8",    "Halaman 1 dari 1"}
             << QStringList{"DEWI WIBOWO"};
         QTest::newRow("class report: the lecturer of the course and class")
-            << "Nilai Kelas.rpt" << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 4
-            << 1
+            << "Nilai Kelas.rpt"
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 4 << 1
             << QStringList{"RINCIAN NILAI KELAS", "1101 - PENGANTAR TEKNOLOGI INFORMASI",
                            "Jumlah mahasiswa: 12", "(DRS. BAMBANG SUTRISNO, M.KOM)",
                            "Halaman 1 dari 1 (lembar 1 dari 4)"}
             << QStringList{"Grad…"};
         QTest::newRow("remedial results: every registration, - without a mark")
             << "nilai her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 2
-            << QStringList{"3102 - RANGKAIAN LISTRIK", "IRFAN RAMADHAN", "UMAR SAPUTRA",
-                           "EKO PANGESTU", "Jumlah peserta: 3", "Halaman 1 dari 1"}
+            << QStringList{"3102 - RANGKAIAN LISTRIK",
+                           "IRFAN RAMADHAN",
+                           "UMAR SAPUTRA",
+                           "EKO PANGESTU",
+                           "Jumlah peserta: 3",
+                           "Halaman 1 dari 1"}
             << QStringList{};
         QTest::newRow("remedial attendance: date, room and time lines")
             << "peserta her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1
@@ -162,10 +173,12 @@ private slots:
                            "Waktu", "Jumlah peserta: 1"}
             << QStringList{};
         QTest::newRow("remedial list: the course's semester")
-            << "wajib remedial.rpt" << "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'" << 3 << 1
+            << "wajib remedial.rpt"
+            << "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'" << 3 << 1
             << QStringList{"DAFTAR MAHASISWA WAJIB REMEDIAL", "Smt"} << QStringList{};
         QTest::newRow("class attendance: a date under each meeting")
-            << "absen kelas.rpt" << "{Mahasiswa.Kelas}='MI1A'" << 1 << 1
+            << "absen kelas.rpt"
+            << "{Mahasiswa.Kelas}='MI1A'" << 1 << 1
             << QStringList{"DAFTAR HADIR KULIAH", "Tanggal pertemuan", "Jumlah mahasiswa: 12",
                            "Halaman 1 dari 1"}
             << QStringList{};
@@ -182,14 +195,18 @@ private slots:
             {"KPU.rpt", nothing, {"KARTU PESERTA UJIAN", "JURUSAN O'NEIL", "Semester: 7"}},
             {"KPU Her.rpt", nothing, {"KARTU PESERTA UJIAN REMEDIAL", "JURUSAN O'NEIL"}},
             {"Nilai Semester.rpt", nothing, {"KARTU HASIL STUDI", "JURUSAN O'NEIL", "Semester: 7"}},
-            {"Nilai Transkrip.rpt", "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
+            {"Nilai Transkrip.rpt",
+             "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
              {"TRANSKRIP NILAI AKADEMIK", "JURUSAN O'NEIL"}},
-            {"Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='XX9Z'",
+            {"Nilai Kelas.rpt",
+             "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='XX9Z'",
              {"RINCIAN NILAI KELAS", "Kelas: XX9Z", "Semester: 1"}},
-            {"KTM.rpt", "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
+            {"KTM.rpt",
+             "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
              {"KARTU TANDA MAHASISWA", "JURUSAN O'NEIL"}},
             {"absen kelas.rpt", "{Mahasiswa.Kelas}='XX9Z'", {"DAFTAR HADIR KULIAH", "Kelas: XX9Z"}},
-            {"absen ujian.rpt", "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
+            {"absen ujian.rpt",
+             "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
              {"DAFTAR HADIR UJIAN", "JURUSAN O'NEIL"}},
             {"peserta her.rpt", nothing, {"DAFTAR HADIR PESERTA UJIAN REMEDIAL", "JURUSAN O'NEIL"}},
             {"nilai her.rpt", nothing, {"DAFTAR NILAI UJIAN REMEDIAL", "JURUSAN O'NEIL"}},
@@ -304,11 +321,16 @@ private slots:
     void outputNeverReplacesTheSources_data() {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("message");
-        QTest::newRow("database") << "DBNILAI.mdb" << "harus bernama *.pdf";
-        QTest::newRow("report file") << "KTM.rpt" << "harus bernama *.pdf";
-        QTest::newRow("letterhead") << "kop.txt" << "harus bernama *.pdf";
-        QTest::newRow("link named .pdf to the database") << "link.pdf" << "tidak boleh menimpa";
-        QTest::newRow("link named .pdf to a report file") << "kartu.pdf" << "tidak boleh menimpa";
+        QTest::newRow("database") << "DBNILAI.mdb"
+                                  << "harus bernama *.pdf";
+        QTest::newRow("report file") << "KTM.rpt"
+                                     << "harus bernama *.pdf";
+        QTest::newRow("letterhead") << "kop.txt"
+                                    << "harus bernama *.pdf";
+        QTest::newRow("link named .pdf to the database") << "link.pdf"
+                                                         << "tidak boleh menimpa";
+        QTest::newRow("link named .pdf to a report file") << "kartu.pdf"
+                                                          << "tidak boleh menimpa";
     }
     void outputNeverReplacesTheSources() {
         QFETCH(QString, output);

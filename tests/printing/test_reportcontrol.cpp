@@ -138,8 +138,7 @@ private slots:
         preview->firstAction()->trigger();
         preview->resize(preview->width() - 200, preview->height());
         QCOMPARE(preview->zoom(), chosen);
-        QCOMPARE(preview->zoomBox()->currentText(),
-                 QString("%1%").arg(qRound(chosen * 100)));
+        QCOMPARE(preview->zoomBox()->currentText(), QString("%1%").arg(qRound(chosen * 100)));
         preview->fitWidthAction()->trigger();
         QVERIFY(preview->fitsWidth());
         QVERIFY(view->widget()->width() <= view->viewport()->width() &&

@@ -138,9 +138,8 @@ int main(int argc, char** argv) {
                   (report.startsWith(QLatin1Char('\\')) ? report : QStringLiteral("\\") + report);
     request.formula = formula;
     if (!pagesOnly) {
-        const QString refused =
-            refusedOutput(QDir::current().absoluteFilePath(pdf), folder,
-                          tovarin::printing::reportDatabasePath());
+        const QString refused = refusedOutput(QDir::current().absoluteFilePath(pdf), folder,
+                                              tovarin::printing::reportDatabasePath());
         QString reportFolder = request.reportFile;
         reportFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QString alsoRefused =
