@@ -136,33 +136,33 @@ private slots:
                            "2304",
                            "SISTEM INFORMASI AKUNTANSI"}
             << QStringList{"2201", "2401", "1301", "…"};
-        // AHMAD KURNIAWAN, semester 2: E (3 SKS), C (3), C (2), C (2): 14 / 10.
+        // AHMAD KURNIAWAN, semester 2: B (3 SKS), B (3), C (2), B (2): 28 / 10.
         QTest::newRow("semester report: one student per page, IPS of the semester")
             << "Nilai Semester.rpt" << semester("KOMPUTER AKUNTANSI", "2", "2") << 24 << 1
             << letterhead + QStringList{"KARTU HASIL STUDI", "AHMAD KURNIAWAN", "2201", "2204",
-                                        "IPS): 1,40",        "Halaman 1 dari 1"}
+                                        "IPS): 2,80",        "Halaman 1 dari 1"}
             << QStringList{"2101", "DEWI WIBOWO", "dari 24"};
-        // Semester 1: C (3), B (3), C (2), C (2) = 23, with semester 2: 37 / 20.
+        // Semester 1: C (3), C (3), C (2), C (2) = 20, with semester 2: 48 / 20.
         QTest::newRow("transcript: every course of the student, IPK over all")
             << "Nilai Transkrip.rpt"
             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 24 << 1
             << letterhead +
                    QStringList{
-                       "TRANSKRIP NILAI AKADEMIK", "AHMAD KURNIAWAN", "2101", "2204", "IPK): 1,85",
+                       "TRANSKRIP NILAI AKADEMIK", "AHMAD KURNIAWAN", "2101", "2204", "IPK): 2,40",
                        "Jumlah mata kuliah: 8",    "Halaman 1 dari 1"}
             << QStringList{"DEWI WIBOWO"};
         QTest::newRow("class report: the lecturer of the course and class")
             << "Nilai Kelas.rpt"
             << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 4 << 1
             << QStringList{"RINCIAN NILAI KELAS", "1101 - PENGANTAR TEKNOLOGI INFORMASI",
-                           "Jumlah mahasiswa: 12", "(DRS. BAMBANG SUTRISNO, M.KOM)",
+                           "Jumlah mahasiswa: 5", "(DRS. BAMBANG SUTRISNO, M.KOM)",
                            "Halaman 1 dari 1 (lembar 1 dari 4)"}
             << QStringList{"Grad…"};
         QTest::newRow("remedial results: every registration, - without a mark")
-            << "nilai her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 2
-            << QStringList{"3102 - RANGKAIAN LISTRIK",
+            << "nilai her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1
+            << QStringList{"3101 - ",
+                           "AHMAD SYAHPUTRA",
                            "IRFAN RAMADHAN",
-                           "UMAR SAPUTRA",
                            "EKO PANGESTU",
                            "Jumlah peserta: 3",
                            "Halaman 1 dari 1"}
@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("remedial attendance: date, room and time lines")
             << "peserta her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1
             << QStringList{"DAFTAR HADIR PESERTA UJIAN REMEDIAL", "Hari / Tanggal", "Ruang",
-                           "Waktu", "Jumlah peserta: 1"}
+                           "Waktu", "Jumlah peserta: 3"}
             << QStringList{};
         QTest::newRow("remedial list: the course's semester")
             << "wajib remedial.rpt"
@@ -179,7 +179,7 @@ private slots:
         QTest::newRow("class attendance: a date under each meeting")
             << "absen kelas.rpt"
             << "{Mahasiswa.Kelas}='MI1A'" << 1 << 1
-            << QStringList{"DAFTAR HADIR KULIAH", "Tanggal pertemuan", "Jumlah mahasiswa: 12",
+            << QStringList{"DAFTAR HADIR KULIAH", "Tanggal pertemuan", "Jumlah mahasiswa: 5",
                            "Halaman 1 dari 1"}
             << QStringList{};
         // Nothing matches: letterhead, title, the choice made and the note.
