@@ -49,8 +49,9 @@ void TypedInput::showMenu(const QPoint& globalPos) {
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* action : menu->actions()) {
+        // Named in newer Qt; otherwise known by its (translated) text.
         if (action->objectName() != QLatin1String("edit-paste") &&
-            action->shortcut() != QKeySequence(QKeySequence::Paste))
+            action->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
             continue;
         disconnect(action, &QAction::triggered, m_box, nullptr);
         connect(action, &QAction::triggered, this,

@@ -25,10 +25,12 @@ public:
     // `text` as the handler lets it through, control characters dropped.
     static QString filtered(const KeyHandler& handler, const QString& text);
 
+    // Inserts `text` at the cursor of the box as if typed.
+    void insert(const QString& text);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void insert(const QString& text);
     void showMenu(const QPoint& globalPos);
 
     QLineEdit* m_box;
