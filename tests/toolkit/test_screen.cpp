@@ -62,7 +62,8 @@ protected:
     void Form_Activate() override {
         ++activations;
         TxtKode->clear();
-        if (failActivate)
+        // A few failures at most, so that a window that keeps failing ends the test.
+        if (failActivate && activations <= 5)
             throw DbError(DbError::Kind::Open, "/x/DBNILAI.mdb", "database is locked");
         if (refreshOnActivate)
             Adodc1->Refresh();
