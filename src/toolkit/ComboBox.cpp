@@ -43,7 +43,8 @@ public:
             // A new line edit is still being made when it is added (and the
             // box connects it after that): it is taken up once the box is done.
             if (onBox && static_cast<QChildEvent*>(event)->child()->isWidgetType())
-                QMetaObject::invokeMethod(this, [this] { attach(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { attach(); }, Qt::QueuedConnection);
             return false;
         case QEvent::KeyPress:
             return key(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));

@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace tovarin::ui {
@@ -132,8 +132,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     CommitBeforeButtons::install();
 }
 
-void DataGrid::cellCommitted(QWidget* editor, QAbstractItemModel* model,
-                             const QModelIndex& index) {
+void DataGrid::cellCommitted(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) {
     // The after-edit handler may move the row or store it, which commits the
     // open cell again: that cell is being committed already.
     if (m_committing)

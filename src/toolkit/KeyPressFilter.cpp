@@ -88,8 +88,8 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     m_handler(code);
     if (code == 0)
         return true; // discarded: the widget never sees it
-    if (code == original && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                       Qt::MetaModifier)))
+    if (code == original &&
+        !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const std::unique_ptr<QKeyEvent> replacement = replaced(*keyEvent, code);
     m_replaying = true;

@@ -22,8 +22,7 @@ private slots:
         for (auto* holder : {Module1::Rs3.get(), Module1::Rs4.get(), Module1::Rs5.get(),
                              Module1::Rs8.get(), Module1::Rs9.get(), Module1::Rs11.get()})
             QVERIFY(holder && !holder->IsOpen());
-        QCOMPARE(Module1::ConnString,
-                 "PROVIDER=SQLite;Data Source=" + f.path() + "\\DBNILAI.mdb");
+        QCOMPARE(Module1::ConnString, "PROVIDER=SQLite;Data Source=" + f.path() + "\\DBNILAI.mdb");
         Module1::Rs5->Open("select * from Dosen", *Module1::Conn);
         QCOMPARE(Module1::Rs5->Text("NamaDsn"), QString("SATU"));
     }

@@ -1,12 +1,12 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/TestFolder.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/RecordSource.h"
-#include "support/TestFolder.h"
 
 #include <QtTest>
 

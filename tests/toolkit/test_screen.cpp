@@ -1,11 +1,11 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/TestFolder.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Screen.h"
-#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,8 +52,8 @@ public:
         Toolbar1->setText("Simpan");
         CmdBatal = new QPushButton("&Batal", this);
         CmdBatal->setObjectName("CmdBatal");
-        for (QWidget* w : std::initializer_list<QWidget*>{TxtKode, DataGrid1, CmdSimpan, Toolbar1,
-                                                          CmdBatal})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{TxtKode, DataGrid1, CmdSimpan, Toolbar1, CmdBatal})
             layout->addWidget(w);
         resize(460, 360);
     }
@@ -258,6 +258,36 @@ private slots:
         else
             QCOMPARE(stored("2401001"), expected);
         QCOMPARE(stored("2401002"), QString("BUDI"));
+    }
+
+    // The grid windows compute the row after a mark and move on down the same
+    // column; Tab then leaves the grid as well.
+    void afterEditMovesOnDownTheSameColumn_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void afterEditMovesOnDownTheSameColumn() {
+        QFETCH(int, key);
+        showScreen();
+        DataGrid* grid = screen->DataGrid1;
+        int edits = 0;
+        connect(grid, &DataGrid::afterColEdit, this, [&](int column) {
+            ++edits;
+            QCOMPARE(column, 1);
+            screen->Adodc1->setField("NamaMhs", screen->Adodc1->Text("NamaMhs") + " S");
+            screen->Adodc1->MoveNext();
+        });
+        typeIntoFirstName("ANDINI");
+        QTest::keyClick(grid->focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(edits, 1);
+        QTRY_VERIFY(!grid->isEditing());
+        QCOMPARE(stored("2401001"), QString("ANDINI S"));
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->Col(), 1);
+        QCOMPARE(screen->CmdSimpan->hasFocus(), key == Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(edits, 1);
     }
 
     void tabLeavesTheGrid() {

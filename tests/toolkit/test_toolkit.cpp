@@ -22,8 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -343,7 +343,8 @@ private slots:
         QWidget comboWindow;
         auto* combo = new QComboBox(&comboWindow);
         int picks = 0;
-        setupCombo(combo, [&] { ++picks; }, filter);
+        setupCombo(
+            combo, [&] { ++picks; }, filter);
         comboWindow.show();
         comboWindow.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&comboWindow));
