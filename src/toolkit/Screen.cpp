@@ -17,7 +17,8 @@ namespace tovarin::ui {
 
 namespace {
 // Watches which top-level window of the program becomes active, so that a
-// screen can tell whether it takes over from one of the program's dialogs.
+// screen can tell whether activation is handed back to it by one of its own
+// dialogs.
 class ActivationWatch : public QObject {
 public:
     static ActivationWatch* instance() {
@@ -29,8 +30,12 @@ public:
         return watch;
     }
 
-    // Whether the window activated last took over from a dialog of the program.
-    bool fromDialog() const { return m_fromDialog; }
+    // Whether the window activated last took over from a dialog of `screen`:
+    // one it owns (directly or through another dialog, as the print dialog of
+    // its preview), or one that has no owner at all.
+    bool handedBackTo(const Screen* screen) const {
+        return m_previous.dialog && (m_previous.ownerless || m_previous.owner == screen);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
@@ -39,27 +44,42 @@ public:
         if (!window->isWindow())
             return false;
         // Coming back from outside the program to the same window is a new
-        // activation; the dialog may be gone by now, so what it was is kept.
-        m_fromDialog = m_current != window && m_currentIsDialog;
+        // activation. The dialog may be gone by now, so what it was is kept.
+        m_previous = m_current == window ? Seen() : m_currentSeen;
         m_current = window;
-        m_currentIsDialog = isDialog(window);
+        m_currentSeen = seen(window);
         return false;
     }
 
 private:
     using QObject::QObject;
 
-    // A dialog of the program: a message box, the print dialog, or a window
-    // owned by another (the preview); a screen is never one.
-    static bool isDialog(QWidget* window) {
+    struct Seen {
+        bool dialog = false;
+        bool ownerless = false;
+        QPointer<QWidget> owner; // the screen the dialog belongs to
+    };
+
+    // A dialog of the program is a message box, the print dialog, a popup or
+    // a window owned by another (the preview); a screen is never one.
+    static Seen seen(QWidget* window) {
+        Seen s;
         if (qobject_cast<Screen*>(window))
-            return false;
-        return qobject_cast<QDialog*>(window) || window->parentWidget() != nullptr;
+            return s;
+        s.dialog = qobject_cast<QDialog*>(window) || window->parentWidget() != nullptr;
+        s.ownerless = window->parentWidget() == nullptr;
+        for (QWidget* w = window->parentWidget(); w && !s.owner;) {
+            QWidget* top = w->window();
+            if (qobject_cast<Screen*>(top))
+                s.owner = top;
+            w = top->parentWidget();
+        }
+        return s;
     }
 
     QPointer<QWidget> m_current;
-    bool m_currentIsDialog = false;
-    bool m_fromDialog = false;
+    Seen m_currentSeen;
+    Seen m_previous;
 };
 } // namespace
 
@@ -70,6 +90,7 @@ Screen::Screen(QWidget* parent) : QWidget(parent) {
 }
 
 void Screen::showEvent(QShowEvent* event) {
+    m_shown = true;
     if (!m_loaded) {
         m_loaded = true;
         guarded(this, [this] { Form_Load(); });
@@ -79,8 +100,11 @@ void Screen::showEvent(QShowEvent* event) {
 
 bool Screen::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
+        // The first activation after the window is shown is always a new one.
         const ActivationWatch* watch = ActivationWatch::instance();
-        if (!watch || !watch->fromDialog())
+        const bool fresh = m_shown;
+        m_shown = false;
+        if (fresh || !watch || !watch->handedBackTo(this))
             guarded(this, [this] { Form_Activate(); });
     }
     return QWidget::event(event);

@@ -7,9 +7,9 @@ namespace tovarin::ui {
 // A window of the program. Form_Load runs once, when the window is first
 // shown; Form_Activate each time it becomes the active window from another
 // window of the program or from outside it. Activation handed back by the
-// program's own dialogs (message boxes, the preview, the print dialog) when
-// they close is not a new activation: a value just typed, or an error just
-// shown, stays. Both run guarded: an engine error is shown in a message box
+// window's own dialogs (message boxes, the preview and its print dialog,
+// popups) when they close is not a new activation: a value just typed, or an
+// error just shown, stays. Both run guarded: an engine error is shown in a message box
 // (once per activation) and the window stays usable. Enter clicks a focused
 // button in every screen.
 //
@@ -41,6 +41,7 @@ private:
     void discardPendingEdits();
 
     bool m_loaded = false;
+    bool m_shown = false; // shown and not yet activated since
     bool m_closeDiscards = false;
 };
 

@@ -171,6 +171,18 @@ private slots:
         activateFromAnotherWindow();
         QTRY_COMPARE(screen->activations, 2);
         QCOMPARE(screen->TxtKode->text(), QString());
+
+        // A window opened once a message box has closed is activated all the
+        // same, and so is this one when the operator comes back to it.
+        MessageBox::ok(screen.get(), "Data Sudah Disimpan");
+        RefreshingScreen next;
+        next.show();
+        next.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&next));
+        QTRY_COMPARE(next.activations, 1);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->activations, 3);
     }
 
     void failingActivationShowsItsErrorOncePerActivation() {
