@@ -3,6 +3,7 @@
 // students, 80,000 grade rows) to PDF, and times the first page of the
 // preview (query, layout and drawing of page one). Prints "bench: NAME VALUE UNIT".
 
+#include "RawTranscripts.h"
 #include "data/Schema.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
@@ -146,11 +147,22 @@ int main(int argc, char** argv) {
         render.start();
         tovarin::printing::writePdf(*doc, pdf);
         const double rendered = render.elapsed() / 1000.0;
-        line("report_transcript_pdf", timer.elapsed() / 1000.0, "s");
+        const double engine = timer.elapsed() / 1000.0;
+        line("report_transcript_pdf", engine, "s");
         line("report_transcript_rows", doc->rows.count(), "rows");
         line("report_transcript_pages", double(doc->pages.size()), "pages");
         line("report_transcript_pdf_rate", double(doc->pages.size()) / rendered, "pages/s");
         line("report_transcript_pdf_size", QFileInfo(pdf).size() / 1048576.0, "MiB");
+
+        // The same pages drawn without the engine: its limit.
+        timer.restart();
+        const int rawPages =
+            writeRawTranscripts(database, QStringLiteral("KOMPUTER AKUNTANSI"),
+                                QStringLiteral(TOVARIN_BENCH_DIR "/transkrip-raw.pdf"));
+        const double raw = timer.elapsed() / 1000.0;
+        line("report_transcript_pdf_raw", raw, "s");
+        line("report_transcript_raw_pages", rawPages, "pages");
+        line("report_engine_vs_raw", raw > 0 ? engine / raw : 0, "x");
         (void)first;
     } catch (const tovarin::printing::ReportError& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());

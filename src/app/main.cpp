@@ -7,7 +7,12 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The program reads no command-line argument: Qt is given only the
+    // program's name, so that none of its own options (-reverse, -style,
+    // -stylesheet, -platform ...) changes the windows.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("Tovarin"));
     app.setWindowIcon(appIcon());
     tovarin::ui::installIndonesianTexts();

@@ -208,6 +208,10 @@ bool Connection::IsOpen() const {
     return m_handle != nullptr;
 }
 
+int Connection::Changes() const {
+    return m_handle ? sqlite3_changes(m_handle->db) : 0;
+}
+
 QString Connection::DatabasePath() const {
     return m_handle ? m_handle->path : QString();
 }

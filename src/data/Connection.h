@@ -37,6 +37,8 @@ public:
     void Execute(const QString& statement, const Params& params = {});
     void Close();
     bool IsOpen() const;
+    // Rows changed by the last insert, update or delete on this connection.
+    int Changes() const;
 
     void BeginTrans();
     void CommitTrans();

@@ -13,8 +13,9 @@ namespace tovarin::printing {
 // The records of a report's query: one value per field of Report::fields.
 struct Rows {
     int columns = 0;
+    int records = 0; // counted apart from the values: a report may show no field at all
     std::vector<QVariant> values;
-    int count() const { return columns > 0 ? int(values.size() / size_t(columns)) : 0; }
+    int count() const { return records; }
     const QVariant& at(int row, int column) const {
         return values[size_t(row) * size_t(columns) + size_t(column)];
     }
@@ -34,6 +35,9 @@ struct Page {
     std::vector<Placement> items;
     std::vector<QRectF> frames; // card borders, mm
     double emptyNoteY = -1;     // where "no records" is written, mm; -1: not on this page
+    // Per group level: the page's number within its group value and that
+    // value's number of pages (by the first record on the page).
+    std::vector<int> groupPage, groupPages;
 };
 
 // The note on the first page of a report whose formula selected nothing.
@@ -47,6 +51,9 @@ struct Document {
     Rows rows;
     std::vector<Page> pages;
     QDate date; // the print date
+    // Per field: the text the selection formula requires of it (the choice
+    // made: department, class, semester), shown when no record is found.
+    std::vector<QString> chosen;
 };
 
 // Places the bands of `doc.report` for `doc.rows` on pages.

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "Formula.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "data/AppFolder.h"
@@ -29,6 +30,27 @@ QString reportDatabasePath() {
         .resolvedPath();
 }
 
+namespace {
+// The texts a formula requires of fields ({Mahasiswa.Jurusan}='X' and ...):
+// what the operator chose, for a report that finds no record to show it.
+void collectChosen(const FormulaNode& node, const Report& report, std::vector<QString>& chosen) {
+    if (node.kind == FormulaNode::Kind::And) {
+        for (const auto& child : node.children)
+            collectChosen(*child, report, chosen);
+        return;
+    }
+    if (node.kind != FormulaNode::Kind::Equal || node.left.isField == node.right.isField)
+        return;
+    const auto& field = node.left.isField ? node.left : node.right;
+    const auto& value = node.left.isField ? node.right : node.left;
+    for (size_t i = 0; i < report.fields.size(); ++i)
+        if (report.fields[i].table.compare(field.table, Qt::CaseInsensitive) == 0 &&
+            report.fields[i].column.compare(field.column, Qt::CaseInsensitive) == 0 &&
+            chosen[i].isEmpty())
+            chosen[i] = value.literal;
+}
+} // namespace
+
 std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     const QString path = resolveReportPath(request.reportFile);
     auto doc = std::make_shared<Document>();
@@ -50,14 +72,15 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     }
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
                                                            : request.databasePath);
-    checkReport(doc->report, db.schema());
+    checkReport(doc->report, db.schema(), db.path());
     // A report that takes no selection (an empty form) is not narrowed by a
     // formula the window's report control still holds from an earlier print.
     const QString formula = doc->report.takesSelection ? request.formula : QString();
     const ReportQuery query = buildQuery(doc->report, formula, db.schema());
     doc->rows = db.select(query.sql, query.params, int(doc->report.fields.size()));
-    if (doc->report.fields.empty())
-        doc->rows.columns = 0;
+    doc->chosen.assign(doc->report.fields.size(), QString());
+    if (const auto node = parseFormula(formula))
+        collectChosen(*node, doc->report, doc->chosen);
     layoutDocument(*doc);
     return doc;
 }

@@ -273,29 +273,53 @@ private:
     int m_comparisons = 0;
 };
 
-void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate& out) {
-    switch (node.kind) {
-    case FormulaNode::Kind::Or:
-    case FormulaNode::Kind::And:
+// A chain of the same operator ("a and b and c", however the parser nested
+// it) becomes one flat list, so the query never nests a bracket per
+// operator; a negation moves inwards (not (a and b) is not a or not b) and
+// ends in the comparison, so no "not" is left in the query.
+void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate& out, bool negate) {
+    using K = FormulaNode::Kind;
+    if (node.kind == K::Not) {
+        translate(*node.children[0], resolve, out, !negate);
+        return;
+    }
+    if (node.kind == K::Or || node.kind == K::And) {
+        // Under a negation "and" becomes "or" and the other way round.
+        const bool isAnd = (node.kind == K::And) != negate;
+        std::vector<const FormulaNode*> terms;
+        std::vector<bool> negs;
+        // The operands of the chain, looking through negations that turn an
+        // operand into the chain's own operator.
+        std::vector<std::pair<const FormulaNode*, bool>> stack{{&node, negate}};
+        while (!stack.empty()) {
+            auto [n, neg] = stack.back();
+            stack.pop_back();
+            while (n->kind == K::Not) {
+                n = n->children[0].get();
+                neg = !neg;
+            }
+            if ((n->kind == K::And || n->kind == K::Or) && ((n->kind == K::And) != neg) == isAnd) {
+                stack.push_back({n->children[1].get(), neg});
+                stack.push_back({n->children[0].get(), neg});
+                continue;
+            }
+            terms.push_back(n);
+            negs.push_back(neg);
+        }
         out.sql += QLatin1Char('(');
-        translate(*node.children[0], resolve, out);
-        out.sql +=
-            node.kind == FormulaNode::Kind::Or ? QStringLiteral(" or ") : QStringLiteral(" and ");
-        translate(*node.children[1], resolve, out);
+        for (size_t i = 0; i < terms.size(); ++i) {
+            if (i > 0)
+                out.sql += isAnd ? QStringLiteral(" and ") : QStringLiteral(" or ");
+            translate(*terms[i], resolve, out, negs[i]);
+        }
         out.sql += QLatin1Char(')');
         return;
-    case FormulaNode::Kind::Not:
-        out.sql += QStringLiteral("(not ");
-        translate(*node.children[0], resolve, out);
-        out.sql += QLatin1Char(')');
-        return;
-    case FormulaNode::Kind::Equal:
-    case FormulaNode::Kind::NotEqual:
-        break;
     }
     auto side = [&](const FormulaNode::Operand& o) {
         if (!o.isField) {
-            out.params << o.literal;
+            // Folded here once; the field's side is folded by the database
+            // with the same rule, for every letter, not only A to Z.
+            out.params << foldCase(o.literal);
             return QStringLiteral("?");
         }
         const QString column = resolve(o.table, o.column, o.position);
@@ -304,14 +328,15 @@ void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate&
             text = QStringLiteral("substr(%1, ?, 1)").arg(text);
             out.params << o.character;
         }
-        return text;
+        return QStringLiteral("%1(%2)").arg(QLatin1String(foldFunction), text);
     };
+    // Both sides are never null (see coalesce), so "not a = b" is exactly "a <> b".
+    const bool equal = (node.kind == K::Equal) != negate;
     out.sql += QLatin1Char('(');
     out.sql += side(node.left);
-    out.sql +=
-        node.kind == FormulaNode::Kind::Equal ? QStringLiteral(" = ") : QStringLiteral(" <> ");
+    out.sql += equal ? QStringLiteral(" = ") : QStringLiteral(" <> ");
     out.sql += side(node.right);
-    out.sql += QStringLiteral(" collate nocase)");
+    out.sql += QLatin1Char(')');
 }
 
 QString operandText(const FormulaNode::Operand& o) {
@@ -328,6 +353,10 @@ QString operandText(const FormulaNode::Operand& o) {
 
 } // namespace
 
+QString foldCase(const QString& text) {
+    return text.toCaseFolded();
+}
+
 std::unique_ptr<FormulaNode> parseFormula(const QString& formula) {
     if (formula.trimmed().isEmpty())
         return nullptr;
@@ -336,7 +365,7 @@ std::unique_ptr<FormulaNode> parseFormula(const QString& formula) {
 
 Predicate translateFormula(const FormulaNode& node, const FieldResolver& resolve) {
     Predicate p;
-    translate(node, resolve, p);
+    translate(node, resolve, p, false);
     return p;
 }
 

@@ -44,6 +44,13 @@ struct Predicate {
 using FieldResolver =
     std::function<QString(const QString& table, const QString& column, int position)>;
 
+// Text is compared with its letter case folded, for every letter (É and é
+// alike), on both sides the same way: literals by foldCase() before they are
+// bound, fields by the database function `foldFunction`, which the report
+// database provides with the same rule.
+QString foldCase(const QString& text);
+inline constexpr const char* foldFunction = "tovarin_fold";
+
 // Text compares without regard to letter case; a null field compares as an
 // empty text, so "not" and "<>" select it as an office expects.
 Predicate translateFormula(const FormulaNode& node, const FieldResolver& resolve);

@@ -81,6 +81,7 @@ private:
         m_doc.pages.emplace_back();
         m_y = m_report.marginTop;
         m_bodyItems = 0;
+        m_repeatedOnPage = 0;
         m_firstRowOnPage = row;
         if (m_doc.pages.size() == 1) {
             const int rh = bandIndex(Band::Kind::ReportHeader);
@@ -108,6 +109,7 @@ private:
             if (h >= 0 && m_report.bands[size_t(h)].repeat)
                 place(h, row, k, 0, k);
         }
+        m_repeatedOnPage = m_bodyItems;
     }
 
     // Places a band in the list flow; `keepWith` is the height that must fit
@@ -122,6 +124,71 @@ private:
         if (row >= 0)
             m_lastRow = row;
     }
+
+    int keepOf(int band) const { return band >= 0 ? m_report.bands[size_t(band)].keep : 0; }
+
+    // The height from record `from` to the end of the records [from, end):
+    // their detail bands, the groups that open and close between them, and
+    // the footers that close at `end`.
+    double runHeight(int from, int end) const {
+        double h = 0;
+        for (int r = from; r < end; ++r) {
+            if (r > from) {
+                const int level = changedLevel(r);
+                for (int k = m_levels - 1; k >= level; --k)
+                    if (m_footers[size_t(k)] >= 0)
+                        h += height(m_footers[size_t(k)]);
+                for (int k = level; k < m_levels; ++k)
+                    if (m_headers[size_t(k)] >= 0)
+                        h += height(m_headers[size_t(k)]);
+            }
+            h += height(m_detail);
+        }
+        const int closing = end >= m_rowCount ? 0 : changedLevel(end);
+        for (int k = m_levels - 1; k >= closing; --k)
+            if (m_footers[size_t(k)] >= 0)
+                h += height(m_footers[size_t(k)]);
+        if (end >= m_rowCount) {
+            const int rf = bandIndex(Band::Kind::ReportFooter);
+            if (rf >= 0)
+                h += height(rf);
+        }
+        return h;
+    }
+
+    // A footer with "keep N" does not stand alone at the top of a page: when
+    // record r begins the last N records before it and they and the
+    // footers do not fit on this page, the page breaks before record r.
+    void keepEndingTogether(int r) {
+        if (m_bodyItems == 0 || m_headersPlacedFor == r)
+            return; // the headers of r's group already kept these rows with them
+        const double need = keepNeeded(r);
+        if (need > 0 && m_y + need > m_bodyBottom + 0.001 && !onlyRepeatedHeaders())
+            newPage(r, m_levels);
+    }
+
+    // The height that must fit on the page from record r on: the last
+    // records of a group whose footer keeps them, with the footers; 0 when
+    // no such run begins at r.
+    double keepNeeded(int r) const {
+        int from = -1, end = -1;
+        auto consider = [&](int keep, int begin, int groupEnd) {
+            if (keep <= 0)
+                return;
+            const int start = std::max(begin, groupEnd - keep);
+            if (start == r && (from < 0 || groupEnd > end)) {
+                from = start;
+                end = groupEnd;
+            }
+        };
+        for (int k = 0; k < m_levels; ++k)
+            consider(keepOf(m_footers[size_t(k)]), m_begin[size_t(k)], m_end[size_t(k)]);
+        consider(keepOf(bandIndex(Band::Kind::ReportFooter)), 0, m_rowCount);
+        return from < 0 ? 0 : runHeight(from, end);
+    }
+
+    // Whether the page holds nothing yet but the headers repeated on it.
+    bool onlyRepeatedHeaders() const { return m_bodyItems <= m_repeatedOnPage; }
 
     double firstHeight(int fromLevel) const {
         for (int k = fromLevel; k < m_levels; ++k)
@@ -146,12 +213,26 @@ private:
             for (int k = level; k < m_levels; ++k) {
                 m_begin[size_t(k)] = r;
                 m_end[size_t(k)] = groupEnd(k, r);
+            }
+            for (int k = level; k < m_levels; ++k) {
                 if (m_report.groups[size_t(k)].newPage && r > 0 && m_bodyItems > 0)
                     newPage(r, k);
-                if (m_headers[size_t(k)] >= 0)
-                    place(m_headers[size_t(k)], r, k, firstHeight(k + 1), k);
+                if (m_headers[size_t(k)] >= 0) {
+                    // A header keeps its first record, or the whole run its
+                    // footer keeps when that run begins here.
+                    double keepWith = firstHeight(k + 1);
+                    if (const double run = keepNeeded(r); run > 0) {
+                        keepWith = run;
+                        for (int i = k + 1; i < m_levels; ++i)
+                            if (m_headers[size_t(i)] >= 0)
+                                keepWith += height(m_headers[size_t(i)]);
+                    }
+                    place(m_headers[size_t(k)], r, k, keepWith, k);
+                    m_headersPlacedFor = r;
+                }
             }
             if (m_detail >= 0) {
+                keepEndingTogether(r);
                 const int inner = m_levels - 1;
                 const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
                 place(m_detail, r, inner, 0, m_levels, recno);
@@ -290,9 +371,15 @@ private:
     }
 
     // A report without records says so below its headers.
+    // With the "nodata" band (letterhead, title and the choice made) above it.
     void noteIfEmpty() {
         if (m_rowCount > 0)
             return;
+        const int noData = bandIndex(Band::Kind::NoData);
+        if (noData >= 0) {
+            add(noData, -1, m_report.marginLeft, m_y, -1);
+            m_y += height(noData);
+        }
         m_doc.pages.back().emptyNoteY = m_y + 4;
         m_y += 12;
     }
@@ -315,6 +402,8 @@ private:
     double m_bodyBottom = 0;
     double m_y = 0;
     int m_bodyItems = 0;
+    int m_repeatedOnPage = 0;
+    int m_headersPlacedFor = -1;
     int m_firstRowOnPage = -1;
     int m_lastRow = -1;
 };
@@ -327,9 +416,55 @@ bool sameGroupValue(const QVariant& a, const QVariant& b) {
     return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+// Numbers each page within the value of every group, by the page's first
+// record: a document per student says "Halaman 1 dari 1" for each student.
+void numberPagesInGroups(Document& doc) {
+    const int levels = int(doc.report.groups.size());
+    const int rowCount = doc.rows.count();
+    // The first record of each record's group value, per level.
+    std::vector<std::vector<int>> begins(size_t(levels), std::vector<int>(size_t(rowCount), 0));
+    for (int r = 1; r < rowCount; ++r) {
+        bool changed = false;
+        for (int k = 0; k < levels; ++k) {
+            const int f = doc.report.groups[size_t(k)].field;
+            changed = changed || !sameGroupValue(doc.rows.at(r - 1, f), doc.rows.at(r, f));
+            begins[size_t(k)][size_t(r)] = changed ? r : begins[size_t(k)][size_t(r - 1)];
+        }
+    }
+    std::vector<int> firstRow(doc.pages.size(), -1);
+    for (size_t p = 0; p < doc.pages.size(); ++p)
+        for (const Placement& at : doc.pages[p].items)
+            if (at.row >= 0) {
+                firstRow[p] = at.row;
+                break;
+            }
+    for (auto& page : doc.pages) {
+        page.groupPage.assign(size_t(levels), 1);
+        page.groupPages.assign(size_t(levels), 1);
+    }
+    for (int k = 0; k < levels; ++k) {
+        size_t p = 0;
+        while (p < doc.pages.size()) {
+            const int value = firstRow[p] >= 0 ? begins[size_t(k)][size_t(firstRow[p])] : -1;
+            size_t q = p + 1;
+            while (q < doc.pages.size() &&
+                   (firstRow[q] >= 0 ? begins[size_t(k)][size_t(firstRow[q])] : -1) == value)
+                ++q;
+            for (size_t i = p; i < q; ++i) {
+                doc.pages[i].groupPage[size_t(k)] = int(i - p) + 1;
+                doc.pages[i].groupPages[size_t(k)] = int(q - p);
+            }
+            p = q;
+        }
+    }
+}
+} // namespace
+
 void layoutDocument(Document& doc) {
     doc.pages.clear();
     Layouter(doc).run();
+    numberPagesInGroups(doc);
 }
 
 } // namespace tovarin::printing

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -81,6 +82,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     m_zoomIn = bar->addAction(QStringLiteral("Perbesar"));
     m_zoomIn->setShortcut(QKeySequence::ZoomIn);
     m_fitWidth = bar->addAction(QStringLiteral("Selebar Halaman"));
+    m_fitWidth->setToolTip(QStringLiteral("Sesuaikan dengan lebar jendela"));
     bar->addSeparator();
     m_close = bar->addAction(QStringLiteral("&Tutup"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -115,7 +117,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     connect(m_close, &QAction::triggered, this, &QWidget::close);
 
     m_zoomBox->setCurrentIndex(2);
-    refresh();
+    // The first page is drawn when the window shows, at the width it has then.
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -136,6 +138,11 @@ void PreviewWindow::showPage(int index) {
 }
 
 void PreviewWindow::setZoom(double zoom) {
+    m_fitWidthMode = false;
+    applyZoom(zoom);
+}
+
+void PreviewWindow::applyZoom(double zoom) {
     zoom = std::clamp(zoom, minZoom, maxZoom);
     if (std::fabs(zoom - m_zoom) < 1e-6)
         return;
@@ -144,10 +151,40 @@ void PreviewWindow::setZoom(double zoom) {
 }
 
 void PreviewWindow::fitWidth() {
-    const double available = m_scroll->viewport()->width() - 40;
+    m_fitWidthMode = true;
+    fitNow();
+}
+
+void PreviewWindow::fitNow() {
+    // The page's width and the view's margin (12 px each side) within the
+    // viewport, with room for a vertical scroll bar.
+    const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const double available = m_scroll->viewport()->width() - 24 - bar;
     const double pageWidthAtOne = m_doc->report.pageWidth() / 25.4 * screenDpi;
-    if (available > 50 && pageWidthAtOne > 0)
-        setZoom(available / pageWidthAtOne);
+    if (available > 50 && pageWidthAtOne > 0) {
+        const double zoom = std::clamp(available / pageWidthAtOne, minZoom, maxZoom);
+        if (std::fabs(zoom - m_zoom) >= 1e-6 || m_view->pixmap().isNull()) {
+            m_zoom = zoom;
+            refresh();
+        }
+    }
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_fitWidthMode && isVisible())
+        fitNow();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Laid out now, so the viewport has its width.
+    if (QLayout* l = layout())
+        l->activate();
+    if (m_fitWidthMode)
+        fitNow();
+    if (m_view->pixmap().isNull())
+        refresh();
 }
 
 void PreviewWindow::refresh() {
@@ -172,11 +209,16 @@ void PreviewWindow::refresh() {
     m_pageBox->setValue(m_page + 1);
     const QSignalBlocker blockZoom(m_zoomBox);
     const QString zoomText = QStringLiteral("%1%").arg(int(std::lround(m_zoom * 100)));
-    const int zi = m_zoomBox->findText(zoomText);
-    if (zi >= 0)
-        m_zoomBox->setCurrentIndex(zi);
-    else
-        m_zoomBox->setEditText(zoomText);
+    // A zoom between the steps (fitted to the width) is shown as an entry
+    // of its own at the end of the list.
+    if (m_zoomBox->count() > int(std::size(zoomSteps)))
+        m_zoomBox->removeItem(m_zoomBox->count() - 1);
+    int zi = m_zoomBox->findText(zoomText);
+    if (zi < 0) {
+        m_zoomBox->addItem(zoomText, m_zoom);
+        zi = m_zoomBox->count() - 1;
+    }
+    m_zoomBox->setCurrentIndex(zi);
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pageCount());

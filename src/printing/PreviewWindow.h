@@ -33,8 +33,12 @@ public:
     int pagesDrawn() const { return m_drawn; }
 
     void showPage(int index);
+    // The operator's zoom: kept from page to page until chosen again.
     void setZoom(double zoom);
+    // Fits the page to the window's width; the preview opens so and keeps
+    // fitting while the window is resized, until a zoom is chosen.
     void fitWidth();
+    bool fitsWidth() const { return m_fitWidthMode; }
     // Writes the PDF; a failure is shown in a message box. Returns success.
     bool savePdf(const QString& path);
 
@@ -48,7 +52,13 @@ public:
     QAction* pdfAction() const { return m_pdf; }
     QAction* closeAction() const { return m_close; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void applyZoom(double zoom);
+    void fitNow();
     void print();
     void saveAsPdf();
     void refresh();
@@ -58,6 +68,7 @@ private:
     int m_page = 0;
     double m_zoom = 1.0;
     int m_drawn = 0;
+    bool m_fitWidthMode = true;
     std::map<std::pair<int, int>, QImage> m_cache; // (page, dpi) -> image, a few kept
 
     QScrollArea* m_scroll = nullptr;
@@ -76,6 +87,10 @@ private:
     QAction* m_print = nullptr;
     QAction* m_pdf = nullptr;
     QAction* m_close = nullptr;
+
+public:
+    QAction* fitWidthAction() const { return m_fitWidth; }
+    QComboBox* zoomBox() const { return m_zoomBox; }
 };
 
 } // namespace tovarin::printing

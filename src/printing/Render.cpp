@@ -136,6 +136,16 @@ QString aggregate(const Template::Part& p, const Document& doc, const Placement&
     }
 }
 
+// A text too long for its box is set smaller down to this share of its size.
+constexpr double minShrink = 0.7;
+
+int groupLevel(const Report& r, int field) {
+    for (size_t k = 0; k < r.groups.size(); ++k)
+        if (r.groups[k].field == field)
+            return int(k);
+    return -1;
+}
+
 double px(double mm, double dpi) {
     return mm * dpi / 25.4;
 }
@@ -214,15 +224,40 @@ private:
             return;
         }
         const QFontMetricsF fm(m_p.font(), m_p.device());
+        const double advance = fm.horizontalAdvance(s);
+        if (advance <= r.width()) {
+            m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), s);
+            return;
+        }
+        // Too long for its box: set smaller, down to a legible size, and only
+        // past that cut short with "…".
+        const QFont original = m_p.font();
+        QFont smaller = original;
+        const double size = original.pointSizeF();
+        const double least = std::max(4.0, size * minShrink);
+        double fitted = std::max(least, std::floor(size * r.width() / advance * 20) / 20);
+        smaller.setPointSizeF(fitted);
+        // Glyph widths do not scale exactly with the size: step down until it fits.
+        for (int i = 0; i < 8 && fitted > least &&
+                        QFontMetricsF(smaller, m_p.device()).horizontalAdvance(s) > r.width();
+             ++i) {
+            fitted = std::max(least, fitted - 0.1);
+            smaller.setPointSizeF(fitted);
+        }
+        m_p.setFont(smaller);
+        const QFontMetricsF sfm(smaller, m_p.device());
         const QString shown =
-            fm.horizontalAdvance(s) > r.width() ? fm.elidedText(s, Qt::ElideRight, r.width()) : s;
+            sfm.horizontalAdvance(s) > r.width() ? sfm.elidedText(s, Qt::ElideRight, r.width()) : s;
         m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        m_p.setFont(original);
     }
 
     void element(const Element& e, const Placement& at, int page) {
         const double ox = at.x, oy = at.y;
         switch (e.kind) {
         case Element::Kind::Text: {
+            if (e.ifData && m_doc.rows.count() == 0)
+                break;
             QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
             if (e.border) {
                 pen(0.2);
@@ -323,7 +358,12 @@ private:
             const QRectF inner = cell.adjusted(px(1, m_dpi), 0, -px(1, m_dpi), 0);
             if (header) {
                 m_p.setFont(font(r.fontSize, true));
-                m_p.drawText(inner, int(Qt::AlignCenter | Qt::TextWordWrap), c.caption);
+                // A caption of one word is never broken or cut: set smaller
+                // when it is too wide; longer captions wrap between words.
+                if (!c.caption.contains(QLatin1Char(' ')))
+                    text(inner, c.caption, Qt::AlignHCenter, false);
+                else
+                    m_p.drawText(inner, int(Qt::AlignCenter | Qt::TextWordWrap), c.caption);
             } else {
                 m_p.setFont(font(r.fontSize, false));
                 text(inner, evaluate(c.content, m_doc, at, page), horizontal(c.align), false);
@@ -352,16 +392,26 @@ QString evaluate(const Template& text, const Document& doc, const Placement& at,
         case K::Literal:
             out += p.text;
             break;
-        case K::Field:
+        case K::Field: {
+            QString value;
             if (at.row >= 0)
-                out += formatValue(doc.rows.at(at.row, p.field), p.decimals);
+                value = formatValue(doc.rows.at(at.row, p.field), p.decimals);
+            else if (size_t(p.field) < doc.chosen.size())
+                value = doc.chosen[size_t(p.field)]; // no record: the choice made
+            out += value.isEmpty() ? p.empty : value;
             break;
+        }
         case K::Page:
-            out += QString::number(page + 1);
+        case K::Pages: {
+            const int level = p.field >= 0 ? groupLevel(doc.report, p.field) : -1;
+            const Page& pg = doc.pages[size_t(page)];
+            if (level >= 0 && size_t(level) < pg.groupPage.size())
+                out += QString::number(p.kind == K::Page ? pg.groupPage[size_t(level)]
+                                                         : pg.groupPages[size_t(level)]);
+            else
+                out += QString::number(p.kind == K::Page ? page + 1 : int(doc.pages.size()));
             break;
-        case K::Pages:
-            out += QString::number(doc.pages.size());
-            break;
+        }
         case K::Date:
             out += locale().toString(doc.date, QStringLiteral("d MMMM yyyy"));
             break;

@@ -27,6 +27,31 @@ int authorize(void*, int action, const char*, const char*, const char*, const ch
     }
 }
 
+// The case folding of selection formulas (foldCase), for the field's side.
+void foldText(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = (static_cast<unsigned char>(text[i]) & 0x80) == 0;
+    if (ascii) { // the common case, folded without leaving UTF-8
+        QByteArray lower(text, size);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        sqlite3_result_text64(context, lower.constData(), sqlite3_uint64(size), SQLITE_TRANSIENT,
+                              SQLITE_UTF8);
+        return;
+    }
+    const QByteArray folded = foldCase(QString::fromUtf8(text, size)).toUtf8();
+    sqlite3_result_text64(context, folded.constData(), sqlite3_uint64(folded.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 QString column(const FieldRef& f) {
     return quotedName(f.table) + QLatin1Char('.') + quotedName(f.column);
 }
@@ -62,6 +87,9 @@ ReportDatabase::ReportDatabase(const QString& path) : m_path(path) {
         databaseError(path, probeMessage);
     }
     m_schema = SchemaInfo::fromDatabase(m_db);
+    sqlite3_create_function_v2(m_db, foldFunction, 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               foldText, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(m_db, authorize, nullptr);
 }
 
@@ -99,6 +127,7 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
     rows.columns = columns;
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        ++rows.records;
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(raw, c)) {
             case SQLITE_INTEGER:
@@ -144,8 +173,8 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
         QStringList on;
         for (const auto& [a, b] : j.on)
             on << column(a) + QStringLiteral(" = ") + column(b);
-        q.sql += QStringLiteral(" join ") + quotedName(j.table) + QStringLiteral(" on ") +
-                 on.join(QStringLiteral(" and "));
+        q.sql += (j.optional ? QStringLiteral(" left join ") : QStringLiteral(" join ")) +
+                 quotedName(j.table) + QStringLiteral(" on ") + on.join(QStringLiteral(" and "));
     }
     const Predicate where = formulaPredicate(formula, [&](const QString& table, const QString& name,
                                                           int position) {

@@ -2,6 +2,7 @@
 
 #include "ReportError.h"
 #include "SchemaInfo.h"
+#include "data/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,8 +195,11 @@ private:
         Template t;
         QString literal;
         auto flush = [&] {
-            if (!literal.isEmpty())
-                t.parts.push_back({Template::Part::Kind::Literal, literal});
+            if (!literal.isEmpty()) {
+                Template::Part part;
+                part.text = literal;
+                t.parts.push_back(std::move(part));
+            }
             literal.clear();
         };
         qsizetype i = 0;
@@ -229,6 +233,13 @@ private:
     Template::Part placeholder(QString inside) {
         using K = Template::Part::Kind;
         Template::Part part;
+        // {Table.Field|-}: the text written where the field has no value.
+        const qsizetype bar = inside.indexOf(QLatin1Char('|'));
+        QString emptyText;
+        if (bar >= 0) {
+            emptyText = inside.mid(bar + 1).trimmed();
+            inside = inside.left(bar).trimmed();
+        }
         const qsizetype colon = inside.lastIndexOf(QLatin1Char(':'));
         if (colon >= 0) {
             bool ok = false;
@@ -261,6 +272,13 @@ private:
         if (open > 0 && inside.endsWith(QLatin1Char(')'))) {
             const QString name = inside.left(open).trimmed().toLower();
             const QString argText = inside.mid(open + 1, inside.size() - open - 2).trimmed();
+            // {page(F)}, {pages(F)}: numbered within the value of group F.
+            if (name == QLatin1String("page") || name == QLatin1String("pages")) {
+                part.kind = name == QLatin1String("page") ? K::Page : K::Pages;
+                part.field = addField(fieldRef(argText));
+                m_pageGroupLines.push_back({part.field, m_line});
+                return part;
+            }
             QStringList args;
             if (!argText.isEmpty())
                 for (const QString& a : argText.split(QLatin1Char(',')))
@@ -294,6 +312,7 @@ private:
         if (inside.contains(QLatin1Char('.'))) {
             part.kind = K::Field;
             part.field = addField(fieldRef(inside));
+            part.empty = emptyText;
             return part;
         }
         fail(QStringLiteral("isian tidak dikenal: {%1}").arg(inside));
@@ -307,8 +326,10 @@ private:
         if (cmd == QLatin1String("title")) {
             m_report.title = quoted(QStringLiteral("judul"));
         } else if (cmd == QLatin1String("page")) {
+            m_pageLine = m_line;
             pageStatement();
         } else if (cmd == QLatin1String("margins")) {
+            m_marginsLine = m_line;
             const double a = number(QStringLiteral("margin"), 100);
             if (atEnd()) {
                 m_report.marginTop = m_report.marginRight = m_report.marginBottom =
@@ -407,6 +428,7 @@ private:
         j.table = word(QStringLiteral("nama tabel"));
         if (!isName(j.table))
             fail(QStringLiteral("nama tabel salah: %1").arg(j.table));
+        j.optional = takeWord("optional");
         if (takeWord("on")) {
             do {
                 const FieldRef a = fieldRef(word(QStringLiteral("field")));
@@ -415,6 +437,8 @@ private:
                 const FieldRef b = fieldRef(word(QStringLiteral("field")));
                 j.on.push_back({a, b});
             } while (takeWord("and"));
+        } else if (j.optional) {
+            fail(QStringLiteral("join optional memerlukan on"));
         }
         m_report.joins.push_back(std::move(j));
     }
@@ -470,6 +494,7 @@ private:
     }
 
     void columnsBlock() {
+        m_columnsLine = m_line;
         if (!m_report.columns.empty())
             fail(QStringLiteral("columns sudah ditentukan"));
         while (!atEnd()) {
@@ -510,7 +535,7 @@ private:
             {"reportheader", Band::Kind::ReportHeader}, {"pageheader", Band::Kind::PageHeader},
             {"groupheader", Band::Kind::GroupHeader},   {"detail", Band::Kind::Detail},
             {"groupfooter", Band::Kind::GroupFooter},   {"pagefooter", Band::Kind::PageFooter},
-            {"reportfooter", Band::Kind::ReportFooter},
+            {"reportfooter", Band::Kind::ReportFooter}, {"nodata", Band::Kind::NoData},
         };
         Band band;
         band.line = m_line;
@@ -522,8 +547,9 @@ private:
                 known = true;
             }
         if (!known)
-            fail(QStringLiteral("jenis band tidak dikenal: %1 (yang ada: reportheader, pageheader, "
-                                "groupheader, detail, groupfooter, pagefooter, reportfooter)")
+            fail(QStringLiteral(
+                     "jenis band tidak dikenal: %1 (yang ada: reportheader, pageheader, "
+                     "groupheader, detail, groupfooter, pagefooter, reportfooter, nodata)")
                      .arg(kindWord));
         std::optional<FieldRef> groupRef;
         if (band.kind == Band::Kind::GroupHeader || band.kind == Band::Kind::GroupFooter)
@@ -533,6 +559,11 @@ private:
             if (band.kind != Band::Kind::GroupHeader)
                 fail(QStringLiteral("repeat hanya untuk groupheader"));
             band.repeat = true;
+        }
+        if (takeWord("keep")) {
+            if (band.kind != Band::Kind::GroupFooter && band.kind != Band::Kind::ReportFooter)
+                fail(QStringLiteral("keep hanya untuk groupfooter dan reportfooter"));
+            band.keep = integer(QStringLiteral("jumlah baris yang menyertai"), 1, 100);
         }
         expectEnd();
         block(QStringLiteral("band"), [&] { band.elements.push_back(element(band)); });
@@ -577,6 +608,8 @@ private:
                     e.wrap = true;
                 } else if (takeWord("border")) {
                     e.border = true;
+                } else if (takeWord("ifdata")) {
+                    e.ifData = true;
                 } else if (takeWord("size")) {
                     e.size = number(QStringLiteral("ukuran huruf"), 72);
                     if (e.size < 4)
@@ -665,6 +698,17 @@ private:
                 if (m_report.bands[j].kind == b.kind && m_report.bands[j].group == b.group)
                     fail(QStringLiteral("band ganda"));
         }
+        for (const auto& [field, line] : m_pageGroupLines) {
+            bool isGroup = false;
+            for (const auto& g : m_report.groups)
+                isGroup = isGroup || g.field == field;
+            if (!isGroup) {
+                m_line = line;
+                fail(QStringLiteral("halaman per grup hanya untuk field grup: %1 (tulis dulu: "
+                                    "group %1 newpage)")
+                         .arg(m_report.fields[size_t(field)].written()));
+            }
+        }
         if (!m_tableLines.empty() && m_report.columns.empty()) {
             m_line = m_tableLines.front();
             fail(QStringLiteral("table tanpa columns"));
@@ -684,10 +728,10 @@ private:
                     b.kind == Band::Kind::Detail ||
                     ((b.kind == Band::Kind::GroupHeader || b.kind == Band::Kind::GroupFooter) &&
                      b.group == c.group && c.group >= 0);
-                const bool allowed = inCard || b.kind == Band::Kind::PageHeader ||
-                                     b.kind == Band::Kind::PageFooter ||
-                                     b.kind == Band::Kind::ReportHeader ||
-                                     b.kind == Band::Kind::ReportFooter;
+                const bool allowed =
+                    inCard || b.kind == Band::Kind::PageHeader || b.kind == Band::Kind::NoData ||
+                    b.kind == Band::Kind::PageFooter || b.kind == Band::Kind::ReportHeader ||
+                    b.kind == Band::Kind::ReportFooter;
                 if (!allowed) {
                     m_line = b.line;
                     fail(QStringLiteral("dalam susunan kartu hanya grup kartu yang boleh "
@@ -698,6 +742,104 @@ private:
                     fail(QStringLiteral("band lebih tinggi dari kartu (%1 mm)").arg(c.height));
                 }
             }
+        }
+        checkFits();
+    }
+
+    // What cannot fit on the paper is refused here, with its line, rather
+    // than printed as blank or overflowing pages.
+    void checkFits() {
+        const Report& r = m_report;
+        const int pageLine = m_marginsLine > 0 ? m_marginsLine : std::max(1, m_pageLine);
+        const double width = r.pageWidth() - r.marginLeft - r.marginRight;
+        const double height = r.pageHeight() - r.marginTop - r.marginBottom;
+        m_line = pageLine;
+        if (width < 10)
+            fail(QStringLiteral("margin kiri dan kanan (%1 mm) tidak menyisakan lebar di kertas "
+                                "%2 mm")
+                     .arg(r.marginLeft + r.marginRight)
+                     .arg(r.pageWidth()));
+        if (height < 10)
+            fail(QStringLiteral("margin atas dan bawah (%1 mm) tidak menyisakan tinggi di kertas "
+                                "%2 mm")
+                     .arg(r.marginTop + r.marginBottom)
+                     .arg(r.pageHeight()));
+        auto bandHeight = [&](Band::Kind kind) {
+            const Band* b = r.band(kind);
+            return b ? b->height : 0.0;
+        };
+        const double frame =
+            bandHeight(Band::Kind::PageHeader) + bandHeight(Band::Kind::PageFooter);
+        // The body of a page: between the page header and the page footer.
+        const double body = height - frame;
+        double repeated = 0;
+        for (const Band& b : r.bands)
+            if (b.kind == Band::Kind::GroupHeader && b.repeat)
+                repeated += b.height;
+        const bool cards = r.cards.across > 0;
+        for (const Band& b : r.bands) {
+            m_line = b.line;
+            if (b.kind == Band::Kind::PageHeader || b.kind == Band::Kind::PageFooter) {
+                if (frame > height - 5)
+                    fail(QStringLiteral("header dan footer halaman (%1 mm) tidak muat di halaman "
+                                        "(%2 mm)")
+                             .arg(frame)
+                             .arg(height));
+                continue;
+            }
+            double need = b.height;
+            if (b.kind == Band::Kind::ReportHeader)
+                need += 0;
+            else if (!cards && b.kind == Band::Kind::Detail)
+                need += repeated; // on a page of its own a record follows the repeated headers
+            const bool inCard = cards && b.kind != Band::Kind::ReportHeader &&
+                                b.kind != Band::Kind::ReportFooter && b.kind != Band::Kind::NoData;
+            if (!inCard && need > body + 0.001)
+                fail(QStringLiteral("band (%1 mm) tidak muat di halaman: tinggi yang tersedia "
+                                    "%2 mm")
+                         .arg(need)
+                         .arg(body));
+            const double limit = inCard ? r.cards.width : width;
+            for (const Element& e : b.elements) {
+                const double right =
+                    e.kind == Element::Kind::Line ? std::max(e.x, e.w)
+                    : (e.kind == Element::Kind::TableHeader || e.kind == Element::Kind::TableRow)
+                        ? 0
+                        : e.x + e.w;
+                if (right > limit + 0.001) {
+                    m_line = e.line;
+                    fail(QStringLiteral("elemen melewati lebar %1 (%2 mm)")
+                             .arg(inCard ? QStringLiteral("kartu") : QStringLiteral("halaman"))
+                             .arg(limit));
+                }
+            }
+        }
+        if (!r.columns.empty()) {
+            double total = r.columnsX;
+            for (const Column& c : r.columns)
+                total += c.width;
+            const double limit = cards ? r.cards.width : width;
+            m_line = m_columnsLine;
+            if (total > limit + 0.001)
+                fail(QStringLiteral("kolom-kolom (%1 mm) melewati lebar %2 (%3 mm)")
+                         .arg(total)
+                         .arg(cards ? QStringLiteral("kartu") : QStringLiteral("halaman"))
+                         .arg(limit));
+        }
+        if (cards) {
+            const auto& c = r.cards;
+            m_line = m_cardsLine;
+            const double across = c.across * c.width + (c.across - 1) * c.gapX;
+            if (across > width + 0.001)
+                fail(QStringLiteral("kartu-kartu (%1 mm) melewati lebar halaman (%2 mm)")
+                         .arg(across)
+                         .arg(width));
+            const double reportHeader = bandHeight(Band::Kind::ReportHeader);
+            if (c.height > body - reportHeader + 0.001)
+                fail(QStringLiteral("kartu (%1 mm) tidak muat di halaman: tinggi yang tersedia "
+                                    "%2 mm")
+                         .arg(c.height)
+                         .arg(body - reportHeader));
         }
     }
 
@@ -711,7 +853,9 @@ private:
     std::vector<std::optional<FieldRef>> m_bandGroups;
     std::optional<FieldRef> m_cardGroup;
     int m_cardsLine = 0;
+    int m_pageLine = 0, m_marginsLine = 0, m_columnsLine = 0;
     std::vector<int> m_tableLines;
+    std::vector<std::pair<int, int>> m_pageGroupLines; // field of {page(F)}, line
 };
 
 } // namespace
@@ -749,9 +893,15 @@ Report readReportFile(const QString& path) {
     return readReport(text, QFileInfo(path).fileName());
 }
 
-void checkReport(Report& report, const SchemaInfo& schema) {
+void checkReport(Report& report, const SchemaInfo& schema, const QString& database) {
     auto tableName = [&](const QString& name, int line) {
         const auto t = schema.table(name);
+        // A table of the program that the file lacks is the database's fault
+        // (an empty or foreign file), not the report's.
+        if (!t && data::tableNames().contains(name, Qt::CaseInsensitive))
+            throw ReportError(
+                ReportError::Kind::Database,
+                QStringLiteral("Database tidak memiliki tabel %1:\r%2").arg(name, database));
         if (!t)
             throw ReportFileError(report.file, line,
                                   QStringLiteral("tabel tidak dikenal: %1").arg(name));

@@ -29,8 +29,8 @@ struct Template {
         enum class Kind {
             Literal, // text
             Field,   // field (index into Report::fields)
-            Page,
-            Pages,
+            Page,    // field >= 0: the page within that group's value (a document per student)
+            Pages,   // field >= 0: the pages of that group's value
             Date,
             Title,
             RecordNumber,
@@ -49,6 +49,7 @@ struct Template {
         int field = -1;
         int field2 = -1;
         int decimals = -1; // -1: as the value comes
+        QString empty;     // a field's text when it has no value ({NilaiHer.Nilai|-})
     };
     std::vector<Part> parts;
 };
@@ -60,9 +61,10 @@ struct Element {
     Template text;
     Align align = Align::Left;
     bool bold = false, italic = false, underline = false, wrap = false, border = false;
-    double size = 0;  // points; 0 takes the report's font size
-    double pen = 0.2; // mm
-    int fill = -1;    // grey, percent of black; -1 none
+    bool ifData = false; // left out when the report has no record
+    double size = 0;     // points; 0 takes the report's font size
+    double pen = 0.2;    // mm
+    int fill = -1;       // grey, percent of black; -1 none
     int line = 0;
 };
 
@@ -74,12 +76,14 @@ struct Band {
         Detail,
         GroupFooter,
         PageFooter,
-        ReportFooter
+        ReportFooter,
+        NoData // below the page header when the selection finds no record
     };
     Kind kind = Kind::Detail;
     int group = -1; // group headers and footers
     double height = 0;
     bool repeat = false; // a group header printed again on each page its group continues on
+    int keep = 0;        // a footer stays on the page of the last `keep` records of its group
     std::vector<Element> elements;
     int line = 0;
 };
@@ -106,6 +110,7 @@ struct Report {
     struct Join {
         QString table;
         std::vector<std::pair<FieldRef, FieldRef>> on; // empty: every combination
+        bool optional = false; // a record is kept without a row of this table (null fields)
         int line = 0;
     };
     std::vector<Join> joins;
@@ -152,8 +157,10 @@ Report readReport(const QString& text, const QString& file);
 Report readReportFile(const QString& path);
 
 // Checks every table and field against the database and the report's own
-// data (from and join) and writes them as the database spells them.
-void checkReport(Report& report, const SchemaInfo& schema);
+// data (from and join) and writes them as the database spells them. A table
+// of the program's schema that the database lacks is reported as the
+// database's fault (ReportError, kind Database, naming `database`).
+void checkReport(Report& report, const SchemaInfo& schema, const QString& database = {});
 
 // The letterhead file of the application folder: the college's name,
 // address, city, telephone and e-mail, shared by every report.

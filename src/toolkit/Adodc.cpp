@@ -257,7 +257,10 @@ QVariant Adodc::stored(int field, const QVariant& value) const {
 }
 
 void Adodc::Update() {
-    if (!m_open || Eof() || !isChanged())
+    if (!m_open || Eof())
+        return;
+    emit aboutToUpdate();
+    if (Eof() || !isChanged())
         return;
     const int row = m_current;
     const QVariantList& values = m_values[size_t(row)];
@@ -285,18 +288,69 @@ void Adodc::Update() {
         last.Open(QStringLiteral("select last_insert_rowid() as k"), m_conn);
         m_keys[size_t(row)] = last.Value(0).toLongLong();
     } else {
+        // The row must still be the one that was read: same key, and the
+        // changed columns as they were.
         QStringList sets;
+        QStringList checks;
         for (const QString& n : names)
             sets << n + QStringLiteral(" = ?");
         params << m_keys[size_t(row)];
-        m_conn.Execute(QStringLiteral("update ") + m_source.table + QStringLiteral(" set ") +
-                           sets.join(QStringLiteral(", ")) + QStringLiteral(" where rowid = ?"),
-                       params);
+        for (int f : changed) {
+            checks << quoted(m_fields[f]) + QStringLiteral(" is ?");
+            params << m_original.value(f);
+        }
+        const QString statement = QStringLiteral("update ") + m_source.table +
+                                  QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" where rowid = ? and ") +
+                                  checks.join(QStringLiteral(" and "));
+        m_conn.Execute(statement, params);
+        if (m_conn.Changes() != 1)
+            changedElsewhere(row, statement);
     }
     m_new = false;
     m_changed.clear();
     reloadRow(row);
     emit rowChanged(row);
+}
+
+void Adodc::changedElsewhere(int row, const QString& statement) {
+    m_values[size_t(row)] = m_original;
+    m_changed.clear();
+    emit rowChanged(row);
+    // Read again once the current operation (and whatever view called it) is
+    // over; a failure then is reported by the next operation on the source.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            try {
+                Refresh();
+            } catch (const std::exception&) {
+            }
+        },
+        Qt::QueuedConnection);
+    throw DbError(DbError::Kind::Statement, statement,
+                  QStringLiteral("Baris ini telah diubah atau dihapus di tempat lain; "
+                                 "data dibaca ulang."));
+}
+
+void Adodc::storePending() {
+    if (!m_open || Eof())
+        return;
+    if (m_new && m_changed.isEmpty()) {
+        emit aboutToUpdate(); // an open cell may still fill it
+        if (m_changed.isEmpty()) {
+            dropUntouchedNewRow();
+            return;
+        }
+    }
+    Update();
+}
+
+void Adodc::dropUntouchedNewRow() {
+    m_new = false;
+    removeRow(m_current);
+    m_current = std::min(m_current, RecordCount());
+    emit currentChanged(m_current);
 }
 
 void Adodc::CancelUpdate() {
@@ -318,14 +372,20 @@ void Adodc::CancelUpdate() {
 }
 
 void Adodc::removeRow(int row) {
+    // While the row goes, a view's selection moves on by itself; the current
+    // row is set by the caller once the row is gone.
+    m_removing = true;
     emit rowAboutToBeRemoved(row);
     m_keys.erase(m_keys.begin() + row);
     m_values.erase(m_values.begin() + row);
     m_loaded.erase(m_loaded.begin() + row);
     emit rowRemoved(row);
+    m_removing = false;
 }
 
 void Adodc::setCurrentRow(int row) {
+    if (m_removing)
+        return;
     row = std::clamp(row, 0, RecordCount());
     if (row == m_current)
         return;

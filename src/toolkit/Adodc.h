@@ -23,6 +23,19 @@ namespace tovarin::ui {
 // changes that were not stored; a screen that reads the table with statements
 // of its own calls Update first, so that the row being edited is in it.
 //
+// A row is stored only when it is still the row that was read: the changed
+// columns must hold the values they had when the row was read, and exactly one
+// row must change. Otherwise the store fails with an error saying the row was
+// changed elsewhere, the row shows its values as read, and the source reads
+// the table again once the event loop runs (two sources on one table still
+// merge edits of different columns).
+//
+// The source stores rows on a connection of its own. A transaction held on
+// another connection (Module1::Conn) makes a row store wait and fail with
+// "database is locked", so no transaction spans a move of the grid: a window
+// that writes its grid's table and other tables together calls Update first
+// and then runs its transaction.
+//
 // Errors of the engine are thrown as tovarin::data::DbError.
 class Adodc : public QObject {
     Q_OBJECT
@@ -70,8 +83,13 @@ public:
     // the table by Update or when the current row moves (a new row left
     // untouched is dropped instead).
     void AddNew();
+    // Stores the current row's changes. A grid bound to the source commits its
+    // open cell first (aboutToUpdate).
     void Update();
     void CancelUpdate();
+    // What leaving the current row does, without moving: the changes are
+    // stored, a new row nobody typed into is dropped.
+    void storePending();
     // Deletes the current row from the table; the next row becomes current.
     void Delete();
     bool isChanged() const { return m_new || !m_changed.isEmpty(); }
@@ -88,6 +106,8 @@ public:
     static QString textOf(const QVariant& value);
 
 signals:
+    // Update is about to store the current row.
+    void aboutToUpdate();
     void aboutToRefresh();
     void refreshed();
     void rowChanged(int row);
@@ -102,6 +122,8 @@ private:
     void loadPage(int page) const;
     void reloadRow(int row);
     void removeRow(int row);
+    void dropUntouchedNewRow();
+    [[noreturn]] void changedElsewhere(int row, const QString& statement);
     QVariant stored(int field, const QVariant& value) const;
 
     QString m_connectionString;
@@ -120,6 +142,7 @@ private:
     mutable std::vector<bool> m_loaded;
 
     int m_current = 0;
+    bool m_removing = false; // a view may try to move the current row meanwhile
     bool m_new = false;
     QSet<int> m_changed;
     QVariantList m_original;

@@ -13,7 +13,9 @@ namespace tovarin::ui {
 // of the list; there is no completion. `onPick` runs only when the operator
 // picks an entry of the list (with the mouse, or the arrow keys); `onKey`
 // sees every character typed into the box, Enter and Escape included, and may
-// replace or discard it as any key handler. Either may be empty.
+// replace or discard it as any key handler; pasted and input-method text goes
+// through it as typed characters (TypedInput.h). Either may be empty. The box
+// stays so when it is made editable again.
 void setupCombo(QComboBox* box, std::function<void()> onPick, KeyHandler onKey);
 
 } // namespace tovarin::ui

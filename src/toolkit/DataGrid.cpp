@@ -4,50 +4,115 @@
 #include "GridModel.h"
 #include "Guard.h"
 
-#include <QCoreApplication>
+#include "TypedInput.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace tovarin::ui {
 
 namespace {
+// A character typed with Alt (or Ctrl+Alt, how AltGr may arrive) is passed on
+// as the plain character.
+bool hasCommandModifier(const QKeyEvent& event) {
+    return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+} // namespace
+
 // Opens plain text editors, lets the grid see the keys typed into them before
 // the editor (and the delegate's own Enter, Escape and Tab handling) does, and
 // reports each commit.
 class GridDelegate : public QStyledItemDelegate {
 public:
-    GridDelegate(QObject* parent, std::function<bool(QWidget*, QKeyEvent*)> keyFilter,
-                 std::function<void(int)> committed)
-        : QStyledItemDelegate(parent), m_keyFilter(std::move(keyFilter)),
-          m_committed(std::move(committed)) {}
+    explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        // Characters arrive as key presses, which the grid's key handler sees.
-        if (editor)
+        // Characters arrive as key presses, which the grid's key handler sees;
+        // pasted and dropped text goes through it too.
+        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            DataGrid* grid = m_grid;
+            new TypedInput(box, [grid](int& keyAscii) {
+                if (grid->m_keyHandler)
+                    grid->m_keyHandler(keyAscii);
+            });
+        } else if (editor) {
             editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+        }
         return editor;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
+        m_grid->cellCommitted(editor, model, index);
+    }
+    void writeToModel(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
         QStyledItemDelegate::setModelData(editor, model, index);
-        m_committed(index.column());
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-            m_keyFilter(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
-            return true;
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            auto* editor = static_cast<QWidget*>(watched);
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                m_grid->leaveByTab(editor, key->key() == Qt::Key_Tab &&
+                                               !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+            if (m_grid->editorKey(editor, key))
+                return true;
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
-    std::function<bool(QWidget*, QKeyEvent*)> m_keyFilter;
-    std::function<void(int)> m_committed;
+    DataGrid* m_grid;
+};
+
+namespace {
+// Before a button runs, however it is pressed, the open cell of every grid in
+// its window is committed: a mouse press on a button (a tool button takes no
+// focus, so the cell would stay open), an accelerator or a shortcut of an
+// action. One filter serves the whole application.
+class CommitBeforeButtons : public QObject {
+public:
+    static void install() {
+        static CommitBeforeButtons* filter = nullptr;
+        if (filter || !QCoreApplication::instance())
+            return;
+        filter = new CommitBeforeButtons(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Shortcut && type != QEvent::MouseButtonPress)
+            return false;
+        QWidget* window = nullptr;
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            window = button->window();
+        else if (type == QEvent::Shortcut)
+            window = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window()
+                                             : QApplication::activeWindow();
+        if (!window)
+            return false;
+        const QList<DataGrid*> grids = window->findChildren<DataGrid*>();
+        for (DataGrid* grid : grids)
+            if (grid->window() == window)
+                grid->commitOpenCell();
+        return false;
+    }
+
+private:
+    using QObject::QObject;
 };
 } // namespace
 
@@ -61,9 +126,48 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(18);
     horizontalHeader()->setHighlightSections(false);
-    setItemDelegate(new GridDelegate(
-        this, [this](QWidget* editor, QKeyEvent* event) { return editorKey(editor, event); },
-        [this](int column) { emit afterColEdit(column); }));
+    // Tab leaves the grid; cells are moved between with the arrow keys and Enter.
+    setTabKeyNavigation(false);
+    setItemDelegate(new GridDelegate(this));
+    CommitBeforeButtons::install();
+}
+
+void DataGrid::cellCommitted(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) {
+    // The after-edit handler may move the row or store it, which commits the
+    // open cell again: that cell is being committed already.
+    if (m_committing)
+        return;
+    m_committing = true;
+    static_cast<GridDelegate*>(itemDelegate())->writeToModel(editor, model, index);
+    emit afterColEdit(index.column());
+    m_committing = false;
+}
+
+bool DataGrid::commitOpenCell() {
+    if (m_committing || state() != EditingState)
+        return false;
+    QPointer<QWidget> editor = indexWidget(currentIndex());
+    if (!editor)
+        return false;
+    commitData(editor);
+    if (editor && state() == EditingState)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::discardOpenCell() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DataGrid::leaveByTab(QWidget* editor, bool forward) {
+    QPointer<QWidget> open = editor;
+    commitData(editor);
+    if (open && state() == EditingState)
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(forward);
 }
 
 void DataGrid::setDataSource(Adodc* source) {
@@ -78,6 +182,7 @@ void DataGrid::setDataSource(Adodc* source) {
         old->deleteLater();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::rowEntered);
     connect(source, &Adodc::currentChanged, this, &DataGrid::followSource);
+    connect(source, &Adodc::aboutToUpdate, this, [this] { commitOpenCell(); });
     connect(source, &Adodc::refreshed, this, [this] {
         applyWidths();
         followSource(m_source->currentRow());
@@ -169,7 +274,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     m_dispatching = true;
-    if (code != original)
+    if (code != original || (original != 0 && hasCommandModifier(*event)))
         QTableView::keyPressEvent(KeyPressFilter::replaced(*event, code).get());
     else
         QTableView::keyPressEvent(event);
@@ -188,7 +293,7 @@ bool DataGrid::editorKey(QWidget* editor, QKeyEvent* event) {
     // Delivered again under the flag, so that what the editor passes on to the
     // grid does not run the handler twice.
     m_dispatching = true;
-    if (code != original)
+    if (code != original || hasCommandModifier(*event))
         QCoreApplication::sendEvent(editor, KeyPressFilter::replaced(*event, code).get());
     else
         QCoreApplication::sendEvent(editor, event);

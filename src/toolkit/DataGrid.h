@@ -18,6 +18,14 @@ class GridModel;
 // sees every character typed into the grid or into an open cell and may
 // replace or discard it; a discarded key never reaches a cell. afterColEdit
 // tells the column of each cell edit the grid has committed to the source.
+//
+// An open cell is committed to the source (after-edit included, as on Enter)
+// before any button of the window runs, however it is pressed (mouse,
+// accelerator, tool button), and before the source's own Update. Tab and
+// Shift+Tab leave the grid for the next control of the window's tab order;
+// moving between cells is left to the arrow keys, Enter and the screen's
+// after-edit handler. Text pasted or dropped into a cell goes through the key
+// handler as typed characters.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -37,6 +45,11 @@ public:
     bool isEditing() const { return state() == EditingState; }
     // The text of a cell of the current row.
     QString text(int column) const;
+    // Commits the open cell to the source, running after-edit; false when no
+    // cell is open.
+    bool commitOpenCell();
+    // Closes the open cell without committing what was typed into it.
+    void discardOpenCell();
 
 signals:
     void afterColEdit(int column);
@@ -52,6 +65,10 @@ private:
     int runHandler(const QKeyEvent& event);
     // A key typed into an open cell; true when it was dealt with here.
     bool editorKey(QWidget* editor, QKeyEvent* event);
+    // Tab in an open cell: commit it and leave the grid.
+    void leaveByTab(QWidget* editor, bool forward);
+    void cellCommitted(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index);
+    friend class GridDelegate;
 
     QPointer<Adodc> m_source;
     GridModel* m_model = nullptr;
@@ -59,6 +76,7 @@ private:
     KeyHandler m_keyHandler;
     bool m_dispatching = false;
     bool m_syncing = false;
+    bool m_committing = false; // a cell's text is being written to the source
 };
 
 } // namespace tovarin::ui

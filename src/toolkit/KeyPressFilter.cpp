@@ -1,7 +1,10 @@
 #include "KeyPressFilter.h"
 
+#include "TypedInput.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tovarin::ui {
@@ -12,6 +15,8 @@ KeyPressFilter::KeyPressFilter(QWidget* target, KeyHandler handler)
     // Characters must arrive as key presses for the handler to see them, not
     // as text committed by an input method.
     target->setAttribute(Qt::WA_InputMethodEnabled, false);
+    if (auto* box = qobject_cast<QLineEdit*>(target))
+        new TypedInput(box, [this](int& keyAscii) { m_handler(keyAscii); });
 }
 
 int KeyPressFilter::asciiOf(const QKeyEvent& event) {
@@ -26,7 +31,10 @@ int KeyPressFilter::asciiOf(const QKeyEvent& event) {
     default:
         break;
     }
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    // Ctrl combinations are commands (copy, paste, select all); with Alt a
+    // printable key is a character, as a text box would take it.
+    if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::ControlModifier)
         return 0;
     const QString text = event.text();
     if (text.size() != 1 || !text.at(0).isPrint())
@@ -59,6 +67,8 @@ std::unique_ptr<QKeyEvent> KeyPressFilter::replaced(const QKeyEvent& event, int 
     }
     }
     Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (QChar(keyAscii).isPrint())
+        modifiers &= ~(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (QChar(keyAscii).isUpper())
         modifiers |= Qt::ShiftModifier;
     else if (QChar(keyAscii).isLower())
@@ -78,7 +88,8 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     m_handler(code);
     if (code == 0)
         return true; // discarded: the widget never sees it
-    if (code == original)
+    if (code == original &&
+        !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const std::unique_ptr<QKeyEvent> replacement = replaced(*keyEvent, code);
     m_replaying = true;

@@ -23,9 +23,12 @@ constexpr int Escape = 27;
 using KeyHandler = std::function<void(int& keyAscii)>;
 
 // Runs a key handler for every character key typed into one widget, before the
-// widget sees it: printable characters, Backspace, Enter and Escape. Other keys
-// (arrows, Tab, Delete, function keys, Ctrl and Alt combinations) pass
-// untouched.
+// widget sees it: printable characters, Backspace, Enter and Escape. A printable
+// key held with Alt (Ctrl+Alt is how AltGr arrives on some keyboards) is the
+// character, and reaches the widget as that character alone. Other keys
+// (arrows, Tab, Delete, function keys, Ctrl combinations) pass untouched.
+// In a text box, pasted, dropped and input-method text goes through the
+// handler too (TypedInput.h).
 class KeyPressFilter : public QObject {
 public:
     // The filter belongs to `target` and lives as long as it does.
@@ -33,7 +36,8 @@ public:
 
     // The character code of a key press, or 0 for a key without one.
     static int asciiOf(const QKeyEvent& event);
-    // A key press carrying `keyAscii` instead of the original character.
+    // A key press carrying `keyAscii` instead of the original character (a
+    // printable one without Ctrl, Alt or Meta).
     static std::unique_ptr<QKeyEvent> replaced(const QKeyEvent& event, int keyAscii);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,13 +5,28 @@
 namespace tovarin::ui {
 
 // A window of the program. Form_Load runs once, when the window is first
-// shown; Form_Activate each time it becomes the active window. Both run
-// guarded: an engine error is shown in a message box and the window stays
-// usable. Enter clicks a focused button in every screen.
+// shown; Form_Activate each time it becomes the active window from another
+// window of the program or from outside it. Activation handed back by the
+// window's own dialogs (message boxes, the preview and its print dialog,
+// popups) when they close is not a new activation: a value just typed, or an
+// error just shown, stays. Both run guarded: an engine error is shown in a message box
+// (once per activation) and the window stays usable. Enter clicks a focused
+// button in every screen.
+//
+// Closing the window stores what is pending in its grids, as leaving the row
+// would: an open cell is committed (after-edit included) and each data source's
+// changed row is stored (a new row nobody typed into is dropped). This runs
+// guarded: on an engine error the error is shown and the window stays open.
+// A window whose close must drop pending edits instead calls
+// setCloseDiscardsPendingEdits(true). A screen overriding closeEvent calls
+// Screen::closeEvent and stops when the event was ignored.
 class Screen : public QWidget {
     Q_OBJECT
 public:
     explicit Screen(QWidget* parent = nullptr);
+
+    void setCloseDiscardsPendingEdits(bool discard) { m_closeDiscards = discard; }
+    bool closeDiscardsPendingEdits() const { return m_closeDiscards; }
 
 protected:
     virtual void Form_Load() {}
@@ -19,9 +34,15 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void storePendingEdits();
+    void discardPendingEdits();
+
     bool m_loaded = false;
+    bool m_shown = false; // shown and not yet activated since
+    bool m_closeDiscards = false;
 };
 
 } // namespace tovarin::ui

@@ -162,7 +162,66 @@ private slots:
         QVERIFY2(!p.sql.contains('\'' + QString("x")) && !p.sql.contains("'1'") &&
                      !p.sql.contains("'G'"),
                  qPrintable(p.sql));
-        QCOMPARE(p.params, (QVariantList{"x' or '1'='1", 1, "G"}));
+        QCOMPARE(p.params, (QVariantList{"x' or '1'='1", 1, "g"}));
+    }
+
+    // Whatever the parser accepts runs on the database: long chains of and/or
+    // and deep negations give a flat query, not one bracket per operator.
+    void everyAcceptedFormulaRuns_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("rows");
+        QString chain = "{Nilai.Ket}='BAIK'";
+        for (int i = 0; i < 499; ++i)
+            chain += QStringLiteral(" or {Nilai.NIM}[%1]='x'").arg(1 + i % 7);
+        QTest::newRow("500 comparisons joined by or, the most a formula may hold")
+            << chain << QStringList{"2501002/1102", "2501003/1101", "2502001/2101"};
+        QString negations = "{Nilai.Grade}='A'";
+        for (int i = 0; i < 44; ++i)
+            negations = "not " + negations;
+        QTest::newRow("44 nested not") << negations << QStringList{"2501001/1101", "2502002/2101"};
+        QString nested = "{Nilai.Grade}='A'";
+        for (int i = 0; i < 63; ++i)
+            nested = QStringLiteral("(%1 %2)").arg(nested, i % 2 ? "or {Nilai.NIM}='x'"
+                                                                 : "and {Nilai.NIM}<>'x'");
+        QTest::newRow("63 levels of alternating and/or in parentheses")
+            << nested << QStringList{"2501001/1101", "2502002/2101"};
+        QTest::newRow("not over a chain")
+            << "not ({Nilai.Grade}='A' or {Nilai.Grade}='B' or {Nilai.Grade}='C' or "
+               "{Nilai.Grade}='D')"
+            << QStringList{"2501001/1102"};
+    }
+    void everyAcceptedFormulaRuns() {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, rows);
+        QCOMPARE(selected(formula), rows);
+    }
+
+    // Letter case is folded for every letter, on both sides alike.
+    void foldsCaseOfEveryLetter_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("lower case finds upper")
+            << "{Mahasiswa.NamaMhs}='élite'" << QStringList{"ÉLITE"};
+        QTest::newRow("upper case finds lower")
+            << "{Mahasiswa.NamaMhs}='ÖZGÜR ßTRASSE'" << QStringList{"özgür ßtrasse"};
+        QTest::newRow("first character") << "{Mahasiswa.NamaMhs}[1]='é'" << QStringList{"ÉLITE"};
+        QTest::newRow("<> excludes either case")
+            << "{Mahasiswa.NamaMhs}<>'Élite'" << QStringList{"özgür ßtrasse"};
+    }
+    void foldsCaseOfEveryLetter() {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, names);
+        TestFolder folder;
+        folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('1', 'ÉLITE')");
+        folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2', 'özgür ßtrasse')");
+        test::writeFile(folder, "names.rpt",
+                        "data Mahasiswa\nsort Mahasiswa.NIM\nband detail 5\n"
+                        "    text 0 0 50 5 \"{Mahasiswa.NamaMhs}\"\nend\n");
+        const auto doc = test::build(folder, "names.rpt", formula);
+        QStringList found;
+        for (int r = 0; r < doc->rows.count(); ++r)
+            found << doc->rows.at(r, 1).toString(); // after the sort field
+        QCOMPARE(found, names);
     }
 
     void deepNestingIsRefusedNotOverflowed() {

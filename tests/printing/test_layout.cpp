@@ -57,6 +57,34 @@ private slots:
             << Pages{{"2501001/1101", "2501001/1102", "2501001/1201"},
                      {"2501002/1101", "2501002/1102"},
                      {"2501003/1101"}};
+        // Body 40 mm: repeated header 10, records 10, footer 15. Without its
+        // keep the footer would stand alone under a repeated header on page 3.
+        QTest::newRow("a footer keeps its last record")
+            << grades + "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas newpage\n"
+                        "band groupheader Mahasiswa.Kelas 10 repeat\nend\n"
+                        "band groupfooter Mahasiswa.Kelas 15 keep 1\nend\nband detail 10\nend\n"
+            << "{Mahasiswa.Kelas}='MI1A'"
+            << Pages{{"2501001/1101", "2501001/1102", "2501001/1201"},
+                     {"2501002/1101"},
+                     {"2501002/1102"}};
+        // Page 1 holds three records and the header; the last two go on with
+        // the footer rather than leave it alone.
+        QTest::newRow("a footer keeps its last two records")
+            << grades + "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas newpage\n"
+                        "band groupheader Mahasiswa.Kelas 10 repeat\nend\n"
+                        "band groupfooter Mahasiswa.Kelas 15 keep 2\nend\nband detail 5\nend\n"
+            << "{Mahasiswa.Kelas}='MI1A'"
+            << Pages{{"2501001/1101", "2501001/1102", "2501001/1201"},
+                     {"2501002/1101", "2501002/1102"}};
+        // A group shorter than its keep moves whole, its header included: the
+        // second header and record would fit under the first group, the
+        // footer not.
+        QTest::newRow("a short group moves with its header")
+            << grades + "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas\n"
+                        "band groupheader Mahasiswa.Kelas 10\nend\n"
+                        "band groupfooter Mahasiswa.Kelas 8 keep 3\nend\nband detail 5\nend\n"
+            << "{Nilai.KodeMK}='2201' or {Mahasiswa.Kelas}='MI1B'"
+            << Pages{{"2502001/2201"}, {"2501003/1101"}};
         QTest::newRow("cards, four to a page")
             << "data Mahasiswa\nsort Mahasiswa.NIM\ncards 2 2 80 50 gap 5 5\n"
                "band detail 50\n text 0 0 80 5 \"{Mahasiswa.NIM}\"\nend\n"
@@ -116,6 +144,54 @@ private slots:
                                             *doc, at, p);
         }
         QCOMPARE(firstBand, (QStringList{"Kelas KA1A", "Kelas MI1A", "Kelas MI1A", "Kelas MI1B"}));
+    }
+
+    // A document per class numbers its pages within the class; {page} and
+    // {pages} still count the whole run.
+    void pagesNumberedWithinTheGroup() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::writeFile(f, "laporan.rpt",
+                        QString::fromUtf8(gradesHead) +
+                            "page 100 50\nmargins 5\ngroup Mahasiswa.Kelas newpage\n"
+                            "band detail 10\nend\nband pagefooter 5\n text 0 0 90 5 "
+                            "\"{Mahasiswa.Kelas} {page(Mahasiswa.Kelas)}/"
+                            "{pages(Mahasiswa.Kelas)} {page}/{pages}\"\nend\n");
+        const auto doc = test::build(f, "laporan.rpt");
+        QStringList footers;
+        for (int p = 0; p < int(doc->pages.size()); ++p) {
+            const auto& at = doc->pages[size_t(p)].items.back();
+            footers << printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text, *doc,
+                                          at, p);
+        }
+        // Three records of 10 mm to a page.
+        QCOMPARE(footers,
+                 (QStringList{"KA1A 1/1 1/4", "MI1A 1/2 2/4", "MI1A 2/2 3/4", "MI1B 1/1 4/4"}));
+    }
+
+    // Without records the "nodata" band stands below the page header and
+    // its fields show what the formula asked for: the choice made.
+    void emptySelectionShowsTheChoice() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::writeFile(f, "laporan.rpt",
+                        QString::fromUtf8(gradesHead) +
+                            "band pageheader 10\nend\nband detail 5\nend\nband nodata 10\n"
+                            " text 0 0 90 5 \"Kelas {Mahasiswa.Kelas} semester {MataKuliah.SMT} "
+                            "nilai {Nilai.Grade|-}\"\nend\n");
+        const auto doc = test::build(f, "laporan.rpt",
+                                     "{Mahasiswa.Kelas}='XX1A' and {MataKuliah.SMT}[1]='3' and "
+                                     "not {Nilai.Grade}='A'");
+        QCOMPARE(doc->pages.size(), size_t(1));
+        const auto& page = doc->pages.front();
+        QCOMPARE(page.items.size(), size_t(2));
+        const auto& at = page.items.back();
+        QCOMPARE(doc->report.bands[size_t(at.band)].kind, printing::Band::Kind::NoData);
+        QCOMPARE(at.y, 15.0 + 10.0);
+        QCOMPARE(
+            printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text, *doc, at, 0),
+            QString("Kelas XX1A semester 3 nilai -"));
+        QVERIFY(page.emptyNoteY > at.y + 10);
     }
 
     void footerAggregates() {

@@ -71,12 +71,12 @@ private slots:
                            "BUDI O'NEIL",
                            "85,00",
                            "Jumlah mahasiswa: 2",
-                           "Halaman 1 dari 2"}
+                           "Halaman 1 dari 1 (lembar 1 dari 2)"}
             << QStringList{"1102", "CITRA", "STRUKTUR DATA"};
         QTest::newRow("class report, second course")
             << "Nilai Kelas.rpt"
             << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 2 << 2
-            << QStringList{"1102 - BAHASA INGGRIS", "GAGAL", "Halaman 2 dari 2"}
+            << QStringList{"1102 - BAHASA INGGRIS", "GAGAL", "Halaman 1 dari 1 (lembar 2 dari 2)"}
             << QStringList{"1101 -"};
         QTest::newRow("class report with the class emptied: says so")
             << "Nilai Kelas.rpt"
@@ -111,6 +111,140 @@ private slots:
             QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
     }
 
+    // The demo college through the formulas the print windows build: the
+    // texts an office checks by hand on the page it expects them.
+    void demoCollegeThroughTheWindows_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        auto semester = [](const QString& department, const QString& digit, const QString& smt) {
+            return QString("{Mahasiswa.Jurusan}='%1' and {matakuliah.kodemk}[1]='%2' and "
+                           "{matakuliah.smt}[1]='%3'")
+                .arg(department, digit, smt);
+        };
+        const QStringList letterhead{"AKADEMI MANAJEMEN INFORMATIKA DAN KOMPUTER NUSANTARA"};
+        QTest::newRow("exam cards: only the semester's courses of the department")
+            << "KPU.rpt" << semester("KOMPUTER AKUNTANSI", "2", "3") << 6 << 1
+            << QStringList{"KARTU PESERTA UJIAN",
+                           "AHMAD KURNIAWAN",
+                           "DEWI WIBOWO",
+                           "Semester 3",
+                           "2301",
+                           "2304",
+                           "SISTEM INFORMASI AKUNTANSI"}
+            << QStringList{"2201", "2401", "1301", "…"};
+        // AHMAD KURNIAWAN, semester 2: B (3 SKS), B (3), C (2), B (2): 28 / 10.
+        QTest::newRow("semester report: one student per page, IPS of the semester")
+            << "Nilai Semester.rpt" << semester("KOMPUTER AKUNTANSI", "2", "2") << 24 << 1
+            << letterhead + QStringList{"KARTU HASIL STUDI", "AHMAD KURNIAWAN", "2201", "2204",
+                                        "IPS): 2,80",        "Halaman 1 dari 1"}
+            << QStringList{"2101", "DEWI WIBOWO", "dari 24"};
+        // Semester 1: C (3), C (3), C (2), C (2) = 20, with semester 2: 48 / 20.
+        QTest::newRow("transcript: every course of the student, IPK over all")
+            << "Nilai Transkrip.rpt"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 24 << 1
+            << letterhead +
+                   QStringList{
+                       "TRANSKRIP NILAI AKADEMIK", "AHMAD KURNIAWAN", "2101", "2204", "IPK): 2,40",
+                       "Jumlah mata kuliah: 8",    "Halaman 1 dari 1"}
+            << QStringList{"DEWI WIBOWO"};
+        QTest::newRow("class report: the lecturer of the course and class")
+            << "Nilai Kelas.rpt"
+            << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'" << 4 << 1
+            << QStringList{"RINCIAN NILAI KELAS", "1101 - PENGANTAR TEKNOLOGI INFORMASI",
+                           "Jumlah mahasiswa: 5", "(DRS. BAMBANG SUTRISNO, M.KOM)",
+                           "Halaman 1 dari 1 (lembar 1 dari 4)"}
+            << QStringList{"Grad…"};
+        QTest::newRow("remedial results: every registration, - without a mark")
+            << "nilai her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1
+            << QStringList{"3101 - ",
+                           "AHMAD SYAHPUTRA",
+                           "IRFAN RAMADHAN",
+                           "EKO PANGESTU",
+                           "Jumlah peserta: 3",
+                           "Halaman 1 dari 1"}
+            << QStringList{};
+        QTest::newRow("remedial attendance: date, room and time lines")
+            << "peserta her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1
+            << QStringList{"DAFTAR HADIR PESERTA UJIAN REMEDIAL", "Hari / Tanggal", "Ruang",
+                           "Waktu", "Jumlah peserta: 3"}
+            << QStringList{};
+        QTest::newRow("remedial list: the course's semester")
+            << "wajib remedial.rpt"
+            << "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'" << 3 << 1
+            << QStringList{"DAFTAR MAHASISWA WAJIB REMEDIAL", "Smt"} << QStringList{};
+        QTest::newRow("class attendance: a date under each meeting")
+            << "absen kelas.rpt"
+            << "{Mahasiswa.Kelas}='MI1A'" << 1 << 1
+            << QStringList{"DAFTAR HADIR KULIAH", "Tanggal pertemuan", "Jumlah mahasiswa: 5",
+                           "Halaman 1 dari 1"}
+            << QStringList{};
+        // Nothing matches: letterhead, title, the choice made and the note.
+        const QString note = "Tidak ada data yang sesuai dengan pilihan.";
+        const QString nothing = semester("JURUSAN O''NEIL", "9", "7");
+        const QStringList bare{"KHS  -", "Transkrip  -", "Kelas  -", " - \n"};
+        struct Empty {
+            const char* report;
+            QString formula;
+            QStringList texts;
+        };
+        const Empty empties[] = {
+            {"KPU.rpt", nothing, {"KARTU PESERTA UJIAN", "JURUSAN O'NEIL", "Semester: 7"}},
+            {"KPU Her.rpt", nothing, {"KARTU PESERTA UJIAN REMEDIAL", "JURUSAN O'NEIL"}},
+            {"Nilai Semester.rpt", nothing, {"KARTU HASIL STUDI", "JURUSAN O'NEIL", "Semester: 7"}},
+            {"Nilai Transkrip.rpt",
+             "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
+             {"TRANSKRIP NILAI AKADEMIK", "JURUSAN O'NEIL"}},
+            {"Nilai Kelas.rpt",
+             "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='XX9Z'",
+             {"RINCIAN NILAI KELAS", "Kelas: XX9Z", "Semester: 1"}},
+            {"KTM.rpt",
+             "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
+             {"KARTU TANDA MAHASISWA", "JURUSAN O'NEIL"}},
+            {"absen kelas.rpt", "{Mahasiswa.Kelas}='XX9Z'", {"DAFTAR HADIR KULIAH", "Kelas: XX9Z"}},
+            {"absen ujian.rpt",
+             "{Mahasiswa.Jurusan}='JURUSAN O''NEIL'",
+             {"DAFTAR HADIR UJIAN", "JURUSAN O'NEIL"}},
+            {"peserta her.rpt", nothing, {"DAFTAR HADIR PESERTA UJIAN REMEDIAL", "JURUSAN O'NEIL"}},
+            {"nilai her.rpt", nothing, {"DAFTAR NILAI UJIAN REMEDIAL", "JURUSAN O'NEIL"}},
+            {"wajib remedial.rpt", "{Nilai.Ket}='TIDAK ADA'", {"DAFTAR MAHASISWA WAJIB REMEDIAL"}},
+        };
+        for (const Empty& e : empties)
+            QTest::newRow(qPrintable(QString("nothing selected: ") + e.report))
+                << e.report << e.formula << 1 << 1 << letterhead + e.texts + QStringList{note}
+                << bare;
+    }
+    void demoCollegeThroughTheWindows() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(int, pages);
+        QFETCH(int, page);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        static TestFolder* demo = nullptr;
+        if (!demo) {
+            demo = new TestFolder;
+            QProcess admin;
+            admin.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin",
+                        {"demo", "--dir", demo->path()});
+            QVERIFY(admin.waitForFinished(60000));
+            QCOMPARE(admin.exitCode(), 0);
+            test::copyShippedReports(*demo);
+        }
+        const auto doc = test::build(*demo, report, formula);
+        const QString pdf = demo->path() + "/demo.pdf";
+        printing::writePdf(*doc, pdf);
+        QCOMPARE(pdfPages(pdf), pages);
+        const QString text = pdfText(pdf, page);
+        for (const QString& s : present)
+            QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
+        for (const QString& s : absent)
+            QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
+    }
+
     // What the print dialog hands over: a printer and a range of pages.
     void printerGetsTheChosenPages() {
         TestFolder f;
@@ -126,7 +260,7 @@ private slots:
         printing::printDocument(*doc, printer);
         QCOMPARE(pdfPages(f.path() + "/dicetak.pdf"), 2);
         const QString first = pdfText(f.path() + "/dicetak.pdf", 1);
-        QVERIFY2(first.contains("1102 - BAHASA INGGRIS") && first.contains("Halaman 2 dari 3"),
+        QVERIFY2(first.contains("1102 - BAHASA INGGRIS") && first.contains("lembar 2 dari 3"),
                  qPrintable(first));
     }
 
@@ -180,6 +314,60 @@ private slots:
         QCOMPARE(p.exitCode(), exitCode);
         QVERIFY2(out.contains(message), qPrintable(out));
         QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    }
+
+    // The PDF never takes the place of the database, a report file or the
+    // letterhead, not even through a link; only *.pdf names are written.
+    void outputNeverReplacesTheSources_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("database") << "DBNILAI.mdb"
+                                  << "harus bernama *.pdf";
+        QTest::newRow("report file") << "KTM.rpt"
+                                     << "harus bernama *.pdf";
+        QTest::newRow("letterhead") << "kop.txt"
+                                    << "harus bernama *.pdf";
+        QTest::newRow("link named .pdf to the database") << "link.pdf"
+                                                         << "tidak boleh menimpa";
+        QTest::newRow("link named .pdf to a report file") << "kartu.pdf"
+                                                          << "tidak boleh menimpa";
+    }
+    void outputNeverReplacesTheSources() {
+        QFETCH(QString, output);
+        QFETCH(QString, message);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QFile::link(f.path() + "/KTM.rpt", f.path() + "/kartu.pdf");
+        QFile::link(f.path() + "/DBNILAI.mdb", f.path() + "/link.pdf");
+        QFile target(f.path() + "/" + output);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        const QByteArray before = target.readAll();
+        target.close();
+        QProcess p;
+        p.setWorkingDirectory(f.path());
+        p.start(tool(), {"KTM.rpt", "--dir", f.path(), "--pdf", output});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(out.contains(message), qPrintable(out));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), before);
+    }
+
+    // A database file without the program's tables is the database's fault.
+    void databaseWithoutTheTables() {
+        TestFolder f(QString(), false);
+        test::copyShippedReports(f);
+        QFile empty(f.path() + "/DBNILAI.mdb");
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QProcess p;
+        p.start(tool(), {"KTM.rpt", "--dir", f.path(), "--pdf", f.path() + "/x.pdf"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(out.contains("Database tidak memiliki tabel Mahasiswa"), qPrintable(out));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "toolkit/MessageBox.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace tovarin;
@@ -106,6 +108,42 @@ private slots:
         QCOMPARE(MessageBox::messages().size(), 1);
         preview->close();
         QTRY_VERIFY(!cr.preview());
+    }
+
+    // The preview opens with the page as wide as the window; a zoom the
+    // operator chooses stays while paging and resizing.
+    void previewOpensFittedAndKeepsTheChosenZoom() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(run(cr, data::applicationFolder() + "\\Nilai Kelas.rpt",
+                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
+        printing::PreviewWindow* preview = cr.preview();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        auto* view = preview->findChild<QScrollArea*>();
+        QVERIFY(view);
+        const int pageWidth = view->widget()->width();
+        const int viewport = view->viewport()->width();
+        QVERIFY2(preview->fitsWidth() && pageWidth <= viewport && pageWidth > viewport - 60,
+                 qPrintable(QString("page %1 px in %2 px").arg(pageWidth).arg(viewport)));
+        QCOMPARE(preview->pagesDrawn(), 1);
+        const double fitted = preview->zoom();
+        preview->nextAction()->trigger();
+        QCOMPARE(preview->zoom(), fitted);
+        preview->zoomOutAction()->trigger();
+        const double chosen = preview->zoom();
+        QVERIFY(chosen < fitted);
+        preview->firstAction()->trigger();
+        preview->resize(preview->width() - 200, preview->height());
+        QCOMPARE(preview->zoom(), chosen);
+        QCOMPARE(preview->zoomBox()->currentText(), QString("%1%").arg(qRound(chosen * 100)));
+        preview->fitWidthAction()->trigger();
+        QVERIFY(preview->fitsWidth());
+        QVERIFY(view->widget()->width() <= view->viewport()->width() &&
+                view->widget()->width() > view->viewport()->width() - 60);
+        preview->close();
     }
 
     void formulaIsKeptUntilSetAgain() {

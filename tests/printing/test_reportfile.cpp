@@ -73,6 +73,38 @@ private slots:
             << head +
                    "group Mahasiswa.Kelas\ngroup Nilai.NIM\ncards 2 2 80 50 per Mahasiswa.Kelas\n"
             << 5 << "grup terakhir";
+        // What cannot fit on the paper is refused, not printed as blank pages.
+        QTest::newRow("margins wider than the paper") << head + "page A5\nmargins 10 80 10 80\n"
+                                                      << 4 << "tidak menyisakan lebar";
+        QTest::newRow("margins taller than the paper")
+            << head + "page 100 100\nmargins 50 15 45 15\n"
+            << 4 << "tidak menyisakan tinggi";
+        QTest::newRow("band taller than the page")
+            << head + "page 100 100\nmargins 10\nband pageheader 20\nend\nband detail 70\nend\n"
+            << 7 << "tidak muat di halaman";
+        QTest::newRow("record and repeated header taller than the page")
+            << head + "page 100 100\nmargins 10\ngroup Nilai.NIM\n"
+                      "band groupheader Nilai.NIM 40 repeat\nend\nband detail 50\nend\n"
+            << 8 << "tidak muat di halaman";
+        QTest::newRow("element wider than the page")
+            << head + "band detail 5\n text 100 0 90 5 \"x\"\nend\n"
+            << 4 << "melewati lebar halaman";
+        QTest::newRow("columns wider than the page")
+            << head + "columns\n column 100 \"A\" \"\"\n column 90 \"B\" \"\"\nend\n"
+            << 3 << "melewati lebar halaman";
+        QTest::newRow("cards wider than the page")
+            << head + "cards 3 2 70 50\nband detail 50\nend\n"
+            << 3 << "melewati lebar halaman";
+        QTest::newRow("card taller than the page")
+            << head + "cards 2 1 80 280\nband detail 50\nend\n"
+            << 3 << "tidak muat di halaman";
+        QTest::newRow("keep on a detail band") << head + "band detail 5 keep 2\nend\n"
+                                               << 3 << "keep hanya untuk groupfooter";
+        QTest::newRow("page within a field that is no group")
+            << head + "band pagefooter 5\n text 0 0 50 5 \"{page(Nilai.NIM)}\"\nend\n"
+            << 4 << "halaman per grup hanya untuk field grup";
+        QTest::newRow("optional join without fields") << head + "join MataKuliah optional\n"
+                                                      << 3 << "join optional memerlukan on";
     }
     void faultsNameTheLine() {
         QFETCH(QString, text);
@@ -105,6 +137,22 @@ private slots:
             << "data Nilai\njoin Mahasiswa on Nilai.KodeMK = MataKuliah.KodeMK\njoin MataKuliah\n"
             << 2 << "tidak ada di data laporan";
         QTest::newRow("table twice") << "data Nilai\njoin nilai\n" << 2 << "sudah ada";
+    }
+
+    // A database that lacks a table of the program is the database's fault.
+    void databaseLackingATable() {
+        Report r = readReport("data Mahasiswa\n", "contoh.rpt");
+        try {
+            checkReport(r, SchemaInfo::fromStatements({}), "/kantor/DBNILAI.mdb");
+            QFAIL("the report file was accepted");
+        } catch (const ReportFileError& e) {
+            QFAIL(qPrintable("blamed on the report file: " + e.message()));
+        } catch (const ReportError& e) {
+            QCOMPARE(e.kind(), ReportError::Kind::Database);
+            QVERIFY2(e.message().contains("Database tidak memiliki tabel Mahasiswa") &&
+                         e.message().contains("/kantor/DBNILAI.mdb"),
+                     qPrintable(e.message()));
+        }
     }
     void namesAreCheckedAgainstTheDatabase() {
         QFETCH(QString, text);

@@ -72,15 +72,17 @@ private slots:
         QTest::newRow("peserta her")
             << "peserta her.rpt" << semesterMI1 << "Mahasiswa.NIM/MataKuliah.KodeMK"
             << QStringList{"2501002/1101", "2501001/1102"};
-        QTest::newRow("nilai her") << "nilai her.rpt" << semesterMI1 << "Mahasiswa.NIM/Nilai.Grade"
-                                   << QStringList{"2501001/E"};
         QTest::newRow("riwayat nilai: newest first")
             << "riwayat nilai.rpt"
             << "{riwayatnilai.nim}='2501001'"
             << "RiwayatNilai.Aksi/RiwayatNilai.KodeMK"
             << QStringList{"TAMBAH/1201", "TAMBAH/1102", "TAMBAH/1101"};
-        QTest::newRow("nilai her, another department")
-            << "nilai her.rpt" << semesterKA2 << "Mahasiswa.NIM/Nilai.Grade" << QStringList{};
+        QTest::newRow("nilai her: every registration, with or without a mark")
+            << "nilai her.rpt" << semesterMI1 << "Mahasiswa.NIM/NilaiHer.Nilai/Nilai.Grade"
+            << QStringList{"2501002//D", "2501001/70/E"};
+        QTest::newRow("nilai her, another department: a registration without a mark")
+            << "nilai her.rpt" << semesterKA2 << "Mahasiswa.NIM/NilaiHer.Nilai/Nilai.Grade"
+            << QStringList{"2502001//D"};
     }
     void selectsTheRecords() {
         QFETCH(QString, report);

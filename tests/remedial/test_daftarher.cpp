@@ -108,6 +108,17 @@ private slots:
         QCOMPARE(codes, QStringList({"1101", "1103"}));
         QTRY_VERIFY(grid()->hasFocus());
         QCOMPARE(grid()->Col(), 1);
+
+        // A short NIM once a student is shown leaves the student, the list
+        // and the codes typed so far as they were.
+        typeCell(grid(), 0, 1, "1101");
+        nimBox()->clear();
+        enterNim("250100");
+        QCOMPARE(lastMessage(), QString("nim harus 7 digit"));
+        QCOMPARE(label("LblNamaMhs"), QString(" ANDI SAPUTRA"));
+        QCOMPARE(list()->count(), 2);
+        QCOMPARE(cell(grid(), 0, 1), QString("1101"));
+        QCOMPARE(label("JmlKode"), QString("1"));
     }
 
     void unknownNimKeepsTheLabels() {

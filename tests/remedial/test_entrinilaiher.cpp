@@ -90,9 +90,9 @@ private slots:
         QTest::newRow("no total below 60") << "1103"
                                            << "Data tidak ditemukan"
                                            << " BAHASA INDONESIA" << QStringList{};
-        QTest::newRow("unknown course")
-            << "1109"
-            << "Kode Mata Kuliah tidak terdaftar" << QString() << QStringList{};
+        QTest::newRow("unknown course") << "1109"
+                                        << "Kode Mata Kuliah tidak terdaftar"
+                                        << " STATISTIKA" << QStringList{"2501001"};
     }
     void courseLookUp() {
         QFETCH(QString, code);
@@ -102,6 +102,10 @@ private slots:
         QTest::keyClicks(codeBox(), "1a1");
         QCOMPARE(codeBox()->text(), QString("11"));
         codeBox()->clear();
+        // A course shown before: an unknown code keeps it, another replaces it.
+        enterCode("1102");
+        codeBox()->clear();
+        MessageBox::clearMessages();
         enterCode(code + "9");
         QCOMPARE(codeBox()->text(), code);
         QCOMPARE(lastMessage(), message);

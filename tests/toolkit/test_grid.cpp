@@ -1,12 +1,12 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/TestFolder.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/GridModel.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/RecordSource.h"
-#include "support/TestFolder.h"
 
 #include <QtTest>
 
@@ -275,6 +275,116 @@ private slots:
         QCOMPARE(cell(1, 0), QString("2401002"));
         QCOMPARE(grid->Row(), 1);
         QVERIFY(!source->isChanged());
+    }
+
+    void deletingEveryRowThroughTheGridEmptiesTheTable() {
+        for (int i = 1; i <= 14; ++i)
+            folder->exec("insert into TRNilaiHer (Nomor) values (?)", {i});
+        source->setRecordSource("TRNilaiHer");
+        source->Refresh();
+        grid = std::make_unique<DataGrid>();
+        grid->setDataSource(source.get());
+        grid->setColumns({{"No", "Nomor", true, 40}, {"NIM", "NIM", false, 80}});
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        goTo(0, 1);
+        for (source->MoveFirst(); !source->Eof();)
+            source->Delete();
+        QCOMPARE(source->RecordCount(), 0);
+        Connection c;
+        c.Open(folder->connectionString());
+        Recordset rs;
+        rs.Open("select count(*) as n from TRNilaiHer", c);
+        QCOMPARE(rs.Field("n").toInt(), 0);
+
+        // A new row dropped or cancelled leaves the grid on a row that is there.
+        folder->exec("insert into TRNilaiHer (Nomor) values (1), (2), (3)");
+        source->Refresh();
+        source->MoveNext();
+        source->AddNew();
+        source->MoveFirst();
+        QCOMPARE(source->RecordCount(), 3);
+        QCOMPARE(source->currentRow(), 0);
+        QCOMPARE(grid->Row(), 0);
+        source->AddNew();
+        source->setField("NIM", "2401001");
+        source->CancelUpdate();
+        QCOMPARE(source->RecordCount(), 3);
+        QCOMPARE(source->currentRow(), 2);
+        QCOMPARE(grid->Row(), 2);
+    }
+
+    // The row store changes exactly the row that was read, or says why not.
+    void rowChangedUnderneathIsNotOverwritten_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false;
+        QTest::newRow("deleted, key given to a new row")
+            << "delete from Mahasiswa where NIM = '2401001'; insert into Mahasiswa (rowid, NIM, "
+               "NamaMhs, Kelas) values (2, '2409999', 'EKO', 'TK1A')"
+            << false;
+        QTest::newRow("same column changed") << "update Mahasiswa set NamaMhs = 'ANDI S' "
+                                                "where NIM = '2401001'"
+                                             << false;
+        QTest::newRow("another column changed: both kept") << "update Mahasiswa set SMT1 = 4 "
+                                                              "where NIM = '2401001'"
+                                                           << true;
+    }
+    void rowChangedUnderneathIsNotOverwritten() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, storable);
+        openClass("MI1A");
+        showGrid();
+        QCOMPARE(source->Text("NIM"), QString("2401001"));
+        for (const QString& statement : meanwhile.split("; "))
+            folder->exec(statement);
+        goTo(0, 1);
+        source->setField("NamaMhs", "ANDINI");
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        if (storable) {
+            QCOMPARE(MessageBox::messages().size(), 0);
+            QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDINI"));
+            QCOMPARE(stored("2401001", "SMT1"), QString("4"));
+            return;
+        }
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
+        QCOMPARE(stored("2409999", "NamaMhs"), meanwhile.contains("2409999") ? "EKO" : "<none>");
+        QVERIFY(!source->isChanged());
+        // The grid reads the table again.
+        QTRY_COMPARE(source->RecordCount(), meanwhile.startsWith("update") ? 3 : 2);
+        QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI"));
+        Connection c;
+        c.Open(folder->connectionString());
+        Recordset rs;
+        rs.Open("select count(*) as n from Mahasiswa where NamaMhs = 'ANDINI'", c);
+        QCOMPARE(rs.Field("n").toInt(), 0);
+    }
+
+    // The grid's source has a connection of its own: a transaction held on
+    // another connection locks its row store out until it ends, so a window
+    // stores its grid first and then runs its transaction.
+    void noTransactionSpansAGridMove() {
+        Connection::setBusyTimeoutMs(50);
+        openClass("MI1A");
+        Connection::setBusyTimeoutMs(3000);
+        showGrid();
+        Connection conn;
+        conn.Open(folder->connectionString());
+        {
+            tovarin::data::Transaction transaction(conn);
+            conn.Execute("update Mahasiswa set SMT1 = 1 where NIM = '2403001'");
+            source->setField("NamaMhs", "ANDINI");
+            QTest::keyClick(grid.get(), Qt::Key_Down);
+            QCOMPARE(MessageBox::messages().size(), 1);
+            QVERIFY(MessageBox::messages()[0].text.contains("locked"));
+            QCOMPARE(grid->Row(), 0);
+            transaction.commit();
+        }
+        QTest::keyClick(grid.get(), Qt::Key_Down);
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDINI"));
+        QCOMPARE(stored("2403001", "SMT1"), QString("1"));
     }
 
     void keyHandlerFiltersCells_data() {

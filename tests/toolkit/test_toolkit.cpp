@@ -1,4 +1,7 @@
 #include "data/DbError.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/DataGrid.h"
 #include "toolkit/EnterClicksButton.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
@@ -7,9 +10,20 @@
 #include "toolkit/Screen.h"
 #include "toolkit/TextBox.h"
 
+#include "support/TestFolder.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -45,7 +59,68 @@ protected:
 };
 
 using Filter = void (*)(int&);
+
+// Ways text gets into a box or a grid cell other than typing it key by key.
+enum class InputPath { CtrlV, ShiftInsert, ContextMenu, Drop, CtrlAlt, InputMethod, ReadOnlyOff };
+
+// Keys and input-method text go to `target` (the focus widget: the box, or a
+// combo box holding it), the rest to the box.
+void putIn(QLineEdit* box, InputPath path, const QString& text, QWidget* target = nullptr) {
+    if (!target)
+        target = box;
+    switch (path) {
+    case InputPath::CtrlV:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case InputPath::ShiftInsert:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case InputPath::ContextMenu: {
+        QGuiApplication::clipboard()->setText(text);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                    box->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(box, &menuEvent);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                action->trigger();
+        menu->close();
+        break;
+    }
+    case InputPath::Drop: {
+        QMimeData data;
+        data.setText(text);
+        QDropEvent drop(QPointF(box->width() - 2, 2), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        QCoreApplication::sendEvent(box, &drop);
+        break;
+    }
+    case InputPath::CtrlAlt:
+        for (const QChar c : text)
+            QTest::keyClick(target, c.toLatin1(), Qt::ControlModifier | Qt::AltModifier);
+        break;
+    case InputPath::ReadOnlyOff:
+        box->setReadOnly(true);
+        box->setReadOnly(false);
+        QVERIFY(!box->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(!target->testAttribute(Qt::WA_InputMethodEnabled));
+        [[fallthrough]];
+    case InputPath::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(target, &commit);
+        break;
+    }
+    }
+}
 } // namespace
+
+Q_DECLARE_METATYPE(InputPath)
 
 Q_DECLARE_METATYPE(Filter)
 
@@ -179,6 +254,176 @@ private slots:
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Batal"));
         QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QString("&Ya"));
         QCOMPARE(box.button(QDialogButtonBox::No)->text(), QString("&Tidak"));
+    }
+
+    // Every way in goes through the key handler as typed characters; Enter
+    // inside pasted text is not acted on.
+    void textThatIsNotTypedGoesThroughTheKeyHandler_data() {
+        QTest::addColumn<Filter>("filter");
+        QTest::addColumn<InputPath>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const Filter digits = keys::digitsOrEnter;
+        const Filter upper = keys::upperCase;
+        QTest::newRow("Ctrl+V: digits") << digits << InputPath::CtrlV << "12a3\r\n4"
+                                        << "1234";
+        QTest::newRow("Shift+Insert: upper case") << upper << InputPath::ShiftInsert << "budi s"
+                                                  << "BUDI S";
+        QTest::newRow("context menu: digits") << digits << InputPath::ContextMenu << "9x-9"
+                                              << "99";
+        QTest::newRow("drop: upper case") << upper << InputPath::Drop << "andi"
+                                          << "ANDI";
+        QTest::newRow("Ctrl+Alt: digits") << digits << InputPath::CtrlAlt << "a1b"
+                                          << "1";
+        QTest::newRow("Ctrl+Alt: upper case") << upper << InputPath::CtrlAlt << "e"
+                                              << "E";
+        QTest::newRow("input method: digits") << digits << InputPath::InputMethod << "1b2"
+                                              << "12";
+        QTest::newRow("input method after read-only: upper case")
+            << upper << InputPath::ReadOnlyOff << "abc"
+            << "ABC";
+    }
+    void textThatIsNotTypedGoesThroughTheKeyHandler() {
+        QFETCH(Filter, filter);
+        QFETCH(InputPath, path);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        text.replace("\\r", "\r").replace("\\n", "\n");
+
+        // A text box with the handler.
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        QList<int> seen;
+        onKeyPress(box, [&](int& k) {
+            seen << k;
+            filter(k);
+        });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QSignalSpy returns(box, &QLineEdit::returnPressed);
+        putIn(box, path, text);
+        QCOMPARE(box->text(), expected);
+        QCOMPARE(returns.count(), 0);
+        QVERIFY(!seen.contains(key::Enter));
+
+        // An open cell of a grid with the same handler.
+        tovarin::test::TestFolder folder;
+        folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2401001', '')");
+        Adodc source;
+        source.setConnectionString(folder.connectionString());
+        source.setRecordSource("Mahasiswa");
+        source.Refresh();
+        DataGrid grid;
+        grid.setDataSource(&source);
+        grid.setColumns({{"Nama", "NamaMhs", false, 200}});
+        grid.setKeyPressHandler(filter);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QVERIFY(grid.isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(grid.focusWidget());
+        QVERIFY(editor);
+        QSignalSpy edits(&grid, &DataGrid::afterColEdit);
+        putIn(editor, path, text);
+        QCOMPARE(editor->text(), expected);
+        QVERIFY(grid.isEditing());
+        QCOMPARE(edits.count(), 0);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(source.Text("NamaMhs"), expected);
+
+        // An editable combo box of the screens (its line edit has no menu).
+        if (path == InputPath::ContextMenu)
+            return;
+        QWidget comboWindow;
+        auto* combo = new QComboBox(&comboWindow);
+        int picks = 0;
+        setupCombo(
+            combo, [&] { ++picks; }, filter);
+        comboWindow.show();
+        comboWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&comboWindow));
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        putIn(combo->lineEdit(), path, text, combo);
+        QCOMPARE(combo->currentText(), expected);
+        QCOMPARE(picks, 0);
+    }
+
+    void comboBoxTakesTypedTextOnlyAsKeys() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QComboBox(&window);
+        auto* next = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        box->addItems({"MI", "KA", "TK", "HT"});
+        int picks = 0;
+        QList<int> keysSeen;
+        setupCombo(
+            box, [&] { ++picks; },
+            [&](int& k) {
+                keysSeen << k;
+                keys::upperCase(k);
+            });
+        box->setCurrentIndex(-1);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+
+        // Typed as the office types: into the box, which holds the focus.
+        QTest::keyClicks(box, "zz");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->count(), 4);
+        QCOMPARE(box->currentText(), QString("ZZ"));
+        QCOMPARE(keysSeen, QList<int>({'z', 'z', key::Enter}));
+        // Typed text that is an entry is not a pick either, on Enter or on leaving.
+        box->lineEdit()->clear();
+        QTest::keyClicks(box, "ka");
+        QTest::keyClick(box, Qt::Key_Return);
+        next->setFocus();
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(picks, 0);
+        QCOMPARE(box->count(), 4);
+
+        // A pick from the list, with the arrow keys or the mouse.
+        box->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(picks, 1);
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect item = list->visualRect(list->model()->index(3, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_COMPARE(picks, 2);
+        QCOMPARE(box->currentText(), QString("HT"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        // Made editable again, the box keeps all of this; keys given to its
+        // line edit are seen once.
+        box->setEditable(false);
+        box->setEditable(true);
+        QTRY_VERIFY(box->completer() == nullptr);
+        box->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        box->lineEdit()->clear();
+        keysSeen.clear();
+        QTest::keyClicks(box->lineEdit(), "tk");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(keysSeen, QList<int>({'t', 'k', key::Enter}));
+        QCOMPARE(box->lineEdit()->text(), QString("TK"));
+        QCOMPARE(picks, 2);
+        QCOMPARE(box->count(), 4);
     }
 
     void screenLoadsOnceAndReportsEngineErrors() {

@@ -15,6 +15,7 @@
 #include "printing/ReportError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -49,6 +50,31 @@ int usage() {
                          "  --csv      data laporan sebagai CSV (UTF-8, pemisah ;)\n"
                          "  --pages    hanya menuliskan jumlah halaman"));
     return 2;
+}
+
+// The PDF may never take the place of what the report is made from: the
+// database, a report file or the letterhead, also through a link. Gives the
+// reason for a refusal, or an empty text.
+QString refusedOutput(const QString& output, const QString& folder, const QString& database) {
+    if (!output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return QStringLiteral("Berkas keluaran harus bernama *.pdf: %1").arg(output);
+    const QFileInfo out(output);
+    if (out.isDir())
+        return QStringLiteral("Berkas keluaran adalah folder: %1").arg(output);
+    const QString target = out.exists() ? out.canonicalFilePath() : out.absoluteFilePath();
+    QStringList protectedFiles{database};
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (name.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive) ||
+            name.compare(QLatin1String("kop.txt"), Qt::CaseInsensitive) == 0)
+            protectedFiles << dir.filePath(name);
+    for (const QString& file : protectedFiles) {
+        const QFileInfo info(file);
+        const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        if (path.compare(target, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Berkas keluaran tidak boleh menimpa %1").arg(file);
+    }
+    return {};
 }
 
 } // namespace
@@ -122,6 +148,20 @@ int main(int argc, char** argv) {
             : folder +
                   (report.startsWith(QLatin1Char('\\')) ? report : QStringLiteral("\\") + report);
     request.formula = formula;
+    if (!pagesOnly) {
+        const QString refused = refusedOutput(QDir::current().absoluteFilePath(pdf), folder,
+                                              tovarin::printing::reportDatabasePath());
+        QString reportFolder = request.reportFile;
+        reportFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString alsoRefused =
+            refused.isEmpty() ? refusedOutput(QDir::current().absoluteFilePath(pdf),
+                                              QFileInfo(reportFolder).absolutePath(), QString())
+                              : refused;
+        if (!alsoRefused.isEmpty()) {
+            print(stderr, alsoRefused);
+            return 2;
+        }
+    }
     try {
         const auto doc = tovarin::printing::buildReport(request);
         if (pagesOnly) {

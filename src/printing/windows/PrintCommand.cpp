@@ -5,7 +5,6 @@
 #include "data/Recordset.h"
 #include "printing/ReportControl.h"
 #include "toolkit/ComboBox.h"
-#include "toolkit/ComboTypedText.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
@@ -70,7 +69,6 @@ QComboBox* newCombo(QWidget* parent, const QString& name, int characters,
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     ui::setupCombo(box, std::move(onPick), nullptr);
-    ui::keepTypedText(box);
     box->setMaxVisibleItems(12);
     const QFontMetrics metrics(box->font());
     box->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * characters * 3 / 4 + 40);

@@ -17,13 +17,23 @@ std::unique_ptr<Recordset> Rs9;
 std::unique_ptr<Recordset> Rs11;
 
 void BukaKoneksi() {
-    Conn = std::make_unique<Connection>();
-    Rs3 = std::make_unique<Recordset>();
-    Rs4 = std::make_unique<Recordset>();
-    Rs5 = std::make_unique<Recordset>();
-    Rs8 = std::make_unique<Recordset>();
-    Rs9 = std::make_unique<Recordset>();
-    Rs11 = std::make_unique<Recordset>();
+    // Re-opening under an open transaction would leave the new connection
+    // locked out by the old one until the transaction's guard let go.
+    if (Conn && Conn->InTransaction())
+        throw tovarin::data::DbError(
+            tovarin::data::DbError::Kind::Usage, QStringLiteral("BukaKoneksi"),
+            QStringLiteral("koneksi tidak dapat dibuka ulang selama transaksi berjalan"));
+    // The same objects, closed and opened again: whoever holds on to them
+    // keeps a valid object, and every holder is empty.
+    if (!Conn)
+        Conn = std::make_unique<Connection>();
+    Conn->Close();
+    for (std::unique_ptr<Recordset>* holder : {&Rs3, &Rs4, &Rs5, &Rs8, &Rs9, &Rs11}) {
+        if (*holder)
+            (*holder)->Close();
+        else
+            *holder = std::make_unique<Recordset>();
+    }
     ConnString = tovarin::data::connectionStringFor(tovarin::data::applicationFolder());
     Conn->Open(ConnString, QString(), QString());
 }

@@ -7,9 +7,11 @@
 
 #include <memory>
 
-// The shared connection every screen works through. BukaKoneksi throws all of
-// it away, creates it anew and opens the application folder's database; a
-// look-up opened into a holder before a call is gone after it.
+// The shared connection every screen works through. BukaKoneksi closes the
+// connection and every holder and opens the application folder's database
+// again; a look-up opened into a holder before a call is gone after it. The
+// objects themselves stay the same for the whole run, so a pointer or reference
+// to Conn or a holder stays valid across calls.
 namespace Module1 {
 
 extern std::unique_ptr<tovarin::data::Connection> Conn;
@@ -21,8 +23,9 @@ extern std::unique_ptr<tovarin::data::Recordset> Rs8;
 extern std::unique_ptr<tovarin::data::Recordset> Rs9;
 extern std::unique_ptr<tovarin::data::Recordset> Rs11;
 
-// Throws tovarin::data::DbError when the database cannot be opened; the
-// connection and holders are replaced all the same.
+// Throws tovarin::data::DbError when the database cannot be opened (the
+// connection and holders are closed all the same), and refuses, changing
+// nothing, while a transaction is open on Conn.
 void BukaKoneksi();
 
 } // namespace Module1

@@ -24,12 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.date = QDate(2026, 1, 31);
         doc.rows.columns = int(doc.report.fields.size());
         // Five records whose values change now and then, for groups.
+        doc.rows.records = 5;
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < doc.rows.columns; ++c)
                 doc.rows.values.emplace_back(r % (c + 2) == 0 ? QVariant(QStringLiteral("A"))
                                                               : QVariant(qlonglong(r / 2)));
-        if (doc.rows.columns == 0)
-            doc.rows.values.clear();
         layoutDocument(doc);
         if (doc.pages.empty())
             std::abort();

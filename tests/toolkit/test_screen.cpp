@@ -1,0 +1,331 @@
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/Recordset.h"
+#include "support/TestFolder.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Screen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::data::Connection;
+using tovarin::data::DbError;
+using tovarin::data::Recordset;
+using tovarin::test::TestFolder;
+using namespace tovarin::ui;
+
+namespace {
+// A window whose activation refreshes what it shows, as the grid windows do:
+// TxtKode is emptied, the grid's source read again.
+class RefreshingScreen : public Screen {
+public:
+    QLineEdit* TxtKode;
+    DataGrid* DataGrid1;
+    QPushButton* CmdSimpan;
+    QToolButton* Toolbar1;
+    QPushButton* CmdBatal;
+    Adodc* Adodc1;
+    int activations = 0;
+    bool failActivate = false;
+    bool refreshOnActivate = false;
+
+    RefreshingScreen() {
+        auto* layout = new QVBoxLayout(this);
+        TxtKode = new QLineEdit(this);
+        TxtKode->setObjectName("TxtKode");
+        Adodc1 = new Adodc(this);
+        DataGrid1 = new DataGrid(this);
+        DataGrid1->setObjectName("DataGrid1");
+        CmdSimpan = new QPushButton("&Simpan", this);
+        CmdSimpan->setObjectName("CmdSimpan");
+        Toolbar1 = new QToolButton(this);
+        Toolbar1->setText("Simpan");
+        CmdBatal = new QPushButton("&Batal", this);
+        CmdBatal->setObjectName("CmdBatal");
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{TxtKode, DataGrid1, CmdSimpan, Toolbar1, CmdBatal})
+            layout->addWidget(w);
+        resize(460, 360);
+    }
+
+protected:
+    void Form_Activate() override {
+        ++activations;
+        TxtKode->clear();
+        // A few failures at most, so that a window that keeps failing ends the test.
+        if (failActivate && activations <= 5)
+            throw DbError(DbError::Kind::Open, "/x/DBNILAI.mdb", "database is locked");
+        if (refreshOnActivate)
+            Adodc1->Refresh();
+    }
+};
+
+// Answers every real message box with Enter as it appears, and keeps its text.
+class BoxAnswerer : public QObject {
+public:
+    QStringList texts;
+
+    BoxAnswerer() {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow() || box == m_last)
+                return;
+            m_last = box;
+            texts << box->text();
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+} // namespace
+
+class TestScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<RefreshingScreen> screen;
+
+    QString stored(const QString& nim) const {
+        Connection c;
+        c.Open(folder->connectionString());
+        Recordset rs;
+        rs.Open("select NamaMhs from Mahasiswa where NIM = ?", c, {nim});
+        return rs.Eof() ? QString("<none>") : rs.Text("NamaMhs");
+    }
+    void showScreen() {
+        screen->Adodc1->setConnectionString(folder->connectionString());
+        screen->Adodc1->setRecordSource("select NIM, NamaMhs from Mahasiswa order by NIM");
+        screen->Adodc1->Refresh();
+        screen->DataGrid1->setDataSource(screen->Adodc1);
+        screen->DataGrid1->setColumns({{"NIM", "NIM", true, 80}, {"Nama", "NamaMhs", false, 160}});
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+    // Opens the name cell of the first row and types into it, leaving it open.
+    void typeIntoFirstName(const QString& text) {
+        DataGrid* grid = screen->DataGrid1;
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    // Another window of the program takes over, then the screen again.
+    void activateFromAnotherWindow() {
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+
+private slots:
+    void init() {
+        MessageBox::setRecording(true);
+        MessageBox::clearMessages();
+        folder = std::make_unique<TestFolder>();
+        folder->exec("insert into Mahasiswa (NIM, NamaMhs) values ('2401001', 'ANDI'), "
+                     "('2401002', 'BUDI')");
+        screen = std::make_unique<RefreshingScreen>();
+    }
+    void cleanup() {
+        MessageBox::setRecording(true);
+        screen.reset();
+        folder.reset();
+    }
+
+    void messageBoxDoesNotActivateTheWindowAgain() {
+        showScreen();
+        QTRY_COMPARE(screen->activations, 1);
+        MessageBox::setRecording(false);
+        BoxAnswerer answerer;
+        QTest::keyClicks(screen->TxtKode, "9999");
+        MessageBox::ok(screen.get(), "Kode Mata Kuliah Tidak Terdaftar");
+        QCOMPARE(answerer.texts, QStringList({"Kode Mata Kuliah Tidak Terdaftar"}));
+        QTRY_VERIFY(screen->isActiveWindow());
+        QTest::qWait(50);
+        QCOMPARE(screen->activations, 1);
+        QCOMPARE(screen->TxtKode->text(), QString("9999"));
+
+        activateFromAnotherWindow();
+        QTRY_COMPARE(screen->activations, 2);
+        QCOMPARE(screen->TxtKode->text(), QString());
+
+        // A window opened once a message box has closed is activated all the
+        // same, and so is this one when the operator comes back to it.
+        MessageBox::ok(screen.get(), "Data Sudah Disimpan");
+        RefreshingScreen next;
+        next.show();
+        next.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&next));
+        QTRY_COMPARE(next.activations, 1);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->activations, 3);
+    }
+
+    void failingActivationShowsItsErrorOncePerActivation() {
+        screen->failActivate = true;
+        MessageBox::setRecording(false);
+        BoxAnswerer answerer;
+        showScreen();
+        QTRY_COMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts[0].contains("/x/DBNILAI.mdb"));
+        QTRY_VERIFY(screen->isActiveWindow());
+        QTest::qWait(100);
+        QCOMPARE(answerer.texts.size(), 1);
+        QCOMPARE(screen->activations, 1);
+
+        activateFromAnotherWindow();
+        QTRY_COMPARE(answerer.texts.size(), 2);
+        QTRY_VERIFY(screen->isActiveWindow());
+        QVERIFY(screen->close());
+    }
+
+    // The button (or the source's own Update) finds the typed value in the
+    // source, and after-edit ran once for it, as on Enter.
+    void openCellIsCommittedBeforeAButtonRuns_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("accelerator Alt+S") << "accelerator";
+        QTest::newRow("tool button clicked") << "tool button";
+        QTest::newRow("source's own Update") << "update";
+    }
+    void openCellIsCommittedBeforeAButtonRuns() {
+        QFETCH(QString, how);
+        showScreen();
+        QString seen;
+        auto read = [&] { seen = screen->Adodc1->Text("NamaMhs"); };
+        connect(screen->CmdSimpan, &QPushButton::clicked, this, read);
+        connect(screen->Toolbar1, &QToolButton::clicked, this, read);
+        QSignalSpy edits(screen->DataGrid1, &DataGrid::afterColEdit);
+        typeIntoFirstName("ANDINI");
+        if (how == "accelerator") {
+            QTest::keyClick(screen->DataGrid1->focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QTRY_COMPARE(seen, QString("ANDINI"));
+        } else if (how == "tool button") {
+            QTest::mouseClick(screen->Toolbar1, Qt::LeftButton);
+            QCOMPARE(seen, QString("ANDINI"));
+        } else {
+            screen->Adodc1->Update();
+            QCOMPARE(stored("2401001"), QString("ANDINI"));
+        }
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(edits[0][0].toInt(), 1);
+        QVERIFY(!screen->DataGrid1->isEditing());
+    }
+
+    void closingStoresOrDiscardsPendingEdits_data() {
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("discard");
+        QTest::addColumn<bool>("breakTable");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("open cell stored") << "cell" << false << false << "ANDINI" << true;
+        QTest::newRow("changed row stored") << "row" << false << false << "ANDINI" << true;
+        QTest::newRow("open cell discarded") << "cell" << true << false << "ANDI" << true;
+        QTest::newRow("changed row discarded") << "row" << true << false << "ANDI" << true;
+        QTest::newRow("engine error keeps the window open")
+            << "row" << false << true << "<none>" << false;
+    }
+    void closingStoresOrDiscardsPendingEdits() {
+        QFETCH(QString, pending);
+        QFETCH(bool, discard);
+        QFETCH(bool, breakTable);
+        QFETCH(QString, expected);
+        QFETCH(bool, closed);
+        showScreen();
+        screen->setCloseDiscardsPendingEdits(discard);
+        if (pending == "cell")
+            typeIntoFirstName("ANDINI");
+        else
+            screen->Adodc1->setField("NamaMhs", "ANDINI");
+        if (breakTable)
+            folder->exec("alter table Mahasiswa rename to Mhs");
+        QCOMPARE(screen->close(), closed);
+        QCOMPARE(screen->isVisible(), !closed);
+        QCOMPARE(MessageBox::messages().size(), breakTable ? 1 : 0);
+        if (breakTable)
+            folder->exec("alter table Mhs rename to Mahasiswa");
+        else
+            QCOMPARE(stored("2401001"), expected);
+        QCOMPARE(stored("2401002"), QString("BUDI"));
+    }
+
+    // The grid windows compute the row after a mark and move on down the same
+    // column; Tab then leaves the grid as well.
+    void afterEditMovesOnDownTheSameColumn_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void afterEditMovesOnDownTheSameColumn() {
+        QFETCH(int, key);
+        showScreen();
+        DataGrid* grid = screen->DataGrid1;
+        int edits = 0;
+        connect(grid, &DataGrid::afterColEdit, this, [&](int column) {
+            ++edits;
+            QCOMPARE(column, 1);
+            screen->Adodc1->setField("NamaMhs", screen->Adodc1->Text("NamaMhs") + " S");
+            screen->Adodc1->MoveNext();
+        });
+        typeIntoFirstName("ANDINI");
+        QTest::keyClick(grid->focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(edits, 1);
+        QTRY_VERIFY(!grid->isEditing());
+        QCOMPARE(stored("2401001"), QString("ANDINI S"));
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->Col(), 1);
+        QCOMPARE(screen->CmdSimpan->hasFocus(), key == Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(edits, 1);
+    }
+
+    void tabLeavesTheGrid() {
+        showScreen();
+        DataGrid* grid = screen->DataGrid1;
+        QSignalSpy edits(grid, &DataGrid::afterColEdit);
+        typeIntoFirstName("ANDINI");
+        QTest::keyClick(grid->focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(screen->CmdSimpan->hasFocus());
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(screen->Adodc1->Text("NamaMhs"), QString("ANDINI"));
+        QCOMPARE(grid->Col(), 1);
+        QCOMPARE(grid->Row(), 0);
+
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(screen->TxtKode->hasFocus());
+        QCOMPARE(grid->Col(), 1);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QTRY_VERIFY(screen->CmdSimpan->hasFocus());
+        QCOMPARE(grid->Col(), 1);
+    }
+};
+
+QTEST_MAIN(TestScreen)
+#include "test_screen.moc"
