@@ -52,12 +52,14 @@ int usage() {
     return 2;
 }
 
-// The PDF may never take the place of what the report is made from: the
-// database, a report file or the letterhead, also through a link. Gives the
-// reason for a refusal, or an empty text.
-QString refusedOutput(const QString& output, const QString& folder, const QString& database) {
-    if (!output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return QStringLiteral("Berkas keluaran harus bernama *.pdf: %1").arg(output);
+// An output file may never take the place of what the report is made from:
+// the database, a report file or the letterhead, also through a link; and it
+// has the name its kind ends in (".pdf", ".xlsx", ".csv"). Gives the reason
+// for a refusal, or an empty text.
+QString refusedOutput(const QString& output, const QString& ending, const QString& folder,
+                      const QString& database) {
+    if (!output.endsWith(ending, Qt::CaseInsensitive))
+        return QStringLiteral("Berkas keluaran harus bernama *%1: %2").arg(ending, output);
     const QFileInfo out(output);
     if (out.isDir())
         return QStringLiteral("Berkas keluaran adalah folder: %1").arg(output);
@@ -149,17 +151,22 @@ int main(int argc, char** argv) {
                   (report.startsWith(QLatin1Char('\\')) ? report : QStringLiteral("\\") + report);
     request.formula = formula;
     if (!pagesOnly) {
-        const QString refused = refusedOutput(QDir::current().absoluteFilePath(pdf), folder,
-                                              tovarin::printing::reportDatabasePath());
         QString reportFolder = request.reportFile;
         reportFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString alsoRefused =
-            refused.isEmpty() ? refusedOutput(QDir::current().absoluteFilePath(pdf),
-                                              QFileInfo(reportFolder).absolutePath(), QString())
-                              : refused;
-        if (!alsoRefused.isEmpty()) {
-            print(stderr, alsoRefused);
-            return 2;
+        const std::pair<QString, QString> outputs[] = {
+            {pdf, QStringLiteral(".pdf")}, {xlsx, QStringLiteral(".xlsx")}, {csv, QStringLiteral(".csv")}};
+        for (const auto& [given, ending] : outputs) {
+            if (given.isEmpty())
+                continue;
+            const QString path = QDir::current().absoluteFilePath(given);
+            QString refused =
+                refusedOutput(path, ending, folder, tovarin::printing::reportDatabasePath());
+            if (refused.isEmpty())
+                refused = refusedOutput(path, ending, QFileInfo(reportFolder).absolutePath(), QString());
+            if (!refused.isEmpty()) {
+                print(stderr, refused);
+                return 2;
+            }
         }
     }
     try {
