@@ -132,8 +132,10 @@ void MataKuliah::Form_Load() {
     KondisiAwalMK();
 }
 
-// Also run after every save, so that the grid shows the table as it now is.
+// Also run after every save, so that the grid shows the table as it now is. A
+// row changed in the grid is stored first: a refresh would throw it away.
 void MataKuliah::Form_Activate() {
+    Adodc1->Update();
     Module1::BukaKoneksi();
     Adodc1->setConnectionString(Module1::ConnString);
     Adodc1->setRecordSource(QStringLiteral("matakuliah"));
@@ -163,6 +165,7 @@ void MataKuliah::TampilkanMK() {
 }
 
 void MataKuliah::CariMK() {
+    Adodc1->Update();
     Module1::BukaKoneksi();
     Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"), *Module1::Conn,
                        {Text1->text()});
