@@ -308,8 +308,9 @@ void Pemakai::Text3_KeyPress(int& KeyAscii) {
             CmdEdit->setFocus();
         return;
     }
-    // A typed password replaces the stand-in as a whole.
-    if (m_standIn) {
+    // A typed password replaces the stand-in as a whole; a key that types
+    // nothing (Escape) leaves it.
+    if (m_standIn && (KeyAscii == key::Backspace || KeyAscii >= 32)) {
         m_standIn = false;
         Text3->clear();
         if (KeyAscii == key::Backspace)
