@@ -114,6 +114,9 @@ Pemakai::Pemakai(QWidget* parent) : Screen(parent) {
     });
 }
 
+// The boxes are limited, masked and locked before the database is opened, so
+// that a database that cannot be opened never leaves the password box
+// showing what is typed into it.
 void Pemakai::Form_Load() {
     tovarin::ui::setMaxLength(Text1, 5);
     tovarin::ui::setMaxLength(Text2, 30);
