@@ -204,13 +204,15 @@ void MataKuliah::Command1_Click() {
         MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
         return;
     }
-    // A statement the engine rejects is shown and the input stays for another try.
+    // A statement the engine rejects is shown and the input stays for another
+    // try; once the course is stored the window leaves input mode, also when
+    // the grid cannot be shown again.
     if (!tovarin::ui::guarded(this, [&] {
             tovarin::masterdata::insertCourse(
                 *Module1::Conn, {Text1->text(), Text2->text(), Text3->text(), Text4->text()});
-            Form_Activate();
         }))
         return;
+    tovarin::ui::guarded(this, [&] { Form_Activate(); });
     KosongkanMK();
     NonAktifkanMK();
     KondisiAwalMK();
@@ -234,9 +236,9 @@ void MataKuliah::Command2_Click() {
     if (!tovarin::ui::guarded(this, [&] {
             tovarin::masterdata::updateCourse(
                 *Module1::Conn, {Text1->text(), Text2->text(), Text3->text(), Text4->text()});
-            Form_Activate();
         }))
         return;
+    tovarin::ui::guarded(this, [&] { Form_Activate(); });
     KosongkanMK();
     NonAktifkanMK();
     KondisiAwalMK();

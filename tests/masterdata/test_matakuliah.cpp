@@ -267,6 +267,33 @@ private slots:
         QCOMPARE(stored().size(), command == "Command1" ? 3 : 2);
     }
 
+    // A saved course is saved once: when the grid cannot be shown again after
+    // the insert, the error is shown and the window still leaves input mode.
+    void savedCourseIsNotOfferedForSavingAgain() {
+        folder->exec("create trigger refuse before update on MataKuliah "
+                     "begin select raise(abort, 'ditolak'); end");
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(0, 1));
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QTest::keyClicks(cell, " I");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid()->isEditing());
+
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        box("Text1")->setText("2101");
+        box("Text2")->setText("AKUNTANSI");
+        box("Text3")->setText("2");
+        box("Text4")->setText("1");
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(stored(), (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1",
+                                        "2101|AKUNTANSI|2|1"}));
+        expectIdle();
+    }
+
     void cancelInEveryMode_data() {
         QTest::addColumn<QString>("command");
         QTest::newRow("input") << "Command1";
