@@ -187,9 +187,12 @@ void Mahasiswa::Form_Activate() {
 }
 
 // A row changed in the grid is stored before the table is read again, so
-// that a refresh never throws away what the operator typed there.
+// that a refresh never throws away what the operator typed there. When the
+// engine refuses the row, its error is shown and the grid keeps the row for
+// another try; the steps around the refresh go on.
 void Mahasiswa::showGrid() {
-    Adodc1->Update();
+    if (!tovarin::ui::guarded(this, [&] { Adodc1->Update(); }))
+        return;
     Adodc1->setConnectionString(Module1::ConnString);
     Adodc1->setRecordSource(QStringLiteral("Mahasiswa"));
     Adodc1->Refresh();

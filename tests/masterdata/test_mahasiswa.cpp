@@ -356,6 +356,35 @@ private slots:
             QVERIFY(stored()[1].startsWith("2601002|SITI AMINAH|"));
     }
 
+    // A stored student is stored once: when the grid's changed row cannot be
+    // stored after the insert, the error is shown and the screen still
+    // returns to its initial mode.
+    void savedStudentIsNotOfferedForSavingAgain() {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
+        open();
+        click(button("Command1"));
+        pick("KA");
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QTest::keyClicks(cell, " UTOMO");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid->isEditing());
+        folder->exec("create trigger refuse before update on Mahasiswa "
+                     "begin select raise(abort, 'ditolak'); end");
+        box("TNama")->setText("ANI");
+        click(button("Command1"));
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(stored().size(), 2);
+        QCOMPARE(stored().last(), QString("2602001|ANI|KOMPUTER AKUNTANSI|KA1A|1|0|0|0|0|0"));
+        expectInitial();
+        QCOMPARE(label("LBKA")->text(), QString("1"));
+    }
+
     // The three-digit sequence of a department is used up: the department
     // field says so, and the student cannot be saved.
     void usedUpSequence() {
