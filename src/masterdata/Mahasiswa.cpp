@@ -186,7 +186,13 @@ void Mahasiswa::Form_Activate() {
     JumlahSemua();
 }
 
+// A row changed in the grid is stored before the table is read again, so
+// that a refresh never throws away what the operator typed there. When the
+// engine refuses the row, its error is shown and the grid keeps the row for
+// another try; the steps around the refresh go on.
 void Mahasiswa::showGrid() {
+    if (!tovarin::ui::guarded(this, [&] { Adodc1->Update(); }))
+        return;
     Adodc1->setConnectionString(Module1::ConnString);
     Adodc1->setRecordSource(QStringLiteral("Mahasiswa"));
     Adodc1->Refresh();
@@ -215,6 +221,7 @@ void Mahasiswa::NonAktifkan() {
 }
 
 void Mahasiswa::CariNIM() {
+    Adodc1->Update();
     Module1::BukaKoneksi();
     Module1::Rs3->Open(QStringLiteral("select * from Mahasiswa where NIM = ?"), *Module1::Conn,
                        {TNIM->text()});
@@ -269,6 +276,7 @@ void Mahasiswa::JumlahSemua() {
 }
 
 void Mahasiswa::Nim_OTO(const Department& d) {
+    Adodc1->Update();
     Module1::BukaKoneksi();
     TNIM->setText(tovarin::masterdata::nextNim(*Module1::Conn, d, tovarin::masterdata::today()));
 }

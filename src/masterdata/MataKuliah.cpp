@@ -132,8 +132,10 @@ void MataKuliah::Form_Load() {
     KondisiAwalMK();
 }
 
-// Also run after every save, so that the grid shows the table as it now is.
+// Also run after every save, so that the grid shows the table as it now is. A
+// row changed in the grid is stored first: a refresh would throw it away.
 void MataKuliah::Form_Activate() {
+    Adodc1->Update();
     Module1::BukaKoneksi();
     Adodc1->setConnectionString(Module1::ConnString);
     Adodc1->setRecordSource(QStringLiteral("matakuliah"));
@@ -163,6 +165,7 @@ void MataKuliah::TampilkanMK() {
 }
 
 void MataKuliah::CariMK() {
+    Adodc1->Update();
     Module1::BukaKoneksi();
     Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"), *Module1::Conn,
                        {Text1->text()});
@@ -201,13 +204,15 @@ void MataKuliah::Command1_Click() {
         MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
         return;
     }
-    // A statement the engine rejects is shown and the input stays for another try.
+    // A statement the engine rejects is shown and the input stays for another
+    // try; once the course is stored the window leaves input mode, also when
+    // the grid cannot be shown again.
     if (!tovarin::ui::guarded(this, [&] {
             tovarin::masterdata::insertCourse(
                 *Module1::Conn, {Text1->text(), Text2->text(), Text3->text(), Text4->text()});
-            Form_Activate();
         }))
         return;
+    tovarin::ui::guarded(this, [&] { Form_Activate(); });
     KosongkanMK();
     NonAktifkanMK();
     KondisiAwalMK();
@@ -231,9 +236,9 @@ void MataKuliah::Command2_Click() {
     if (!tovarin::ui::guarded(this, [&] {
             tovarin::masterdata::updateCourse(
                 *Module1::Conn, {Text1->text(), Text2->text(), Text3->text(), Text4->text()});
-            Form_Activate();
         }))
         return;
+    tovarin::ui::guarded(this, [&] { Form_Activate(); });
     KosongkanMK();
     NonAktifkanMK();
     KondisiAwalMK();

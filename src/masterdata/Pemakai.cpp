@@ -114,6 +114,9 @@ Pemakai::Pemakai(QWidget* parent) : Screen(parent) {
     });
 }
 
+// The boxes are limited, masked and locked before the database is opened, so
+// that a database that cannot be opened never leaves the password box
+// showing what is typed into it.
 void Pemakai::Form_Load() {
     tovarin::ui::setMaxLength(Text1, 5);
     tovarin::ui::setMaxLength(Text2, 30);
@@ -308,8 +311,9 @@ void Pemakai::Text3_KeyPress(int& KeyAscii) {
             CmdEdit->setFocus();
         return;
     }
-    // A typed password replaces the stand-in as a whole.
-    if (m_standIn) {
+    // A typed password replaces the stand-in as a whole; a key that types
+    // nothing (Escape) leaves it.
+    if (m_standIn && (KeyAscii == key::Backspace || KeyAscii >= 32)) {
         m_standIn = false;
         Text3->clear();
         if (KeyAscii == key::Backspace)

@@ -201,6 +201,22 @@ private slots:
         verifyIdle();
     }
 
+    // The lecturer goes with all of its assignments or, on an engine error,
+    // not at all.
+    void failedDeleteRemovesNothing() {
+        folder->exec("create trigger refuse before delete on DETAILDOSEN "
+                     "begin select raise(abort, 'ditolak'); end");
+        const QStringList lecturers = rows("select * from Dosen order by rowid");
+        const QStringList assignments = rows("select * from DETAILDOSEN order by rowid");
+        click("Command3");
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        enter("Text1", "d01");
+        QCOMPARE(messages().size(), 2);
+        QVERIFY(messages()[1].contains("ditolak"));
+        QCOMPARE(rows("select * from Dosen order by rowid"), lecturers);
+        QCOMPARE(rows("select * from DETAILDOSEN order by rowid"), assignments);
+    }
+
     void gridLineIsCompletedFromTheTables() {
         click("Command1");
         enter("Text1", "d03");

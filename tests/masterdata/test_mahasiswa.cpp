@@ -307,6 +307,84 @@ private slots:
         QTRY_VERIFY(!window);
     }
 
+    // A name changed in the grid is stored, whatever the screen does next.
+    void gridEditSurvivesTheNextStep_data() {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("insert") << "insert";
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("rename of another") << "rename";
+    }
+    void gridEditSurvivesTheNextStep() {
+        QFETCH(QString, next);
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
+        addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
+        open();
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        int row = 0;
+        while (grid->model()->index(row, 0).data().toString() != "2601001")
+            ++row;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->isEditing());
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, "BUDI UTOMO");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid->isEditing());
+
+        if (next == "insert") {
+            click(button("Command1"));
+            pick("KA");
+            box("TNama")->setText("ANI");
+            click(button("Command1"));
+        } else if (next == "cancel") {
+            click(button("Command2"));
+            click(button("Command4"));
+        } else {
+            click(button("Command2"));
+            QTRY_VERIFY(box("TNIM")->hasFocus());
+            type("2601002\r");
+            box("TNama")->setText("SITI AMINAH");
+            click(button("Command2"));
+        }
+        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
+        QVERIFY2(stored().first().startsWith("2601001|BUDI UTOMO|"), qPrintable(stored().first()));
+        if (next == "rename")
+            QVERIFY(stored()[1].startsWith("2601002|SITI AMINAH|"));
+    }
+
+    // A stored student is stored once: when the grid's changed row cannot be
+    // stored after the insert, the error is shown and the screen still
+    // returns to its initial mode.
+    void savedStudentIsNotOfferedForSavingAgain() {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
+        open();
+        click(button("Command1"));
+        pick("KA");
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QTest::keyClicks(cell, " UTOMO");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid->isEditing());
+        folder->exec("create trigger refuse before update on Mahasiswa "
+                     "begin select raise(abort, 'ditolak'); end");
+        box("TNama")->setText("ANI");
+        click(button("Command1"));
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(stored().size(), 2);
+        QCOMPARE(stored().last(), QString("2602001|ANI|KOMPUTER AKUNTANSI|KA1A|1|0|0|0|0|0"));
+        expectInitial();
+        QCOMPARE(label("LBKA")->text(), QString("1"));
+    }
+
     // The three-digit sequence of a department is used up: the department
     // field says so, and the student cannot be saved.
     void usedUpSequence() {

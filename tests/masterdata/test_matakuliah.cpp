@@ -6,6 +6,7 @@
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -231,6 +232,65 @@ private slots:
         QCOMPARE(MessageBox::messages().last().buttons, MessageBox::Buttons::YesNo);
         QCOMPARE(stored().size(), yes ? 0 : 1);
         QCOMPARE(grid()->model()->rowCount(), yes ? 0 : 1);
+        expectIdle();
+    }
+
+    // A name changed in the grid is stored, also when a course is saved or
+    // looked up next.
+    void gridEditSurvivesTheNextSave_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("input") << "Command1";
+        QTest::newRow("edit") << "Command2";
+    }
+    void gridEditSurvivesTheNextSave() {
+        QFETCH(QString, command);
+        addCourse("1102", "ALGORITMA", 3, "1");
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(0, 1));
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, "PTI");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid()->isEditing());
+
+        QTest::mouseClick(button(command.toLatin1().constData()), Qt::LeftButton);
+        enter(box("Text1"), command == "Command1" ? "2101" : "1102");
+        box("Text2")->setText("AKUNTANSI");
+        box("Text3")->setText("2");
+        box("Text4")->setText("1");
+        QTest::mouseClick(button(command.toLatin1().constData()), Qt::LeftButton);
+        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
+        QCOMPARE(stored().first(), QString("1101|PTI|3|1"));
+        QCOMPARE(stored().size(), command == "Command1" ? 3 : 2);
+    }
+
+    // A saved course is saved once: when the grid cannot be shown again after
+    // the insert, the error is shown and the window still leaves input mode.
+    void savedCourseIsNotOfferedForSavingAgain() {
+        folder->exec("create trigger refuse before update on MataKuliah "
+                     "begin select raise(abort, 'ditolak'); end");
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(0, 1));
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QTest::keyClicks(cell, " I");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid()->isEditing());
+
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        box("Text1")->setText("2101");
+        box("Text2")->setText("AKUNTANSI");
+        box("Text3")->setText("2");
+        box("Text4")->setText("1");
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(stored(), (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1",
+                                        "2101|AKUNTANSI|2|1"}));
         expectIdle();
     }
 

@@ -110,12 +110,14 @@ private slots:
 
     // A found user shows a masked stand-in; what saving does with it.
     void passwordInEditMode_data() {
-        QTest::addColumn<QString>("typed"); // into the password box; "-" empties it
+        // Typed into the password box; "-" empties it, "esc" is Escape.
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("password"); // the stored one afterwards
         QTest::newRow("stand-in untouched") << "" << "" << "LAMA";
         QTest::newRow("typed password replaces it") << "baru" << "" << "BARU";
         QTest::newRow("emptied box") << "-" << "Masih Ada Data Yang Kosong" << "LAMA";
+        QTest::newRow("escape types nothing") << "esc" << "" << "LAMA";
     }
     void passwordInEditMode() {
         QFETCH(QString, typed);
@@ -138,6 +140,8 @@ private slots:
             box("Text3")->setFocus();
             QTest::keyClick(box("Text3"), Qt::Key_Backspace);
             QCOMPARE(box("Text3")->text(), QString());
+        } else if (typed == "esc") {
+            QTest::keyClick(box("Text3"), Qt::Key_Escape);
         } else if (!typed.isEmpty()) {
             QTest::keyClicks(box("Text3"), typed);
             QCOMPARE(box("Text3")->text(), typed.toUpper());

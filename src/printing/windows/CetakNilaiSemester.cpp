@@ -125,7 +125,7 @@ void CetakNilaiSemester::Command1_Click() {
     const QString semester = Combo2->currentText();
     if (semester == QLatin1String("Semester") || semester.isEmpty() || Text1->text().isEmpty()) {
         MessageBox::ok(this, QStringLiteral("Pilih Jurusan dan Semesternya..!"));
-        Combo1->setFocus();
+        pw::focusBox(Combo1);
         return;
     }
     tovarin::ui::guarded(this, [&] {
@@ -139,7 +139,7 @@ void CetakNilaiSemester::Command2_Click() {
     if (Combo4->currentText() == QLatin1String("Semester") ||
         Combo3->currentText() == QLatin1String("Kelas")) {
         MessageBox::ok(this, QStringLiteral("Pilih Kelas dan semester..!"));
-        Combo3->setFocus();
+        pw::focusBox(Combo3);
         return;
     }
     tovarin::ui::guarded(this, [this] {

@@ -63,7 +63,7 @@ void CetakNilaiTranskrip::Command1_Click() {
     const QString department = Combo1->currentText();
     if (department == QLatin1String("Jurusan") || department.isEmpty()) {
         MessageBox::ok(this, QStringLiteral("Pilih Jurusannya"));
-        Combo1->setFocus();
+        pw::focusBox(Combo1);
         return;
     }
     tovarin::ui::guarded(this, [&] {

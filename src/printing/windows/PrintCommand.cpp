@@ -52,8 +52,14 @@ bool remedialChoiceMade(QWidget* window, QComboBox* department, const QComboBox*
     if (semester->currentText() != QLatin1String("Semester") && !digit.isEmpty())
         return true;
     ui::MessageBox::ok(window, QStringLiteral("Pilih Jurusan dan semesternya..!"));
-    department->setFocus();
+    focusBox(department);
     return false;
+}
+
+void focusBox(QComboBox* box) {
+    box->setFocus();
+    if (QLineEdit* edit = box->lineEdit())
+        edit->selectAll();
 }
 
 void addRows(data::Recordset& rs, const QString& field, std::initializer_list<QComboBox*> boxes) {

@@ -46,6 +46,10 @@ void printReport(printing::ReportControl* CR, const QString& file,
 // the holder keeps what it had.
 std::optional<QString> departmentDigit(const QString& department);
 
+// Puts the focus into a list box after a refused command, its text selected
+// as when tabbing into it, so that what is typed next replaces it.
+void focusBox(QComboBox* box);
+
 // The check of the remedial print commands: a semester other than the
 // initial "Semester" and a department digit set by a pick. Otherwise it says
 // so and puts the focus into the department box.

@@ -483,6 +483,38 @@ private slots:
     }
     void remedialWindows() { runCommandCase(); }
 
+    // A refused command puts the focus into a list box; what the operator
+    // types next replaces the text the box shows, as when tabbing into it.
+    void typingAfterAMessageReplacesTheBoxText_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("semester report")
+            << "CetakNilaiSemester" << QStringList{"click Command1"} << "Combo1";
+        QTest::newRow("class report")
+            << "CetakNilaiSemester" << QStringList{"pick Combo3 MI1A", "click Command2"}
+            << "Combo3";
+        QTest::newRow("transcript")
+            << "CetakNilaiTranskrip" << QStringList{"click Command1"} << "Combo1";
+        QTest::newRow("remedial cards")
+            << "CetakDataHer" << QStringList{"click Command1"} << "Combo1";
+        QTest::newRow("remedial results")
+            << "CetakNilaiHer" << QStringList{"pick Combo1 " + KA, "click Command1"} << "Combo1";
+    }
+    void typingAfterAMessageReplacesTheBoxText() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, box);
+        open(name);
+        const QString fault = test::runSteps(window, steps);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(MessageBox::messages().size(), 1);
+        auto* combo = window->findChild<QComboBox*>(box);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClicks(combo, "TK1A");
+        QCOMPARE(combo->currentText(), QString("TK1A"));
+    }
+
     // The semester window leaves the shared connection closed once its lists
     // are read; its commands and every later operation that opens the
     // connection first still work.
