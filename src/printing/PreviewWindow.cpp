@@ -1,5 +1,7 @@
 #include "PreviewWindow.h"
 
+#include "Export.h"
+
 #include "Render.h"
 #include "ReportError.h"
 #include "toolkit/MessageBox.h"
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPrintDialog>
@@ -52,6 +55,8 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     m_print->setShortcut(QKeySequence::Print);
     m_pdf = bar->addAction(QStringLiteral("&Simpan sebagai PDF..."));
     m_pdf->setShortcut(QKeySequence::Save);
+    m_excel = bar->addAction(QStringLiteral("Simpan sebagai &Excel..."));
+    m_excel->setToolTip(QStringLiteral("Data laporan sebagai lembar kerja Excel (.xlsx) atau CSV"));
     bar->addSeparator();
     m_first = bar->addAction(QStringLiteral("|< Pertama"));
     m_first->setToolTip(QStringLiteral("Halaman pertama"));
@@ -114,6 +119,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     connect(m_fitWidth, &QAction::triggered, this, &PreviewWindow::fitWidth);
     connect(m_print, &QAction::triggered, this, &PreviewWindow::print);
     connect(m_pdf, &QAction::triggered, this, &PreviewWindow::saveAsPdf);
+    connect(m_excel, &QAction::triggered, this, &PreviewWindow::saveAsSpreadsheet);
     connect(m_close, &QAction::triggered, this, &QWidget::close);
 
     m_zoomBox->setCurrentIndex(2);
@@ -258,10 +264,45 @@ bool PreviewWindow::savePdf(const QString& path) {
     }
 }
 
-void PreviewWindow::saveAsPdf() {
-    QString name = m_doc->report.file;
+QString PreviewWindow::documentName() const {
+    QString name = QFileInfo(m_doc->report.file).fileName();
     if (name.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
         name.chop(4);
+    return name;
+}
+
+bool PreviewWindow::saveSpreadsheet(const QString& path) {
+    try {
+        if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+            writeCsv(*m_doc, path);
+        else
+            writeXlsx(*m_doc, path);
+        return true;
+    } catch (const ReportError& e) {
+        ui::MessageBox::show(this, e.message());
+        return false;
+    }
+}
+
+void PreviewWindow::saveAsSpreadsheet() {
+    const QString excel = QStringLiteral("Lembar kerja Excel (*.xlsx)");
+    const QString csv = QStringLiteral("CSV, dipisah titik koma (*.csv)");
+    QString chosen = excel;
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Simpan sebagai Excel"),
+        QDir::home().filePath(documentName() + QStringLiteral(".xlsx")), excel + QStringLiteral(";;") + csv,
+        &chosen);
+    if (path.isEmpty())
+        return;
+    const QString ending = chosen == csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
+        !path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        path += ending;
+    saveSpreadsheet(path);
+}
+
+void PreviewWindow::saveAsPdf() {
+    const QString name = documentName();
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Simpan sebagai PDF"),
         QDir::home().filePath(name + QStringLiteral(".pdf")), QStringLiteral("Berkas PDF (*.pdf)"));

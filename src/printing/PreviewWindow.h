@@ -18,7 +18,7 @@ namespace tovarin::printing {
 
 // The preview of a report: one page at a time, drawn only when it is shown;
 // page navigation, zoom, printing through the system's print dialog and
-// saving as PDF. A window of its own beside the window that ran the report.
+// saving as PDF or as a spreadsheet. A window of its own beside the window that ran the report.
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -41,6 +41,9 @@ public:
     bool fitsWidth() const { return m_fitWidthMode; }
     // Writes the PDF; a failure is shown in a message box. Returns success.
     bool savePdf(const QString& path);
+    // Writes the document's data as .xlsx, or as CSV for a name ending in
+    // ".csv"; a failure is shown in a message box. Returns success.
+    bool saveSpreadsheet(const QString& path);
 
     QAction* firstAction() const { return m_first; }
     QAction* previousAction() const { return m_previous; }
@@ -50,6 +53,7 @@ public:
     QAction* zoomOutAction() const { return m_zoomOut; }
     QAction* printAction() const { return m_print; }
     QAction* pdfAction() const { return m_pdf; }
+    QAction* excelAction() const { return m_excel; }
     QAction* closeAction() const { return m_close; }
 
 protected:
@@ -61,6 +65,8 @@ private:
     void fitNow();
     void print();
     void saveAsPdf();
+    void saveAsSpreadsheet();
+    QString documentName() const;
     void refresh();
     double dpi() const;
 
@@ -86,6 +92,7 @@ private:
     QAction* m_fitWidth = nullptr;
     QAction* m_print = nullptr;
     QAction* m_pdf = nullptr;
+    QAction* m_excel = nullptr;
     QAction* m_close = nullptr;
 
 public:

@@ -106,6 +106,16 @@ private slots:
         QVERIFY(QFile::exists(f.path() + "/rincian.pdf"));
         QVERIFY(!preview->savePdf(f.path() + "/tidak/ada/rincian.pdf"));
         QCOMPARE(MessageBox::messages().size(), 1);
+        // The same document as a spreadsheet, by the name's ending.
+        QCOMPARE(preview->excelAction()->text(), QString("Simpan sebagai &Excel..."));
+        QVERIFY(preview->saveSpreadsheet(f.path() + "/rincian.xlsx"));
+        QVERIFY(preview->saveSpreadsheet(f.path() + "/rincian.csv"));
+        QFile csv(f.path() + "/rincian.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readAll().startsWith("\xEF\xBB\xBF"));
+        QVERIFY(QFile::exists(f.path() + "/rincian.xlsx"));
+        QVERIFY(!preview->saveSpreadsheet(f.path() + "/tidak/ada/rincian.xlsx"));
+        QCOMPARE(MessageBox::messages().size(), 2);
         preview->close();
         QTRY_VERIFY(!cr.preview());
     }
