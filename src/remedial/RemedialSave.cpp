@@ -1,39 +1,22 @@
 #include "RemedialSave.h"
 
 #include "data/Connection.h"
+#include "data/JoinedTransaction.h"
 #include "data/Recordset.h"
-
-#include <optional>
 
 namespace tovarin::remedial {
 
 using data::Connection;
-using data::Transaction;
+using data::JoinedTransaction;
 
 namespace {
-// The save's own transaction, unless the caller already has one open.
-class SaveTransaction {
-public:
-    explicit SaveTransaction(Connection& connection) {
-        if (!connection.InTransaction())
-            m_own.emplace(connection);
-    }
-    void commit() {
-        if (m_own)
-            m_own->commit();
-    }
-
-private:
-    std::optional<Transaction> m_own;
-};
-
 bool hasMark(const RemedialMark& row) {
     return !row.nim.trimmed().isEmpty() && !row.mark.trimmed().isEmpty();
 }
 } // namespace
 
 void registerForRemedial(Connection& connection, const QString& nim, const QStringList& codes) {
-    SaveTransaction transaction(connection);
+    JoinedTransaction transaction(connection);
     for (const QString& code : codes) {
         if (code.isEmpty())
             continue;
@@ -45,7 +28,7 @@ void registerForRemedial(Connection& connection, const QString& nim, const QStri
 
 void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QString& kodeMK,
                        const std::vector<RemedialMark>& marks) {
-    SaveTransaction transaction(connection);
+    JoinedTransaction transaction(connection);
 
     for (const RemedialMark& row : marks) {
         if (!hasMark(row))
