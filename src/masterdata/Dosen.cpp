@@ -8,6 +8,7 @@
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/Named.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
 
@@ -26,6 +27,7 @@ using tovarin::ui::DataGrid;
 using tovarin::ui::GridColumn;
 using tovarin::ui::guarded;
 using tovarin::ui::MessageBox;
+using tovarin::ui::named;
 namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
 
@@ -37,12 +39,6 @@ const QString Hapus = QStringLiteral("&Hapus");
 const QString Tutup = QStringLiteral("&Tutup");
 const QString Simpan = QStringLiteral("&Simpan");
 const QString Batal = QStringLiteral("&Batal");
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The columns of a reference grid: every field of its table, read only; the
 // names take the room that is left.

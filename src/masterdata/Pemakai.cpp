@@ -6,6 +6,7 @@
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/Named.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
 
@@ -19,6 +20,7 @@
 
 using tovarin::ui::guarded;
 using tovarin::ui::MessageBox;
+using tovarin::ui::named;
 namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
 
@@ -34,12 +36,6 @@ const QString Batal = QStringLiteral("&Batal");
 // What the password box holds for a stored password: the password itself is
 // not known, only its hash.
 const QString StandIn = QStringLiteral("********");
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
