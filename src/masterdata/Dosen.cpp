@@ -1,5 +1,6 @@
 #include "Dosen.h"
 
+#include "ModeButtons.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -22,6 +23,12 @@
 #include <QVBoxLayout>
 
 using tovarin::masterdata::Assignment;
+using tovarin::masterdata::mode::Batal;
+using tovarin::masterdata::mode::Edit;
+using tovarin::masterdata::mode::Hapus;
+using tovarin::masterdata::mode::Input;
+using tovarin::masterdata::mode::Simpan;
+using tovarin::masterdata::mode::Tutup;
 using tovarin::ui::Adodc;
 using tovarin::ui::DataGrid;
 using tovarin::ui::GridColumn;
@@ -32,13 +39,6 @@ namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
 
 namespace {
-
-const QString Input = QStringLiteral("&Input");
-const QString Edit = QStringLiteral("&Edit");
-const QString Hapus = QStringLiteral("&Hapus");
-const QString Tutup = QStringLiteral("&Tutup");
-const QString Simpan = QStringLiteral("&Simpan");
-const QString Batal = QStringLiteral("&Batal");
 
 // The columns of a reference grid: every field of its table, read only; the
 // names take the room that is left.
@@ -67,10 +67,10 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     Text2 = named(new QLineEdit(lecturer), "Text2");
     Text1->setFixedWidth(70);
     Text2->setMinimumWidth(300);
-    Command1 = named(new QPushButton(Input, lecturer), "Command1");
-    Command2 = named(new QPushButton(Edit, lecturer), "Command2");
-    Command3 = named(new QPushButton(Hapus, lecturer), "Command3");
-    Command4 = named(new QPushButton(Tutup, lecturer), "Command4");
+    Command1 = tovarin::masterdata::mode::button(lecturer, "Command1", Input);
+    Command2 = tovarin::masterdata::mode::button(lecturer, "Command2", Edit);
+    Command3 = tovarin::masterdata::mode::button(lecturer, "Command3", Hapus);
+    Command4 = tovarin::masterdata::mode::button(lecturer, "Command4", Tutup);
     auto* fields = new QGridLayout(lecturer);
     fields->setContentsMargins(14, 12, 14, 12);
     fields->setHorizontalSpacing(10);
@@ -80,10 +80,8 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     fields->addWidget(Text2, 1, 1);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
-        b->setMinimumWidth(90);
+    for (QPushButton* b : {Command1, Command2, Command3, Command4})
         buttons->addWidget(b);
-    }
     fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
     // The assignments: the working-table grid and the entry boxes.

@@ -2,6 +2,7 @@
 
 #include "MahasiswaNumbering.h"
 #include "MahasiswaStore.h"
+#include "ModeButtons.h"
 #include "data/Department.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -24,17 +25,19 @@
 #include <QVBoxLayout>
 
 using tovarin::data::Department;
+using tovarin::masterdata::mode::Batal;
+using tovarin::masterdata::mode::Edit;
+using tovarin::masterdata::mode::Hapus;
+using tovarin::masterdata::mode::Input;
+using tovarin::masterdata::mode::Tutup;
 using tovarin::ui::MessageBox;
 namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
 
 namespace {
-const QString Input = QStringLiteral("&Input");
-const QString Edit = QStringLiteral("&Edit");
+// This screen's save caption has no access key.
 const QString Simpan = QStringLiteral("Simpan");
-const QString Hapus = QStringLiteral("&Hapus");
-const QString Tutup = QStringLiteral("&Tutup");
-const QString Batal = QStringLiteral("&Batal");
+
 
 QLabel* newLabel(QWidget* parent, const char* name, const QString& text, bool panel = false) {
     auto* l = new QLabel(text, parent);
@@ -116,16 +119,11 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
         ++row;
     }
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(90);
-        return b;
-    };
-    Command1 = button("Command1", Input);
-    Command2 = button("Command2", Edit);
-    Command3 = button("Command3", Hapus);
-    Command4 = button("Command4", Tutup);
+    using tovarin::masterdata::mode::button;
+    Command1 = button(this, "Command1", Input);
+    Command2 = button(this, "Command2", Edit);
+    Command3 = button(this, "Command3", Hapus);
+    Command4 = button(this, "Command4", Tutup);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);

@@ -1,6 +1,7 @@
 #include "MataKuliah.h"
 
 #include "MataKuliahStore.h"
+#include "ModeButtons.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
@@ -19,16 +20,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using tovarin::masterdata::mode::Batal;
+using tovarin::masterdata::mode::Edit;
+using tovarin::masterdata::mode::Hapus;
+using tovarin::masterdata::mode::Input;
+using tovarin::masterdata::mode::Simpan;
+using tovarin::masterdata::mode::Tutup;
 using tovarin::ui::MessageBox;
 namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
-
-namespace {
-const QString Simpan = QStringLiteral("&Simpan");
-const QString Batal = QStringLiteral("&Batal");
-const QString Hapus = QStringLiteral("&Hapus");
-const QString Tutup = QStringLiteral("&Tutup");
-} // namespace
 
 MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("MataKuliah"));
@@ -71,16 +71,11 @@ MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
     fields->addWidget(Text4, 3, 1, Qt::AlignLeft);
     fields->setColumnStretch(1, 1);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(90);
-        return b;
-    };
-    Command1 = button("Command1", QStringLiteral("&Input"));
-    Command2 = button("Command2", QStringLiteral("&Edit"));
-    Command3 = button("Command3", Hapus);
-    Command4 = button("Command4", Tutup);
+    using tovarin::masterdata::mode::button;
+    Command1 = button(this, "Command1", Input);
+    Command2 = button(this, "Command2", Edit);
+    Command3 = button(this, "Command3", Hapus);
+    Command4 = button(this, "Command4", Tutup);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(8);
     for (QPushButton* b : {Command1, Command2, Command3, Command4})
@@ -172,8 +167,8 @@ void MataKuliah::CariMK() {
 }
 
 void MataKuliah::KondisiAwalMK() {
-    Command1->setText(QStringLiteral("&Input"));
-    Command2->setText(QStringLiteral("&Edit"));
+    Command1->setText(Input);
+    Command2->setText(Edit);
     Command3->setText(Hapus);
     Command4->setText(Tutup);
     for (QPushButton* b : {Command1, Command2, Command3, Command4})

@@ -1,5 +1,6 @@
 #include "Pemakai.h"
 
+#include "ModeButtons.h"
 #include "data/Password.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Guard.h"
@@ -18,6 +19,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using tovarin::masterdata::mode::Batal;
+using tovarin::masterdata::mode::Edit;
+using tovarin::masterdata::mode::Hapus;
+using tovarin::masterdata::mode::Input;
+using tovarin::masterdata::mode::Simpan;
+using tovarin::masterdata::mode::Tutup;
 using tovarin::ui::guarded;
 using tovarin::ui::MessageBox;
 using tovarin::ui::named;
@@ -25,13 +32,6 @@ namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
 
 namespace {
-
-const QString Input = QStringLiteral("&Input");
-const QString Edit = QStringLiteral("&Edit");
-const QString Hapus = QStringLiteral("&Hapus");
-const QString Tutup = QStringLiteral("&Tutup");
-const QString Simpan = QStringLiteral("&Simpan");
-const QString Batal = QStringLiteral("&Batal");
 
 // What the password box holds for a stored password: the password itself is
 // not known, only its hash.
