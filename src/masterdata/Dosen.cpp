@@ -218,12 +218,7 @@ void Dosen::Form_Activate() {
 }
 
 void Dosen::KeadaanAwal() {
-    Command1->setText(Input);
-    Command2->setText(Edit);
-    Command3->setText(Hapus);
-    Command4->setText(Tutup);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        b->setEnabled(true);
+    tovarin::masterdata::mode::idle(Command1, Command2, Command3, Command4);
     CmdHapusData->setEnabled(false);
     CmdTambahData->setEnabled(false);
     for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6}) {
@@ -308,10 +303,7 @@ QList<Assignment> Dosen::assignmentsOfTRDosen() {
 
 void Dosen::Command1_Click() {
     if (Command1->text() == Input) {
-        Command1->setText(Simpan);
-        Command2->setEnabled(false);
-        Command3->setEnabled(false);
-        Command4->setText(Batal);
+        tovarin::masterdata::mode::startInput(Command1, Command2, Command3, Command4);
         Text1->setEnabled(true);
         Text1->setFocus();
     } else if (Command1->text() == Simpan) {
@@ -332,10 +324,7 @@ void Dosen::Command1_Click() {
 
 void Dosen::Command2_Click() {
     if (Command2->text() == Edit) {
-        Command1->setEnabled(false);
-        Command2->setText(Simpan);
-        Command3->setEnabled(false);
-        Command4->setText(Batal);
+        tovarin::masterdata::mode::startEdit(Command1, Command2, Command3, Command4);
         Text1->setEnabled(true);
         Text1->setFocus();
     } else if (Command2->text() == Simpan) {
@@ -357,9 +346,7 @@ void Dosen::Command2_Click() {
 void Dosen::Command3_Click() {
     if (Command3->text() != Hapus)
         return;
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command4->setText(Batal);
+    tovarin::masterdata::mode::startDelete(Command1, Command2, Command4);
     Text1->setEnabled(true);
     Text1->setFocus();
 }

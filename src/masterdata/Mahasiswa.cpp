@@ -239,12 +239,7 @@ void Mahasiswa::KondisiAwal() {
     NonAktifkan();
     Kosongkan();
     JumlahSemua();
-    Command1->setText(Input);
-    Command2->setText(Edit);
-    Command3->setText(Hapus);
-    Command4->setText(Tutup);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        b->setEnabled(true);
+    tovarin::masterdata::mode::idle(Command1, Command2, Command3, Command4);
 }
 
 void Mahasiswa::ListJurusan() {
@@ -350,10 +345,7 @@ void Mahasiswa::CBJurusan_KeyPress(int& KeyAscii) {
 
 void Mahasiswa::Command1_Click() {
     if (Command1->text() == Input) {
-        Command1->setText(Simpan);
-        Command2->setEnabled(false);
-        Command3->setEnabled(false);
-        Command4->setText(Batal);
+        tovarin::masterdata::mode::startInput(Command1, Command2, Command3, Command4, Simpan);
         Aktifkan();
         CBJurusan->setFocus();
         return;
@@ -378,10 +370,7 @@ void Mahasiswa::Command1_Click() {
 
 void Mahasiswa::Command2_Click() {
     if (Command2->text() == Edit) {
-        Command2->setText(Simpan);
-        Command1->setEnabled(false);
-        Command3->setEnabled(false);
-        Command4->setText(Batal);
+        tovarin::masterdata::mode::startEdit(Command1, Command2, Command3, Command4, Simpan);
         Aktifkan();
         TNIM->setFocus();
         return;
@@ -404,9 +393,7 @@ void Mahasiswa::Command2_Click() {
 void Mahasiswa::Command3_Click() {
     if (Command3->text() != Hapus)
         return;
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command4->setText(Batal);
+    tovarin::masterdata::mode::startDelete(Command1, Command2, Command4);
     TNIM->setEnabled(true);
     TNIM->setFocus();
 }

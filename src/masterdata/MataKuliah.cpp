@@ -167,12 +167,7 @@ void MataKuliah::CariMK() {
 }
 
 void MataKuliah::KondisiAwalMK() {
-    Command1->setText(Input);
-    Command2->setText(Edit);
-    Command3->setText(Hapus);
-    Command4->setText(Tutup);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        b->setEnabled(true);
+    tovarin::masterdata::mode::idle(Command1, Command2, Command3, Command4);
     Text1->setEnabled(false);
     NonAktifkanMK();
     KosongkanMK();
@@ -186,10 +181,7 @@ bool MataKuliah::fieldsComplete(bool withCode) const {
 
 void MataKuliah::Command1_Click() {
     if (Command1->text() != Simpan) {
-        Command1->setText(Simpan);
-        Command2->setEnabled(false);
-        Command3->setEnabled(false);
-        Command4->setText(Batal);
+        tovarin::masterdata::mode::startInput(Command1, Command2, Command3, Command4);
         AktifkanMK();
         Text1->setEnabled(true);
         Text1->setFocus();
@@ -215,10 +207,7 @@ void MataKuliah::Command1_Click() {
 
 void MataKuliah::Command2_Click() {
     if (Command2->text() != Simpan) {
-        Command1->setEnabled(false);
-        Command2->setText(Simpan);
-        Command3->setEnabled(false);
-        Command4->setText(Batal);
+        tovarin::masterdata::mode::startEdit(Command1, Command2, Command3, Command4);
         AktifkanMK();
         Text1->setEnabled(true);
         Text1->setFocus();
@@ -242,9 +231,7 @@ void MataKuliah::Command2_Click() {
 void MataKuliah::Command3_Click() {
     if (Command3->text() != Hapus)
         return;
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    Command4->setText(Batal);
+    tovarin::masterdata::mode::startDelete(Command1, Command2, Command4);
     Text1->setEnabled(true);
     Text1->setFocus();
 }

@@ -142,12 +142,7 @@ void Pemakai::NonAktifkanKasir() {
 void Pemakai::KondisiAwalKasir() {
     KosongkanKasir();
     NonAktifkanKasir();
-    CmdInput->setText(Input);
-    CmdEdit->setText(Edit);
-    CmdHapus->setText(Hapus);
-    CmdTutup->setText(Tutup);
-    for (QPushButton* b : {CmdInput, CmdEdit, CmdHapus})
-        b->setEnabled(true);
+    tovarin::masterdata::mode::idle(CmdInput, CmdEdit, CmdHapus, CmdTutup);
 }
 
 void Pemakai::CariData() {
@@ -166,10 +161,7 @@ void Pemakai::TampilkanKasir() {
 
 void Pemakai::CmdInput_Click() {
     if (CmdInput->text() == Input) {
-        CmdInput->setText(Simpan);
-        CmdEdit->setEnabled(false);
-        CmdHapus->setEnabled(false);
-        CmdTutup->setText(Batal);
+        tovarin::masterdata::mode::startInput(CmdInput, CmdEdit, CmdHapus, CmdTutup);
         AktifkanKasir();
         KosongkanKasir();
         Text1->setFocus();
@@ -189,10 +181,7 @@ void Pemakai::CmdInput_Click() {
 
 void Pemakai::CmdEdit_Click() {
     if (CmdEdit->text() == Edit) {
-        CmdInput->setEnabled(false);
-        CmdEdit->setText(Simpan);
-        CmdHapus->setEnabled(false);
-        CmdTutup->setText(Batal);
+        tovarin::masterdata::mode::startEdit(CmdInput, CmdEdit, CmdHapus, CmdTutup);
         AktifkanKasir();
         Text1->setFocus();
     } else if (CmdEdit->text() == Simpan) {
@@ -216,9 +205,7 @@ void Pemakai::CmdEdit_Click() {
 }
 
 void Pemakai::CmdHapus_Click() {
-    CmdInput->setEnabled(false);
-    CmdEdit->setEnabled(false);
-    CmdTutup->setText(Batal);
+    tovarin::masterdata::mode::startDelete(CmdInput, CmdEdit, CmdTutup);
     KosongkanKasir();
     AktifkanKasir();
     Text1->setFocus();
