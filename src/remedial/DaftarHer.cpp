@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "RemedialSave.h"
+#include "WorkingGrid.h"
 #include "WorkingTable.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -27,10 +28,6 @@
 using tovarin::ui::MessageBox;
 namespace key = tovarin::ui::key;
 
-namespace {
-constexpr int gridRows = 15;
-}
-
 DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     using tovarin::remedial::captionLabel;
     using tovarin::remedial::valueLabel;
@@ -40,9 +37,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     auto* student = new QFrame(this);
     student->setFrameShape(QFrame::StyledPanel);
     Label1 = captionLabel(QStringLiteral("Label1"), QStringLiteral(" NIM"), student);
-    TxtNIM = new QLineEdit(student);
-    TxtNIM->setObjectName(QStringLiteral("TxtNIM"));
-    TxtNIM->setFixedWidth(TxtNIM->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 24);
+    TxtNIM = tovarin::remedial::codeBox(QStringLiteral("TxtNIM"), 7, student);
     LblNamaMhs = valueLabel(QStringLiteral("LblNamaMhs"), student);
     Label3 = captionLabel(QStringLiteral("Label3"), QStringLiteral(" Kelas"), student);
     LblKelas = valueLabel(QStringLiteral("LblKelas"), student);
@@ -79,32 +74,17 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     top->addWidget(student, 1);
     top->addWidget(failed);
 
-    Adodc1 = new tovarin::ui::Adodc(this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DataGrid1 = new tovarin::ui::DataGrid(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setColumns({{QStringLiteral("No"), QStringLiteral("Nomor"), true, 50},
-                           {QStringLiteral("Kode"), QStringLiteral("Kode"), false, 90},
-                           {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 420},
-                           {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}});
-    DataGrid1->setDataSource(Adodc1);
-    tovarin::remedial::fitGrid(DataGrid1, gridRows, 2);
+    tovarin::remedial::makeWorkingGrid(
+        this,
+        {{QStringLiteral("No"), QStringLiteral("Nomor"), true, 50},
+         {QStringLiteral("Kode"), QStringLiteral("Kode"), false, 90},
+         {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 420},
+         {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}},
+        Adodc1, DataGrid1);
 
     JmlKode = valueLabel(QStringLiteral("JmlKode"), this);
-    JmlKode->setFixedWidth(60);
-    CmdSimpan = new QPushButton(QStringLiteral("Simpan"), this);
-    CmdSimpan->setObjectName(QStringLiteral("CmdSimpan"));
-    CmdBatal = new QPushButton(QStringLiteral("Batal"), this);
-    CmdBatal->setObjectName(QStringLiteral("CmdBatal"));
-    CmdTutup = new QPushButton(QStringLiteral("Tutup"), this);
-    CmdTutup->setObjectName(QStringLiteral("CmdTutup"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(JmlKode);
-    buttons->addStretch(1);
-    for (QPushButton* b : {CmdSimpan, CmdBatal, CmdTutup}) {
-        b->setMinimumWidth(90);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout* buttons =
+        tovarin::remedial::saveCancelClose(this, JmlKode, CmdSimpan, CmdBatal, CmdTutup);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
@@ -136,9 +116,7 @@ void DaftarHer::Form_Load() {
 // failed courses stay as they were.
 void DaftarHer::Form_Activate() {
     Module1::BukaKoneksi();
-    Adodc1->setConnectionString(tovarin::remedial::gridConnectionString());
-    Adodc1->setRecordSource(QStringLiteral("TRDaftarher"));
-    Adodc1->Refresh();
+    tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
     TabelKosong();
     TxtNIM->clear();
     JmlList->setText(QString::number(List1->count()));
@@ -292,5 +270,5 @@ void DaftarHer::Blank() {
 }
 
 void DaftarHer::TabelKosong() {
-    tovarin::remedial::resetWorkingTable(*Adodc1, gridRows);
+    tovarin::remedial::resetWorkingTable(*Adodc1, tovarin::remedial::workingRows);
 }

@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "RemedialSave.h"
+#include "WorkingGrid.h"
 #include "WorkingTable.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -28,10 +29,6 @@
 using tovarin::ui::MessageBox;
 namespace key = tovarin::ui::key;
 
-namespace {
-constexpr int gridRows = 15;
-}
-
 EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     using tovarin::remedial::captionLabel;
     using tovarin::remedial::valueLabel;
@@ -41,10 +38,7 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     auto* course = new QFrame(this);
     course->setFrameShape(QFrame::StyledPanel);
     Label1 = captionLabel(QStringLiteral("Label1"), QStringLiteral(" Kod MT Kuliah"), course);
-    TxtKodeMK = new QLineEdit(course);
-    TxtKodeMK->setObjectName(QStringLiteral("TxtKodeMK"));
-    TxtKodeMK->setFixedWidth(TxtKodeMK->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
-                             24);
+    TxtKodeMK = tovarin::remedial::codeBox(QStringLiteral("TxtKodeMK"), 4, course);
     LblNamaMk = valueLabel(QStringLiteral("LblNamaMk"), course);
     auto* fields = new QGridLayout(course);
     fields->setContentsMargins(14, 14, 14, 14);
@@ -56,16 +50,13 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     fields->setColumnStretch(2, 1);
     fields->setRowStretch(2, 1);
 
-    Adodc1 = new tovarin::ui::Adodc(this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DataGrid1 = new tovarin::ui::DataGrid(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setColumns({{QStringLiteral("No"), QStringLiteral("Nomor"), false, 50},
-                           {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 100},
-                           {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 300},
-                           {QStringLiteral("Nilai"), QStringLiteral("Nilai"), false, 70}});
-    DataGrid1->setDataSource(Adodc1);
-    tovarin::remedial::fitGrid(DataGrid1, gridRows, 2);
+    tovarin::remedial::makeWorkingGrid(
+        this,
+        {{QStringLiteral("No"), QStringLiteral("Nomor"), false, 50},
+         {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 100},
+         {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 300},
+         {QStringLiteral("Nilai"), QStringLiteral("Nilai"), false, 70}},
+        Adodc1, DataGrid1);
 
     auto* failing = new QFrame(this);
     failing->setFrameShape(QFrame::StyledPanel);
@@ -89,20 +80,8 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     middle->addWidget(failing);
 
     LblJumlah = valueLabel(QStringLiteral("LblJumlah"), this);
-    LblJumlah->setFixedWidth(60);
-    CmdSimpan = new QPushButton(QStringLiteral("Simpan"), this);
-    CmdSimpan->setObjectName(QStringLiteral("CmdSimpan"));
-    CmdBatal = new QPushButton(QStringLiteral("Batal"), this);
-    CmdBatal->setObjectName(QStringLiteral("CmdBatal"));
-    CmdTutup = new QPushButton(QStringLiteral("Tutup"), this);
-    CmdTutup->setObjectName(QStringLiteral("CmdTutup"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LblJumlah);
-    buttons->addStretch(1);
-    for (QPushButton* b : {CmdSimpan, CmdBatal, CmdTutup}) {
-        b->setMinimumWidth(90);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout* buttons =
+        tovarin::remedial::saveCancelClose(this, LblJumlah, CmdSimpan, CmdBatal, CmdTutup);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
@@ -128,9 +107,7 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
 // Every activation empties the grid and the course code.
 void EntriNilaiHer::Form_Activate() {
     Module1::BukaKoneksi();
-    Adodc1->setConnectionString(tovarin::remedial::gridConnectionString());
-    Adodc1->setRecordSource(QStringLiteral("TRNilaiHer"));
-    Adodc1->Refresh();
+    tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();
     TxtKodeMK->clear();
 }
@@ -294,5 +271,5 @@ void EntriNilaiHer::Blank() {
 }
 
 void EntriNilaiHer::TabelKosong() {
-    tovarin::remedial::resetWorkingTable(*Adodc1, gridRows);
+    tovarin::remedial::resetWorkingTable(*Adodc1, tovarin::remedial::workingRows);
 }
