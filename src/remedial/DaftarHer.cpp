@@ -11,7 +11,6 @@
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
 
 #include <QFrame>
@@ -23,10 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 using tovarin::ui::MessageBox;
-namespace key = tovarin::ui::key;
 
 DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     using tovarin::remedial::captionLabel;
@@ -123,13 +119,7 @@ void DaftarHer::Form_Activate() {
 }
 
 void DaftarHer::TxtNIM_KeyPress(int& KeyAscii) {
-    tovarin::ui::setMaxLength(TxtNIM, 7);
-    if (KeyAscii == key::Enter) {
-        KeyAscii = 0;
-        findStudent();
-        return;
-    }
-    tovarin::ui::keys::digitsOnly(KeyAscii);
+    tovarin::remedial::codeKeyPress(TxtNIM, 7, KeyAscii, [this] { findStudent(); });
 }
 
 void DaftarHer::findStudent() {
@@ -162,18 +152,9 @@ void DaftarHer::findStudent() {
                 codes << failedCourses.Text(QStringLiteral("KodeMK"));
         }))
         return;
-    if (!found) {
-        MessageBox::ok(this, QStringLiteral("Nim tidak terdaftar"));
-        TxtNIM->setFocus();
-        return;
-    }
-    List1->clear();
-    if (codes.isEmpty()) {
-        MessageBox::ok(this, QStringLiteral("Nim ini sebenarnya tidak harus ikut remedial"));
-        TxtNIM->setFocus();
-        return;
-    }
-    List1->addItems(codes);
+    tovarin::remedial::showFailing(this, TxtNIM, List1, found, codes,
+                                   QStringLiteral("Nim tidak terdaftar"),
+                                   QStringLiteral("Nim ini sebenarnya tidak harus ikut remedial"));
 }
 
 void DaftarHer::DataGrid1_KeyPress(int& KeyAscii) {
@@ -213,28 +194,14 @@ void DaftarHer::DataGrid1_AfterColEdit(int) {
 // The number of leading rows with a code; rows below a gap are not counted.
 // It leaves the grid on the first row without a code.
 void DaftarHer::JmlData() {
-    try {
-        Adodc1->MoveFirst();
-        int count = 0;
-        while (!Adodc1->Eof() && !Adodc1->Text(QStringLiteral("Kode")).isEmpty()) {
-            ++count;
-            Adodc1->MoveNext();
-            JmlKode->setText(QString::number(count));
-        }
-        JmlKode->setText(QString::number(count));
-    } catch (const std::exception&) {
-        // The count is a guide for the operator; an error leaves it as it is.
-    }
+    tovarin::remedial::countLeadingRows(*Adodc1, QStringLiteral("Kode"), JmlKode, true);
 }
 
 // One registration per code in the grid, gaps included, all in one
 // transaction; when it fails the rows stay for another try.
 void DaftarHer::CmdSimpan_Click() {
-    if (TxtNIM->text().isEmpty() || JmlKode->text().isEmpty()) {
-        MessageBox::ok(this, QStringLiteral("Data Belum Lengkap"));
-        TxtNIM->setFocus();
+    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode))
         return;
-    }
     QStringList codes;
     if (!tovarin::ui::guarded(this, [&] {
             for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
@@ -260,11 +227,7 @@ void DaftarHer::CmdTutup_Click() {
 }
 
 void DaftarHer::Blank() {
-    tovarin::ui::guarded(this, [&] { TabelKosong(); });
-    LblNamaMhs->clear();
-    LblKelas->clear();
-    LblJurusan->clear();
-    JmlKode->clear();
+    tovarin::remedial::blank(this, *Adodc1, {LblNamaMhs, LblKelas, LblJurusan, JmlKode});
     TxtNIM->clear();
     List1->clear();
 }

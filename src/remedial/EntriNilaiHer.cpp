@@ -11,7 +11,6 @@
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
 
 #include <QFrame>
@@ -23,11 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <vector>
 
 using tovarin::ui::MessageBox;
-namespace key = tovarin::ui::key;
 
 EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     using tovarin::remedial::captionLabel;
@@ -113,13 +110,7 @@ void EntriNilaiHer::Form_Activate() {
 }
 
 void EntriNilaiHer::TxtKodeMK_KeyPress(int& KeyAscii) {
-    tovarin::ui::setMaxLength(TxtKodeMK, 4);
-    if (KeyAscii == key::Enter) {
-        KeyAscii = 0;
-        findCourse();
-        return;
-    }
-    tovarin::ui::keys::digitsOnly(KeyAscii);
+    tovarin::remedial::codeKeyPress(TxtKodeMK, 4, KeyAscii, [this] { findCourse(); });
 }
 
 void EntriNilaiHer::findCourse() {
@@ -146,18 +137,9 @@ void EntriNilaiHer::findCourse() {
                 nims << failing.Text(QStringLiteral("NIM"));
         }))
         return;
-    if (!found) {
-        MessageBox::ok(this, QStringLiteral("Kode Mata Kuliah tidak terdaftar"));
-        TxtKodeMK->setFocus();
-        return;
-    }
-    List1->clear();
-    if (nims.isEmpty()) {
-        MessageBox::ok(this, QStringLiteral("Data tidak ditemukan"));
-        TxtKodeMK->setFocus();
-        return;
-    }
-    List1->addItems(nims);
+    tovarin::remedial::showFailing(this, TxtKodeMK, List1, found, nims,
+                                   QStringLiteral("Kode Mata Kuliah tidak terdaftar"),
+                                   QStringLiteral("Data tidak ditemukan"));
 }
 
 void EntriNilaiHer::DataGrid1_KeyPress(int& KeyAscii) {
@@ -217,27 +199,14 @@ void EntriNilaiHer::markEntered() {
 // the label keeps what it showed. It leaves the grid on the first row
 // without a NIM.
 void EntriNilaiHer::JmlData() {
-    try {
-        Adodc1->MoveFirst();
-        int count = 0;
-        while (!Adodc1->Eof() && !Adodc1->Text(QStringLiteral("NIM")).isEmpty()) {
-            ++count;
-            Adodc1->MoveNext();
-            LblJumlah->setText(QString::number(count));
-        }
-    } catch (const std::exception&) {
-        // The count is a guide for the operator; an error leaves it as it is.
-    }
+    tovarin::remedial::countLeadingRows(*Adodc1, QStringLiteral("NIM"), LblJumlah, false);
 }
 
 // The marks of the grid, the new totals and the regrading are one save: when
 // it fails nothing of it is stored and the rows stay for another try.
 void EntriNilaiHer::CmdSimpan_Click() {
-    if (TxtKodeMK->text().isEmpty() || LblJumlah->text().isEmpty()) {
-        MessageBox::ok(this, QStringLiteral("Data Belum Lengkap"));
-        TxtKodeMK->setFocus();
+    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah))
         return;
-    }
     if (!tovarin::ui::guarded(this, [&] {
             std::vector<tovarin::remedial::RemedialMark> marks;
             for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
@@ -265,9 +234,7 @@ void EntriNilaiHer::CmdTutup_Click() {
 }
 
 void EntriNilaiHer::Blank() {
-    tovarin::ui::guarded(this, [&] { TabelKosong(); });
-    LblNamaMk->clear();
-    LblJumlah->clear();
+    tovarin::remedial::blank(this, *Adodc1, {LblNamaMk, LblJumlah});
 }
 
 void EntriNilaiHer::TabelKosong() {

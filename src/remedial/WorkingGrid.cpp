@@ -4,7 +4,18 @@
 #include "WorkingTable.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/Named.h"
+#include "toolkit/TextBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <exception>
 
 namespace tovarin::remedial {
 
@@ -21,6 +32,62 @@ void openWorkingTable(ui::Adodc& source, const QString& table) {
     source.setConnectionString(gridConnectionString());
     source.setRecordSource(table);
     source.Refresh();
+}
+
+void codeKeyPress(QLineEdit* box, int length, int& KeyAscii, const std::function<void()>& onEnter) {
+    ui::setMaxLength(box, length);
+    if (KeyAscii == ui::key::Enter) {
+        KeyAscii = 0;
+        onEnter();
+        return;
+    }
+    ui::keys::digitsOnly(KeyAscii);
+}
+
+void showFailing(QWidget* screen, QLineEdit* box, QListWidget* list, bool found,
+                 const QStringList& failing, const QString& unknown, const QString& none) {
+    if (!found) {
+        ui::MessageBox::ok(screen, unknown);
+        box->setFocus();
+        return;
+    }
+    list->clear();
+    if (failing.isEmpty()) {
+        ui::MessageBox::ok(screen, none);
+        box->setFocus();
+        return;
+    }
+    list->addItems(failing);
+}
+
+void countLeadingRows(ui::Adodc& source, const QString& field, QLabel* label, bool showNone) {
+    try {
+        source.MoveFirst();
+        int count = 0;
+        while (!source.Eof() && !source.Text(field).isEmpty()) {
+            ++count;
+            source.MoveNext();
+            label->setText(QString::number(count));
+        }
+        if (showNone)
+            label->setText(QString::number(count));
+    } catch (const std::exception&) {
+        // The count is a guide for the operator; an error leaves it as it is.
+    }
+}
+
+bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count) {
+    if (!box->text().isEmpty() && !count->text().isEmpty())
+        return true;
+    ui::MessageBox::ok(screen, QStringLiteral("Data Belum Lengkap"));
+    box->setFocus();
+    return false;
+}
+
+void blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels) {
+    ui::guarded(screen, [&] { resetWorkingTable(source, workingRows); });
+    for (QLabel* label : labels)
+        label->clear();
 }
 
 } // namespace tovarin::remedial

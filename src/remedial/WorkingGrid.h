@@ -4,7 +4,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <initializer_list>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QWidget;
 
 namespace tovarin::ui {
@@ -12,7 +19,9 @@ class Adodc;
 class DataGrid;
 } // namespace tovarin::ui
 
-// What the two remedial windows do alike around their grids.
+// What the two remedial windows do alike around their grids: a code typed
+// into a box, the list of failing totals it brings up, the numbered rows the
+// operator fills, their count and the emptying after a save or a cancel.
 namespace tovarin::remedial {
 
 // Both grids show this many numbered rows.
@@ -26,5 +35,29 @@ void makeWorkingGrid(QWidget* parent, const QList<ui::GridColumn>& columns, ui::
 
 // Binds `source` to `table` over the grids' own connection and reads it.
 void openWorkingTable(ui::Adodc& source, const QString& table);
+
+// The code box takes digits only, at most `length`; Enter runs `onEnter`.
+void codeKeyPress(QLineEdit* box, int length, int& KeyAscii, const std::function<void()>& onEnter);
+
+// After a code was looked up: an unknown code says `unknown`, a known one
+// with nothing failing empties the list and says `none`; either way the box
+// gets the focus back. Otherwise the list shows `failing`.
+void showFailing(QWidget* screen, QLineEdit* box, QListWidget* list, bool found,
+                 const QStringList& failing, const QString& unknown, const QString& none);
+
+// Counts the leading rows of `source` whose `field` is filled, from the
+// first; rows below a gap are not counted, and the source is left on the
+// first row without it. `label` shows the count as it grows and, with
+// `showNone`, also when no row is counted. An error stops the count: it is a
+// guide for the operator and leaves the label as it stands.
+void countLeadingRows(ui::Adodc& source, const QString& field, QLabel* label, bool showNone);
+
+// A save needs the code in `box` and a count in `count`; without them it
+// says so and gives `box` the focus.
+bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count);
+
+// The grid back to its empty numbered rows (an engine error is shown over
+// `screen`) and `labels` cleared.
+void blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels);
 
 } // namespace tovarin::remedial
