@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "WindowTest.h"
 #include "remedial/DaftarHer.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -19,20 +20,10 @@ using tovarin::test::TestFolder;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
 
-class TestDaftarHer : public QObject {
+class TestDaftarHer : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    QPointer<DaftarHer> window;
-
     QLineEdit* nimBox() const { return window->findChild<QLineEdit*>("TxtNIM"); }
-    DataGrid* grid() const { return window->findChild<DataGrid*>("DataGrid1"); }
-    QListWidget* list() const { return window->findChild<QListWidget*>("List1"); }
-    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
-    void click(const char* button) { window->findChild<QPushButton*>(button)->click(); }
-    QString lastMessage() const {
-        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
-    }
     void enterNim(const QString& nim) {
         QTest::keyClicks(nimBox(), nim);
         QTest::keyClick(nimBox(), Qt::Key_Return);
@@ -67,18 +58,10 @@ private slots:
         addGrade(*folder, "2501001", "1104", 60);
         addGrade(*folder, "2501002", "1101", 60);
         MessageBox::clearMessages();
-        window = new DaftarHer;
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        nimBox()->setFocus();
-        QTRY_VERIFY(nimBox()->hasFocus());
+        showWindow(new DaftarHer, "TxtNIM");
     }
 
-    void cleanup() {
-        delete window;
-        folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void opensWithAnEmptyGrid() {
         QCOMPARE(window->windowTitle(), QString("Pendaftaran Ujian Her"));

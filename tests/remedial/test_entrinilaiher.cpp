@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "WindowTest.h"
 #include "remedial/EntriNilaiHer.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
@@ -18,20 +19,10 @@ using tovarin::test::TestFolder;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
 
-class TestEntriNilaiHer : public QObject {
+class TestEntriNilaiHer : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    QPointer<EntriNilaiHer> window;
-
     QLineEdit* codeBox() const { return window->findChild<QLineEdit*>("TxtKodeMK"); }
-    DataGrid* grid() const { return window->findChild<DataGrid*>("DataGrid1"); }
-    QListWidget* list() const { return window->findChild<QListWidget*>("List1"); }
-    QString label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
-    void click(const char* button) { window->findChild<QPushButton*>(button)->click(); }
-    QString lastMessage() const {
-        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
-    }
     void enterCode(const QString& code) {
         QTest::keyClicks(codeBox(), code);
         QTest::keyClick(codeBox(), Qt::Key_Return);
@@ -67,18 +58,10 @@ private slots:
         addGrade(*folder, "2501001", "1102", 45);
         addGrade(*folder, "2501001", "1103", 60);
         MessageBox::clearMessages();
-        window = new EntriNilaiHer;
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        codeBox()->setFocus();
-        QTRY_VERIFY(codeBox()->hasFocus());
+        showWindow(new EntriNilaiHer, "TxtKodeMK");
     }
 
-    void cleanup() {
-        delete window;
-        folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void courseLookUp_data() {
         QTest::addColumn<QString>("code");
