@@ -23,12 +23,7 @@
 #include <QVBoxLayout>
 
 using tovarin::masterdata::Assignment;
-using tovarin::masterdata::mode::Batal;
-using tovarin::masterdata::mode::Edit;
-using tovarin::masterdata::mode::Hapus;
-using tovarin::masterdata::mode::Input;
-using tovarin::masterdata::mode::Simpan;
-using tovarin::masterdata::mode::Tutup;
+using namespace tovarin::masterdata::mode;
 using tovarin::ui::Adodc;
 using tovarin::ui::DataGrid;
 using tovarin::ui::GridColumn;
@@ -344,11 +339,7 @@ void Dosen::Command2_Click() {
 }
 
 void Dosen::Command3_Click() {
-    if (Command3->text() != Hapus)
-        return;
-    tovarin::masterdata::mode::startDelete(Command1, Command2, Command4);
-    Text1->setEnabled(true);
-    Text1->setFocus();
+    tovarin::masterdata::mode::deleteByCode(Command1, Command2, Command3, Command4, Text1);
 }
 
 void Dosen::Command4_Click() {

@@ -391,11 +391,7 @@ void Mahasiswa::Command2_Click() {
 }
 
 void Mahasiswa::Command3_Click() {
-    if (Command3->text() != Hapus)
-        return;
-    tovarin::masterdata::mode::startDelete(Command1, Command2, Command4);
-    TNIM->setEnabled(true);
-    TNIM->setFocus();
+    tovarin::masterdata::mode::deleteByCode(Command1, Command2, Command3, Command4, TNIM);
 }
 
 void Mahasiswa::Command4_Click() {

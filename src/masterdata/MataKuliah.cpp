@@ -20,12 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using tovarin::masterdata::mode::Batal;
-using tovarin::masterdata::mode::Edit;
-using tovarin::masterdata::mode::Hapus;
-using tovarin::masterdata::mode::Input;
-using tovarin::masterdata::mode::Simpan;
-using tovarin::masterdata::mode::Tutup;
+using namespace tovarin::masterdata::mode;
 using tovarin::ui::MessageBox;
 namespace key = tovarin::ui::key;
 namespace keys = tovarin::ui::keys;
@@ -229,11 +224,7 @@ void MataKuliah::Command2_Click() {
 }
 
 void MataKuliah::Command3_Click() {
-    if (Command3->text() != Hapus)
-        return;
-    tovarin::masterdata::mode::startDelete(Command1, Command2, Command4);
-    Text1->setEnabled(true);
-    Text1->setFocus();
+    tovarin::masterdata::mode::deleteByCode(Command1, Command2, Command3, Command4, Text1);
 }
 
 void MataKuliah::Command4_Click() {

@@ -2,6 +2,7 @@
 
 #include "toolkit/Named.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace tovarin::masterdata::mode {
@@ -41,6 +42,15 @@ void startDelete(QPushButton* input, QPushButton* edit, QPushButton* close) {
     input->setEnabled(false);
     edit->setEnabled(false);
     close->setText(Batal);
+}
+
+void deleteByCode(QPushButton* input, QPushButton* edit, QPushButton* remove, QPushButton* close,
+                  QLineEdit* codeBox) {
+    if (remove->text() != Hapus)
+        return;
+    startDelete(input, edit, close);
+    codeBox->setEnabled(true);
+    codeBox->setFocus();
 }
 
 } // namespace tovarin::masterdata::mode

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -32,5 +33,10 @@ void startEdit(QPushButton* input, QPushButton* edit, QPushButton* remove, QPush
 // Delete mode: input and edit are disabled, close cancels; the delete button
 // keeps its caption.
 void startDelete(QPushButton* input, QPushButton* edit, QPushButton* close);
+// The delete button's click: from rest it starts delete mode and opens
+// `codeBox`, with the focus, for the code of what is to be deleted; in any
+// other mode it does nothing.
+void deleteByCode(QPushButton* input, QPushButton* edit, QPushButton* remove, QPushButton* close,
+                  QLineEdit* codeBox);
 
 } // namespace tovarin::masterdata::mode

@@ -19,12 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using tovarin::masterdata::mode::Batal;
-using tovarin::masterdata::mode::Edit;
-using tovarin::masterdata::mode::Hapus;
-using tovarin::masterdata::mode::Input;
-using tovarin::masterdata::mode::Simpan;
-using tovarin::masterdata::mode::Tutup;
+using namespace tovarin::masterdata::mode;
 using tovarin::ui::guarded;
 using tovarin::ui::MessageBox;
 using tovarin::ui::named;
