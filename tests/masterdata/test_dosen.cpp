@@ -5,6 +5,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
+#include "ScreenTest.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -19,26 +20,11 @@ using tovarin::test::TestFolder;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
 
-class TestDosen : public QObject {
+class TestDosen : public mdtest::ScreenTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    QPointer<Dosen> screen;
-
-    QLineEdit* box(const char* name) const { return screen->findChild<QLineEdit*>(name); }
-    QPushButton* button(const char* name) const { return screen->findChild<QPushButton*>(name); }
     DataGrid* grid() const { return screen->findChild<DataGrid*>("DataGrid1"); }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    void enter(const char* name, const QString& text) {
-        QTest::keyClicks(box(name), text);
-        QTest::keyClick(box(name), Qt::Key_Return);
-    }
-    QStringList messages() const {
-        QStringList texts;
-        for (const MessageBox::Message& m : MessageBox::messages())
-            texts << m.text;
-        return texts;
-    }
     QString cell(int row, int column) const {
         return grid()->model()->index(row, column).data().toString();
     }
@@ -117,16 +103,10 @@ private slots:
                      "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B'), ('D01', '1102', 'MI1A'), "
                      "('D02', '1101', 'MI1A')");
         MessageBox::clearMessages();
-        screen = new Dosen;
-        screen->show();
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen));
+        showScreen(new Dosen);
     }
 
-    void cleanup() {
-        delete screen;
-        folder.reset();
-    }
+    void cleanup() { closeScreen(); }
 
     void opensWithTenNumberedLines() {
         QCOMPARE(screen->windowTitle(), QString("Data Dosen"));

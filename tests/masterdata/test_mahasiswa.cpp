@@ -6,6 +6,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
+#include "ScreenTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,21 +21,13 @@
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestMahasiswa : public QObject {
+class TestMahasiswa : public mdtest::ScreenTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    QPointer<Mahasiswa> window;
-
-    QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(name); }
-    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
-    QComboBox* jurusan() const { return window->findChild<QComboBox*>("CBJurusan"); }
+    QLabel* label(const char* name) const { return screen->findChild<QLabel*>(name); }
+    QComboBox* jurusan() const { return screen->findChild<QComboBox*>("CBJurusan"); }
     int gridRows() const {
-        return window->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
-    }
-    QString lastMessage() const {
-        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+        return screen->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
     }
     // Typed one character at a time into the widget with the focus, letters
     // beyond ASCII included.
@@ -74,19 +67,12 @@ class TestMahasiswa : public QObject {
         return rows;
     }
     void open() {
-        window = new Mahasiswa;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* w = new Mahasiswa;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        showScreen(w);
     }
     void expectInitial() {
-        QCOMPARE(button("Command1")->text(), QString("&Input"));
-        QCOMPARE(button("Command2")->text(), QString("&Edit"));
-        QCOMPARE(button("Command3")->text(), QString("&Hapus"));
-        QCOMPARE(button("Command4")->text(), QString("&Tutup"));
-        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
-            QVERIFY(button(b)->isEnabled());
+        verifyButtonsAtRest();
         for (QWidget* w : {static_cast<QWidget*>(box("TNIM")), static_cast<QWidget*>(box("TNama")),
                            static_cast<QWidget*>(jurusan())})
             QVERIFY(!w->isEnabled());
@@ -107,8 +93,7 @@ private slots:
     }
 
     void cleanup() {
-        delete window;
-        folder.reset();
+        closeScreen();
         tovarin::masterdata::setClock({});
     }
 
@@ -213,7 +198,7 @@ private slots:
     void insertAndDeleteMoveGridAndCounter() {
         addStudent("2603001", "TEKNIK KOMPUTER");
         open();
-        const auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        const auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         QStringList captions;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             captions << grid->model()->headerData(c, Qt::Horizontal).toString();
@@ -302,9 +287,9 @@ private slots:
             pick("HT");
         click(button("Command4"));
         expectInitial();
-        QVERIFY(window->isVisible());
+        QVERIFY(screen->isVisible());
         click(button("Command4"));
-        QTRY_VERIFY(!window);
+        QTRY_VERIFY(!screen);
     }
 
     // A name changed in the grid is stored, whatever the screen does next.
@@ -319,7 +304,7 @@ private slots:
         addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
         addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
         open();
-        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         int row = 0;
         while (grid->model()->index(row, 0).data().toString() != "2601001")
             ++row;
@@ -364,7 +349,7 @@ private slots:
         open();
         click(button("Command1"));
         pick("KA");
-        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 1));
         QTRY_VERIFY(grid->hasFocus());

@@ -5,6 +5,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
+#include "ScreenTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,16 +20,11 @@
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestMataKuliah : public QObject {
+class TestMataKuliah : public mdtest::ScreenTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    QPointer<MataKuliah> window;
-
-    QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(name); }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
     tovarin::ui::DataGrid* grid() const {
-        return window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        return screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
     }
     // Typed one character at a time, letters beyond ASCII included.
     static void type(QWidget* w, const QString& text) {
@@ -39,9 +35,6 @@ class TestMataKuliah : public QObject {
     void enter(QLineEdit* b, const QString& text) {
         type(b, text);
         QTest::keyClick(b, Qt::Key_Return);
-    }
-    QString lastMessage() const {
-        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
     }
     void addCourse(const QString& code, const QString& name, int sks, const QString& smt) {
         folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values (?, ?, ?, ?)",
@@ -61,19 +54,12 @@ class TestMataKuliah : public QObject {
         return rows;
     }
     void open() {
-        window = new MataKuliah;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* w = new MataKuliah;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        showScreen(w);
     }
     void expectIdle() {
-        QCOMPARE(button("Command1")->text(), QString("&Input"));
-        QCOMPARE(button("Command2")->text(), QString("&Edit"));
-        QCOMPARE(button("Command3")->text(), QString("&Hapus"));
-        QCOMPARE(button("Command4")->text(), QString("&Tutup"));
-        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
-            QVERIFY(button(b)->isEnabled());
+        verifyButtonsAtRest();
         for (const char* b : {"Text1", "Text2", "Text3", "Text4"}) {
             QVERIFY(!box(b)->isEnabled());
             QCOMPARE(box(b)->text(), QString());
@@ -91,12 +77,11 @@ private slots:
     }
 
     void cleanup() {
-        delete window;
-        folder.reset();
+        closeScreen();
     }
 
     void inputProposesTheSemesterAndSaves() {
-        QCOMPARE(window->windowTitle(), QString("Data Mata Kuliah"));
+        QCOMPARE(screen->windowTitle(), QString("Data Mata Kuliah"));
         expectIdle();
         QCOMPARE(grid()->model()->rowCount(), 1);
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
@@ -306,9 +291,9 @@ private slots:
         QTest::keyClicks(box("Text1"), "1101");
         QTest::mouseClick(button("Command4"), Qt::LeftButton);
         expectIdle();
-        QVERIFY(window->isVisible());
+        QVERIFY(screen->isVisible());
         QTest::mouseClick(button("Command4"), Qt::LeftButton);
-        QTRY_VERIFY(!window);
+        QTRY_VERIFY(!screen);
     }
 
     // A statement the engine rejects is shown; the table stays as it was.

@@ -4,6 +4,7 @@
 #include "masterdata/Pemakai.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
+#include "ScreenTest.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -18,24 +19,9 @@ using tovarin::data::verifyPassword;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestPemakai : public QObject {
+class TestPemakai : public mdtest::ScreenTest {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    QPointer<Pemakai> screen;
-
-    QLineEdit* box(const char* name) const { return screen->findChild<QLineEdit*>(name); }
-    QPushButton* button(const char* name) const { return screen->findChild<QPushButton*>(name); }
-    void enter(const char* name, const QString& text) {
-        QTest::keyClicks(box(name), text);
-        QTest::keyClick(box(name), Qt::Key_Return);
-    }
-    QStringList messages() const {
-        QStringList texts;
-        for (const MessageBox::Message& m : MessageBox::messages())
-            texts << m.text;
-        return texts;
-    }
     // The Kasir rows of a code: name and stored password, or nothing.
     QStringList stored(const QString& code) const {
         Connection c;
@@ -67,16 +53,10 @@ private slots:
         folder->exec("insert into Kasir (KodeKsr, NamaKsr, PasswordKsr) values (?, ?, ?)",
                      {"KS001", "SITI", tovarin::data::hashPassword("LAMA")});
         MessageBox::clearMessages();
-        screen = new Pemakai;
-        screen->show();
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen));
+        showScreen(new Pemakai);
     }
 
-    void cleanup() {
-        delete screen;
-        folder.reset();
-    }
+    void cleanup() { closeScreen(); }
 
     void inputStoresAHashOfThePassword() {
         QCOMPARE(screen->windowTitle(), QString("Data Pemakai Aplikasi"));
