@@ -177,6 +177,12 @@ QString BackupError::message() const {
     return text;
 }
 
+bool BackupError::damagedSource() const {
+    const int code = m_code & 0xff;
+    return m_step == Step::Check ||
+           (m_step != Step::Target && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT));
+}
+
 void copyDatabase(const QString& source, const QString& target, int pagesPerStep) {
     if (!QFileInfo(source).isFile())
         throw BackupError(BackupError::Step::Source, source,
@@ -263,7 +269,18 @@ void restoreInto(const QString& file, const QString& target) {
     open(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
     sqlite3_busy_timeout(to.db, 200);
     // All pages in one step: the target changes in a single transaction.
-    runBackup(to.db, from.db, -1, target, BackupError::Step::Copy);
+    try {
+        runBackup(to.db, from.db, -1, target, BackupError::Step::Copy);
+    } catch (const BackupError& e) {
+        const int code = e.engineCode() & 0xff;
+        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+            throw;
+        // No program can work on a file the engine cannot read as a
+        // database; it is replaced by a copy that has passed the check.
+        from.close();
+        to.close();
+        copyDatabase(file, target);
+    }
 }
 
 QString databaseIn(const QString& folder) {

@@ -23,6 +23,10 @@ public:
     const QString& file() const { return m_file; }
     const QString& detail() const { return m_detail; }
     QString message() const;
+    // The file read was damaged or not a database: no sound copy can be made
+    // of it (rather than a failure of the copy's own folder or disk).
+    bool damagedSource() const;
+    int engineCode() const { return m_code; }
 
 private:
     Step m_step;
@@ -45,7 +49,9 @@ QString whatIsWrong(const QString& file);
 
 // Writes the database `file` over the database `target` through the backup
 // API, in one write transaction of `target`: a program that has it open sees
-// either the old or the new database. Throws BackupError.
+// either the old or the new database. A `target` so damaged that the engine
+// cannot read it as a database is replaced whole by a checked copy of `file`.
+// Throws BackupError.
 void restoreInto(const QString& file, const QString& target);
 
 // The application folder's database file (found without regard to case).

@@ -201,6 +201,39 @@ private slots:
         QCOMPARE(rs.Text("NamaDsn"), QString("DIUBAH"));
     }
 
+    // A damaged database is replaced by the copy and kept as it was.
+    void restoreReplacesADamagedDatabase_data() {
+        QTest::addColumn<bool>("header");
+        QTest::newRow("damaged page") << false;
+        QTest::newRow("damaged header") << true;
+    }
+    void restoreReplacesADamagedDatabase() {
+        QFETCH(bool, header);
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        const QString copy = QDir(f.path()).filePath("copy.mdb");
+        QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
+        QFile db(f.databasePath());
+        QVERIFY(db.open(QIODevice::ReadWrite));
+        db.seek(header ? 0 : db.size() / 2 / 4096 * 4096 + 100);
+        db.write(QByteArray(300, '\xff'));
+        db.seek(0);
+        const QByteArray damaged = db.readAll();
+        db.close();
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        QCOMPARE(run({"restore", copy, "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("damaged"), qPrintable(output));
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        const QStringList kept =
+            QDir(f.path() + "/backup").entryList({"DBNILAI-before-restore-*.mdb"});
+        QCOMPARE(kept.size(), 1);
+        QFile old(f.path() + "/backup/" + kept[0]);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(old.readAll() == damaged);
+    }
+
     void checkFindsWhatTheSchemaCannotEnforce() {
         tovarin::test::TestFolder f;
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -206,8 +207,22 @@ int restore(const QString& folder, const QString& file) {
         if (!QDir().mkpath(backup::backupFolder(folder)))
             return fail(
                 QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
-        backup::copyDatabase(target, before);
-        out() << "the database as it was is kept in " << before << Qt::endl;
+        try {
+            backup::copyDatabase(target, before);
+            out() << "the database as it was is kept in " << before << Qt::endl;
+        } catch (const backup::BackupError& e) {
+            // A damaged database is what a restore is for: it is kept as it
+            // is, byte for byte, and replaced.
+            if (!e.damagedSource())
+                throw;
+            QFile::remove(before);
+            if (!QFile::copy(target, before))
+                return fail(QStringLiteral("the database is damaged (%1) and cannot be kept in %2; "
+                                           "the database is left as it is")
+                                .arg(e.detail(), before));
+            out() << "the database is damaged (" << e.detail() << "); it is kept as it was in "
+                  << before << Qt::endl;
+        }
         backup::restoreInto(source, target);
     } catch (const backup::BackupError& e) {
         return fail(QString::fromLocal8Bit(e.what()) +
