@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -137,6 +138,15 @@ QString temporaryBeside(const QString& target) {
     return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
 }
 
+// Whether two names lead to one file (compared by device and inode).
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 const QRegularExpression& dailyName() {
     static const QRegularExpression name(QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.mdb$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -187,6 +197,12 @@ void copyDatabase(const QString& source, const QString& target, int pagesPerStep
     if (!QFileInfo(source).isFile())
         throw BackupError(BackupError::Step::Source, source,
                           QStringLiteral("berkas tidak ditemukan"), SQLITE_CANTOPEN);
+    // Under another name (a linked folder, a second link) the target can be
+    // the database itself; a copy renamed over it would cut a program that
+    // has it open off from the file everybody else reads.
+    if (sameFile(source, target))
+        throw BackupError(BackupError::Step::Target, target,
+                          QStringLiteral("salinan tidak boleh menimpa database itu sendiri"));
     const QString part = temporaryBeside(target);
     QFile::remove(part);
     struct RemovePart {
@@ -263,6 +279,9 @@ QString whatIsWrong(const QString& file) {
 }
 
 void restoreInto(const QString& file, const QString& target) {
+    if (sameFile(file, target))
+        throw BackupError(BackupError::Step::Source, file,
+                          QStringLiteral("berkas itu adalah database itu sendiri"));
     Db from;
     open(from, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
     Db to;

@@ -124,6 +124,23 @@ private slots:
         QCOMPARE(count(f.databasePath(), "Dosen"), 1);
     }
 
+    // Through a linked folder the copy would land on the database itself and
+    // leave the open program writing to a file nobody else reads.
+    void copyNeverReplacesTheDatabaseItself() {
+        TestFolder f;
+        Connection open;
+        open.Open(f.connectionString());
+        const QString linked = QDir(f.path()).filePath("tautan");
+        QVERIFY(QFile::link(f.path(), linked));
+        const QString sameDatabase = linked + "/" + QFileInfo(f.databasePath()).fileName();
+        QVERIFY_THROWS_EXCEPTION(backup::BackupError,
+                                 backup::copyDatabase(f.databasePath(), sameDatabase));
+        QVERIFY_THROWS_EXCEPTION(backup::BackupError,
+                                 backup::restoreInto(sameDatabase, f.databasePath()));
+        open.Execute("insert into Dosen values ('D1', 'SESUDAH')");
+        QCOMPARE(count(f.databasePath(), "Dosen"), 1);
+    }
+
     // One copy a day; the fifteenth removes the oldest.
     void dailyCopiesKeepFourteen() {
         TestFolder f;
