@@ -333,9 +333,10 @@ QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
         throw BackupError(BackupError::Step::Target, dir,
                           QStringLiteral("folder tidak dapat dibuat"), SQLITE_CANTOPEN);
-    // Pieces left by a copy that was cut off.
+    // Pieces left by a copy that was cut off: the copy and its journal.
     const QDir backups(dir);
-    for (const QFileInfo& left : backups.entryInfoList({QStringLiteral("*.part")}, QDir::Files))
+    for (const QFileInfo& left : backups.entryInfoList(
+             {QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files))
         if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
             QFile::remove(left.filePath());
     copyDatabase(databaseIn(folder), target);

@@ -157,6 +157,26 @@ private slots:
         QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("cannot"));
     }
 
+    // A copy cut off an hour ago left its pieces; one under way now is left alone.
+    void piecesOfACutOffCopyAreRemoved() {
+        TestFolder f;
+        const QDir backups(backup::backupFolder(f.path()));
+        QVERIFY(QDir().mkpath(backups.path()));
+        const QStringList old{"DBNILAI-2026-12-01.mdb.77.part",
+                              "DBNILAI-2026-12-01.mdb.77.part-journal"};
+        for (const QString& name : old + QStringList{"DBNILAI-2026-12-02.mdb.78.part"}) {
+            QFile piece(backups.filePath(name));
+            QVERIFY(piece.open(QIODevice::WriteOnly));
+            piece.write("potongan");
+            piece.flush();
+            if (old.contains(name))
+                QVERIFY(piece.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                          QFileDevice::FileModificationTime));
+        }
+        backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
+        QCOMPARE(backups.entryList({"*.part*"}), QStringList{"DBNILAI-2026-12-02.mdb.78.part"});
+    }
+
     void todayFromTheEnvironment() {
         qputenv("TOVARIN_TODAY", "2027-01-05");
         QCOMPARE(backup::today(), QDate(2027, 1, 5));
