@@ -1,6 +1,8 @@
 #include "Backup.h"
 
 #include "ConnectionString.h"
+#include "DbError.h"
+#include "History.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -136,6 +138,16 @@ void runBackup(sqlite3* to, sqlite3* from, int pages, const QString& target,
 
 QString temporaryBeside(const QString& target) {
     return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+}
+
+int pageSize(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "pragma page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size;
 }
 
 // Whether two names lead to one file (compared by device and inode).
@@ -284,19 +296,35 @@ void restoreInto(const QString& file, const QString& target) {
                           QStringLiteral("berkas itu adalah database itu sendiri"));
     Db from;
     open(from, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
+    // The database goes in with the history table that a file made before
+    // the history lacks, so a program that has the target open goes on
+    // recording, and so storing, its changes without a moment's gap.
+    Db staged;
+    open(staged, QStringLiteral(":memory:"),
+         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+         BackupError::Step::Source);
+    sqlite3_exec(staged.db,
+                 ("pragma page_size = " + QByteArray::number(pageSize(from.db))).constData(),
+                 nullptr, nullptr, nullptr);
+    runBackup(staged.db, from.db, -1, file, BackupError::Step::Source);
+    try {
+        history::addTable(staged.db, file);
+    } catch (const DbError& e) {
+        throw BackupError(BackupError::Step::Source, file, e.engineMessage());
+    }
+    from.close();
     Db to;
     open(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
     sqlite3_busy_timeout(to.db, 200);
     // All pages in one step: the target changes in a single transaction.
     try {
-        runBackup(to.db, from.db, -1, target, BackupError::Step::Copy);
+        runBackup(to.db, staged.db, -1, target, BackupError::Step::Copy);
     } catch (const BackupError& e) {
         const int code = e.engineCode() & 0xff;
         if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
             throw;
         // No program can work on a file the engine cannot read as a
         // database; it is replaced by a copy that has passed the check.
-        from.close();
         to.close();
         copyDatabase(file, target);
     }

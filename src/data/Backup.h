@@ -49,7 +49,8 @@ QString whatIsWrong(const QString& file);
 
 // Writes the database `file` over the database `target` through the backup
 // API, in one write transaction of `target`: a program that has it open sees
-// either the old or the new database. A `target` so damaged that the engine
+// either the old or the new database, and the new one holds the history
+// table even when `file` was made before it. A `target` so damaged that the engine
 // cannot read it as a database is replaced whole by a checked copy of `file`.
 // Throws BackupError.
 void restoreInto(const QString& file, const QString& target);

@@ -124,6 +124,24 @@ private slots:
         QCOMPARE(count(f.databasePath(), "Dosen"), 1);
     }
 
+    // A copy made before the history goes in with the history table: a
+    // program that has the file open goes on saving and recording.
+    void restoreOfAFileWithoutHistory() {
+        TestFolder f;
+        const QString copy = QDir(f.path()).filePath("lama.mdb");
+        backup::copyDatabase(f.databasePath(), copy);
+        Connection old;
+        old.Open("PROVIDER=SQLite;Data Source=" + copy);
+        old.Execute("drop table RiwayatNilai");
+        old.Close();
+        Connection open;
+        open.Open(f.connectionString());
+        backup::restoreInto(copy, f.databasePath());
+        open.Execute("insert into Nilai (NIM, KodeMK, Kelas, UAS) values ('2501001', '1101', "
+                     "'MI1A', 80)");
+        QCOMPARE(count(f.databasePath(), "RiwayatNilai"), 1);
+    }
+
     // Through a linked folder the copy would land on the database itself and
     // leave the open program writing to a file nobody else reads.
     void copyNeverReplacesTheDatabaseItself() {

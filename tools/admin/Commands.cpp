@@ -228,7 +228,8 @@ int restore(const QString& folder, const QString& file) {
         return fail(QString::fromLocal8Bit(e.what()) +
                     QStringLiteral("; the database is left as it is"));
     }
-    // A copy from before the history gets its table now.
+    // Opening the database proves it sound (and gives a file that was
+    // replaced whole its history table).
     const int status = withDatabase(folder, [](Connection&) { return 0; });
     out() << "restored " << source << " into " << target << Qt::endl;
     return status;
