@@ -10,6 +10,7 @@
 
 #include <pty.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -247,6 +248,35 @@ private slots:
         QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
         QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
         QVERIFY(!output.contains("NIM 2502002"));
+    }
+
+    // A save cut off in the middle leaves its journal beside the file: the
+    // file is sound once the save is undone, as every program opening it does.
+    void checkAfterASaveThatWasCutOff() {
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        tovarin::test::TestFolder crashed(QString(), false);
+        sqlite3* saving = nullptr;
+        QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &saving), SQLITE_OK);
+        // A small cache makes the save write its pages into the file early.
+        QCOMPARE(sqlite3_exec(saving,
+                              "pragma cache_size = 2; begin; update Nilai set NamaMhs = NamaMhs "
+                              "|| ' DENGAN NAMA YANG SANGAT PANJANG SEKALI'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const QString database = QDir(crashed.path()).filePath("DBNILAI.mdb");
+        QVERIFY(QFile::copy(f.databasePath(), database));
+        QVERIFY(QFile::copy(f.databasePath() + "-journal", database + "-journal"));
+        sqlite3_exec(saving, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(saving);
+        QString output;
+        QCOMPARE(run({"check", "--dir", crashed.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        Connection c;
+        c.Open(crashed.connectionString());
+        Recordset rs;
+        rs.Open("select count(*) as N from Nilai where NamaMhs like '%PANJANG%'", c);
+        QCOMPARE(rs.Field("N").toInt(), 0);
     }
 
     void historyNewestFirst() {
