@@ -41,8 +41,28 @@ QString engineText(int code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return QStringLiteral("berkas rusak atau bukan database");
-    default:
+    case SQLITE_IOERR:
+        return QStringLiteral("kesalahan baca atau tulis pada disk");
+    case SQLITE_NOMEM:
+        return QStringLiteral("memori komputer tidak cukup");
+    case SQLITE_OK:
         return QString();
+    default:
+        return QStringLiteral("kesalahan database nomor %1").arg(code);
+    }
+}
+
+// The engine's code for what a failed call of the system reports.
+int engineCodeOf(int error) {
+    switch (error) {
+    case ENOSPC:
+        return SQLITE_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SQLITE_READONLY;
+    default:
+        return SQLITE_IOERR;
     }
 }
 
@@ -190,12 +210,12 @@ QString BackupError::message() const {
         what = QStringLiteral("Berkas cadangan tidak dapat disimpan:");
         break;
     }
-    const QString reason = engineText(m_code);
+    // The engine's and the system's own words are English: the operator
+    // reads the reason they mean; what() keeps them for the database tool.
     QString text = what + QLatin1Char('\r') + QDir::toNativeSeparators(m_file);
+    const QString reason = m_code == 0 ? m_detail : engineText(m_code);
     if (!reason.isEmpty())
         text += QLatin1Char('\r') + reason;
-    if (!m_detail.isEmpty() && m_detail != reason)
-        text += QStringLiteral("\r(") + m_detail + QLatin1Char(')');
     return text;
 }
 
@@ -208,7 +228,7 @@ bool BackupError::damagedSource() const {
 void copyDatabase(const QString& source, const QString& target, int pagesPerStep) {
     if (!QFileInfo(source).isFile())
         throw BackupError(BackupError::Step::Source, source,
-                          QStringLiteral("berkas tidak ditemukan"), SQLITE_CANTOPEN);
+                          QStringLiteral("berkas tidak ditemukan"));
     // Under another name (a linked folder, a second link) the target can be
     // the database itself; a copy renamed over it would cut a program that
     // has it open off from the file everybody else reads.
@@ -242,12 +262,12 @@ void copyDatabase(const QString& source, const QString& target, int pagesPerStep
         const QStringList rows = integrity(check.db, &code);
         if (!sound(rows, code))
             throw BackupError(BackupError::Step::Check, target, rows.join(QStringLiteral("; ")),
-                              code);
+                              code == SQLITE_DONE ? SQLITE_CORRUPT : code);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
         0)
         throw BackupError(BackupError::Step::Rename, target,
-                          QString::fromLocal8Bit(std::strerror(errno)));
+                          QString::fromLocal8Bit(std::strerror(errno)), engineCodeOf(errno));
     removePart.keep = true;
 }
 
@@ -310,7 +330,7 @@ void restoreInto(const QString& file, const QString& target) {
     try {
         history::addTable(staged.db, file);
     } catch (const DbError& e) {
-        throw BackupError(BackupError::Step::Source, file, e.engineMessage());
+        throw BackupError(BackupError::Step::Source, file, e.engineMessage(), SQLITE_ERROR);
     }
     from.close();
     Db to;
@@ -360,7 +380,7 @@ QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
     const QString dir = backupFolder(folder);
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
         throw BackupError(BackupError::Step::Target, dir,
-                          QStringLiteral("folder tidak dapat dibuat"), SQLITE_CANTOPEN);
+                          QStringLiteral("folder tidak dapat dibuat"));
     // Pieces left by a copy that was cut off: the copy and its journal.
     const QDir backups(dir);
     for (const QFileInfo& left : backups.entryInfoList(
@@ -398,8 +418,8 @@ void DailyBackup::start(const QString& folder, const QDate& day) {
             made = runDailyBackup(folder, day);
         } catch (const BackupError& e) {
             failure = e.message();
-        } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
+        } catch (const std::exception&) {
+            failure = QStringLiteral("Terjadi kesalahan yang tidak terduga.");
         }
         QMetaObject::invokeMethod(
             this,

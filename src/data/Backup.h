@@ -14,6 +14,8 @@ constexpr int dailyBackupsKept = 14;
 
 // A copy that could not be made. what() is for the database tool; message()
 // is the Indonesian text for the operator, lines separated by a carriage return.
+// `detail` is the engine's or the system's text, given with its engine code,
+// or, with no code, an Indonesian text of this layer.
 class BackupError : public std::runtime_error {
 public:
     enum class Step { Source, Target, Copy, Check, Rename };

@@ -124,6 +124,48 @@ private slots:
         QCOMPARE(count(f.databasePath(), "Dosen"), 1);
     }
 
+    // What the operator reads of a failed copy is Indonesian, whatever words
+    // the engine or the system used.
+    void failuresToldInIndonesian_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("notTold");
+        QTest::newRow("not a database") << "text"
+                                        << "berkas rusak atau bukan database"
+                                        << "not a database";
+        QTest::newRow("target is a folder") << "folder"
+                                            << "tidak dapat disimpan"
+                                            << "directory";
+        QTest::newRow("no database") << "missing"
+                                     << "berkas tidak ditemukan"
+                                     << "folder tidak dapat ditulis";
+    }
+    void failuresToldInIndonesian() {
+        QFETCH(QString, source);
+        QFETCH(QString, told);
+        QFETCH(QString, notTold);
+        TestFolder f;
+        QString from = f.databasePath();
+        QString to = QDir(f.path()).filePath("salinan.mdb");
+        if (source == "text") {
+            from = QDir(f.path()).filePath("catatan.txt");
+            QFile text(from);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray(8192, 'x'));
+        } else if (source == "folder") {
+            QVERIFY(QDir(f.path()).mkpath("salinan.mdb/isi"));
+        } else {
+            from = QDir(f.path()).filePath("tidakada.mdb");
+        }
+        try {
+            backup::copyDatabase(from, to);
+            QFAIL("copied");
+        } catch (const backup::BackupError& e) {
+            QVERIFY2(e.message().contains(told), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(notTold, Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+    }
+
     // A copy made before the history goes in with the history table: a
     // program that has the file open goes on saving and recording.
     void restoreOfAFileWithoutHistory() {
