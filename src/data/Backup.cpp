@@ -310,7 +310,8 @@ QString whatIsWrong(const QString& file) {
     return QString();
 }
 
-void restoreInto(const QString& file, const QString& target) {
+void restoreInto(const QString& file, const QString& target,
+                 const std::function<void()>& beforeReplacing) {
     if (sameFile(file, target))
         throw BackupError(BackupError::Step::Source, file,
                           QStringLiteral("berkas itu adalah database itu sendiri"));
@@ -336,6 +337,23 @@ void restoreInto(const QString& file, const QString& target) {
     Db to;
     open(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
     sqlite3_busy_timeout(to.db, 200);
+    if (beforeReplacing) {
+        // Every other writer waits while the database as it is gets kept, so
+        // no change is stored that would be in neither the kept nor the
+        // restored database; readers go on.
+        Db guard;
+        open(guard, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
+        sqlite3_busy_timeout(
+            guard.db,
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(lockPatience).count()));
+        const int rc = sqlite3_exec(guard.db, "begin immediate", nullptr, nullptr, nullptr);
+        const int code = rc & 0xff;
+        // A file the engine cannot read as a database has no other writer.
+        if (rc != SQLITE_OK && code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+            throw BackupError(BackupError::Step::Target, target, guard.error(), rc);
+        beforeReplacing();
+        guard.close(); // ends the transaction; the copy below takes the lock at once
+    }
     // All pages in one step: the target changes in a single transaction.
     try {
         runBackup(to.db, staged.db, -1, target, BackupError::Step::Copy);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -54,8 +55,11 @@ QString whatIsWrong(const QString& file);
 // either the old or the new database, and the new one holds the history
 // table even when `file` was made before it. A `target` so damaged that the engine
 // cannot read it as a database is replaced whole by a checked copy of `file`.
-// Throws BackupError.
-void restoreInto(const QString& file, const QString& target);
+// `beforeReplacing` (keeping the database as it is) runs while no other
+// connection can write to `target`, just before it is replaced. Throws
+// BackupError, and whatever `beforeReplacing` throws; `target` is then untouched.
+void restoreInto(const QString& file, const QString& target,
+                 const std::function<void()>& beforeReplacing = {});
 
 // The application folder's database file (found without regard to case).
 QString databaseIn(const QString& folder);

@@ -166,6 +166,38 @@ private slots:
         }
     }
 
+    // The database as it is gets kept while nobody can write to it, so a
+    // change is in the kept or in the restored database, never lost to both.
+    void restoreKeepsTheOldWhileWritersWait() {
+        TestFolder f;
+        f.exec("insert into Dosen values ('D1', 'DISALIN')");
+        const QString copy = QDir(f.path()).filePath("salinan.mdb");
+        const QString kept = QDir(f.path()).filePath("sebelum.mdb");
+        backup::copyDatabase(f.databasePath(), copy);
+        f.exec("update Dosen set NamaDsn = 'SEKARANG'");
+        Connection::setBusyTimeoutMs(0);
+        Connection program;
+        program.Open(f.connectionString());
+        Connection::setBusyTimeoutMs(3000);
+        bool refused = false;
+        backup::restoreInto(copy, f.databasePath(), [&] {
+            try {
+                program.Execute("update Dosen set NamaDsn = 'HILANG'");
+            } catch (const DbError&) {
+                refused = true;
+            }
+            backup::copyDatabase(f.databasePath(), kept);
+        });
+        QVERIFY(refused);
+        Recordset rs;
+        rs.Open("select NamaDsn from Dosen", program);
+        QCOMPARE(rs.Text("NamaDsn"), QString("DISALIN"));
+        Connection old;
+        old.Open("PROVIDER=SQLite;Data Source=" + kept);
+        rs.Open("select NamaDsn from Dosen", old);
+        QCOMPARE(rs.Text("NamaDsn"), QString("SEKARANG"));
+    }
+
     // A copy made before the history goes in with the history table: a
     // program that has the file open goes on saving and recording.
     void restoreOfAFileWithoutHistory() {

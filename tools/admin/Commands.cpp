@@ -203,10 +203,9 @@ int restore(const QString& folder, const QString& file) {
                                .filePath(QStringLiteral("DBNILAI-before-restore-%1.mdb")
                                              .arg(QDateTime::currentDateTime().toString(
                                                  QStringLiteral("yyyy-MM-dd-HHmmss"))));
-    try {
-        if (!QDir().mkpath(backup::backupFolder(folder)))
-            return fail(
-                QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
+    // Run while no other program can write, so that every stored change is
+    // in the kept or in the restored database.
+    const auto keepCurrent = [&] {
         try {
             backup::copyDatabase(target, before);
             out() << "the database as it was is kept in " << before << Qt::endl;
@@ -217,13 +216,19 @@ int restore(const QString& folder, const QString& file) {
                 throw;
             QFile::remove(before);
             if (!QFile::copy(target, before))
-                return fail(QStringLiteral("the database is damaged (%1) and cannot be kept in %2; "
-                                           "the database is left as it is")
-                                .arg(e.detail(), before));
+                throw backup::BackupError(backup::BackupError::Step::Target, before,
+                                          QStringLiteral("the damaged database (%1) cannot be "
+                                                         "kept there")
+                                              .arg(e.detail()));
             out() << "the database is damaged (" << e.detail() << "); it is kept as it was in "
                   << before << Qt::endl;
         }
-        backup::restoreInto(source, target);
+    };
+    try {
+        if (!QDir().mkpath(backup::backupFolder(folder)))
+            return fail(
+                QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
+        backup::restoreInto(source, target, keepCurrent);
     } catch (const backup::BackupError& e) {
         return fail(QString::fromLocal8Bit(e.what()) +
                     QStringLiteral("; the database is left as it is"));
