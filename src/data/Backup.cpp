@@ -1,6 +1,8 @@
 #include "Backup.h"
 
 #include "ConnectionString.h"
+#include "DbError.h"
+#include "History.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -38,8 +41,28 @@ QString engineText(int code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return QStringLiteral("berkas rusak atau bukan database");
-    default:
+    case SQLITE_IOERR:
+        return QStringLiteral("kesalahan baca atau tulis pada disk");
+    case SQLITE_NOMEM:
+        return QStringLiteral("memori komputer tidak cukup");
+    case SQLITE_OK:
         return QString();
+    default:
+        return QStringLiteral("kesalahan database nomor %1").arg(code);
+    }
+}
+
+// The engine's code for what a failed call of the system reports.
+int engineCodeOf(int error) {
+    switch (error) {
+    case ENOSPC:
+        return SQLITE_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SQLITE_READONLY;
+    default:
+        return SQLITE_IOERR;
     }
 }
 
@@ -137,6 +160,25 @@ QString temporaryBeside(const QString& target) {
     return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
 }
 
+int pageSize(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "pragma page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size;
+}
+
+// Whether two names lead to one file (compared by device and inode).
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 const QRegularExpression& dailyName() {
     static const QRegularExpression name(QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.mdb$"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -168,19 +210,31 @@ QString BackupError::message() const {
         what = QStringLiteral("Berkas cadangan tidak dapat disimpan:");
         break;
     }
-    const QString reason = engineText(m_code);
+    // The engine's and the system's own words are English: the operator
+    // reads the reason they mean; what() keeps them for the database tool.
     QString text = what + QLatin1Char('\r') + QDir::toNativeSeparators(m_file);
+    const QString reason = m_code == 0 ? m_detail : engineText(m_code);
     if (!reason.isEmpty())
         text += QLatin1Char('\r') + reason;
-    if (!m_detail.isEmpty() && m_detail != reason)
-        text += QStringLiteral("\r(") + m_detail + QLatin1Char(')');
     return text;
+}
+
+bool BackupError::damagedSource() const {
+    const int code = m_code & 0xff;
+    return m_step == Step::Check ||
+           (m_step != Step::Target && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT));
 }
 
 void copyDatabase(const QString& source, const QString& target, int pagesPerStep) {
     if (!QFileInfo(source).isFile())
         throw BackupError(BackupError::Step::Source, source,
-                          QStringLiteral("berkas tidak ditemukan"), SQLITE_CANTOPEN);
+                          QStringLiteral("berkas tidak ditemukan"));
+    // Under another name (a linked folder, a second link) the target can be
+    // the database itself; a copy renamed over it would cut a program that
+    // has it open off from the file everybody else reads.
+    if (sameFile(source, target))
+        throw BackupError(BackupError::Step::Target, target,
+                          QStringLiteral("salinan tidak boleh menimpa database itu sendiri"));
     const QString part = temporaryBeside(target);
     QFile::remove(part);
     struct RemovePart {
@@ -208,12 +262,12 @@ void copyDatabase(const QString& source, const QString& target, int pagesPerStep
         const QStringList rows = integrity(check.db, &code);
         if (!sound(rows, code))
             throw BackupError(BackupError::Step::Check, target, rows.join(QStringLiteral("; ")),
-                              code);
+                              code == SQLITE_DONE ? SQLITE_CORRUPT : code);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
         0)
         throw BackupError(BackupError::Step::Rename, target,
-                          QString::fromLocal8Bit(std::strerror(errno)));
+                          QString::fromLocal8Bit(std::strerror(errno)), engineCodeOf(errno));
     removePart.keep = true;
 }
 
@@ -256,14 +310,62 @@ QString whatIsWrong(const QString& file) {
     return QString();
 }
 
-void restoreInto(const QString& file, const QString& target) {
+void restoreInto(const QString& file, const QString& target,
+                 const std::function<void()>& beforeReplacing) {
+    if (sameFile(file, target))
+        throw BackupError(BackupError::Step::Source, file,
+                          QStringLiteral("berkas itu adalah database itu sendiri"));
     Db from;
     open(from, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
+    // The database goes in with the history table that a file made before
+    // the history lacks, so a program that has the target open goes on
+    // recording, and so storing, its changes without a moment's gap.
+    Db staged;
+    open(staged, QStringLiteral(":memory:"),
+         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+         BackupError::Step::Source);
+    sqlite3_exec(staged.db,
+                 ("pragma page_size = " + QByteArray::number(pageSize(from.db))).constData(),
+                 nullptr, nullptr, nullptr);
+    runBackup(staged.db, from.db, -1, file, BackupError::Step::Source);
+    try {
+        history::addTable(staged.db, file);
+    } catch (const DbError& e) {
+        throw BackupError(BackupError::Step::Source, file, e.engineMessage(), SQLITE_ERROR);
+    }
+    from.close();
     Db to;
     open(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
     sqlite3_busy_timeout(to.db, 200);
+    if (beforeReplacing) {
+        // Every other writer waits while the database as it is gets kept, so
+        // no change is stored that would be in neither the kept nor the
+        // restored database; readers go on.
+        Db guard;
+        open(guard, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Target);
+        sqlite3_busy_timeout(
+            guard.db,
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(lockPatience).count()));
+        const int rc = sqlite3_exec(guard.db, "begin immediate", nullptr, nullptr, nullptr);
+        const int code = rc & 0xff;
+        // A file the engine cannot read as a database has no other writer.
+        if (rc != SQLITE_OK && code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+            throw BackupError(BackupError::Step::Target, target, guard.error(), rc);
+        beforeReplacing();
+        guard.close(); // ends the transaction; the copy below takes the lock at once
+    }
     // All pages in one step: the target changes in a single transaction.
-    runBackup(to.db, from.db, -1, target, BackupError::Step::Copy);
+    try {
+        runBackup(to.db, staged.db, -1, target, BackupError::Step::Copy);
+    } catch (const BackupError& e) {
+        const int code = e.engineCode() & 0xff;
+        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+            throw;
+        // No program can work on a file the engine cannot read as a
+        // database; it is replaced by a copy that has passed the check.
+        to.close();
+        copyDatabase(file, target);
+    }
 }
 
 QString databaseIn(const QString& folder) {
@@ -296,10 +398,11 @@ QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
     const QString dir = backupFolder(folder);
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
         throw BackupError(BackupError::Step::Target, dir,
-                          QStringLiteral("folder tidak dapat dibuat"), SQLITE_CANTOPEN);
-    // Pieces left by a copy that was cut off.
+                          QStringLiteral("folder tidak dapat dibuat"));
+    // Pieces left by a copy that was cut off: the copy and its journal.
     const QDir backups(dir);
-    for (const QFileInfo& left : backups.entryInfoList({QStringLiteral("*.part")}, QDir::Files))
+    for (const QFileInfo& left : backups.entryInfoList(
+             {QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files))
         if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
             QFile::remove(left.filePath());
     copyDatabase(databaseIn(folder), target);
@@ -333,8 +436,8 @@ void DailyBackup::start(const QString& folder, const QDate& day) {
             made = runDailyBackup(folder, day);
         } catch (const BackupError& e) {
             failure = e.message();
-        } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
+        } catch (const std::exception&) {
+            failure = QStringLiteral("Terjadi kesalahan yang tidak terduga.");
         }
         QMetaObject::invokeMethod(
             this,

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +15,8 @@ constexpr int dailyBackupsKept = 14;
 
 // A copy that could not be made. what() is for the database tool; message()
 // is the Indonesian text for the operator, lines separated by a carriage return.
+// `detail` is the engine's or the system's text, given with its engine code,
+// or, with no code, an Indonesian text of this layer.
 class BackupError : public std::runtime_error {
 public:
     enum class Step { Source, Target, Copy, Check, Rename };
@@ -23,6 +26,10 @@ public:
     const QString& file() const { return m_file; }
     const QString& detail() const { return m_detail; }
     QString message() const;
+    // The file read was damaged or not a database: no sound copy can be made
+    // of it (rather than a failure of the copy's own folder or disk).
+    bool damagedSource() const;
+    int engineCode() const { return m_code; }
 
 private:
     Step m_step;
@@ -45,8 +52,14 @@ QString whatIsWrong(const QString& file);
 
 // Writes the database `file` over the database `target` through the backup
 // API, in one write transaction of `target`: a program that has it open sees
-// either the old or the new database. Throws BackupError.
-void restoreInto(const QString& file, const QString& target);
+// either the old or the new database, and the new one holds the history
+// table even when `file` was made before it. A `target` so damaged that the engine
+// cannot read it as a database is replaced whole by a checked copy of `file`.
+// `beforeReplacing` (keeping the database as it is) runs while no other
+// connection can write to `target`, just before it is replaced. Throws
+// BackupError, and whatever `beforeReplacing` throws; `target` is then untouched.
+void restoreInto(const QString& file, const QString& target,
+                 const std::function<void()>& beforeReplacing = {});
 
 // The application folder's database file (found without regard to case).
 QString databaseIn(const QString& folder);

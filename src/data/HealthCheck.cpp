@@ -59,11 +59,16 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         throw DbError(DbError::Kind::Open, databasePath, QStringLiteral("berkas tidak ditemukan"));
     detail::Handle h;
     h.path = databasePath;
+    // Opened for writing where the file allows it, so that a save cut off in
+    // the middle is undone from its journal on the first read, as every
+    // program opening the file does (a read-only handle would take the file
+    // for damaged); the statements of the check can only read.
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &h.db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw DbError(DbError::Kind::Open, databasePath,
                       QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory"));
     sqlite3_busy_timeout(h.db, 3000);
+    sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
 
     HealthReport report;
     try {

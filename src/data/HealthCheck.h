@@ -11,7 +11,8 @@ namespace tovarin::data {
 using TotalRule = std::function<double(double, double, double, double)>;
 
 // What the office wants to know about a database file and its schema cannot
-// enforce. The file is opened read-only and nothing is changed.
+// enforce. Nothing is changed; a save that was cut off in the middle is
+// undone first, as any program opening the file would.
 struct HealthReport {
     QStringList integrity; // what the engine's integrity check found; empty when sound
     QStringList findings;  // one line each, for the database tool

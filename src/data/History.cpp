@@ -48,11 +48,13 @@ QString triggerStatement(const char* name, const char* event, const char* action
 }
 
 QStringList triggerStatements() {
+    // The columns compare without regard to case, so the test names the exact
+    // comparison: "cukup" made "CUKUP" is a stored change too.
     QStringList changed;
     for (const char* column : {"NIM", "KodeMK", "Kelas"})
-        changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(column));
+        changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(QLatin1String(column));
     for (const char* m : marks)
-        changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(m));
+        changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(QLatin1String(m));
     return {
         triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {}),
         triggerStatement(

@@ -124,6 +124,115 @@ private slots:
         QCOMPARE(count(f.databasePath(), "Dosen"), 1);
     }
 
+    // What the operator reads of a failed copy is Indonesian, whatever words
+    // the engine or the system used.
+    void failuresToldInIndonesian_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("notTold");
+        QTest::newRow("not a database") << "text"
+                                        << "berkas rusak atau bukan database"
+                                        << "not a database";
+        QTest::newRow("target is a folder") << "folder"
+                                            << "tidak dapat disimpan"
+                                            << "directory";
+        QTest::newRow("no database") << "missing"
+                                     << "berkas tidak ditemukan"
+                                     << "folder tidak dapat ditulis";
+    }
+    void failuresToldInIndonesian() {
+        QFETCH(QString, source);
+        QFETCH(QString, told);
+        QFETCH(QString, notTold);
+        TestFolder f;
+        QString from = f.databasePath();
+        QString to = QDir(f.path()).filePath("salinan.mdb");
+        if (source == "text") {
+            from = QDir(f.path()).filePath("catatan.txt");
+            QFile text(from);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray(8192, 'x'));
+        } else if (source == "folder") {
+            QVERIFY(QDir(f.path()).mkpath("salinan.mdb/isi"));
+        } else {
+            from = QDir(f.path()).filePath("tidakada.mdb");
+        }
+        try {
+            backup::copyDatabase(from, to);
+            QFAIL("copied");
+        } catch (const backup::BackupError& e) {
+            QVERIFY2(e.message().contains(told), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(notTold, Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+    }
+
+    // The database as it is gets kept while nobody can write to it, so a
+    // change is in the kept or in the restored database, never lost to both.
+    void restoreKeepsTheOldWhileWritersWait() {
+        TestFolder f;
+        f.exec("insert into Dosen values ('D1', 'DISALIN')");
+        const QString copy = QDir(f.path()).filePath("salinan.mdb");
+        const QString kept = QDir(f.path()).filePath("sebelum.mdb");
+        backup::copyDatabase(f.databasePath(), copy);
+        f.exec("update Dosen set NamaDsn = 'SEKARANG'");
+        Connection::setBusyTimeoutMs(0);
+        Connection program;
+        program.Open(f.connectionString());
+        Connection::setBusyTimeoutMs(3000);
+        bool refused = false;
+        backup::restoreInto(copy, f.databasePath(), [&] {
+            try {
+                program.Execute("update Dosen set NamaDsn = 'HILANG'");
+            } catch (const DbError&) {
+                refused = true;
+            }
+            backup::copyDatabase(f.databasePath(), kept);
+        });
+        QVERIFY(refused);
+        Recordset rs;
+        rs.Open("select NamaDsn from Dosen", program);
+        QCOMPARE(rs.Text("NamaDsn"), QString("DISALIN"));
+        Connection old;
+        old.Open("PROVIDER=SQLite;Data Source=" + kept);
+        rs.Open("select NamaDsn from Dosen", old);
+        QCOMPARE(rs.Text("NamaDsn"), QString("SEKARANG"));
+    }
+
+    // A copy made before the history goes in with the history table: a
+    // program that has the file open goes on saving and recording.
+    void restoreOfAFileWithoutHistory() {
+        TestFolder f;
+        const QString copy = QDir(f.path()).filePath("lama.mdb");
+        backup::copyDatabase(f.databasePath(), copy);
+        Connection old;
+        old.Open("PROVIDER=SQLite;Data Source=" + copy);
+        old.Execute("drop table RiwayatNilai");
+        old.Close();
+        Connection open;
+        open.Open(f.connectionString());
+        backup::restoreInto(copy, f.databasePath());
+        open.Execute("insert into Nilai (NIM, KodeMK, Kelas, UAS) values ('2501001', '1101', "
+                     "'MI1A', 80)");
+        QCOMPARE(count(f.databasePath(), "RiwayatNilai"), 1);
+    }
+
+    // Through a linked folder the copy would land on the database itself and
+    // leave the open program writing to a file nobody else reads.
+    void copyNeverReplacesTheDatabaseItself() {
+        TestFolder f;
+        Connection open;
+        open.Open(f.connectionString());
+        const QString linked = QDir(f.path()).filePath("tautan");
+        QVERIFY(QFile::link(f.path(), linked));
+        const QString sameDatabase = linked + "/" + QFileInfo(f.databasePath()).fileName();
+        QVERIFY_THROWS_EXCEPTION(backup::BackupError,
+                                 backup::copyDatabase(f.databasePath(), sameDatabase));
+        QVERIFY_THROWS_EXCEPTION(backup::BackupError,
+                                 backup::restoreInto(sameDatabase, f.databasePath()));
+        open.Execute("insert into Dosen values ('D1', 'SESUDAH')");
+        QCOMPARE(count(f.databasePath(), "Dosen"), 1);
+    }
+
     // One copy a day; the fifteenth removes the oldest.
     void dailyCopiesKeepFourteen() {
         TestFolder f;
@@ -138,6 +247,26 @@ private slots:
         QVERIFY(kept.contains("DBNILAI-2026-12-02.mdb"));
         QVERIFY(kept.contains("DBNILAI-2026-12-15.mdb"));
         QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("cannot"));
+    }
+
+    // A copy cut off an hour ago left its pieces; one under way now is left alone.
+    void piecesOfACutOffCopyAreRemoved() {
+        TestFolder f;
+        const QDir backups(backup::backupFolder(f.path()));
+        QVERIFY(QDir().mkpath(backups.path()));
+        const QStringList old{"DBNILAI-2026-12-01.mdb.77.part",
+                              "DBNILAI-2026-12-01.mdb.77.part-journal"};
+        for (const QString& name : old + QStringList{"DBNILAI-2026-12-02.mdb.78.part"}) {
+            QFile piece(backups.filePath(name));
+            QVERIFY(piece.open(QIODevice::WriteOnly));
+            piece.write("potongan");
+            piece.flush();
+            if (old.contains(name))
+                QVERIFY(piece.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                          QFileDevice::FileModificationTime));
+        }
+        backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
+        QCOMPARE(backups.entryList({"*.part*"}), QStringList{"DBNILAI-2026-12-02.mdb.78.part"});
     }
 
     void todayFromTheEnvironment() {

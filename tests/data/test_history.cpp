@@ -92,6 +92,28 @@ private slots:
         QVERIFY(!rs.Text("Waktu").isEmpty());
     }
 
+    // Text columns compare without regard to case, but a value stored in
+    // another case is still a change.
+    void updatesThatLeaveARow_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("remark in other case") << "update Nilai set Ket = 'Cukup'" << 1;
+        QTest::newRow("class in other case") << "update Nilai set Kelas = 'mi1a'" << 1;
+        QTest::newRow("same total as fraction") << "update Nilai set Total = 80.0" << 0;
+        QTest::newRow("name only") << "update Nilai set NamaMhs = 'ANDI S'" << 0;
+    }
+    void updatesThatLeaveARow() {
+        QFETCH(QString, statement);
+        QFETCH(int, rows);
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        c.Execute(insertNilai,
+                  {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80, "C", "CUKUP"});
+        c.Execute(statement);
+        QCOMPARE(count(c, "RiwayatNilai where Aksi = 'UBAH'"), rows);
+    }
+
     // An engine error in the middle of a save: neither grades nor history.
     void failedSaveLeavesNoHistory() {
         TestFolder f;

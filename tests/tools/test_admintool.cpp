@@ -10,6 +10,7 @@
 
 #include <pty.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -201,6 +202,39 @@ private slots:
         QCOMPARE(rs.Text("NamaDsn"), QString("DIUBAH"));
     }
 
+    // A damaged database is replaced by the copy and kept as it was.
+    void restoreReplacesADamagedDatabase_data() {
+        QTest::addColumn<bool>("header");
+        QTest::newRow("damaged page") << false;
+        QTest::newRow("damaged header") << true;
+    }
+    void restoreReplacesADamagedDatabase() {
+        QFETCH(bool, header);
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        const QString copy = QDir(f.path()).filePath("copy.mdb");
+        QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
+        QFile db(f.databasePath());
+        QVERIFY(db.open(QIODevice::ReadWrite));
+        db.seek(header ? 0 : db.size() / 2 / 4096 * 4096 + 100);
+        db.write(QByteArray(300, '\xff'));
+        db.seek(0);
+        const QByteArray damaged = db.readAll();
+        db.close();
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        QCOMPARE(run({"restore", copy, "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("damaged"), qPrintable(output));
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        const QStringList kept =
+            QDir(f.path() + "/backup").entryList({"DBNILAI-before-restore-*.mdb"});
+        QCOMPARE(kept.size(), 1);
+        QFile old(f.path() + "/backup/" + kept[0]);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(old.readAll() == damaged);
+    }
+
     void checkFindsWhatTheSchemaCannotEnforce() {
         tovarin::test::TestFolder f;
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
@@ -214,6 +248,35 @@ private slots:
         QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
         QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
         QVERIFY(!output.contains("NIM 2502002"));
+    }
+
+    // A save cut off in the middle leaves its journal beside the file: the
+    // file is sound once the save is undone, as every program opening it does.
+    void checkAfterASaveThatWasCutOff() {
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        tovarin::test::TestFolder crashed(QString(), false);
+        sqlite3* saving = nullptr;
+        QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &saving), SQLITE_OK);
+        // A small cache makes the save write its pages into the file early.
+        QCOMPARE(sqlite3_exec(saving,
+                              "pragma cache_size = 2; begin; update Nilai set NamaMhs = NamaMhs "
+                              "|| ' DENGAN NAMA YANG SANGAT PANJANG SEKALI'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const QString database = QDir(crashed.path()).filePath("DBNILAI.mdb");
+        QVERIFY(QFile::copy(f.databasePath(), database));
+        QVERIFY(QFile::copy(f.databasePath() + "-journal", database + "-journal"));
+        sqlite3_exec(saving, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(saving);
+        QString output;
+        QCOMPARE(run({"check", "--dir", crashed.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        Connection c;
+        c.Open(crashed.connectionString());
+        Recordset rs;
+        rs.Open("select count(*) as N from Nilai where NamaMhs like '%PANJANG%'", c);
+        QCOMPARE(rs.Field("N").toInt(), 0);
     }
 
     void historyNewestFirst() {

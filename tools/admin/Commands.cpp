@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -183,18 +184,38 @@ int restore(const QString& folder, const QString& file) {
                                .filePath(QStringLiteral("DBNILAI-before-restore-%1.mdb")
                                              .arg(QDateTime::currentDateTime().toString(
                                                  QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    // Run while no other program can write, so that every stored change is
+    // in the kept or in the restored database.
+    const auto keepCurrent = [&] {
+        try {
+            backup::copyDatabase(target, before);
+            out() << "the database as it was is kept in " << before << Qt::endl;
+        } catch (const backup::BackupError& e) {
+            // A damaged database is what a restore is for: it is kept as it
+            // is, byte for byte, and replaced.
+            if (!e.damagedSource())
+                throw;
+            QFile::remove(before);
+            if (!QFile::copy(target, before))
+                throw backup::BackupError(backup::BackupError::Step::Target, before,
+                                          QStringLiteral("the damaged database (%1) cannot be "
+                                                         "kept there")
+                                              .arg(e.detail()));
+            out() << "the database is damaged (" << e.detail() << "); it is kept as it was in "
+                  << before << Qt::endl;
+        }
+    };
     try {
         if (!QDir().mkpath(backup::backupFolder(folder)))
             return fail(
                 QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
-        backup::copyDatabase(target, before);
-        out() << "the database as it was is kept in " << before << Qt::endl;
-        backup::restoreInto(source, target);
+        backup::restoreInto(source, target, keepCurrent);
     } catch (const backup::BackupError& e) {
         return fail(QString::fromLocal8Bit(e.what()) +
                     QStringLiteral("; the database is left as it is"));
     }
-    // A copy from before the history gets its table now.
+    // Opening the database proves it sound (and gives a file that was
+    // replaced whole its history table).
     const int status = withDatabase(folder, [](Connection&) { return 0; });
     out() << "restored " << source << " into " << target << Qt::endl;
     return status;
