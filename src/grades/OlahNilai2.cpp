@@ -149,6 +149,11 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     resize(960, 640);
     tovarin::ui::centerOnScreen(this);
 
+    // The boxes get their line edits here, before the tab order is set, so
+    // that Shift+Tab walks the same order back.
+    tovarin::ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
+    tovarin::ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
+    tovarin::ui::setupCombo(Combo3, [this] { Combo3_Click(); }, {});
     setTabOrder(Combo1, Combo2);
     setTabOrder(Combo2, Combo3);
     setTabOrder(Combo3, CmdSimpanData);
@@ -157,9 +162,6 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     setTabOrder(DataGrid1, CmdBatal);
     Combo1->setFocus();
 
-    tovarin::ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
-    tovarin::ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
-    tovarin::ui::setupCombo(Combo3, [this] { Combo3_Click(); }, {});
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);

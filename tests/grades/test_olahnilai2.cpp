@@ -208,6 +208,18 @@ private slots:
                  QStringList({"2501001|0|0|0|90|36|E|GAGAL", "2501002|0|0|0|60|24|E|GAGAL",
                               "2501003|0|0|0|75|30|E|GAGAL"}));
         QVERIFY(messages().isEmpty());
+
+        // Shift+Tab walks the same order back: from the grid to "Simpan", and
+        // on round to the grid again.
+        const char* back[] = {"CmdTutup", "CmdSimpanData", "Combo3", "Combo2",
+                              "Combo1",   "CmdBatal",      "DataGrid1"};
+        for (const char* name : back) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QWidget* focus = QApplication::focusWidget();
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            QCOMPARE(focus ? focus->objectName() : QString(), QString(name));
+        }
     }
 
     void markAbove100WarnsAndStays_data() {
