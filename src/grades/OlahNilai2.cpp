@@ -194,6 +194,16 @@ void OlahNilai2::Form_Load() {
 }
 
 void OlahNilai2::Form_Activate() {
+    // The window is modal, so it becomes active once, when it opens. Coming
+    // back to it from another program is no new activation: the class shown
+    // and the marks typed into it stay. A save runs the steps itself.
+    if (m_activated)
+        return;
+    m_activated = true;
+    Aktivasi();
+}
+
+void OlahNilai2::Aktivasi() {
     Adodc1->setConnectionString(Module1::ConnString);
     KosongkanNilai();
     Adodc1->setRecordSource(emptyGrid);
@@ -306,7 +316,7 @@ void OlahNilai2::CmdSimpanData_Click() {
         emptyText(Combo2);
         emptyText(Combo3);
         Combo1->setFocus();
-        Form_Activate();
+        Aktivasi();
     });
 }
 

@@ -222,6 +222,22 @@ private slots:
         }
     }
 
+    // The window is modal: coming back to it from another program is no new
+    // activation, so the class stays shown with the marks typed into it.
+    void comingBackFromAnotherProgramKeepsTheClass() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        const QStringList typed = worksheet();
+        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(type);
+            QApplication::sendEvent(screen, &event);
+        }
+        QCOMPARE(worksheet(), typed);
+        QCOMPARE(grid()->model()->rowCount(), 3);
+        QCOMPARE(cell(1, Total), QString("45"));
+        QCOMPARE(jumlah(), QString("3"));
+    }
+
     void markAbove100WarnsAndStays_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("warned");
