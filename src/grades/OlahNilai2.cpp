@@ -171,7 +171,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
 }
 
 QString OlahNilai2::kodeDosen() const {
-    return tovarin::ui::codeOfEntry(Combo1->currentText(), 3);
+    // A code of one or two characters is followed by blanks within the three.
+    return tovarin::ui::codeOfEntry(Combo1->currentText(), 3).trimmed();
 }
 
 QString OlahNilai2::kodeMK() const {

@@ -177,6 +177,22 @@ private slots:
         QCOMPARE(cell(0, Total), QString("90"));
     }
 
+    // A lecturer code may be shorter than three characters: the blanks that
+    // follow it in the entry are not part of it.
+    void aShortLecturerCodeFindsItsCourses() {
+        folder->exec("insert into Dosen (KodeDsn, NamaDsn) values ('D3', 'BUDI SANTOSO')");
+        folder->exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
+                     "('D3', '1102', 'MI1B')");
+        screen->close();
+        openScreen();
+        pick("Combo1", "D3     BUDI SANTOSO");
+        QCOMPARE(combo("Combo2")->count(), 1);
+        pick("Combo2", "1102     BASIS DATA");
+        QCOMPARE(combo("Combo3")->count(), 1);
+        pick("Combo3", "MI1B");
+        QCOMPARE(jumlah(), QString("1"));
+    }
+
     // The keyboard alone: an arrow key picks each box's first entry, Tab
     // walks the boxes, the two buttons and into the grid, and marks typed down
     // a column move from student to student.
