@@ -129,6 +129,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     classRow->addWidget(Combo3);
     classRow->addSpacing(24);
     classRow->addWidget(Label5);
+    classRow->addSpacing(6);
     classRow->addWidget(LBJumlah);
     classRow->addStretch(1);
     choice->addLayout(classRow, 2, 1);
