@@ -129,6 +129,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     classRow->addWidget(Combo3);
     classRow->addSpacing(24);
     classRow->addWidget(Label5);
+    classRow->addSpacing(6);
     classRow->addWidget(LBJumlah);
     classRow->addStretch(1);
     choice->addLayout(classRow, 2, 1);
@@ -149,6 +150,11 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     resize(960, 640);
     tovarin::ui::centerOnScreen(this);
 
+    // The boxes get their line edits here, before the tab order is set, so
+    // that Shift+Tab walks the same order back.
+    tovarin::ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
+    tovarin::ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
+    tovarin::ui::setupCombo(Combo3, [this] { Combo3_Click(); }, {});
     setTabOrder(Combo1, Combo2);
     setTabOrder(Combo2, Combo3);
     setTabOrder(Combo3, CmdSimpanData);
@@ -157,9 +163,6 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     setTabOrder(DataGrid1, CmdBatal);
     Combo1->setFocus();
 
-    tovarin::ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
-    tovarin::ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
-    tovarin::ui::setupCombo(Combo3, [this] { Combo3_Click(); }, {});
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);
@@ -169,7 +172,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
 }
 
 QString OlahNilai2::kodeDosen() const {
-    return tovarin::ui::codeOfEntry(Combo1->currentText(), 3);
+    // A code of one or two characters is followed by blanks within the three.
+    return tovarin::ui::codeOfEntry(Combo1->currentText(), 3).trimmed();
 }
 
 QString OlahNilai2::kodeMK() const {
@@ -192,6 +196,16 @@ void OlahNilai2::Form_Load() {
 }
 
 void OlahNilai2::Form_Activate() {
+    // The window is modal, so it becomes active once, when it opens. Coming
+    // back to it from another program is no new activation: the class shown
+    // and the marks typed into it stay. A save runs the steps itself.
+    if (m_activated)
+        return;
+    m_activated = true;
+    Aktivasi();
+}
+
+void OlahNilai2::Aktivasi() {
     Adodc1->setConnectionString(Module1::ConnString);
     KosongkanNilai();
     Adodc1->setRecordSource(emptyGrid);
@@ -304,7 +318,7 @@ void OlahNilai2::CmdSimpanData_Click() {
         emptyText(Combo2);
         emptyText(Combo3);
         Combo1->setFocus();
-        Form_Activate();
+        Aktivasi();
     });
 }
 

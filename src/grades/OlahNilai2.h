@@ -35,6 +35,9 @@ private:
     void CmdBatal_Click();
     void CmdTutup_Click();
 
+    // What activation does: the worksheet rows of the class in Combo3 reset,
+    // the grid bound to its data source with no rows.
+    void Aktivasi();
     void Semula();
     void KosongkanNilai();
     void KosongkanGrid();
@@ -57,4 +60,6 @@ private:
     QPushButton* CmdSimpanData;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
+
+    bool m_activated = false;
 };

@@ -177,6 +177,22 @@ private slots:
         QCOMPARE(cell(0, Total), QString("90"));
     }
 
+    // A lecturer code may be shorter than three characters: the blanks that
+    // follow it in the entry are not part of it.
+    void aShortLecturerCodeFindsItsCourses() {
+        folder->exec("insert into Dosen (KodeDsn, NamaDsn) values ('D3', 'BUDI SANTOSO')");
+        folder->exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
+                     "('D3', '1102', 'MI1B')");
+        screen->close();
+        openScreen();
+        pick("Combo1", "D3     BUDI SANTOSO");
+        QCOMPARE(combo("Combo2")->count(), 1);
+        pick("Combo2", "1102     BASIS DATA");
+        QCOMPARE(combo("Combo3")->count(), 1);
+        pick("Combo3", "MI1B");
+        QCOMPARE(jumlah(), QString("1"));
+    }
+
     // The keyboard alone: an arrow key picks each box's first entry, Tab
     // walks the boxes, the two buttons and into the grid, and marks typed down
     // a column move from student to student.
@@ -208,6 +224,34 @@ private slots:
                  QStringList({"2501001|0|0|0|90|36|E|GAGAL", "2501002|0|0|0|60|24|E|GAGAL",
                               "2501003|0|0|0|75|30|E|GAGAL"}));
         QVERIFY(messages().isEmpty());
+
+        // Shift+Tab walks the same order back: from the grid to "Simpan", and
+        // on round to the grid again.
+        const char* back[] = {"CmdTutup", "CmdSimpanData", "Combo3", "Combo2",
+                              "Combo1",   "CmdBatal",      "DataGrid1"};
+        for (const char* name : back) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QWidget* focus = QApplication::focusWidget();
+            while (focus && focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            QCOMPARE(focus ? focus->objectName() : QString(), QString(name));
+        }
+    }
+
+    // The window is modal: coming back to it from another program is no new
+    // activation, so the class stays shown with the marks typed into it.
+    void comingBackFromAnotherProgramKeepsTheClass() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        const QStringList typed = worksheet();
+        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(type);
+            QApplication::sendEvent(screen, &event);
+        }
+        QCOMPARE(worksheet(), typed);
+        QCOMPARE(grid()->model()->rowCount(), 3);
+        QCOMPARE(cell(1, Total), QString("45"));
+        QCOMPARE(jumlah(), QString("3"));
     }
 
     void markAbove100WarnsAndStays_data() {
