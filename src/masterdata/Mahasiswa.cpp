@@ -156,12 +156,14 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     resize(940, 620);
     tovarin::ui::centerOnScreen(this);
 
+    // The box is made editable before the tab order is set, so that Shift+Tab
+    // walks the order back through it too.
+    tovarin::ui::setupCombo(
+        CBJurusan, [this] { CBJurusan_Click(); }, [this](int& k) { CBJurusan_KeyPress(k); });
     setTabOrder(CBJurusan, TNIM);
     setTabOrder(TNIM, TNama);
     setTabOrder(TNama, Command1);
 
-    tovarin::ui::setupCombo(
-        CBJurusan, [this] { CBJurusan_Click(); }, [this](int& k) { CBJurusan_KeyPress(k); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

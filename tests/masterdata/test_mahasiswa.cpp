@@ -97,6 +97,22 @@ private slots:
         tovarin::masterdata::setClock({});
     }
 
+    // Tab and Shift+Tab walk between the department box and the name (the
+    // number is made, not typed) in both directions.
+    void tabOrderBothWays() {
+        open();
+        click(button("Command1"));
+        QTRY_VERIFY(jurusan()->hasFocus());
+        pick("MI");
+        QVERIFY(!box("TNIM")->isEnabled());
+        box("TNama")->setFocus();
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        QTest::keyClick(box("TNama"), Qt::Key_Backtab);
+        QTRY_VERIFY(jurusan()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(box("TNama")->hasFocus());
+    }
+
     // The class follows the number of the department's students stored before.
     void placement_data() {
         QTest::addColumn<int>("count");
