@@ -5,6 +5,7 @@
 #include "printing/ReportControl.h"
 #include "toolkit/EnterClicksButton.h"
 #include "toolkit/Guard.h"
+#include "toolkit/MenuBarKeys.h"
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
 #include "toolkit/StatusBar.h"
@@ -81,6 +82,8 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
 
     setCentralWidget(new MenuBackground(this));
     buildMenus();
+    // F10 or Alt alone opens the first menu; the captions carry no letters.
+    tovarin::ui::MenuBarKeys::install(this);
     resize(960, 640);
     tovarin::ui::centerOnScreen(this);
 }

@@ -437,11 +437,29 @@ void Adodc::Delete() {
         CancelUpdate();
         return;
     }
-    m_conn.Execute(QStringLiteral("delete from ") + m_source.table +
-                       QStringLiteral(" where rowid = ?"),
-                   {m_keys[size_t(m_current)]});
+    const int row = m_current;
+    if (!m_loaded[size_t(row)])
+        loadPage(row / PageSize);
+    // Only the row that was read goes: same key, and its columns as they were
+    // read (changes not yet stored are not in the table).
+    const QVariantList read = m_changed.isEmpty() ? m_values[size_t(row)] : m_original;
+    QStringList checks{QStringLiteral("rowid = ?")};
+    data::Params params{m_keys[size_t(row)]};
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!isWritable(f))
+            continue;
+        checks << quoted(m_fields[f]) + QStringLiteral(" is ?");
+        params << read.value(f);
+    }
+    const QString statement = QStringLiteral("delete from ") + m_source.table +
+                              QStringLiteral(" where ") + checks.join(QStringLiteral(" and "));
+    m_conn.Execute(statement, params);
+    if (m_conn.Changes() != 1) {
+        m_original = read;
+        changedElsewhere(row, statement);
+    }
     m_changed.clear();
-    removeRow(m_current);
+    removeRow(row);
     emit currentChanged(m_current);
 }
 

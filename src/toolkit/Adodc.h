@@ -91,6 +91,8 @@ public:
     // stored, a new row nobody typed into is dropped.
     void storePending();
     // Deletes the current row from the table; the next row becomes current.
+    // Only the row that was read is deleted (its columns as they were read);
+    // otherwise it fails as a store does, saying the row was changed elsewhere.
     void Delete();
     bool isChanged() const { return m_new || !m_changed.isEmpty(); }
 

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace tovarin::ui {
 
 namespace {
@@ -133,25 +135,47 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void DataGrid::cellCommitted(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) {
-    // The after-edit handler may move the row or store it, which commits the
-    // open cell again: that cell is being committed already.
+    // Writing may show an error, whose box takes the focus from the editor
+    // and makes it commit again: that cell is being committed already.
     if (m_committing)
         return;
     m_committing = true;
     static_cast<GridDelegate*>(itemDelegate())->writeToModel(editor, model, index);
-    emit afterColEdit(index.column());
     m_committing = false;
+    // After-edit may move the current cell, which would close this editor
+    // while the view still means to close it itself: it waits for the close.
+    m_committedColumn = index.column();
+    if (!indexWidget(index))
+        afterEditorClosed();
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    if (state() != EditingState)
+        afterEditorClosed();
+}
+
+void DataGrid::afterEditorClosed() {
+    const int column = std::exchange(m_committedColumn, -1);
+    if (column >= 0)
+        emit afterColEdit(column);
+}
+
+void DataGrid::commitAndClose(QWidget* editor) {
+    QPointer<QWidget> open = editor;
+    commitData(editor);
+    if (open && state() == EditingState)
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    afterEditorClosed();
 }
 
 bool DataGrid::commitOpenCell() {
     if (m_committing || state() != EditingState)
         return false;
-    QPointer<QWidget> editor = indexWidget(currentIndex());
+    QWidget* editor = indexWidget(currentIndex());
     if (!editor)
         return false;
-    commitData(editor);
-    if (editor && state() == EditingState)
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    commitAndClose(editor);
     return true;
 }
 
@@ -163,10 +187,7 @@ void DataGrid::discardOpenCell() {
 }
 
 void DataGrid::leaveByTab(QWidget* editor, bool forward) {
-    QPointer<QWidget> open = editor;
-    commitData(editor);
-    if (open && state() == EditingState)
-        closeEditor(open, QAbstractItemDelegate::NoHint);
+    commitAndClose(editor);
     focusNextPrevChild(forward);
 }
 

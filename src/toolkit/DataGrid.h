@@ -17,7 +17,10 @@ class GridModel;
 // one left (an error is shown and the grid stays on that row). The key handler
 // sees every character typed into the grid or into an open cell and may
 // replace or discard it; a discarded key never reaches a cell. afterColEdit
-// tells the column of each cell edit the grid has committed to the source.
+// tells the column of each cell edit the grid has committed to the source; it
+// comes once the cell's editor has closed and the grid has the focus back, so
+// a handler may move the current row or column, store the row or show a
+// message.
 //
 // An open cell is committed to the source (after-edit included, as on Enter)
 // before any button of the window runs, however it is pressed (mouse,
@@ -56,6 +59,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyboardSearch(const QString&) override {} // typing never jumps between rows
 
 private:
@@ -68,6 +72,10 @@ private:
     // Tab in an open cell: commit it and leave the grid.
     void leaveByTab(QWidget* editor, bool forward);
     void cellCommitted(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index);
+    // Closes the open cell after committing it.
+    void commitAndClose(QWidget* editor);
+    // Runs after-edit for a committed cell whose editor has closed.
+    void afterEditorClosed();
     friend class GridDelegate;
 
     QPointer<Adodc> m_source;
@@ -77,6 +85,7 @@ private:
     bool m_dispatching = false;
     bool m_syncing = false;
     bool m_committing = false; // a cell's text is being written to the source
+    int m_committedColumn = -1; // committed, after-edit not yet run
 };
 
 } // namespace tovarin::ui

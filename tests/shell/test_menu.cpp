@@ -198,6 +198,113 @@ private slots:
         QVERIFY(!ScreenRegistry::instance().window("mndaftarher"));
     }
 
+    // F10 or Alt pressed and released alone opens the first menu that can be
+    // used; the arrows and Enter choose from there, Escape closes it first.
+    void menusFromTheKeyboard_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("F10") << "F10" << "ADMINISTRATOR";
+        QTest::newRow("Alt alone") << "Alt" << "ADMINISTRATOR";
+        QTest::newRow("F10, restricted") << "F10" << "OPERATOR";
+        QTest::newRow("Alt alone, restricted") << "Alt" << "OPERATOR";
+    }
+    void menusFromTheKeyboard() {
+        QFETCH(QString, opener);
+        QFETCH(QString, status);
+        const bool administrator = status == "ADMINISTRATOR";
+        for (const char* item : {"mnmahasiswa", "mnawal", "mnolahnilai"})
+            registerScreen(item, false);
+        menu->setOperator("BUDI", status);
+        QMenuBar* bar = menu->menuBar();
+        auto open = [&] {
+            if (opener == "F10") {
+                QTest::keyClick(menu, Qt::Key_F10);
+            } else {
+                QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(menu, Qt::Key_Alt);
+            }
+        };
+        auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+        auto marked = [&] { return bar->activeAction() ? bar->activeAction()->objectName() : ""; };
+        auto key = [&](Qt::Key k) {
+            QWidget* to = popup() ? static_cast<QWidget*>(popup()) : menu.data();
+            QTest::keyClick(to, k);
+        };
+
+        // Alt held for a chord opens nothing.
+        QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(menu, Qt::Key_X, Qt::AltModifier);
+        QTest::keyRelease(menu, Qt::Key_Alt);
+        QVERIFY(!popup());
+        QVERIFY(!bar->activeAction());
+
+        open();
+        if (administrator) {
+            QTRY_VERIFY(popup());
+            QCOMPARE(popup()->objectName(), QString("mnmaster"));
+            QCOMPARE(popup()->activeAction()->objectName(), QString("mnpemakai"));
+            key(Qt::Key_Down);
+            QCOMPARE(popup()->activeAction()->objectName(), QString("mnmahasiswa"));
+            // Escape closes the menu and leaves the program running.
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!popup());
+            QCOMPARE(Program::endCount(), 0);
+            open();
+            QTRY_VERIFY(popup());
+            key(Qt::Key_Down);
+            key(Qt::Key_Return);
+            QTRY_COMPARE(windowsNamed("screen_mnmahasiswa"), 1);
+            QVERIFY(!popup());
+            ScreenRegistry::instance().window("mnmahasiswa")->close();
+            menu->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(menu));
+            open();
+            QTRY_VERIFY(popup());
+            // Right goes across the menu bar: "Updating", then the command.
+            key(Qt::Key_Right);
+            QTRY_COMPARE(popup()->objectName(), QString("mnupdating"));
+            key(Qt::Key_Right);
+            QTRY_VERIFY(!popup());
+        }
+        // Without the two menus the first entry is the command "Cetak Berkas
+        // Awal", marked on the bar.
+        QCOMPARE(marked(), QString("mnawal"));
+        QVERIFY(!popup());
+        key(Qt::Key_Right);
+        QTRY_VERIFY(popup());
+        QCOMPARE(popup()->objectName(), QString("mnnilai"));
+        QCOMPARE(popup()->activeAction()->objectName(), QString("mnolahnilai"));
+        key(Qt::Key_Left);
+        QTRY_VERIFY(!popup());
+        QCOMPARE(marked(), QString("mnawal"));
+        key(Qt::Key_Escape);
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(Program::endCount(), 0);
+        open();
+        if (administrator) {
+            // Left from the first menu goes round to the last entry, "Keluar".
+            QTRY_VERIFY(popup());
+            key(Qt::Key_Left);
+            QTRY_VERIFY(!popup());
+            QCOMPARE(marked(), QString("mnkeluar"));
+            key(Qt::Key_Right);
+            key(Qt::Key_Right);
+            key(Qt::Key_Right);
+        }
+        QTRY_COMPARE(marked(), QString("mnawal"));
+        key(Qt::Key_Return);
+        QCOMPARE(windowsNamed("screen_mnawal"), 1);
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(windowsNamed("screen_mnmahasiswa"), 0);
+
+        // With the menus closed, Escape on the main window still ends the program.
+        ScreenRegistry::instance().window("mnawal")->close();
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QCOMPARE(Program::endCount(), 1);
+    }
+
     void keluarEndsTheProgram() {
         action("mnkeluar")->trigger();
         QCOMPARE(Program::endCount(), 1);

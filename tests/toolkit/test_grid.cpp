@@ -4,6 +4,7 @@
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/GridModel.h"
+#include "toolkit/Guard.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/RecordSource.h"
@@ -359,6 +360,59 @@ private slots:
         Recordset rs;
         rs.Open("select count(*) as n from Mahasiswa where NamaMhs = 'ANDINI'", c);
         QCOMPARE(rs.Field("n").toInt(), 0);
+    }
+
+    // Delete removes exactly the row that was read, or says why not.
+    void rowChangedUnderneathIsNotDeleted_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("deletable");
+        QTest::newRow("as read") << "" << false << true;
+        QTest::newRow("edited here, not yet stored") << "" << true << true;
+        QTest::newRow("a column not shown changed")
+            << "update Mahasiswa set SMT2 = 4 where NIM = '2401001'" << false << true;
+        QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false
+                                 << false;
+        QTest::newRow("deleted, key given to a new row")
+            << "delete from Mahasiswa where NIM = '2401001'; insert into Mahasiswa (rowid, NIM, "
+               "NamaMhs, Kelas) values (2, '2409999', 'EKO', 'MI1A')"
+            << false << false;
+        QTest::newRow("a column changed") << "update Mahasiswa set SMT1 = 4 where NIM = '2401001'"
+                                          << true << false;
+    }
+    void rowChangedUnderneathIsNotDeleted() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, edited);
+        QFETCH(bool, deletable);
+        openClass("MI1A");
+        showGrid();
+        QCOMPARE(source->Text("NIM"), QString("2401001"));
+        if (!meanwhile.isEmpty())
+            for (const QString& statement : meanwhile.split("; "))
+                folder->exec(statement);
+        if (edited)
+            source->setField("NamaMhs", "ANDINI");
+        QSignalSpy reread(source.get(), &Adodc::refreshed);
+        const bool done = guarded(grid.get(), [&] { source->Delete(); });
+        QCOMPARE(done, deletable);
+        QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI"));
+        QCOMPARE(stored("2409999", "NamaMhs"), meanwhile.contains("2409999") ? "EKO" : "<none>");
+        if (deletable) {
+            QCOMPARE(MessageBox::messages().size(), 0);
+            QCOMPARE(stored("2401001", "NamaMhs"), QString("<none>"));
+            QCOMPARE(source->RecordCount(), 2);
+            QCOMPARE(source->Text("NIM"), QString("2401002"));
+            return;
+        }
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
+        QCOMPARE(stored("2401001", "NamaMhs"), meanwhile.startsWith("update") ? "ANDI" : "<none>");
+        QVERIFY(!source->isChanged());
+        // The grid reads the table again.
+        QTRY_COMPARE(reread.count(), 1);
+        const bool gone = meanwhile.startsWith("delete") && !meanwhile.contains("2409999");
+        QCOMPARE(source->RecordCount(), gone ? 2 : 3);
+        QCOMPARE(source->Text("NIM"), meanwhile.startsWith("update") ? "2401001" : "2401002");
     }
 
     // The grid's source has a connection of its own: a transaction held on

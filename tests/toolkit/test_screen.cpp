@@ -272,34 +272,69 @@ private slots:
         QCOMPARE(stored("2401002"), QString("BUDI"));
     }
 
-    // The grid windows compute the row after a mark and move on down the same
-    // column; Tab then leaves the grid as well.
-    void afterEditMovesOnDownTheSameColumn_data() {
+    // The grid windows compute the row after a mark and move on (down the
+    // same column, or to another column), at times after a message; the cell
+    // has closed cleanly by then and the focus is in the grid on the new cell,
+    // unless Tab takes it on to the next control.
+    void afterEditMovesTheCurrentCell_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("Enter, next row") << int(Qt::Key_Return) << "row" << false << 1 << 1;
+        QTest::newRow("Tab, next row") << int(Qt::Key_Tab) << "row" << false << 1 << 1;
+        QTest::newRow("Enter, other column") << int(Qt::Key_Return) << "column" << false << 0 << 0;
+        QTest::newRow("Enter, message, next row") << int(Qt::Key_Return) << "row" << true << 1 << 1;
+        QTest::newRow("Enter, message, other column")
+            << int(Qt::Key_Return) << "column" << true << 0 << 0;
     }
-    void afterEditMovesOnDownTheSameColumn() {
+    void afterEditMovesTheCurrentCell() {
         QFETCH(int, key);
+        QFETCH(QString, move);
+        QFETCH(bool, message);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QTest::failOnWarning(QRegularExpression("editor that does not belong"));
         showScreen();
+        std::unique_ptr<BoxAnswerer> answerer;
+        if (message) {
+            MessageBox::setRecording(false);
+            answerer = std::make_unique<BoxAnswerer>();
+        }
         DataGrid* grid = screen->DataGrid1;
         int edits = 0;
-        connect(grid, &DataGrid::afterColEdit, this, [&](int column) {
+        connect(grid, &DataGrid::afterColEdit, this, [&](int edited) {
             ++edits;
-            QCOMPARE(column, 1);
+            QCOMPARE(edited, 1);
+            QVERIFY(!grid->isEditing());
             screen->Adodc1->setField("NamaMhs", screen->Adodc1->Text("NamaMhs") + " S");
-            screen->Adodc1->MoveNext();
+            if (message)
+                MessageBox::ok(screen.get(), "Nilai maksimal adalah 100");
+            if (move == "row")
+                screen->Adodc1->MoveNext();
+            else
+                grid->setCol(0);
         });
         typeIntoFirstName("ANDINI");
         QTest::keyClick(grid->focusWidget(), Qt::Key(key));
         QTRY_COMPARE(edits, 1);
         QTRY_VERIFY(!grid->isEditing());
+        if (message)
+            QCOMPARE(answerer->texts, QStringList({"Nilai maksimal adalah 100"}));
+        QCOMPARE(grid->Row(), row);
+        QCOMPARE(grid->Col(), column);
+        QCOMPARE(screen->Adodc1->currentRow(), row);
+        if (key == Qt::Key_Tab)
+            QTRY_VERIFY(screen->CmdSimpan->hasFocus());
+        else
+            QTRY_VERIFY(grid->hasFocus());
+        screen->Adodc1->Update();
         QCOMPARE(stored("2401001"), QString("ANDINI S"));
-        QCOMPARE(grid->Row(), 1);
-        QCOMPARE(grid->Col(), 1);
-        QCOMPARE(screen->CmdSimpan->hasFocus(), key == Qt::Key_Tab);
         QTest::qWait(20);
         QCOMPARE(edits, 1);
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(grid->Row(), row);
     }
 
     void tabLeavesTheGrid() {
