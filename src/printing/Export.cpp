@@ -182,7 +182,12 @@ private:
         m_captionsPending = false;
     }
 
+    // The letterhead heads the sheet once, also where the page repeats it for
+    // each student.
     void letterhead() {
+        if (m_letterheadDone)
+            return;
+        m_letterheadDone = true;
         const Letterhead& k = m_doc.letterhead;
         auto add = [this](const QString& s, bool bold) {
             if (!s.trimmed().isEmpty())
@@ -259,6 +264,7 @@ private:
     sheets::Sheet m_sheet;
     QSet<std::pair<int, int>> m_headersDone;
     bool m_captionsPending = false;
+    bool m_letterheadDone = false;
     bool m_newGroup = false;
 };
 
