@@ -151,6 +151,24 @@ private:
         elements(band, at, page);
     }
 
+    // A lone number standing under a table column (a column's total) goes
+    // into that column's cell, as the page shows it.
+    void underItsColumn(const Element& e, const Placement& at, Row& line) const {
+        if (e.text.parts.size() != 1 || !isNumericPart(e.text.parts[0], m_doc, at))
+            return;
+        const double middle = e.x + e.w / 2;
+        double x = m_doc.report.columnsX;
+        for (size_t c = 0; c < m_doc.report.columns.size(); ++c) {
+            const double right = x + m_doc.report.columns[c].width;
+            if (middle >= x && middle < right) {
+                while (line.size() < c)
+                    line.push_back(Cell::empty());
+                return;
+            }
+            x = right;
+        }
+    }
+
     static bool hasTable(const Band& band, Element::Kind kind) {
         return std::any_of(band.elements.begin(), band.elements.end(),
                            [kind](const Element& e) { return e.kind == kind; });
@@ -164,7 +182,12 @@ private:
         m_captionsPending = false;
     }
 
+    // The letterhead heads the sheet once, also where the page repeats it for
+    // each student.
     void letterhead() {
+        if (m_letterheadDone)
+            return;
+        m_letterheadDone = true;
         const Letterhead& k = m_doc.letterhead;
         auto add = [this](const QString& s, bool bold) {
             if (!s.trimmed().isEmpty())
@@ -208,6 +231,7 @@ private:
                 if (std::abs(e->y - lineY) >= 1.0)
                     flush();
                 lineY = e->y;
+                underItsColumn(*e, at, line);
                 textCells(e->text, m_doc, at, page, line);
                 break;
             case Element::Kind::Letterhead:
@@ -240,6 +264,7 @@ private:
     sheets::Sheet m_sheet;
     QSet<std::pair<int, int>> m_headersDone;
     bool m_captionsPending = false;
+    bool m_letterheadDone = false;
     bool m_newGroup = false;
 };
 

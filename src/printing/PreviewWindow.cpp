@@ -91,6 +91,10 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     bar->addSeparator();
     m_close = bar->addAction(QStringLiteral("&Tutup"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    // A tool button shows its underlined letter but does not take Alt with
+    // it, so each command with one gets it as a shortcut of its own.
+    for (QAction* a : {m_print, m_pdf, m_excel, m_close})
+        a->setShortcuts(a->shortcuts() << QKeySequence::mnemonic(a->text()));
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status);

@@ -220,7 +220,7 @@ private:
         if (s.isEmpty())
             return;
         if (wrap) {
-            m_p.drawText(r, int(align | Qt::AlignTop | Qt::TextWordWrap), s);
+            wrapped(r, s, align);
             return;
         }
         const QFontMetricsF fm(m_p.font(), m_p.device());
@@ -250,6 +250,30 @@ private:
             sfm.horizontalAdvance(s) > r.width() ? sfm.elidedText(s, Qt::ElideRight, r.width()) : s;
         m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         m_p.setFont(original);
+    }
+
+    // Wrapped between words; what still does not fit its box is set smaller,
+    // down to a legible size, and past that also broken inside a word.
+    void wrapped(const QRectF& r, const QString& s, Qt::Alignment align) {
+        const QFont original = m_p.font();
+        const double least = std::max(4.0, original.pointSizeF() * minShrink);
+        QFont f = original;
+        auto fits = [&](int flags) {
+            const QRectF b = QFontMetricsF(f, m_p.device()).boundingRect(r, flags, s);
+            return b.width() <= r.width() + 0.5 && b.height() <= r.height() + 0.5;
+        };
+        for (const int wrapping : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
+            const int flags = int(align | Qt::AlignTop) | wrapping;
+            for (double size = original.pointSizeF(); size >= least - 0.01; size -= 0.25) {
+                f.setPointSizeF(std::max(least, size));
+                if (fits(flags) || (wrapping == Qt::TextWrapAnywhere && size - 0.25 < least - 0.01)) {
+                    m_p.setFont(f);
+                    m_p.drawText(r, flags, s);
+                    m_p.setFont(original);
+                    return;
+                }
+            }
+        }
     }
 
     void element(const Element& e, const Placement& at, int page) {

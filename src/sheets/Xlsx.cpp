@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tovarin::sheets {
 
@@ -131,10 +131,13 @@ void writeXlsx(const std::vector<Sheet>& sheets, const QString& path) {
             throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis (%1)")
                                        .arg(QString::fromUtf8(lxw_strerror(e))));
     }
-    if (std::rename(QFile::encodeName(tempPath).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis"));
-    temp.setAutoRemove(false);
+    // The workbook takes its name through QSaveFile, which gives it the
+    // permissions of any new file (the scratch file is the owner's only).
+    QFile written(tempPath);
+    QSaveFile file(target.absoluteFilePath());
+    if (!written.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly) ||
+        file.write(written.readAll()) != written.size() || !file.commit())
+        throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
 }
 
 } // namespace tovarin::sheets

@@ -79,6 +79,34 @@ private slots:
         QVERIFY(!hasText(s, "Halaman"));
     }
 
+    // A column's total stands in that column, as on the page: the SKS and
+    // the points of a transcript under their captions. The letterhead of a
+    // document that is one per student heads the sheet once.
+    void totalsStandUnderTheirColumns() {
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc =
+            test::build(f, "Nilai Transkrip.rpt", "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'");
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        const sheets::Row captions = rowStarting(s, "No");
+        const sheets::Row total = rowStarting(s, "Jumlah");
+        QVERIFY(!captions.empty() && !total.empty());
+        // One transcript a student, the letterhead once at the top.
+        int letterheads = 0;
+        for (const sheets::Row& r : s.rows)
+            letterheads += !r.empty() && r[0].text == doc->letterhead.value("nama");
+        QCOMPARE(letterheads, 1);
+        QCOMPARE(s.rows.at(0).at(0).text, doc->letterhead.value("nama"));
+        for (const QString caption : {QString("SKS"), QString("Mutu")}) {
+            size_t c = 0;
+            while (c < captions.size() && captions[c].text != caption)
+                ++c;
+            QVERIFY2(c < total.size() && total[c].kind == Cell::Kind::Number,
+                     qPrintable(caption));
+        }
+    }
+
     void emptySelectionGivesTheHeadingAndTheNote() {
         TestFolder f;
         test::copyShippedReports(f);

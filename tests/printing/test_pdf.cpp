@@ -111,6 +111,31 @@ private slots:
             QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
     }
 
+    // A name as long as the table holds, without a space to wrap at, shows
+    // in full in a box that wraps: set smaller, or broken inside the word.
+    void longestNameShowsInFull() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        const QString name(30, QLatin1Char('W'));
+        f.exec("update Mahasiswa set NamaMhs = ? where NIM = '2501001'", {name});
+        const auto doc = test::build(f, "KTM.rpt", "{Mahasiswa.NIM}='2501001'");
+        const QString pdf = f.path() + "/out.pdf";
+        printing::writePdf(*doc, pdf);
+        // Every piece of it left of the photo box (12 mm margin + 65 mm).
+        QProcess p;
+        p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression word("xMax=\"([0-9.]+)\"[^>]*>(W+)</word>");
+        QString shown;
+        for (const auto& m : word.globalMatch(boxes)) {
+            QVERIFY2(m.captured(1).toDouble() <= 77 / 25.4 * 72, qPrintable(m.captured(0)));
+            shown += m.captured(2);
+        }
+        QCOMPARE(shown, name);
+    }
+
     // The demo college through the formulas the print windows build: the
     // texts an office checks by hand on the page it expects them.
     void demoCollegeThroughTheWindows_data() {

@@ -5,8 +5,10 @@
 #include "toolkit/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tovarin;
@@ -154,6 +156,42 @@ private slots:
         QVERIFY(view->widget()->width() <= view->viewport()->width() &&
                 view->widget()->width() > view->viewport()->width() - 60);
         preview->close();
+    }
+
+    // Every command of the preview is reached from the keyboard: the letter
+    // underlined in its caption, with Alt, opens it.
+    void commandsAnswerTheirUnderlinedLetter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Cetak") << int(Qt::Key_C) << "Cetak";
+        QTest::newRow("Simpan sebagai PDF") << int(Qt::Key_S) << "Simpan sebagai PDF";
+        QTest::newRow("Simpan sebagai Excel") << int(Qt::Key_E) << "Simpan sebagai Excel";
+    }
+    void commandsAnswerTheirUnderlinedLetter() {
+        QFETCH(int, key);
+        QFETCH(QString, dialog);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(run(cr, data::applicationFolder() + "\\Nilai Kelas.rpt",
+                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
+        printing::PreviewWindow* preview = cr.preview();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QString opened;
+        QTimer::singleShot(0, preview, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->windowTitle();
+                modal->close();
+            }
+        });
+        QTest::keyClick(preview, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(opened, dialog);
+        preview->activateWindow();
+        QTRY_VERIFY(preview->isActiveWindow());
+        QTest::keyClick(preview, Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(!cr.preview());
     }
 
     void formulaIsKeptUntilSetAgain() {

@@ -101,6 +101,16 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"nilai.xlsx"}));
     }
 
+    // A workbook is a file to pass on: it gets the permissions of any new
+    // file the program writes, as the CSV beside it does.
+    void xlsxIsReadableLikeTheCsv() {
+        QTemporaryDir dir;
+        writeXlsx({Sheet{}}, dir.filePath("nilai.xlsx"));
+        writeCsv({Sheet{}}, dir.filePath("nilai.csv"));
+        QCOMPARE(QFile::permissions(dir.filePath("nilai.xlsx")),
+                 QFile::permissions(dir.filePath("nilai.csv")));
+    }
+
     void xlsxIntoAFolderThatDoesNotExistFails() {
         QVERIFY_THROWS_EXCEPTION(SheetError, writeXlsx({Sheet{}}, "/nonexistent/folder/x.xlsx"));
     }
