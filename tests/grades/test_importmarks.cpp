@@ -152,6 +152,8 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("named");
         QTest::newRow("NIM of another class") << QByteArray("2501099;1;2;3;4\n") << "line 1: NIM 2501099";
+        QTest::newRow("a first import without the whole class")
+            << QByteArray("2501001;1;2;3;4\n2501003;1;2;3;4\n") << "all its 3 students; missing: 2501002";
         QTest::newRow("unknown NIM") << QByteArray("2501001;1;2;3;4\n9999999;1;2;3;4\n")
                                      << "line 2: NIM 9999999";
         QTest::newRow("mark above 100") << QByteArray("2501001;1;2;3;101\n") << "line 1: the UAS mark";

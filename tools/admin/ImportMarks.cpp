@@ -128,6 +128,22 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
             grades::Hitunghasil(row);
             rows.push_back(row);
         }
+        // A course and class without stored grades are stored for the whole
+        // class at once, as the grade screen saves every student of the class;
+        // a student left out could never be given a grade of it afterwards.
+        if (storedRows.isEmpty()) {
+            QStringList missing;
+            for (auto it = students.cbegin(); it != students.cend(); ++it)
+                if (!seen.contains(it.key()))
+                    missing << it.key();
+            missing.sort();
+            if (!missing.isEmpty())
+                problems << QStringLiteral("%1: the class's first grades of %2 are stored for all "
+                                           "its %3 students; missing: %4")
+                                .arg(file, course)
+                                .arg(students.size())
+                                .arg(missing.join(QStringLiteral(", ")));
+        }
         if (!problems.isEmpty()) {
             for (const QString& p : problems)
                 err() << p << Qt::endl;
