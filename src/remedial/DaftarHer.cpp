@@ -108,13 +108,19 @@ void DaftarHer::Form_Load() {
     Module1::BukaKoneksi();
 }
 
-// Every activation empties the grid and the NIM; the student's labels and
-// failed courses stay as they were.
+// Opening the window empties the grid and the NIM; the student's labels and
+// failed courses stay as they were. Coming back to the window later, from
+// another window or another program, leaves the NIM and the codes typed into
+// the grid; only the count of failed courses is shown again. A save and
+// "Batal" empty the window themselves.
 void DaftarHer::Form_Activate() {
-    Module1::BukaKoneksi();
-    tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
-    TabelKosong();
-    TxtNIM->clear();
+    if (!m_activated) {
+        m_activated = true;
+        Module1::BukaKoneksi();
+        tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
+        TabelKosong();
+        TxtNIM->clear();
+    }
     JmlList->setText(QString::number(List1->count()));
 }
 

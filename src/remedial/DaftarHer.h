@@ -52,4 +52,6 @@ private:
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
+
+    bool m_activated = false;
 };

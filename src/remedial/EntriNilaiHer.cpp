@@ -101,8 +101,14 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     connect(CmdTutup, &QPushButton::clicked, this, &EntriNilaiHer::CmdTutup_Click);
 }
 
-// Every activation empties the grid and the course code.
+// Opening the window empties the grid and the course code. The window is
+// modal, so it becomes active again only when the operator comes back from
+// another program: that leaves the course and the marks typed into the grid.
+// A save and "Batal" empty the window themselves.
 void EntriNilaiHer::Form_Activate() {
+    if (m_activated)
+        return;
+    m_activated = true;
     Module1::BukaKoneksi();
     tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();

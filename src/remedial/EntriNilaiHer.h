@@ -49,4 +49,6 @@ private:
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
+
+    bool m_activated = false;
 };

@@ -186,6 +186,22 @@ private slots:
                  QString("9999,1103"));
     }
 
+    // Coming back to the window leaves what was typed; only the count of
+    // failed courses is shown again.
+    void comingBackKeepsTheNimAndTheCodes() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1101");
+        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(type);
+            QApplication::sendEvent(window, &event);
+        }
+        QCOMPARE(nimBox()->text(), QString("2501001"));
+        QCOMPARE(cell(grid(), 0, 1), QString("1101"));
+        QCOMPARE(label("JmlList"), QString::number(list()->count()));
+        click("CmdSimpan");
+        QCOMPARE(registrations("2501001"), 1);
+    }
+
     void saveNeedsNimAndCodes() {
         click("CmdSimpan");
         QCOMPARE(lastMessage(), QString("Data Belum Lengkap"));

@@ -149,6 +149,21 @@ private slots:
         QCOMPARE(stored("Ket", "2501001").toString(), QString("MEMUASKAN"));
     }
 
+    // The window is modal: coming back to it from another program leaves the
+    // course and the marks typed into the grid.
+    void comingBackFromAnotherProgramKeepsTheMarks() {
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(type);
+            QApplication::sendEvent(window, &event);
+        }
+        QCOMPARE(codeBox()->text(), QString("1101"));
+        QCOMPARE(cell(grid(), 0, 3), QString("80"));
+        click("CmdSimpan");
+        QCOMPARE(marks(), 1);
+    }
+
     // A student who did not fail, or is not in the list, is still given the mark.
     void rowWithoutMarkIsSkipped() {
         enterCode("1101");
