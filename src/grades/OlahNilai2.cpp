@@ -199,9 +199,8 @@ void OlahNilai2::Form_Activate() {
     // The window is modal, so it becomes active once, when it opens. Coming
     // back to it from another program is no new activation: the class shown
     // and the marks typed into it stay. A save runs the steps itself.
-    if (m_activated)
+    if (!isFirstActivation())
         return;
-    m_activated = true;
     Aktivasi();
 }
 

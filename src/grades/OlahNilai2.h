@@ -60,6 +60,4 @@ private:
     QPushButton* CmdSimpanData;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
-
-    bool m_activated = false;
 };

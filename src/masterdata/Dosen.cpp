@@ -194,9 +194,8 @@ void Dosen::Form_Load() {
 // The grids are bound and the working table prepared once, when the window
 // is first activated; the reference lists then stay as they were read.
 void Dosen::Form_Activate() {
-    if (m_activated)
+    if (!isFirstActivation())
         return;
-    m_activated = true;
     Module1::BukaKoneksi();
     const struct {
         Adodc* source;

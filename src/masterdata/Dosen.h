@@ -71,6 +71,4 @@ private:
     tovarin::ui::DataGrid* DataGrid2;
     tovarin::ui::Adodc* Adodc3;
     tovarin::ui::DataGrid* DataGrid3;
-
-    bool m_activated = false;
 };

@@ -114,8 +114,7 @@ void DaftarHer::Form_Load() {
 // the grid; only the count of failed courses is shown again. A save and
 // "Batal" empty the window themselves.
 void DaftarHer::Form_Activate() {
-    if (!m_activated) {
-        m_activated = true;
+    if (isFirstActivation()) {
         Module1::BukaKoneksi();
         tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
         TabelKosong();

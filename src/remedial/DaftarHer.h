@@ -52,6 +52,4 @@ private:
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
-
-    bool m_activated = false;
 };

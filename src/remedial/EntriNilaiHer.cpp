@@ -106,9 +106,8 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
 // another program: that leaves the course and the marks typed into the grid.
 // A save and "Batal" empty the window themselves.
 void EntriNilaiHer::Form_Activate() {
-    if (m_activated)
+    if (!isFirstActivation())
         return;
-    m_activated = true;
     Module1::BukaKoneksi();
     tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();

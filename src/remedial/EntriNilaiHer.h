@@ -49,6 +49,4 @@ private:
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
-
-    bool m_activated = false;
 };

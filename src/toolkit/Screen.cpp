@@ -104,8 +104,10 @@ bool Screen::event(QEvent* event) {
         const ActivationWatch* watch = ActivationWatch::instance();
         const bool fresh = m_shown;
         m_shown = false;
-        if (fresh || !watch || !watch->handedBackTo(this))
+        if (fresh || !watch || !watch->handedBackTo(this)) {
+            ++m_activations;
             guarded(this, [this] { Form_Activate(); });
+        }
     }
     return QWidget::event(event);
 }

@@ -31,6 +31,10 @@ public:
 protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
+    // Inside Form_Activate: whether this is the window's first activation, the
+    // one that follows its opening. Windows that prepare their grids only when
+    // they open (and keep what was typed when the operator comes back) ask it.
+    bool isFirstActivation() const { return m_activations == 1; }
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -42,6 +46,7 @@ private:
 
     bool m_loaded = false;
     bool m_shown = false; // shown and not yet activated since
+    int m_activations = 0;
     bool m_closeDiscards = false;
 };
 
