@@ -1,203 +1,59 @@
 #include "Connection.h"
 
 #include "ConnectionString.h"
-#include "Dialect.h"
-#include "Handle.h"
-#include "History.h"
-
-#include <QFileInfo>
+#include "SqliteEngine.h"
 
 #include <atomic>
 
 namespace tovarin::data {
 
 namespace {
-std::atomic<int> busyTimeoutMs{3000};
+std::atomic<int> busyTimeout{3000};
 
-QString engineMessage(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+DbError notOpen(const QString& statement) {
+    return DbError(DbError::Kind::Statement, statement,
+                   QStringLiteral("koneksi database belum dibuka"));
 }
 } // namespace
-
-namespace detail {
-
-Handle::~Handle() {
-    prepared.clear();
-    if (db)
-        sqlite3_close_v2(db);
-}
-
-void fail(Handle& handle, const QString& statement) {
-    throw DbError(DbError::Kind::Statement, statement, engineMessage(handle.db));
-}
-
-Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
-                  const Params& params) {
-    Statement stmt = compile(handle, sql, shownText);
-    bind(handle, stmt.get(), shownText, params);
-    return stmt;
-}
-
-Statement compile(Handle& handle, const QString& sql, const QString& shownText) {
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle.db, utf8.constData(), int(utf8.size()), &raw, nullptr) !=
-        SQLITE_OK)
-        fail(handle, shownText);
-    Statement stmt(raw);
-    if (!stmt)
-        throw DbError(DbError::Kind::Statement, shownText, QStringLiteral("empty statement"));
-    return stmt;
-}
-
-sqlite3_stmt* prepareCached(Handle& handle, const QString& sql, const QString& shownText,
-                            const Params& params) {
-    auto found = handle.prepared.find(sql);
-    if (found == handle.prepared.end()) {
-        constexpr size_t kept = 64;
-        if (handle.prepared.size() >= kept)
-            handle.prepared.clear();
-        found = handle.prepared.emplace(sql, compile(handle, sql, shownText)).first;
-    }
-    sqlite3_stmt* raw = found->second.get();
-    sqlite3_reset(raw);
-    sqlite3_clear_bindings(raw);
-    bind(handle, raw, shownText, params);
-    return raw;
-}
-
-void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params) {
-    const int expected = sqlite3_bind_parameter_count(raw);
-    if (expected != params.size())
-        throw DbError(
-            DbError::Kind::Usage, shownText,
-            QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(expected));
-    for (int i = 0; i < expected; ++i) {
-        const QVariant& v = params[i];
-        int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            rc = sqlite3_bind_null(raw, i + 1);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int64(raw, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(raw, i + 1, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob64(raw, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            if (v.isNull() && v.typeId() != QMetaType::QString) {
-                rc = sqlite3_bind_null(raw, i + 1);
-                break;
-            }
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(raw, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            fail(handle, shownText);
-    }
-}
-
-QVariant columnValue(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                              sqlite3_column_bytes(stmt, column)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
-    default:
-        return QVariant();
-    }
-}
-
-} // namespace detail
 
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
 void Connection::setBusyTimeoutMs(int ms) {
-    busyTimeoutMs = ms;
+    busyTimeout = ms;
+}
+
+int Connection::busyTimeoutMs() {
+    return busyTimeout;
 }
 
 void Connection::Open(const QString& connectionString, const QString&, const QString&) {
+    open(connectionString, engine::Access::ReadWrite);
+}
+
+void Connection::OpenForReports(const QString& connectionString) {
+    open(connectionString, engine::Access::ReportsOnly);
+}
+
+void Connection::open(const QString& connectionString, engine::Access access) {
     Close();
     const ConnectionString cs = ConnectionString::parse(connectionString);
-    const QString path = cs.resolvedPath();
     if (cs.dataSource.isEmpty())
         throw DbError(DbError::Kind::Open, connectionString,
                       QStringLiteral("tidak ada Data Source"));
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw DbError(DbError::Kind::Open, path, QStringLiteral("berkas tidak ditemukan"));
-    if (!info.isFile())
-        throw DbError(DbError::Kind::Open, path, QStringLiteral("bukan berkas"));
+    m_handle = engine::openSqlite(cs.resolvedPath(), access, busyTimeout);
+}
 
-    auto handle = std::make_shared<detail::Handle>();
-    handle->path = path;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg =
-            handle->db ? engineMessage(handle->db) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw DbError(DbError::Kind::Open, path, msg);
-    }
-    sqlite3_extended_result_codes(handle->db, 1);
-    sqlite3_busy_timeout(handle->db, busyTimeoutMs);
-    // Reading the schema proves the file is a database and that it is not
-    // locked by another program.
-    sqlite3_stmt* probe = nullptr;
-    int probeRc =
-        sqlite3_prepare_v2(handle->db, "select count(*) from sqlite_master", -1, &probe, nullptr);
-    if (probeRc == SQLITE_OK)
-        probeRc = sqlite3_step(probe);
-    const QString probeMessage = engineMessage(handle->db);
-    sqlite3_finalize(probe);
-    if (probeRc != SQLITE_ROW)
-        throw DbError(DbError::Kind::Open, path, probeMessage);
-    dialect::registerFunctions(handle->db);
-    // Every change of a stored grade is recorded, whatever statement makes it.
-    history::install(handle->db, path);
-    m_handle = std::move(handle);
+engine::Session& Connection::session() const {
+    if (!m_handle)
+        throw notOpen(QString());
+    return *m_handle;
 }
 
 void Connection::Execute(const QString& statement, const Params& params) {
     if (!m_handle)
-        throw DbError(DbError::Kind::Statement, statement,
-                      QStringLiteral("koneksi database belum dibuka"));
-    sqlite3_stmt* stmt =
-        detail::prepareCached(*m_handle, dialect::translate(statement), statement, params);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        // The message is read before the reset, which would report it again.
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle->db));
-        sqlite3_reset(stmt);
-        throw DbError(DbError::Kind::Statement, statement, message);
-    }
-    sqlite3_reset(stmt);
+        throw notOpen(statement);
+    m_handle->execute(statement, params);
 }
 
 void Connection::Close() {
@@ -209,49 +65,75 @@ bool Connection::IsOpen() const {
 }
 
 int Connection::Changes() const {
-    return m_handle ? sqlite3_changes(m_handle->db) : 0;
+    return m_handle ? m_handle->changes() : 0;
 }
 
 QString Connection::DatabasePath() const {
-    return m_handle ? m_handle->path : QString();
+    return m_handle ? m_handle->filePath() : QString();
+}
+
+QString Connection::Location() const {
+    return m_handle ? m_handle->location() : QString();
+}
+
+QString Connection::EngineName() const {
+    return m_handle ? m_handle->engineName() : QString();
+}
+
+QString Connection::RowKey() const {
+    return session().rowKey();
+}
+
+qlonglong Connection::LastInsertKey(const QString& table) {
+    return session().lastInsertKey(table);
+}
+
+QStringList Connection::TableNames() const {
+    return session().tableNames();
+}
+
+std::vector<engine::ColumnInfo> Connection::TableColumns(const QString& table) const {
+    return session().columns(table);
 }
 
 void Connection::BeginTrans() {
-    Execute(QStringLiteral("begin immediate"));
+    if (!m_handle)
+        throw notOpen(QStringLiteral("begin"));
+    m_handle->begin();
 }
 void Connection::CommitTrans() {
-    Execute(QStringLiteral("commit"));
+    if (!m_handle)
+        throw notOpen(QStringLiteral("commit"));
+    m_handle->commit();
 }
 void Connection::RollbackTrans() {
     if (InTransaction())
-        Execute(QStringLiteral("rollback"));
+        m_handle->rollback();
 }
 
 bool Connection::InTransaction() const {
-    return m_handle && sqlite3_get_autocommit(m_handle->db) == 0;
+    return m_handle && m_handle->inTransaction();
 }
-
-namespace {
-void run(detail::Handle& handle, const char* sql) {
-    if (sqlite3_exec(handle.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        detail::fail(handle, QString::fromLatin1(sql));
-}
-} // namespace
 
 Transaction::Transaction(Connection& connection) : m_handle(connection.handle()) {
     if (!m_handle)
-        throw DbError(DbError::Kind::Statement, QStringLiteral("begin"),
-                      QStringLiteral("koneksi database belum dibuka"));
-    run(*m_handle, "begin immediate");
+        throw notOpen(QStringLiteral("begin"));
+    m_handle->begin();
 }
 
 Transaction::~Transaction() {
-    if (!m_done && sqlite3_get_autocommit(m_handle->db) == 0)
-        sqlite3_exec(m_handle->db, "rollback", nullptr, nullptr, nullptr);
+    if (m_done)
+        return;
+    try {
+        if (m_handle->inTransaction())
+            m_handle->rollback();
+    } catch (const std::exception&) {
+        // A connection that is gone has nothing left to roll back.
+    }
 }
 
 void Transaction::commit() {
-    run(*m_handle, "commit");
+    m_handle->commit();
     m_done = true;
 }
 

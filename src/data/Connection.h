@@ -1,24 +1,20 @@
 #pragma once
 
 #include "DbError.h"
+#include "Engine.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
-
-struct sqlite3;
+#include <vector>
 
 namespace tovarin::data {
 
-using Params = QVariantList;
-
-namespace detail {
-struct Handle; // an open SQLite database, closed when the last user lets go
-}
-
-// A connection to the database file named by a connection string. Every value
+// A connection to the database the connection string names: the SQLite file of
+// its Data Source, or, when the file's folder holds a server setting
+// (ServerSetting.h), the PostgreSQL database that setting names. Every value
 // reaches the engine as a bound parameter ("?" in the statement text).
 class Connection {
 public:
@@ -27,12 +23,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file of the connection string's Data Source. User and password
-    // are accepted for the callers' sake; a file database has none. Throws
-    // DbError (kind Open) with the path and the engine's message when the file
-    // is missing, unreadable, locked or not a database.
+    // Opens the database of the connection string. User and password are
+    // accepted for the callers' sake; the file has none and a server's come
+    // from its setting. Throws DbError (kind Open) with the file or server and
+    // the engine's message when it is missing, unreadable, locked or not a
+    // database.
     void Open(const QString& connectionString, const QString& user = {},
               const QString& password = {});
+    // The same for a report: only selects can run on it.
+    void OpenForReports(const QString& connectionString);
     // Runs one insert, update or delete. Throws DbError (kind Statement).
     void Execute(const QString& statement, const Params& params = {});
     void Close();
@@ -45,15 +44,35 @@ public:
     void RollbackTrans();
     bool InTransaction() const;
 
-    // The file this connection has open (empty when closed).
+    // The file this connection has open (empty when closed or on a server).
     QString DatabasePath() const;
-    std::shared_ptr<detail::Handle> handle() const { return m_handle; }
+    // The file, or the server and database, for messages (empty when closed).
+    QString Location() const;
+    // "SQLite" or "PostgreSQL" (empty when closed).
+    QString EngineName() const;
+    bool OnServer() const { return EngineName() == QLatin1String("PostgreSQL"); }
+
+    // The hidden key that names one row of a table, as a column of a
+    // statement ("select <RowKey()> from T"); every table has it.
+    QString RowKey() const;
+    // The hidden key of the row the last insert into `table` made.
+    qlonglong LastInsertKey(const QString& table);
+    // The tables of the database and the columns of one, spelt as the engine
+    // does; names match without regard to case.
+    QStringList TableNames() const;
+    std::vector<engine::ColumnInfo> TableColumns(const QString& table) const;
+
+    std::shared_ptr<engine::Session> handle() const { return m_handle; }
 
     // How long a statement waits for a lock held by another program.
     static void setBusyTimeoutMs(int ms);
+    static int busyTimeoutMs();
 
 private:
-    std::shared_ptr<detail::Handle> m_handle;
+    void open(const QString& connectionString, engine::Access access);
+    engine::Session& session() const;
+
+    std::shared_ptr<engine::Session> m_handle;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless
@@ -67,7 +86,7 @@ public:
     void commit();
 
 private:
-    std::shared_ptr<detail::Handle> m_handle; // stays valid if the connection is replaced
+    std::shared_ptr<engine::Session> m_handle; // stays valid if the connection is replaced
     bool m_done = false;
 };
 

@@ -10,8 +10,8 @@ std::string describe(DbError::Kind kind, const QString& subject, const QString& 
 }
 } // namespace
 
-DbError::DbError(Kind kind, QString subject, QString engineMessage)
-    : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind),
+DbError::DbError(Kind kind, QString subject, QString engineMessage, Cause cause)
+    : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind), m_cause(cause),
       m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)) {}
 
 QString DbError::message() const {

@@ -10,10 +10,15 @@ namespace tovarin::data {
 class DbError : public std::runtime_error {
 public:
     enum class Kind { Open, Statement, Usage };
+    // Why the engine refused, where the program can tell: another program
+    // holds a lock past the wait limit, two transactions could not both go on,
+    // or the link to the server broke.
+    enum class Cause { Other, Busy, Serialization, ConnectionLost };
 
-    DbError(Kind kind, QString subject, QString engineMessage);
+    DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);
 
     Kind kind() const { return m_kind; }
+    Cause cause() const { return m_cause; }
     const QString& subject() const { return m_subject; }
     const QString& engineMessage() const { return m_engineMessage; }
 
@@ -22,6 +27,7 @@ public:
 
 private:
     Kind m_kind;
+    Cause m_cause;
     QString m_subject;
     QString m_engineMessage;
 };

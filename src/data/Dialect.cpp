@@ -161,6 +161,9 @@ QString lcase(const QString& s, int, sqlite3_value**) {
 qint64 len(const QString& s, int, sqlite3_value**) {
     return s.size();
 }
+QString fold(const QString& s, int, sqlite3_value**) {
+    return foldCase(s);
+}
 
 } // namespace
 
@@ -206,6 +209,10 @@ QVariant val(const QVariant& value) {
     return ok ? QVariant(whole) : QVariant(number.toDouble());
 }
 
+QString foldCase(const QString& text) {
+    return text.toCaseFolded();
+}
+
 QString translate(const QString& statement) {
     const std::vector<Token> tokens = tokenize(statement);
     QString out;
@@ -242,7 +249,7 @@ QString translate(const QString& statement) {
 }
 
 void registerFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
     const struct {
         const char* name;
@@ -257,6 +264,7 @@ void registerFunctions(sqlite3* db) {
         {"ucase", 1, textFunction<ucase>},
         {"lcase", 1, textFunction<lcase>},
         {"len", 1, textFunction<len>},
+        {foldFunction, 1, textFunction<fold>},
     };
     for (const auto& f : functions)
         sqlite3_create_function_v2(db, f.name, f.arguments, flags, nullptr, f.function, nullptr,

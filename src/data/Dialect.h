@@ -14,8 +14,14 @@ namespace tovarin::data::dialect {
 // unchanged, and values are never part of it.
 QString translate(const QString& statement);
 
-// Installs val, mid, left, right, ucase, lcase and len on a connection.
+// Installs val, mid, left, right, ucase, lcase, len and the case fold on a
+// SQLite connection.
 void registerFunctions(sqlite3* db);
+
+// The function that folds the letter case of a text, as foldCase() does:
+// text compares that ignore case fold both sides with it.
+inline constexpr const char* foldFunction = "tovarin_fold";
+QString foldCase(const QString& text);
 
 // The leading number of a text: blanks skipped, optional sign, digits with an
 // optional decimal part; 0 when the text does not begin with a number.

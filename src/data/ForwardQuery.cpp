@@ -1,8 +1,5 @@
 #include "ForwardQuery.h"
 
-#include "Dialect.h"
-#include "Handle.h"
-
 namespace tovarin::data {
 
 ForwardQuery::ForwardQuery(Connection& connection, const QString& statement, const Params& params)
@@ -10,26 +7,17 @@ ForwardQuery::ForwardQuery(Connection& connection, const QString& statement, con
     if (!m_handle)
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
-    m_stmt = detail::prepare(*m_handle, dialect::translate(statement), statement, params).release();
-    for (int c = 0; c < sqlite3_column_count(m_stmt); ++c)
-        m_names << QString::fromUtf8(sqlite3_column_name(m_stmt, c));
-    try {
-        step();
-    } catch (...) {
-        sqlite3_finalize(m_stmt);
-        throw;
-    }
+    m_stmt = m_handle->prepare(statement);
+    m_stmt->bind(params);
+    step();
+    for (int c = 0; c < m_stmt->columnCount(); ++c)
+        m_names << m_stmt->columnName(c);
 }
 
-ForwardQuery::~ForwardQuery() {
-    sqlite3_finalize(m_stmt);
-}
+ForwardQuery::~ForwardQuery() = default;
 
 void ForwardQuery::step() {
-    const int rc = sqlite3_step(m_stmt);
-    m_eof = rc != SQLITE_ROW;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        detail::fail(*m_handle, m_statement);
+    m_eof = !m_stmt->step();
 }
 
 void ForwardQuery::MoveNext() {
@@ -47,7 +35,7 @@ int ForwardQuery::FieldIndex(const QString& name) const {
 QVariant ForwardQuery::Value(int column) const {
     if (m_eof || column < 0 || column >= m_names.size())
         throw DbError(DbError::Kind::Usage, m_statement, QStringLiteral("tidak ada baris aktif"));
-    return detail::columnValue(m_stmt, column);
+    return m_stmt->value(column);
 }
 
 } // namespace tovarin::data

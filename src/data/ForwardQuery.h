@@ -8,8 +8,6 @@
 
 #include <memory>
 
-struct sqlite3_stmt;
-
 namespace tovarin::data {
 
 // The rows of a query read once, from the first to the last, without holding
@@ -27,15 +25,15 @@ public:
     bool Eof() const { return m_eof; }
     void MoveNext();
     int FieldIndex(const QString& name) const; // -1 when absent
+    int FieldCount() const { return int(m_names.size()); }
     QVariant Value(int column) const;
 
 private:
-    friend class PreparedStatement;
     void step();
 
-    std::shared_ptr<detail::Handle> m_handle;
+    std::shared_ptr<engine::Session> m_handle;
     QString m_statement;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<engine::Statement> m_stmt;
     QStringList m_names;
     bool m_eof = true;
 };

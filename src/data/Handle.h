@@ -1,12 +1,13 @@
 #pragma once
 
-#include "Connection.h"
+#include "Engine.h"
 
 #include <sqlite3.h>
 
 #include <memory>
-#include <unordered_map>
 
+// The SQLite side of the engine interface, and what the tools that work on
+// the database file itself (backup, health check) share with it.
 namespace tovarin::data::detail {
 
 struct StatementDeleter {
@@ -17,9 +18,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 struct Handle {
     sqlite3* db = nullptr;
     QString path;
-    // Statements of Execute, prepared once per connection: a statement on
-    // Nilai carries the history triggers, which are compiled with it.
-    std::unordered_map<QString, Statement> prepared;
     ~Handle();
 };
 
@@ -27,10 +25,6 @@ struct Handle {
 // is the statement as the caller wrote it, for error messages.
 Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
                   const Params& params);
-// The same through the connection's prepared statements; the statement stays
-// owned by `handle` and is reset before it is bound again.
-sqlite3_stmt* prepareCached(Handle& handle, const QString& sql, const QString& shownText,
-                            const Params& params);
 // Prepares `sql` without binding anything.
 Statement compile(Handle& handle, const QString& sql, const QString& shownText);
 // Binds `params` to the "?" of a prepared statement, replacing earlier values.

@@ -1,8 +1,6 @@
 #include "PreparedStatement.h"
 
-#include "Dialect.h"
 #include "ForwardQuery.h"
-#include "Handle.h"
 
 namespace tovarin::data {
 
@@ -11,46 +9,37 @@ PreparedStatement::PreparedStatement(Connection& connection, const QString& stat
     if (!m_handle)
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
-    m_stmt = detail::compile(*m_handle, dialect::translate(statement), statement).release();
+    m_stmt = m_handle->prepare(statement);
 }
 
-PreparedStatement::~PreparedStatement() {
-    sqlite3_finalize(m_stmt);
-}
+PreparedStatement::~PreparedStatement() = default;
 
 void PreparedStatement::Execute(const Params& params) {
-    sqlite3_reset(m_stmt);
-    detail::bind(*m_handle, m_stmt, m_statement, params);
+    m_stmt->bind(params);
     run();
 }
 
 void PreparedStatement::Execute(const ForwardQuery& row, std::initializer_list<int> columns) {
-    sqlite3_reset(m_stmt);
-    if (row.Eof() || int(columns.size()) != sqlite3_bind_parameter_count(m_stmt))
+    if (row.Eof() || int(columns.size()) != m_stmt->parameterCount())
         throw DbError(DbError::Kind::Usage, m_statement,
                       QStringLiteral("nilai dari baris hasil tidak cocok"));
-    int at = 1;
+    Params values;
+    values.reserve(qsizetype(columns.size()));
     for (const int column : columns) {
-        if (column < 0 || column >= sqlite3_column_count(row.m_stmt) ||
-            sqlite3_bind_value(m_stmt, at++, sqlite3_column_value(row.m_stmt, column)) != SQLITE_OK)
+        if (column < 0 || column >= row.FieldCount())
             throw DbError(DbError::Kind::Usage, m_statement,
                           QStringLiteral("nilai dari baris hasil tidak cocok"));
+        values << row.Value(column);
     }
+    m_stmt->bind(values);
     run();
 }
 
 void PreparedStatement::run() {
-    int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        const DbError error(DbError::Kind::Statement, m_statement,
-                            QString::fromUtf8(sqlite3_errmsg(m_handle->db)));
-        sqlite3_reset(m_stmt);
-        throw error;
+    while (m_stmt->step()) {
     }
     // A finished statement holds nothing open that a commit would wait for.
-    sqlite3_reset(m_stmt);
+    m_stmt->reset();
 }
 
 } // namespace tovarin::data

@@ -7,8 +7,6 @@
 #include <initializer_list>
 #include <memory>
 
-struct sqlite3_stmt;
-
 namespace tovarin::data {
 
 class ForwardQuery;
@@ -33,9 +31,9 @@ public:
 private:
     void run();
 
-    std::shared_ptr<detail::Handle> m_handle;
+    std::shared_ptr<engine::Session> m_handle;
     QString m_statement;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<engine::Statement> m_stmt;
 };
 
 } // namespace tovarin::data

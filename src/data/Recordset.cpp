@@ -1,7 +1,6 @@
 #include "Recordset.h"
 
 #include "Dialect.h"
-#include "Handle.h"
 
 #include <QRegularExpression>
 
@@ -32,62 +31,63 @@ void Recordset::Open(const QString& statement, Connection& connection, const Par
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
     m_statement = statement;
-    m_sql = dialect::translate(statement);
     m_params = params;
     m_handle = connection.handle();
-    m_table = singleTable(m_sql);
+    m_table = singleTable(statement);
+    if (!m_table.isEmpty() && !m_handle->hasRowKey(m_table))
+        m_table.clear(); // a view: readable, not deletable
     run();
     m_open = true;
 }
 
 void Recordset::run() {
-    QString sql = m_sql;
-    bool withRowid = false;
+    QString sql = m_statement;
+    bool withKey = false;
     if (!m_table.isEmpty()) {
         const qsizetype at = sql.indexOf(QRegularExpression(
             QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption));
-        sql.insert(at + 6, QStringLiteral(" rowid as ") + rowidColumn + QStringLiteral(","));
-        withRowid = true;
+        sql.insert(at + 6, QLatin1Char(' ') + m_handle->rowKey() + QStringLiteral(" as ") +
+                               rowidColumn + QStringLiteral(","));
+        withKey = true;
     }
-    detail::Statement stmt;
+    std::unique_ptr<engine::Statement> stmt;
     try {
-        stmt = detail::prepare(*m_handle, sql, m_statement, m_params);
+        stmt = m_handle->prepare(sql);
     } catch (const DbError&) {
-        if (!withRowid)
+        if (!withKey || m_handle->inTransaction())
             throw;
-        // A view or a table without rowids: readable, not deletable.
+        // A table without the key: readable, not deletable.
         m_table.clear();
-        withRowid = false;
-        stmt = detail::prepare(*m_handle, m_sql, m_statement, m_params);
+        withKey = false;
+        stmt = m_handle->prepare(m_statement);
     }
-    const int columns = sqlite3_column_count(stmt.get());
-    const int first = withRowid ? 1 : 0;
+    stmt->bind(m_params);
+    const bool hasRow = stmt->step();
+    const int columns = stmt->columnCount();
+    const int first = withKey ? 1 : 0;
     // Rows are deletable only when every column is a plain column of the one
     // table (no aggregate or computed value).
-    for (int c = first; withRowid && c < columns; ++c) {
-        const char* table = sqlite3_column_table_name(stmt.get(), c);
-        if (!table || m_table.compare(QString::fromUtf8(table), Qt::CaseInsensitive) != 0) {
+    for (int c = first; withKey && c < columns; ++c) {
+        const QString table = stmt->columnTable(c);
+        if (table.isEmpty() || m_table.compare(table, Qt::CaseInsensitive) != 0) {
             m_table.clear();
             break;
         }
     }
     m_names.clear();
     for (int c = first; c < columns; ++c)
-        m_names << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
+        m_names << stmt->columnName(c);
     m_rows.clear();
     m_rowids.clear();
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(columns - first);
+    for (bool row = hasRow; row; row = stmt->step()) {
+        QVariantList values;
+        values.reserve(columns - first);
         for (int c = first; c < columns; ++c)
-            row << detail::columnValue(stmt.get(), c);
-        m_rows.push_back(std::move(row));
-        if (withRowid)
-            m_rowids.push_back(sqlite3_column_int64(stmt.get(), 0));
+            values << stmt->value(c);
+        m_rows.push_back(std::move(values));
+        if (withKey)
+            m_rowids.push_back(stmt->value(0).toLongLong());
     }
-    if (rc != SQLITE_DONE)
-        detail::fail(*m_handle, m_statement);
     m_current = 0;
 }
 
@@ -126,11 +126,9 @@ void Recordset::Delete() {
         !QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$")).match(m_table).hasMatch())
         throw DbError(DbError::Kind::Usage, m_statement,
                       QStringLiteral("baris hasil ini tidak dapat dihapus"));
-    const QString sql =
-        QStringLiteral("delete from ") + m_table + QStringLiteral(" where rowid = ?");
-    detail::Statement stmt = detail::prepare(*m_handle, sql, sql, {m_rowids[m_current]});
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE)
-        detail::fail(*m_handle, sql);
+    const QString sql = QStringLiteral("delete from ") + m_table + QStringLiteral(" where ") +
+                        m_handle->rowKey() + QStringLiteral(" = ?");
+    m_handle->execute(sql, {m_rowids[m_current]});
     m_rows.erase(m_rows.begin() + qsizetype(m_current));
     m_rowids.erase(m_rowids.begin() + qsizetype(m_current));
 }

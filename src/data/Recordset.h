@@ -54,10 +54,9 @@ private:
 
     bool m_open = false;
     QString m_statement;
-    QString m_sql;
     Params m_params;
     QString m_table; // the one table rows can be deleted from, or empty
-    std::shared_ptr<detail::Handle> m_handle;
+    std::shared_ptr<engine::Session> m_handle;
     QStringList m_names;
     std::vector<QVariantList> m_rows;
     std::vector<qlonglong> m_rowids;

@@ -353,10 +353,6 @@ QString operandText(const FormulaNode::Operand& o) {
 
 } // namespace
 
-QString foldCase(const QString& text) {
-    return text.toCaseFolded();
-}
-
 std::unique_ptr<FormulaNode> parseFormula(const QString& formula) {
     if (formula.trimmed().isEmpty())
         return nullptr;

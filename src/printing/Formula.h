@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dialect.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -48,8 +50,10 @@ using FieldResolver =
 // alike), on both sides the same way: literals by foldCase() before they are
 // bound, fields by the database function `foldFunction`, which the report
 // database provides with the same rule.
-QString foldCase(const QString& text);
-inline constexpr const char* foldFunction = "tovarin_fold";
+inline QString foldCase(const QString& text) {
+    return data::dialect::foldCase(text);
+}
+inline constexpr const char* foldFunction = data::dialect::foldFunction;
 
 // Text compares without regard to letter case; a null field compares as an
 // empty text, so "not" and "<>" select it as an office expects.

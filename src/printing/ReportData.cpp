@@ -2,10 +2,6 @@
 
 #include "ReportError.h"
 
-#include <QFileInfo>
-
-#include <sqlite3.h>
-
 namespace tovarin::printing {
 
 namespace {
@@ -15,43 +11,6 @@ namespace {
                       QStringLiteral("Database tidak dapat dibaca:\r%1\r%2").arg(path, what));
 }
 
-// Only reading is allowed: a select, its reads and its functions.
-int authorize(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
-
-// The case folding of selection formulas (foldCase), for the field's side.
-void foldText(sqlite3_context* context, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
-    bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i)
-        ascii = (static_cast<unsigned char>(text[i]) & 0x80) == 0;
-    if (ascii) { // the common case, folded without leaving UTF-8
-        QByteArray lower(text, size);
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        sqlite3_result_text64(context, lower.constData(), sqlite3_uint64(size), SQLITE_TRANSIENT,
-                              SQLITE_UTF8);
-        return;
-    }
-    const QByteArray folded = foldCase(QString::fromUtf8(text, size)).toUtf8();
-    sqlite3_result_text64(context, folded.constData(), sqlite3_uint64(folded.size()),
-                          SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
 QString column(const FieldRef& f) {
     return quotedName(f.table) + QLatin1Char('.') + quotedName(f.column);
 }
@@ -59,96 +18,37 @@ QString column(const FieldRef& f) {
 } // namespace
 
 ReportDatabase::ReportDatabase(const QString& path) : m_path(path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        databaseError(path, QStringLiteral("berkas tidak ditemukan"));
-    if (!info.isFile())
-        databaseError(path, QStringLiteral("bukan berkas"));
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg =
-            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        databaseError(path, msg);
+    try {
+        m_connection.OpenForReports(QStringLiteral("PROVIDER=SQLite;Data Source=") + path);
+        m_schema = SchemaInfo::fromDatabase(m_connection);
+    } catch (const data::DbError& e) {
+        databaseError(path, e.engineMessage());
     }
-    sqlite3_busy_timeout(m_db, 3000);
-    sqlite3_stmt* probe = nullptr;
-    int probeRc =
-        sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &probe, nullptr);
-    if (probeRc == SQLITE_OK)
-        probeRc = sqlite3_step(probe);
-    const QString probeMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
-    sqlite3_finalize(probe);
-    if (probeRc != SQLITE_ROW) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        databaseError(path, probeMessage);
-    }
-    m_schema = SchemaInfo::fromDatabase(m_db);
-    sqlite3_create_function_v2(m_db, foldFunction, 1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               foldText, nullptr, nullptr, nullptr);
-    sqlite3_set_authorizer(m_db, authorize, nullptr);
 }
 
-ReportDatabase::~ReportDatabase() {
-    if (m_db)
-        sqlite3_close_v2(m_db);
-}
+ReportDatabase::~ReportDatabase() = default;
 
 Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int columns) const {
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
-        databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    struct Finalizer {
-        sqlite3_stmt* s;
-        ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{raw};
-    if (!raw || !sqlite3_stmt_readonly(raw) || sqlite3_column_count(raw) < columns ||
-        sqlite3_bind_parameter_count(raw) != params.size())
-        databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc;
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(raw, i + 1, v.toLongLong());
-        } else {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(raw, i + 1, text.constData(), sqlite3_uint64(text.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        if (rc != SQLITE_OK)
-            databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
     Rows rows;
     rows.columns = columns;
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        ++rows.records;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(raw, c)) {
-            case SQLITE_INTEGER:
-                rows.values.emplace_back(qlonglong(sqlite3_column_int64(raw, c)));
-                break;
-            case SQLITE_FLOAT:
-                rows.values.emplace_back(sqlite3_column_double(raw, c));
-                break;
-            case SQLITE_NULL:
-                rows.values.emplace_back();
-                break;
-            default:
-                rows.values.emplace_back(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)),
-                                      sqlite3_column_bytes(raw, c)));
-                break;
+    try {
+        const auto stmt = m_connection.handle()->prepare(sql);
+        if (stmt->columnCount() < columns || stmt->parameterCount() != params.size())
+            databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
+        stmt->bind(params);
+        while (stmt->step()) {
+            ++rows.records;
+            for (int c = 0; c < columns; ++c) {
+                QVariant v = stmt->value(c);
+                if (v.typeId() == QMetaType::QByteArray)
+                    v = QString::fromUtf8(v.toByteArray());
+                rows.values.push_back(std::move(v));
             }
         }
+        stmt->reset();
+    } catch (const data::DbError& e) {
+        databaseError(m_path, e.engineMessage());
     }
-    if (rc != SQLITE_DONE)
-        databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
     return rows;
 }
 
@@ -202,9 +102,9 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
                      (s.descending ? QStringLiteral(" desc") : QString());
     // Records that sort alike keep the order in which they were stored.
     if (!report.distinct) {
-        order << quotedName(report.from) + QStringLiteral(".rowid");
+        order << quotedName(report.from) + QLatin1Char('.') + schema.rowKey();
         for (const auto& j : report.joins)
-            order << quotedName(j.table) + QStringLiteral(".rowid");
+            order << quotedName(j.table) + QLatin1Char('.') + schema.rowKey();
     }
     if (!order.isEmpty())
         q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));

@@ -3,21 +3,21 @@
 #include "Document.h"
 #include "Formula.h"
 #include "SchemaInfo.h"
+#include "data/Connection.h"
 
 #include <QString>
 
 #include <memory>
 
-struct sqlite3;
-
 namespace tovarin::printing {
 
-// The database a report reads, opened read-only: the engine can neither
-// write to it nor run anything but the one select of a report.
+// The database a report reads, opened for reports only: the engine can
+// neither write to it nor run anything but the one select of a report.
 class ReportDatabase {
 public:
-    // Throws ReportError (kind Database) when the file is missing or is not
-    // a readable database.
+    // `path` is the database file; a server setting beside it makes the
+    // report read the server instead. Throws ReportError (kind Database) when
+    // the database is missing or cannot be read.
     explicit ReportDatabase(const QString& path);
     ~ReportDatabase();
     ReportDatabase(const ReportDatabase&) = delete;
@@ -30,7 +30,7 @@ public:
     Rows select(const QString& sql, const QVariantList& params, int columns) const;
 
 private:
-    sqlite3* m_db = nullptr;
+    mutable data::Connection m_connection;
     QString m_path;
     SchemaInfo m_schema;
 };

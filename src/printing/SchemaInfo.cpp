@@ -1,42 +1,19 @@
 #include "SchemaInfo.h"
 
-#include <QRegularExpression>
+#include "data/Connection.h"
 
-#include <sqlite3.h>
+#include <QRegularExpression>
 
 namespace tovarin::printing {
 
-namespace {
-QString text(sqlite3_stmt* stmt, int column) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, column)) : QString();
-}
-
-struct Finalizer {
-    sqlite3_stmt* stmt = nullptr;
-    ~Finalizer() { sqlite3_finalize(stmt); }
-};
-} // namespace
-
-SchemaInfo SchemaInfo::fromDatabase(sqlite3* db) {
+SchemaInfo SchemaInfo::fromDatabase(const data::Connection& connection) {
     SchemaInfo info;
-    Finalizer tables;
-    if (sqlite3_prepare_v2(db,
-                           "select name from sqlite_master where type = 'table' and "
-                           "name not like 'sqlite_%' order by name",
-                           -1, &tables.stmt, nullptr) != SQLITE_OK)
-        return info;
-    while (sqlite3_step(tables.stmt) == SQLITE_ROW)
-        info.m_tables.push_back({text(tables.stmt, 0), {}});
-    for (Table& t : info.m_tables) {
-        Finalizer columns;
-        if (sqlite3_prepare_v2(db, "select name from pragma_table_info(?)", -1, &columns.stmt,
-                               nullptr) != SQLITE_OK)
-            continue;
-        const QByteArray name = t.name.toUtf8();
-        sqlite3_bind_text(columns.stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(columns.stmt) == SQLITE_ROW)
-            t.columns << text(columns.stmt, 0);
+    info.m_rowKey = connection.RowKey();
+    for (const QString& table : connection.TableNames()) {
+        Table t{table, {}};
+        for (const auto& column : connection.TableColumns(table))
+            t.columns << column.name;
+        info.m_tables.push_back(std::move(t));
     }
     return info;
 }

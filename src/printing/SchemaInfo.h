@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
+namespace tovarin::data {
+class Connection;
+}
 
 namespace tovarin::printing {
 
@@ -15,7 +17,7 @@ namespace tovarin::printing {
 class SchemaInfo {
 public:
     // Reads the tables of an open database.
-    static SchemaInfo fromDatabase(sqlite3* db);
+    static SchemaInfo fromDatabase(const data::Connection& connection);
     // Reads "create table Name (Col T, Col N, ...)" statements; other
     // statements are skipped.
     static SchemaInfo fromStatements(const QStringList& statements);
@@ -23,6 +25,8 @@ public:
     std::optional<QString> table(const QString& name) const;
     std::optional<QString> column(const QString& table, const QString& column) const;
     bool empty() const { return m_tables.empty(); }
+    // The hidden key of a table's rows, in the order they were stored.
+    const QString& rowKey() const { return m_rowKey; }
 
 private:
     struct Table {
@@ -31,6 +35,7 @@ private:
     };
     const Table* find(const QString& name) const;
     std::vector<Table> m_tables;
+    QString m_rowKey = QStringLiteral("rowid");
 };
 
 // A name of the database in double quotes, for statement text. Only names

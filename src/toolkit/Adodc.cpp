@@ -15,18 +15,16 @@ using data::Recordset;
 namespace {
 const QString keyField = QStringLiteral("tv__key");
 
-// Table and column names come from the program and the schema, never from
-// what the operator types; they are quoted all the same.
-QString quoted(const QString& name) {
-    if (name.startsWith(QLatin1Char('[')))
-        return name;
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString bare(const QString& name) {
     return name.startsWith(QLatin1Char('[')) ? name.mid(1, name.size() - 2) : name;
+}
+
+// Table and column names come from the program and the schema, never from
+// what the operator types; they are quoted all the same ("[x]" as "x").
+QString quoted(const QString& name) {
+    QString q = bare(name);
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 DbError usage(const QString& subject, const QString& message) {
@@ -61,28 +59,22 @@ void Adodc::Refresh() {
         // The fields the source returns, and which of them are columns of the table.
         Recordset shape;
         shape.Open(QStringLiteral("select ") + m_source.fields + QStringLiteral(" from ") +
-                       m_source.table + QStringLiteral(" where 0"),
+                       quoted(m_source.table) + QStringLiteral(" where 1 = 0"),
                    m_conn);
         m_fields = shape.FieldNames();
-        Recordset columns;
-        columns.Open(QStringLiteral("pragma table_info(") + quoted(bare(m_source.table)) +
-                         QStringLiteral(")"),
-                     m_conn);
-        QHash<QString, QString> types;
-        for (; !columns.Eof(); columns.MoveNext())
-            types.insert(columns.Text(QStringLiteral("name")).toLower(),
-                         columns.Text(QStringLiteral("type")).toUpper());
+        QHash<QString, bool> numeric;
+        for (const auto& column : m_conn.TableColumns(bare(m_source.table)))
+            numeric.insert(column.name.toLower(), column.numeric);
         for (const QString& f : m_fields) {
-            const auto it = types.constFind(f.toLower());
-            m_writable.push_back(it != types.constEnd());
-            m_numeric.push_back(it != types.constEnd() && !it->contains(QStringLiteral("TEXT")) &&
-                                !it->contains(QStringLiteral("CHAR")) &&
-                                !it->contains(QStringLiteral("CLOB")));
+            const auto it = numeric.constFind(f.toLower());
+            m_writable.push_back(it != numeric.constEnd());
+            m_numeric.push_back(it != numeric.constEnd() && *it);
         }
+        m_key = m_conn.RowKey();
 
         Recordset keys;
-        keys.Open(QStringLiteral("select rowid as ") + keyField + QStringLiteral(" from ") +
-                      m_source.table + (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) +
+        keys.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField + QStringLiteral(" from ") +
+                      quoted(m_source.table) + (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) +
                       m_source.tail,
                   m_conn, m_params);
         m_keys.reserve(size_t(keys.RecordCount()));
@@ -135,8 +127,9 @@ void Adodc::loadPage(int page) const {
     QStringList marks;
     marks.fill(QStringLiteral("?"), keys.size());
     Recordset rs;
-    rs.Open(QStringLiteral("select rowid as ") + keyField + QStringLiteral(", ") + m_source.fields +
-                QStringLiteral(" from ") + m_source.table + QStringLiteral(" where rowid in (") +
+    rs.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField +
+                QStringLiteral(", ") + m_source.fields + QStringLiteral(" from ") + quoted(m_source.table) +
+                QStringLiteral(" where ") + m_key + QStringLiteral(" in (") +
                 marks.join(QLatin1Char(',')) + QStringLiteral(")"),
             m_conn, keys);
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -166,7 +159,7 @@ void Adodc::reloadRow(int row) {
     m_values[size_t(row)].clear();
     Recordset rs;
     rs.Open(QStringLiteral("select ") + m_source.fields + QStringLiteral(" from ") +
-                m_source.table + QStringLiteral(" where rowid = ?"),
+                quoted(m_source.table) + QStringLiteral(" where ") + m_key + QStringLiteral(" = ?"),
             m_conn, {m_keys[size_t(row)]});
     QVariantList values;
     for (int f = 0; f < m_fields.size(); ++f)
@@ -274,19 +267,17 @@ void Adodc::Update() {
     }
     if (m_new) {
         if (names.isEmpty()) {
-            m_conn.Execute(QStringLiteral("insert into ") + m_source.table +
+            m_conn.Execute(QStringLiteral("insert into ") + quoted(m_source.table) +
                            QStringLiteral(" default values"));
         } else {
             QStringList marks;
             marks.fill(QStringLiteral("?"), names.size());
-            m_conn.Execute(QStringLiteral("insert into ") + m_source.table + QStringLiteral(" (") +
+            m_conn.Execute(QStringLiteral("insert into ") + quoted(m_source.table) + QStringLiteral(" (") +
                                names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                                marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
                            params);
         }
-        Recordset last;
-        last.Open(QStringLiteral("select last_insert_rowid() as k"), m_conn);
-        m_keys[size_t(row)] = last.Value(0).toLongLong();
+        m_keys[size_t(row)] = m_conn.LastInsertKey(bare(m_source.table));
     } else {
         // The row must still be the one that was read: same key, and the
         // changed columns as they were.
@@ -296,12 +287,13 @@ void Adodc::Update() {
             sets << n + QStringLiteral(" = ?");
         params << m_keys[size_t(row)];
         for (int f : changed) {
-            checks << quoted(m_fields[f]) + QStringLiteral(" is ?");
+            checks << quoted(m_fields[f]) + QStringLiteral(" is not distinct from ?");
             params << m_original.value(f);
         }
-        const QString statement = QStringLiteral("update ") + m_source.table +
+        const QString statement = QStringLiteral("update ") + quoted(m_source.table) +
                                   QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
-                                  QStringLiteral(" where rowid = ? and ") +
+                                  QStringLiteral(" where ") + m_key +
+                                  QStringLiteral(" = ? and ") +
                                   checks.join(QStringLiteral(" and "));
         m_conn.Execute(statement, params);
         if (m_conn.Changes() != 1)
@@ -443,15 +435,15 @@ void Adodc::Delete() {
     // Only the row that was read goes: same key, and its columns as they were
     // read (changes not yet stored are not in the table).
     const QVariantList read = m_changed.isEmpty() ? m_values[size_t(row)] : m_original;
-    QStringList checks{QStringLiteral("rowid = ?")};
+    QStringList checks{m_key + QStringLiteral(" = ?")};
     data::Params params{m_keys[size_t(row)]};
     for (int f = 0; f < m_fields.size(); ++f) {
         if (!isWritable(f))
             continue;
-        checks << quoted(m_fields[f]) + QStringLiteral(" is ?");
+        checks << quoted(m_fields[f]) + QStringLiteral(" is not distinct from ?");
         params << read.value(f);
     }
-    const QString statement = QStringLiteral("delete from ") + m_source.table +
+    const QString statement = QStringLiteral("delete from ") + quoted(m_source.table) +
                               QStringLiteral(" where ") + checks.join(QStringLiteral(" and "));
     m_conn.Execute(statement, params);
     if (m_conn.Changes() != 1) {

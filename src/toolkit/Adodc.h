@@ -139,7 +139,8 @@ private:
     std::vector<bool> m_writable;
     std::vector<bool> m_numeric;
 
-    std::vector<qlonglong> m_keys; // rowid of each row; 0 for a row not yet inserted
+    QString m_key;                 // the engine's hidden row key, as a column
+    std::vector<qlonglong> m_keys; // the key of each row; 0 for a row not yet inserted
     mutable std::vector<QVariantList> m_values;
     mutable std::vector<bool> m_loaded;
 

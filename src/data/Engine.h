@@ -1,0 +1,98 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace tovarin::data {
+
+using Params = QVariantList;
+
+// What the data layer needs of a database engine. Statements are given in the
+// program's dialect ("?" parameters, "delete * from", iif, val, mid, left,
+// right, ucase, lcase, len); each engine translates them into its own.
+// Everything above the data layer reaches an engine only through Connection,
+// Recordset, ForwardQuery and PreparedStatement.
+namespace engine {
+
+struct ColumnInfo {
+    QString name;         // as the engine spells it
+    bool numeric = false; // a number column (an empty text stores no number)
+};
+
+// A statement prepared once and run as often as needed, each time with its
+// own bound values.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual int parameterCount() const = 0;
+    // Replaces the bound values. Throws DbError (kind Usage) for a wrong number.
+    virtual void bind(const Params& params) = 0;
+    // Runs the statement the first time after bind, then moves to the next
+    // row; true while there is a current row. Throws DbError.
+    virtual bool step() = 0;
+    // Lets go of the result, so nothing stays open that a commit would wait for.
+    virtual void reset() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // The table a column is read from, as the engine spells it; empty for a
+    // computed value.
+    virtual QString columnTable(int column) const = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
+// One open link to a database.
+class Session {
+public:
+    virtual ~Session() = default;
+    // "SQLite" or "PostgreSQL".
+    virtual QString engineName() const = 0;
+    // The file, or the server and database, for messages.
+    virtual QString location() const = 0;
+    // The database file; empty on a server.
+    virtual QString filePath() const { return {}; }
+
+    // Throws DbError (kind Statement) when the engine rejects the statement.
+    virtual std::unique_ptr<Statement> prepare(const QString& statement) = 0;
+    // The same statement prepared once for the session and kept; it is bound
+    // again at each use.
+    virtual Statement& prepareCached(const QString& statement) = 0;
+    // Runs one statement to its end.
+    void execute(const QString& statement, const Params& params = {});
+    // Rows changed by the last insert, update or delete.
+    virtual int changes() const = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // The hidden key of the row `table` received by the last insert.
+    virtual qlonglong lastInsertKey(const QString& table) = 0;
+    // The hidden key of every table's rows, as a column name in a statement.
+    virtual QString rowKey() const = 0;
+    // Whether the rows of `table` carry the hidden key (a view does not).
+    virtual bool hasRowKey(const QString& table) = 0;
+
+    // The tables of the database and the columns of one, in the engine's
+    // spelling (names match without regard to case).
+    virtual QStringList tableNames() = 0;
+    virtual std::vector<ColumnInfo> columns(const QString& table) = 0;
+};
+
+// How a Connection is opened.
+enum class Access {
+    ReadWrite,
+    // Only selects: a report reads, it never writes, whatever its statement says.
+    ReportsOnly,
+};
+
+} // namespace engine
+
+} // namespace tovarin::data

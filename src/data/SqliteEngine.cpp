@@ -1,0 +1,332 @@
+#include "SqliteEngine.h"
+
+#include "Dialect.h"
+#include "Handle.h"
+#include "History.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <unordered_map>
+
+namespace tovarin::data {
+
+namespace {
+
+QString engineMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+DbError::Cause causeOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Cause::Busy;
+    default:
+        return DbError::Cause::Other;
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+Handle::~Handle() {
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+void fail(Handle& handle, const QString& statement) {
+    throw DbError(DbError::Kind::Statement, statement, engineMessage(handle.db),
+                  causeOf(sqlite3_extended_errcode(handle.db)));
+}
+
+Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
+                  const Params& params) {
+    Statement stmt = compile(handle, sql, shownText);
+    bind(handle, stmt.get(), shownText, params);
+    return stmt;
+}
+
+Statement compile(Handle& handle, const QString& sql, const QString& shownText) {
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle.db, utf8.constData(), int(utf8.size()), &raw, nullptr) !=
+        SQLITE_OK)
+        fail(handle, shownText);
+    Statement stmt(raw);
+    if (!stmt)
+        throw DbError(DbError::Kind::Statement, shownText, QStringLiteral("empty statement"));
+    return stmt;
+}
+
+void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Params& params) {
+    const int expected = sqlite3_bind_parameter_count(raw);
+    if (expected != params.size())
+        throw DbError(
+            DbError::Kind::Usage, shownText,
+            QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(expected));
+    for (int i = 0; i < expected; ++i) {
+        const QVariant& v = params[i];
+        int rc = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(raw, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(raw, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(raw, i + 1, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob64(raw, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (v.isNull() && v.typeId() != QMetaType::QString) {
+                rc = sqlite3_bind_null(raw, i + 1);
+                break;
+            }
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(raw, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(handle, shownText);
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace detail
+
+namespace engine {
+
+namespace {
+
+// Only reading is allowed: a select, its reads and its functions.
+int authorizeReading(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(detail::Handle& handle, detail::Statement stmt, QString shown)
+        : m_handle(handle), m_stmt(std::move(stmt)), m_shown(std::move(shown)) {}
+
+    int parameterCount() const override { return sqlite3_bind_parameter_count(m_stmt.get()); }
+    void bind(const Params& params) override {
+        sqlite3_reset(m_stmt.get());
+        sqlite3_clear_bindings(m_stmt.get());
+        detail::bind(m_handle, m_stmt.get(), m_shown, params);
+    }
+    bool step() override {
+        const int rc = sqlite3_step(m_stmt.get());
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        // The message is read before the reset, which would report it again.
+        const DbError error(DbError::Kind::Statement, m_shown, engineMessage(m_handle.db),
+                            causeOf(sqlite3_extended_errcode(m_handle.db)));
+        sqlite3_reset(m_stmt.get());
+        throw error;
+    }
+    void reset() override { sqlite3_reset(m_stmt.get()); }
+    int columnCount() const override { return sqlite3_column_count(m_stmt.get()); }
+    QString columnName(int column) const override {
+        return QString::fromUtf8(sqlite3_column_name(m_stmt.get(), column));
+    }
+    QString columnTable(int column) const override {
+        const char* table = sqlite3_column_table_name(m_stmt.get(), column);
+        return table ? QString::fromUtf8(table) : QString();
+    }
+    QVariant value(int column) const override {
+        return detail::columnValue(m_stmt.get(), column);
+    }
+
+private:
+    detail::Handle& m_handle;
+    detail::Statement m_stmt;
+    QString m_shown;
+};
+
+class SqliteSession final : public Session {
+public:
+    explicit SqliteSession(Access access) : m_access(access) {}
+
+    QString engineName() const override { return QStringLiteral("SQLite"); }
+    QString location() const override { return m_handle.path; }
+    QString filePath() const override { return m_handle.path; }
+
+    std::unique_ptr<Statement> prepare(const QString& statement) override {
+        detail::Statement stmt =
+            detail::compile(m_handle, dialect::translate(statement), statement);
+        if (m_access == Access::ReportsOnly && !sqlite3_stmt_readonly(stmt.get()))
+            throw DbError(DbError::Kind::Statement, statement,
+                          QStringLiteral("hanya perintah baca yang diizinkan"));
+        return std::make_unique<SqliteStatement>(m_handle, std::move(stmt), statement);
+    }
+    Statement& prepareCached(const QString& statement) override {
+        auto found = m_cached.find(statement);
+        if (found == m_cached.end()) {
+            // Statements of Execute, prepared once per connection: a statement
+            // on Nilai carries the history triggers, which are compiled with it.
+            constexpr size_t kept = 64;
+            if (m_cached.size() >= kept)
+                m_cached.clear();
+            found = m_cached.emplace(statement, prepare(statement)).first;
+        }
+        return *found->second;
+    }
+    int changes() const override { return sqlite3_changes(m_handle.db); }
+
+    void begin() override { run("begin immediate"); }
+    void commit() override { run("commit"); }
+    void rollback() override {
+        if (inTransaction())
+            run("rollback");
+    }
+    bool inTransaction() const override { return sqlite3_get_autocommit(m_handle.db) == 0; }
+
+    qlonglong lastInsertKey(const QString&) override {
+        return sqlite3_last_insert_rowid(m_handle.db);
+    }
+    QString rowKey() const override { return QStringLiteral("rowid"); }
+    bool hasRowKey(const QString&) override { return true; }
+
+    QStringList tableNames() override {
+        const SchemaReading reading(*this);
+        QStringList names;
+        auto stmt = prepare(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                           "and name not like 'sqlite_%' order by name"));
+        while (stmt->step())
+            names << stmt->value(0).toString();
+        return names;
+    }
+    std::vector<ColumnInfo> columns(const QString& table) override {
+        const SchemaReading reading(*this);
+        std::vector<ColumnInfo> result;
+        auto stmt = prepare(QStringLiteral("select name, type from pragma_table_info(?)"));
+        stmt->bind({table});
+        while (stmt->step()) {
+            const QString type = stmt->value(1).toString().toUpper();
+            result.push_back({stmt->value(0).toString(),
+                              !type.contains(QStringLiteral("TEXT")) &&
+                                  !type.contains(QStringLiteral("CHAR")) &&
+                                  !type.contains(QStringLiteral("CLOB"))});
+        }
+        return result;
+    }
+
+    void open(const QString& path, int busyTimeoutMs) {
+        m_handle.path = path;
+        const int flags = m_access == Access::ReportsOnly ? SQLITE_OPEN_READONLY
+                                                          : SQLITE_OPEN_READWRITE;
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle.db,
+                                       flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = m_handle.db ? engineMessage(m_handle.db)
+                                            : QString::fromUtf8(sqlite3_errstr(rc));
+            throw DbError(DbError::Kind::Open, path, msg, causeOf(rc));
+        }
+        sqlite3_extended_result_codes(m_handle.db, 1);
+        sqlite3_busy_timeout(m_handle.db, busyTimeoutMs);
+        // Reading the schema proves the file is a database and that it is not
+        // locked by another program.
+        sqlite3_stmt* probe = nullptr;
+        int probeRc = sqlite3_prepare_v2(m_handle.db, "select count(*) from sqlite_master", -1,
+                                         &probe, nullptr);
+        if (probeRc == SQLITE_OK)
+            probeRc = sqlite3_step(probe);
+        const QString probeMessage = engineMessage(m_handle.db);
+        const int probeCode = sqlite3_extended_errcode(m_handle.db);
+        sqlite3_finalize(probe);
+        if (probeRc != SQLITE_ROW)
+            throw DbError(DbError::Kind::Open, path, probeMessage, causeOf(probeCode));
+        dialect::registerFunctions(m_handle.db);
+        if (m_access == Access::ReportsOnly) {
+            sqlite3_set_authorizer(m_handle.db, authorizeReading, nullptr);
+            return;
+        }
+        // Every change of a stored grade is recorded, whatever statement makes it.
+        history::install(m_handle.db, path);
+    }
+
+    ~SqliteSession() override { m_cached.clear(); }
+
+private:
+    // The session's own look-ups of the schema (a pragma) run past the
+    // authorizer of a report's connection.
+    struct SchemaReading {
+        explicit SchemaReading(SqliteSession& s) : session(s) {
+            sqlite3_set_authorizer(session.m_handle.db, nullptr, nullptr);
+        }
+        ~SchemaReading() {
+            if (session.m_access == Access::ReportsOnly)
+                sqlite3_set_authorizer(session.m_handle.db, authorizeReading, nullptr);
+        }
+        SqliteSession& session;
+    };
+
+    void run(const char* sql) {
+        if (sqlite3_exec(m_handle.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            detail::fail(m_handle, QString::fromLatin1(sql));
+    }
+
+    Access m_access;
+    detail::Handle m_handle;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
+};
+
+} // namespace
+
+std::shared_ptr<Session> openSqlite(const QString& path, Access access, int busyTimeoutMs) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(DbError::Kind::Open, path, QStringLiteral("berkas tidak ditemukan"));
+    if (!info.isFile())
+        throw DbError(DbError::Kind::Open, path, QStringLiteral("bukan berkas"));
+    auto session = std::make_shared<SqliteSession>(access);
+    session->open(path, busyTimeoutMs);
+    return session;
+}
+
+} // namespace engine
+
+} // namespace tovarin::data
