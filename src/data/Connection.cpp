@@ -1,7 +1,11 @@
 #include "Connection.h"
 
 #include "ConnectionString.h"
+#include "PgEngine.h"
+#include "ServerSetting.h"
 #include "SqliteEngine.h"
+
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -41,7 +45,13 @@ void Connection::open(const QString& connectionString, engine::Access access) {
     if (cs.dataSource.isEmpty())
         throw DbError(DbError::Kind::Open, connectionString,
                       QStringLiteral("tidak ada Data Source"));
-    m_handle = engine::openSqlite(cs.resolvedPath(), access, busyTimeout);
+    const QString path = cs.resolvedPath();
+    // A server setting beside the file makes the server the database.
+    if (const auto server = ServerSetting::find(QFileInfo(path).absolutePath())) {
+        m_handle = engine::openPostgres(*server, access, busyTimeout);
+        return;
+    }
+    m_handle = engine::openSqlite(path, access, busyTimeout);
 }
 
 engine::Session& Connection::session() const {

@@ -248,6 +248,58 @@ QString translate(const QString& statement) {
     return out;
 }
 
+QString translateForServer(const QString& statement, int* parameters) {
+    const std::vector<Token> tokens = tokenize(statement);
+    QString out;
+    out.reserve(statement.size() + 16);
+    int count = 0;
+    std::optional<size_t> first = nextSignificant(tokens, 0);
+    std::optional<size_t> skipStar;
+    if (first && is(statement, tokens[*first], "delete")) {
+        const auto star = nextSignificant(tokens, *first + 1);
+        if (star && isSymbol(statement, tokens[*star], '*')) {
+            const auto from = nextSignificant(tokens, *star + 1);
+            if (from && is(statement, tokens[*from], "from"))
+                skipStar = star;
+        }
+    }
+    const Token* previous = nullptr;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (skipStar && k == *skipStar)
+            continue;
+        const QString text = textOf(statement, t);
+        if (t.kind == Token::Symbol && text == QLatin1String("?")) {
+            out += QLatin1Char('$') + QString::number(++count);
+        } else if (t.kind == Token::Quoted && !text.startsWith(QLatin1Char('\''))) {
+            // A quoted name ("x", [x], `x`): the server's names are all lower
+            // case, and names match without regard to case.
+            const QChar open = text[0];
+            const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+            QString name = text.mid(1, text.size() - (text.endsWith(close) ? 2 : 1));
+            if (close != QLatin1Char(']'))
+                name.replace(QString(2, close), QString(close));
+            name = name.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            out += QLatin1Char('"') + name + QLatin1Char('"');
+        } else if (is(statement, t, "round") &&
+                   !(previous && isSymbol(statement, *previous, '.')) &&
+                   [&] {
+                       const auto paren = nextSignificant(tokens, k + 1);
+                       return paren && isSymbol(statement, tokens[*paren], '(');
+                   }()) {
+            // A rounded whole number shows no decimals ("68", not "68.000000000").
+            out += QStringLiteral("tv_round");
+        } else {
+            out += text;
+        }
+        if (t.kind != Token::Space)
+            previous = &t;
+    }
+    if (parameters)
+        *parameters = count;
+    return out;
+}
+
 void registerFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     using Function = void (*)(sqlite3_context*, int, sqlite3_value**);

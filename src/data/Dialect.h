@@ -14,6 +14,13 @@ namespace tovarin::data::dialect {
 // unchanged, and values are never part of it.
 QString translate(const QString& statement);
 
+// The same for PostgreSQL: "?" become "$1", "$2", ... (their number is
+// stored in `parameters`), "delete * from T" loses its "*", quoted names
+// ("x", [x], `x`) are the server's lower-case names in double quotes, and
+// round(...) is the server's tv_round. The other functions of the dialect
+// are functions of the server's schema (Schema.h).
+QString translateForServer(const QString& statement, int* parameters = nullptr);
+
 // Installs val, mid, left, right, ucase, lcase, len and the case fold on a
 // SQLite connection.
 void registerFunctions(sqlite3* db);

@@ -65,6 +65,9 @@ public:
     virtual Statement& prepareCached(const QString& statement) = 0;
     // Runs one statement to its end.
     void execute(const QString& statement, const Params& params = {});
+    // Runs statements already in the engine's own dialect, without values
+    // (the schema). Throws DbError.
+    virtual void runScript(const QString& sql) = 0;
     // Rows changed by the last insert, update or delete.
     virtual int changes() const = 0;
 

@@ -78,14 +78,7 @@ void operatorFunction(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 void operationFunction(sqlite3_context* ctx, int, sqlite3_value**) {
-    std::function<QString()> source;
-    QString text;
-    {
-        std::lock_guard lock(sessionMutex);
-        source = operationSource;
-        text = operationText;
-    }
-    resultText(ctx, source ? source() : text);
+    resultText(ctx, currentOperation());
 }
 
 // Runs `sql` on a raw handle; a failure becomes a DbError naming the file.
@@ -124,6 +117,17 @@ void setOperator(const QString& name) {
 QString currentOperator() {
     std::lock_guard lock(sessionMutex);
     return operatorName;
+}
+
+QString currentOperation() {
+    std::function<QString()> source;
+    QString text;
+    {
+        std::lock_guard lock(sessionMutex);
+        source = operationSource;
+        text = operationText;
+    }
+    return source ? source() : text;
 }
 
 void setOperation(const QString& text) {

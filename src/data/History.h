@@ -34,6 +34,7 @@ QString currentOperator();
 // Without a source, the fixed text of setOperation (empty by default).
 void setOperation(const QString& text);
 void setOperationSource(std::function<QString()> source);
+QString currentOperation();
 
 // Adds the table (and its index) to a database that lacks it, in one
 // transaction. Does nothing to a file without table Nilai. Throws DbError.

@@ -17,8 +17,15 @@ QString singleTable(const QString& sql) {
                        R"(([A-Za-z_][A-Za-z0-9_]*|\[[^\]]+\]|"[^"]+")\s*)"
                        R"((?:(?:where|order)\b(?:(?!\b(?:group|join|union|from)\b).)*)?;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // An aggregate makes one computed row, never a row of the table.
+    static const QRegularExpression aggregate(
+        QStringLiteral(R"(\b(?:count|sum|min|max|avg|total|group_concat)\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = re.match(sql);
-    return match.hasMatch() ? match.captured(1) : QString();
+    if (!match.hasMatch() ||
+        aggregate.match(sql.left(match.capturedStart(1))).hasMatch())
+        return QString();
+    return match.captured(1);
 }
 } // namespace
 

@@ -19,6 +19,15 @@ const QStringList& historyStatements();
 // A statement of those lists as the engine takes it.
 QString engineStatement(QString statement);
 
+// The statements of the same schema on a PostgreSQL server: the tables with
+// the hidden row key, the functions of the office's dialect, the history
+// trigger and the two roles (tovarin_program, tovarin_report) with their
+// rights.
+QStringList serverSchemaStatements();
+// Makes that schema on the server a connection is open on, in one
+// transaction. Throws DbError.
+void createServerSchema(Connection& connection);
+
 // Creates a new database file with every table and the history. Refuses an
 // existing file. Throws DbError.
 void createDatabase(const QString& path);

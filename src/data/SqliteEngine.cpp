@@ -215,6 +215,15 @@ public:
         return *found->second;
     }
     int changes() const override { return sqlite3_changes(m_handle.db); }
+    void runScript(const QString& sql) override {
+        char* error = nullptr;
+        if (sqlite3_exec(m_handle.db, sql.toUtf8().constData(), nullptr, nullptr, &error) !=
+            SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_handle.db));
+            sqlite3_free(error);
+            throw DbError(DbError::Kind::Statement, sql.left(200), message);
+        }
+    }
 
     void begin() override { run("begin immediate"); }
     void commit() override { run("commit"); }

@@ -13,6 +13,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
 
 #include <QDateTime>
@@ -84,6 +85,31 @@ int init(const QString& folder) {
     out() << "created " << path << " with " << tableNames().size()
           << " tables and the history of grade changes" << Qt::endl;
     return 0;
+}
+
+int initServer(const QString& folder) {
+    const auto setting = [&]() -> std::optional<ServerSetting> {
+        try {
+            return ServerSetting::find(folder);
+        } catch (const DbError& e) {
+            fail(e);
+            return std::nullopt;
+        }
+    }();
+    if (!setting)
+        return fail(QStringLiteral("%1 has no %2 naming the server")
+                        .arg(folder, QLatin1String(ServerSetting::fileName)));
+    return withDatabase(folder, [&](Connection& c) {
+        if (!c.TableNames().isEmpty())
+            return fail(QStringLiteral("the database %1 already has tables; it is left as it is")
+                            .arg(c.Location()));
+        createServerSchema(c);
+        out() << "created on " << c.Location() << " " << tableNames().size()
+              << " tables, the history of grade changes and the roles tovarin_program and "
+                 "tovarin_report"
+              << Qt::endl;
+        return 0;
+    });
 }
 
 int operatorAdd(const QString& folder, const QString& name, const QString& typedStatus) {

@@ -17,6 +17,7 @@ namespace {
 
 const char* usage = "usage:\n"
                     "  tovarin-admin init [--dir DIR]\n"
+                    "  tovarin-admin init --server [--dir DIR]   (the server DIR/DBNILAI.server names)\n"
                     "  tovarin-admin demo [--dir DIR]\n"
                     "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
                     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
                                               {QStringLiteral("--kodemk"), &kodemk},
                                               {QStringLiteral("--kelas"), &kelas}};
     bool check = false;
+    bool server = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
             *option->second = args[++i];
         } else if (a == QLatin1String("--check")) {
             check = true;
+        } else if (a == QLatin1String("--server")) {
+            server = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             QTextStream(stdout) << usage;
             return 0;
@@ -70,7 +74,7 @@ int main(int argc, char** argv) {
     // Grades this tool writes are recorded under its command.
     tovarin::data::history::setOperation(QStringLiteral("tovarin-admin ") + words.value(0));
     if (words == QStringList{QStringLiteral("init")})
-        return admin::init(folder);
+        return server ? admin::initServer(folder) : admin::init(folder);
     if (words == QStringList{QStringLiteral("demo")})
         return admin::demo(folder);
     if (words.size() == 3 && words[0] == QLatin1String("operator") &&

@@ -1,0 +1,480 @@
+#include "PgEngine.h"
+
+#include "Dialect.h"
+#include "History.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSysInfo>
+
+#include <libpq-fe.h>
+
+#include <unordered_map>
+
+namespace tovarin::data::engine {
+
+namespace {
+
+// Type oids of the server (pg_type), for reading values.
+constexpr Oid boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid = 23,
+              oidOid = 26, float4Oid = 700, float8Oid = 701, numericOid = 1700;
+
+const QString hiddenKey = QStringLiteral("tv_key");
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+DbError::Cause causeOf(PGconn* conn, const PGresult* result) {
+    if (PQstatus(conn) != CONNECTION_OK)
+        return DbError::Cause::ConnectionLost;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state)
+        return DbError::Cause::Other;
+    const QLatin1String code(state);
+    if (code == QLatin1String("55P03")) // lock_not_available: the lock wait ran out
+        return DbError::Cause::Busy;
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+        return DbError::Cause::Serialization;
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return DbError::Cause::ConnectionLost;
+    return DbError::Cause::Other;
+}
+
+QString messageOf(PGconn* conn, const PGresult* result) {
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("hubungan ke server terputus");
+    return message;
+}
+
+// A numeric value as the program reads it: whole numbers as whole numbers
+// (68, not 68.000000000), others as a fraction.
+QVariant numberOf(const char* text) {
+    QByteArray s(text);
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.'))
+            s.chop(1);
+        else
+            return s.toDouble();
+    }
+    bool ok = false;
+    const qlonglong whole = s.toLongLong(&ok);
+    return ok ? QVariant(whole) : QVariant(s.toDouble());
+}
+
+class PgSession;
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgSession& session, QString shown, QString sql, int parameters)
+        : m_session(session), m_shown(std::move(shown)), m_sql(std::move(sql)),
+          m_parameters(parameters) {}
+    ~PgStatement() override;
+
+    int parameterCount() const override { return m_parameters; }
+    void bind(const Params& params) override;
+    bool step() override;
+    void reset() override {
+        m_result.reset();
+        m_row = -1;
+    }
+    int columnCount() const override { return int(m_columns.size()); }
+    QString columnName(int column) const override {
+        return QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+    }
+    QString columnTable(int column) const override;
+    QVariant value(int column) const override;
+
+private:
+    void run();
+
+    PgSession& m_session;
+    QString m_shown;
+    QString m_sql;
+    int m_parameters;
+    QByteArray m_name; // prepared on the server once the statement runs a second time
+    int m_runs = 0;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
+    std::vector<Oid> m_types;
+    std::vector<int> m_formats;
+    bool m_bound = false;
+    Result m_result;
+    std::vector<int> m_columns; // the result's columns shown, without the hidden key
+    int m_row = -1;
+};
+
+class PgSession final : public Session {
+public:
+    PgSession(Access access, QString location) : m_access(access), m_location(std::move(location)) {}
+    ~PgSession() override {
+        m_cached.clear();
+        if (m_conn)
+            PQfinish(m_conn);
+    }
+
+    QString engineName() const override { return QStringLiteral("PostgreSQL"); }
+    QString location() const override { return m_location; }
+
+    std::unique_ptr<Statement> prepare(const QString& statement) override {
+        int parameters = 0;
+        QString sql = dialect::translateForServer(statement, &parameters);
+        return std::make_unique<PgStatement>(*this, statement, std::move(sql), parameters);
+    }
+    Statement& prepareCached(const QString& statement) override {
+        auto found = m_cached.find(statement);
+        if (found == m_cached.end()) {
+            constexpr size_t kept = 64;
+            if (m_cached.size() >= kept)
+                m_cached.clear();
+            found = m_cached.emplace(statement, prepare(statement)).first;
+        }
+        return *found->second;
+    }
+    int changes() const override { return m_changes; }
+    void runScript(const QString& sql) override {
+        Result r(PQexec(m_conn, sql.toUtf8().constData()));
+        check(r.get(), sql.left(200));
+    }
+
+    void begin() override { command("begin"); }
+    void commit() override { command("commit"); }
+    void rollback() override {
+        if (inTransaction())
+            command("rollback");
+        // Settings made in the transaction went with it.
+        m_sentOperator.reset();
+        m_sentOperation.reset();
+    }
+    bool inTransaction() const override {
+        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+
+    qlonglong lastInsertKey(const QString& table) override {
+        auto stmt = prepare(QStringLiteral("select currval(pg_get_serial_sequence(?, 'tv_key'))"));
+        stmt->bind({table.toLower()});
+        return stmt->step() ? stmt->value(0).toLongLong() : 0;
+    }
+    QString rowKey() const override { return hiddenKey; }
+    bool hasRowKey(const QString& table) override {
+        if (!m_keyed) {
+            m_keyed.emplace();
+            auto stmt = prepare(QStringLiteral(
+                "select table_name from information_schema.columns where table_schema = "
+                "current_schema() and column_name = 'tv_key'"));
+            stmt->bind({});
+            while (stmt->step())
+                m_keyed->insert(stmt->value(0).toString());
+        }
+        QString name = table;
+        if (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('[')))
+            name = name.mid(1, name.size() - 2);
+        return m_keyed->contains(name.toLower());
+    }
+
+    QStringList tableNames() override {
+        QStringList names;
+        auto stmt = prepare(QStringLiteral(
+            "select table_name from information_schema.tables where table_schema = "
+            "current_schema() and table_type = 'BASE TABLE' order by table_name"));
+        stmt->bind({});
+        while (stmt->step())
+            names << stmt->value(0).toString();
+        return names;
+    }
+    std::vector<ColumnInfo> columns(const QString& table) override {
+        std::vector<ColumnInfo> result;
+        auto stmt = prepare(QStringLiteral(
+            "select column_name, data_type from information_schema.columns where table_schema = "
+            "current_schema() and table_name = lower(?) and column_name <> 'tv_key' "
+            "order by ordinal_position"));
+        stmt->bind({table});
+        while (stmt->step()) {
+            const QString type = stmt->value(1).toString();
+            result.push_back({stmt->value(0).toString(),
+                              type == QLatin1String("numeric") || type.contains(QLatin1String("int")) ||
+                                  type == QLatin1String("double precision") ||
+                                  type == QLatin1String("real")});
+        }
+        return result;
+    }
+
+    void open(const ServerSetting& setting, int lockTimeoutMs) {
+        std::vector<QByteArray> keys, values;
+        QString user;
+        for (const auto& [k, v] : setting.keywords) {
+            if (k == QLatin1String("user"))
+                user = v;
+            keys.push_back(k.toUtf8());
+            values.push_back(v.toUtf8());
+        }
+        if (m_access == Access::ReportsOnly && !setting.reportUser.isEmpty()) {
+            keys.push_back("user");
+            values.push_back(setting.reportUser.toUtf8());
+        }
+        QString options = QStringLiteral("-c lock_timeout=%1").arg(lockTimeoutMs);
+        if (m_access == Access::ReportsOnly)
+            options += QStringLiteral(" -c default_transaction_read_only=on");
+        keys.push_back("options");
+        values.push_back(options.toUtf8());
+        keys.push_back("application_name");
+        values.push_back(applicationName().toUtf8());
+        keys.push_back("client_encoding");
+        values.push_back("UTF8");
+        std::vector<const char*> k, v;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            k.push_back(keys[i].constData());
+            v.push_back(values[i].constData());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+            throw DbError(DbError::Kind::Open, m_location,
+                          m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()
+                                 : QStringLiteral("out of memory"),
+                          DbError::Cause::ConnectionLost);
+        m_sentApplication = applicationName();
+    }
+
+    PGconn* conn() const { return m_conn; }
+
+    // Runs a statement without values; throws DbError.
+    void command(const char* sql) {
+        Result r(PQexec(m_conn, sql));
+        check(r.get(), QString::fromLatin1(sql));
+    }
+
+    // Throws DbError for a failed result.
+    void check(const PGresult* r, const QString& shown) {
+        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY) {
+            const char* status = PQcmdStatus(const_cast<PGresult*>(r));
+            if (qstrncmp(status, "INSERT", 6) == 0 || qstrncmp(status, "UPDATE", 6) == 0 ||
+                qstrncmp(status, "DELETE", 6) == 0)
+                m_changes = atoi(PQcmdTuples(const_cast<PGresult*>(r)));
+            return;
+        }
+        throw DbError(DbError::Kind::Statement, shown, messageOf(m_conn, r), causeOf(m_conn, r));
+    }
+
+    // The operator and the operation the history triggers record, and the
+    // name the connection shows, as they stand when a statement runs.
+    void sendSession() {
+        if (m_access == Access::ReportsOnly)
+            return;
+        const QString who = history::currentOperator();
+        const QString what = history::currentOperation();
+        if (m_sentOperator == who && m_sentOperation == what)
+            return;
+        const QString application = applicationName();
+        const QByteArray values[] = {who.toUtf8(), what.toUtf8(), application.toUtf8()};
+        const char* p[] = {values[0].constData(), values[1].constData(), values[2].constData()};
+        Result r(PQexecParams(m_conn,
+                              "select set_config('tovarin.operator', $1, false), "
+                              "set_config('tovarin.operasi', $2, false), "
+                              "set_config('application_name', $3, false)",
+                              3, nullptr, p, nullptr, nullptr, 0));
+        check(r.get(), QStringLiteral("set_config"));
+        m_sentOperator = who;
+        m_sentOperation = what;
+    }
+
+    QString tableOf(Oid oid) {
+        if (oid == InvalidOid)
+            return {};
+        const auto found = m_tableNames.constFind(oid);
+        if (found != m_tableNames.constEnd())
+            return *found;
+        const QByteArray id = QByteArray::number(oid);
+        const char* p[] = {id.constData()};
+        Result r(PQexecParams(m_conn, "select relname from pg_class where oid = $1", 1, nullptr,
+                              p, nullptr, nullptr, 0));
+        const QString name = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get())
+                                 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
+                                 : QString();
+        m_tableNames.insert(oid, name);
+        return name;
+    }
+
+    QByteArray nextName() { return "tv_s" + QByteArray::number(++m_named); }
+
+private:
+    static QString applicationName() {
+        const QString who = history::currentOperator();
+        QString name = QStringLiteral("Tovarin ") + (who.isEmpty() ? QString() : who + QLatin1Char('@')) +
+                       QSysInfo::machineHostName();
+        return name.left(63);
+    }
+
+    Access m_access;
+    QString m_location;
+    PGconn* m_conn = nullptr;
+    int m_changes = 0;
+    int m_named = 0;
+    std::optional<QString> m_sentOperator, m_sentOperation;
+    QString m_sentApplication;
+    std::optional<QSet<QString>> m_keyed;
+    QHash<Oid, QString> m_tableNames;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
+};
+
+PgStatement::~PgStatement() {
+    if (!m_name.isEmpty() && PQtransactionStatus(m_session.conn()) == PQTRANS_IDLE)
+        PQclear(PQexec(m_session.conn(), ("deallocate " + m_name).constData()));
+}
+
+void PgStatement::bind(const Params& params) {
+    reset();
+    if (params.size() != m_parameters)
+        throw DbError(DbError::Kind::Usage, m_shown,
+                      QStringLiteral("%1 values given for %2 parameters")
+                          .arg(params.size())
+                          .arg(m_parameters));
+    m_values.assign(size_t(m_parameters), QByteArray());
+    m_null.assign(size_t(m_parameters), false);
+    m_types.assign(size_t(m_parameters), 0);
+    m_formats.assign(size_t(m_parameters), 0);
+    for (int i = 0; i < m_parameters; ++i) {
+        const QVariant& v = params[i];
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            m_null[size_t(i)] = true;
+            break;
+        case QMetaType::Bool:
+            m_values[size_t(i)] = v.toBool() ? "1" : "0";
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            m_values[size_t(i)] = QByteArray::number(v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            m_values[size_t(i)] = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            m_values[size_t(i)] = v.toByteArray();
+            m_types[size_t(i)] = byteaOid;
+            m_formats[size_t(i)] = 1;
+            break;
+        default:
+            if (v.isNull() && v.typeId() != QMetaType::QString)
+                m_null[size_t(i)] = true;
+            else
+                m_values[size_t(i)] = v.toString().toUtf8();
+            break;
+        }
+    }
+    m_bound = true;
+}
+
+void PgStatement::run() {
+    m_session.sendSession();
+    std::vector<const char*> values(static_cast<size_t>(m_parameters));
+    std::vector<int> lengths(static_cast<size_t>(m_parameters));
+    for (size_t i = 0; i < size_t(m_parameters); ++i) {
+        values[i] = m_null[i] ? nullptr : m_values[i].constData();
+        lengths[i] = int(m_values[i].size());
+    }
+    PGconn* conn = m_session.conn();
+    const QByteArray sql = m_sql.toUtf8();
+    Result r;
+    if (++m_runs == 2 && m_name.isEmpty()) {
+        // A statement run again is worth preparing on the server.
+        const QByteArray name = m_session.nextName();
+        Result prepared(PQprepare(conn, name.constData(), sql.constData(), m_parameters,
+                                  m_types.data()));
+        m_session.check(prepared.get(), m_shown);
+        m_name = name;
+    }
+    if (m_name.isEmpty())
+        r.reset(PQexecParams(conn, sql.constData(), m_parameters, m_types.data(), values.data(),
+                             lengths.data(), m_formats.data(), 0));
+    else
+        r.reset(PQexecPrepared(conn, m_name.constData(), m_parameters, values.data(),
+                               lengths.data(), m_formats.data(), 0));
+    m_session.check(r.get(), m_shown);
+    m_result = std::move(r);
+    m_columns.clear();
+    for (int c = 0; c < PQnfields(m_result.get()); ++c)
+        if (hiddenKey != QLatin1String(PQfname(m_result.get(), c)))
+            m_columns.push_back(c);
+    m_row = -1;
+}
+
+bool PgStatement::step() {
+    if (!m_result) {
+        if (!m_bound) {
+            if (m_parameters != 0)
+                throw DbError(DbError::Kind::Usage, m_shown,
+                              QStringLiteral("0 values given for %1 parameters").arg(m_parameters));
+            m_values.clear();
+            m_null.clear();
+            m_types.clear();
+            m_formats.clear();
+            m_bound = true;
+        }
+        run();
+    }
+    if (m_row < PQntuples(m_result.get()))
+        ++m_row;
+    return m_row < PQntuples(m_result.get());
+}
+
+QString PgStatement::columnTable(int column) const {
+    return m_session.tableOf(PQftable(m_result.get(), m_columns[size_t(column)]));
+}
+
+QVariant PgStatement::value(int column) const {
+    const int c = m_columns[size_t(column)];
+    if (m_row < 0 || m_row >= PQntuples(m_result.get()) || PQgetisnull(m_result.get(), m_row, c))
+        return QVariant();
+    const char* text = PQgetvalue(m_result.get(), m_row, c);
+    switch (PQftype(m_result.get(), c)) {
+    case int2Oid:
+    case int4Oid:
+    case int8Oid:
+    case oidOid:
+        return QVariant(qlonglong(QByteArray(text).toLongLong()));
+    case boolOid:
+        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+    case float4Oid:
+    case float8Oid:
+        return QVariant(QByteArray(text).toDouble());
+    case numericOid:
+        return numberOf(text);
+    case byteaOid: {
+        size_t length = 0;
+        unsigned char* bytes =
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        const QByteArray result(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return result;
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(m_result.get(), m_row, c)));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
+                                      int lockTimeoutMs) {
+    auto session = std::make_shared<PgSession>(access, setting.describe());
+    session->open(setting, lockTimeoutMs);
+    return session;
+}
+
+} // namespace tovarin::data::engine

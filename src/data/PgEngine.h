@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Engine.h"
+#include "ServerSetting.h"
+
+namespace tovarin::data::engine {
+
+// Connects to the PostgreSQL database of `setting` over libpq. The
+// connection names itself to the server (application_name: the program, the
+// operator and the PC), waits at most `lockTimeoutMs` for a lock, and, for
+// reports, runs every statement in a read-only transaction as the setting's
+// report user. Throws DbError (kind Open) when the server cannot be reached
+// or refuses.
+std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
+                                      int lockTimeoutMs);
+
+} // namespace tovarin::data::engine

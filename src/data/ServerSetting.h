@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace tovarin::data {
+
+// The database server an office's program folder names: a text file
+// "DBNILAI.server" beside where DBNILAI.mdb would be, one "key = value" a
+// line ("#" begins a comment), with the keys of a libpq connection:
+//
+//     service = tovarin           (a service of the PC's pg_service.conf), or
+//     host = 192.168.1.10
+//     dbname = tovarin
+//     user = tu_nilai
+//
+// and, for the report engine, "report_user = tu_laporan" (a role that can
+// only read). A password never belongs in it: each PC's libpq password file
+// (~/.pgpass, or %APPDATA%\postgresql\pgpass.conf) or service file holds it.
+// Without the file, the SQLite file is the database.
+struct ServerSetting {
+    static constexpr const char* fileName = "DBNILAI.server";
+
+    QString file;                            // where it was read from
+    QList<QPair<QString, QString>> keywords; // libpq keywords, as written
+    QString reportUser;                      // empty: the same user
+
+    // The setting in `folder`, if there is one. Throws DbError (kind Open)
+    // naming the file when it cannot be read, holds a password, or names
+    // an unknown key.
+    static std::optional<ServerSetting> find(const QString& folder);
+    static ServerSetting parse(const QString& text, const QString& file);
+
+    // "service tovarin" or "tovarin on 192.168.1.10", for messages.
+    QString describe() const;
+};
+
+} // namespace tovarin::data
