@@ -289,6 +289,8 @@ QString translateForServer(const QString& statement, int* parameters) {
                    }()) {
             // A rounded whole number shows no decimals ("68", not "68.000000000").
             out += QStringLiteral("tv_round");
+        } else if (is(statement, t, "rowid")) {
+            out += QStringLiteral("tv_key"); // every table's hidden row key
         } else {
             out += text;
         }

@@ -33,10 +33,13 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
     rows.columns = columns;
     try {
         const auto stmt = m_connection.handle()->prepare(sql);
-        if (stmt->columnCount() < columns || stmt->parameterCount() != params.size())
+        if (stmt->parameterCount() != params.size())
             databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
         stmt->bind(params);
-        while (stmt->step()) {
+        bool row = stmt->step();
+        if (stmt->columnCount() < columns)
+            databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
+        for (; row; row = stmt->step()) {
             ++rows.records;
             for (int c = 0; c < columns; ++c) {
                 QVariant v = stmt->value(c);

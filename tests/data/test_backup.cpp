@@ -40,6 +40,10 @@ class TestBackup : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        TOVARIN_SQLITE_ONLY("copies of the database file; a server is copied by pg_dump");
+    }
+
     // Another connection has an open write transaction while the copy runs,
     // and commits in the middle of it: the copy holds one state or the other.
     void copyWhileAnotherConnectionWrites() {

@@ -199,8 +199,8 @@ private slots:
         } catch (const DbError& e) {
             QCOMPARE(e.kind(), DbError::Kind::Statement);
             QCOMPARE(e.subject(), QString("insert into NoSuchTable values (?)"));
-            QVERIFY(e.engineMessage().contains("NoSuchTable"));
-            QVERIFY(e.message().contains("NoSuchTable"));
+            QVERIFY(e.engineMessage().contains("NoSuchTable", Qt::CaseInsensitive));
+            QVERIFY(e.message().contains("NoSuchTable", Qt::CaseInsensitive));
         }
     }
 
@@ -214,6 +214,7 @@ private slots:
     }
 
     void connectionStringForms() {
+        TOVARIN_SQLITE_ONLY("the database file is found by its name");
         QFETCH(QString, subfolder);
         QFETCH(QString, fileName);
         TestFolder f(subfolder);
@@ -259,6 +260,7 @@ private slots:
     }
 
     void lockedDatabase() {
+        TOVARIN_SQLITE_ONLY("another program locks the database file");
         TestFolder f;
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
@@ -303,15 +305,14 @@ private slots:
         TestFolder f;
         Connection c;
         open(c, f);
-        Recordset rs;
-        rs.Open("select name from sqlite_master where type = 'table' and name <> 'RiwayatNilai' "
-                "order by name",
-                c);
-        QCOMPARE(rs.RecordCount(), 14);
+        QStringList tables = c.TableNames();
+        tables.removeIf([](const QString& t) { return t.compare("RiwayatNilai", Qt::CaseInsensitive) == 0; });
+        QCOMPARE(tables.size(), 14);
         QCOMPARE(tableNames().size(), 14);
-        for (; !rs.Eof(); rs.MoveNext())
-            QVERIFY(tableNames().contains(rs.Text("name"), Qt::CaseInsensitive));
-        QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
+        for (const QString& t : tables)
+            QVERIFY(tableNames().contains(t, Qt::CaseInsensitive));
+        if (!TestFolder::onServer())
+            QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
     }
 
     void passwordsAreHashedAndCaseBlind() {

@@ -43,6 +43,49 @@ class TestHistory : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program reads the history but can neither change nor remove it,
+    // and what a report's connection runs can only read; the changes a
+    // clerk makes are still recorded under the clerk's name.
+    void historyCannotBeRewritten_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("forReports");
+        QTest::newRow("clerk deletes the history") << "delete from RiwayatNilai" << false;
+        QTest::newRow("clerk rewrites the history") << "update RiwayatNilai set NamaOpr = 'X'"
+                                                    << false;
+        QTest::newRow("report writes a grade") << "update Nilai set Total = 100" << true;
+        QTest::newRow("report deletes the history") << "delete from RiwayatNilai" << true;
+    }
+    void historyCannotBeRewritten() {
+        QFETCH(QString, statement);
+        QFETCH(bool, forReports);
+        if (!forReports && !TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        TestFolder f;
+        history::setOperator("BUDI");
+        {
+            Connection c;
+            c.Open(f.connectionString());
+            c.Execute(insertNilai,
+                      {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+        }
+        Connection c;
+        if (forReports)
+            c.OpenForReports(f.connectionString());
+        else
+            c.Open(f.connectionString());
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Execute(statement));
+        Connection check;
+        check.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select NamaOpr, Aksi, TotalBaru from RiwayatNilai", check);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text("NamaOpr"), QString("BUDI"));
+        QCOMPARE(rs.Field("TotalBaru"), QVariant(qlonglong(80)));
+        rs.Open("select Total from Nilai", check);
+        QCOMPARE(rs.Field("Total"), QVariant(qlonglong(80)));
+        history::setOperator(QString());
+    }
+
     void init() {
         history::setOperator("BUDI");
         history::setOperationSource({});
@@ -122,7 +165,8 @@ private slots:
         c.Execute(insertNilai,
                   {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
         const int before = count(c, "RiwayatNilai");
-        const QString failing = "insert into Nilai (NIM) select value from json_each(?)";
+        f.failOn("Nilai", "insert", "disk penuh", "new.NIM = '2501009'");
+        const QString failing = "insert into Nilai (NIM) values (?)";
         try {
             Transaction t(c);
             c.Execute(updateNilai,
@@ -130,7 +174,7 @@ private slots:
             c.Execute(insertNilai,
                       {"MI1A", "1101", "2501002", "BUDI", 1, 1, 1, 1, 1.0, "E", "GAGAL"});
             // The engine rejects this one while it runs.
-            c.Execute(failing, {"bukan json"});
+            c.Execute(failing, {"2501009"});
             t.commit();
             QFAIL("no error");
         } catch (const DbError&) {
@@ -184,6 +228,7 @@ private slots:
     // The file holds the table only: other programs write without history,
     // and a file made before the history gets the table when it is opened.
     void fileKeepsOnlyTheTable() {
+        TOVARIN_SQLITE_ONLY("other programs writing the database file");
         TestFolder f;
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);

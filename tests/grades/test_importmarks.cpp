@@ -50,8 +50,10 @@ QStringList nilai(const TestFolder& f) {
     tovarin::data::Connection c;
     c.Open(f.connectionString());
     tovarin::data::Recordset rs;
-    rs.Open("select Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, Grade, Ket, "
-            "typeof(Absen) || typeof(Total) as Kinds from Nilai order by NIM",
+    // On the file, how the engine holds the numbers too (a server's are numeric).
+    rs.Open(QStringLiteral("select Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+                           "Grade, Ket, %1 as Kinds from Nilai order by NIM")
+                .arg(TestFolder::onServer() ? "''" : "typeof(Absen) || typeof(Total)"),
             c);
     QStringList out;
     for (; !rs.Eof(); rs.MoveNext()) {

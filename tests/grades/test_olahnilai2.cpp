@@ -362,8 +362,7 @@ private slots:
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
         const QStringList typed = worksheet();
-        folder->exec("create trigger stop before insert on Nilai when new.NIM = '2501003' "
-                     "begin select raise(abort, 'disk penuh'); end");
+        folder->failOn("Nilai", "insert", "disk penuh", "new.NIM = '2501003'");
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages()[0].contains("disk penuh"));

@@ -184,8 +184,7 @@ private slots:
     // The lecturer goes with all of its assignments or, on an engine error,
     // not at all.
     void failedDeleteRemovesNothing() {
-        folder->exec("create trigger refuse before delete on DETAILDOSEN "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("DETAILDOSEN", "delete", "ditolak");
         const QStringList lecturers = rows("select * from Dosen order by rowid");
         const QStringList assignments = rows("select * from DETAILDOSEN order by rowid");
         click("Command3");
@@ -318,8 +317,7 @@ private slots:
     }
     void failedSaveStoresNothing() {
         QFETCH(bool, edit);
-        folder->exec("create trigger refuse before insert on DETAILDOSEN when new.KodeMK = '1103' "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("DETAILDOSEN", "insert", "ditolak", "new.KodeMK = '1103'");
         const QStringList lecturers = rows("select * from Dosen order by rowid");
         const QStringList assignments = rows("select * from DETAILDOSEN order by rowid");
         const char* save = edit ? "Command2" : "Command1";

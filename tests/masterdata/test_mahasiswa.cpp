@@ -375,8 +375,7 @@ private slots:
         QTest::keyClicks(cell, " UTOMO");
         QTest::keyClick(cell, Qt::Key_Return);
         QTRY_VERIFY(!grid->isEditing());
-        folder->exec("create trigger refuse before update on Mahasiswa "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("Mahasiswa", "update", "ditolak");
         box("TNama")->setText("ANI");
         click(button("Command1"));
         QVERIFY(lastMessage().contains("ditolak"));
@@ -419,9 +418,7 @@ private slots:
         QFETCH(QString, event);
         addStudent("2601001", "MANAJEMEN INFORMATIKA");
         const QStringList before = stored();
-        folder->exec(QString("create trigger refuse before %1 on Mahasiswa "
-                             "begin select raise(abort, 'ditolak'); end")
-                         .arg(event));
+        folder->failOn("Mahasiswa", event, "ditolak");
         open();
         if (event == "insert") {
             click(button("Command1"));

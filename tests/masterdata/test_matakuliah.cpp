@@ -255,8 +255,7 @@ private slots:
     // A saved course is saved once: when the grid cannot be shown again after
     // the insert, the error is shown and the window still leaves input mode.
     void savedCourseIsNotOfferedForSavingAgain() {
-        folder->exec("create trigger refuse before update on MataKuliah "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("MataKuliah", "update", "ditolak");
         grid()->setFocus();
         grid()->setCurrentIndex(grid()->model()->index(0, 1));
         QTRY_VERIFY(grid()->hasFocus());
@@ -307,9 +306,7 @@ private slots:
     void engineErrorLeavesTheTable() {
         QFETCH(QString, command);
         QFETCH(QString, event);
-        folder->exec(QString("create trigger refuse before %1 on MataKuliah "
-                             "begin select raise(abort, 'ditolak'); end")
-                         .arg(event));
+        folder->failOn("MataKuliah", event, "ditolak");
         QTest::mouseClick(button(command.toLatin1().constData()), Qt::LeftButton);
         enter(box("Text1"), event == "insert" ? "1201" : "1101");
         if (event != "delete") {

@@ -360,6 +360,8 @@ private slots:
     void outputNeverReplacesTheSources() {
         QFETCH(QString, output);
         QFETCH(QString, message);
+        if (output == "DBNILAI.mdb" || output == "link.pdf")
+            TOVARIN_SQLITE_ONLY("a server keeps no database file in the folder");
         TestFolder f;
         test::fillCollege(f);
         test::copyShippedReports(f);

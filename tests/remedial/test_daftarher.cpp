@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(label("JmlKode"), QString("2"));
         click("CmdSimpan");
         QCOMPARE(scalar(*folder, "select group_concat(KodeMK) from (select KodeMK from "
-                                 "PesertaHer order by rowid)")
+                                 "PesertaHer order by rowid) as t")
                      .toString(),
                  QString("9999,1103"));
     }
@@ -230,8 +230,7 @@ private slots:
         enterNim("2501001");
         typeCell(grid(), 0, 1, "1101");
         typeCell(grid(), 1, 1, "1103");
-        folder->exec("create trigger refuse before insert on PesertaHer when new.KodeMK = '1103' "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("PesertaHer", "insert", "ditolak", "new.KodeMK = '1103'");
         MessageBox::clearMessages();
         click("CmdSimpan");
         QCOMPARE(MessageBox::messages().size(), 1);
@@ -242,7 +241,7 @@ private slots:
         QCOMPARE(nimBox()->text(), QString("2501001"));
         QCOMPARE(label("JmlKode"), QString("2"));
 
-        folder->exec("drop trigger refuse");
+        folder->stopFailing();
         click("CmdSimpan");
         QCOMPARE(registrations("2501001"), 2);
     }

@@ -208,8 +208,7 @@ private slots:
     void refusedSaveKeepsTheRows() {
         enterCode("1101");
         enterRow(0, "2501001", "80");
-        folder->exec("create trigger refuse before update of Grade on Nilai "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("Nilai", "update of Grade", "ditolak");
         MessageBox::clearMessages();
         click("CmdSimpan");
         QCOMPARE(MessageBox::messages().size(), 1);
@@ -220,7 +219,7 @@ private slots:
         QCOMPARE(cell(grid(), 0, 3), QString("80"));
         QCOMPARE(codeBox()->text(), QString("1101"));
 
-        folder->exec("drop trigger refuse");
+        folder->stopFailing();
         click("CmdSimpan");
         QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
     }

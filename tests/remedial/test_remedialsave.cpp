@@ -125,14 +125,12 @@ private slots:
     // A failing statement leaves nothing of the save behind.
     void failedSaveStoresNothing() {
         addGrade(*folder, "2501001", "1101", 50);
-        folder->exec("create trigger refuse before update of Grade on Nilai "
-                     "begin select raise(abort, 'ditolak'); end");
+        folder->failOn("Nilai", "update of Grade", "ditolak");
         QVERIFY_THROWS_EXCEPTION(DbError, save("1101", {{"2501001", "80"}}));
         QCOMPARE(scalar(*folder, "select count(*) from NilaiHer").toInt(), 0);
         QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
 
-        folder->exec("create trigger refuseSecond before insert on PesertaHer "
-                     "when new.KodeMK = '1102' begin select raise(abort, 'ditolak'); end");
+        folder->failOn("PesertaHer", "insert", "ditolak", "new.KodeMK = '1102'");
         Connection c;
         c.Open(folder->connectionString());
         QVERIFY_THROWS_EXCEPTION(

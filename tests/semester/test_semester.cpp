@@ -148,9 +148,7 @@ private slots:
         folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas, Absen) values "
                      "('2401001', 'LAMA', 'MI1A', 77)");
         const QString table = transfer ? "TransNilai" : "Master";
-        folder->exec(QString("create trigger stop before insert on %1 when new.NIM = '2502001' "
-                             "begin select raise(abort, 'disk penuh'); end")
-                         .arg(table));
+        folder->failOn(table, "insert", "disk penuh", "new.NIM = '2502001'");
         const QStringList before = transfer ? worksheet() : master();
         QVERIFY(!runWindow(transfer ? static_cast<QWidget*>(new TransferMhs) : new UpdateMaster));
         QCOMPARE(MessageBox::messages().size(), 1);

@@ -205,6 +205,7 @@ private slots:
     // The first login of a day copies the database; the operator's name goes
     // with every grade change from then on.
     void loginOnTwoDaysMakesTwoCopies() {
+        TOVARIN_SQLITE_ONLY("the daily copy is made of the database file");
         const QDir backups(folder->path() + "/backup");
         for (const char* day : {"2026-12-01", "2026-12-02"}) {
             if (!login) {

@@ -419,6 +419,7 @@ private slots:
     // another connection locks its row store out until it ends, so a window
     // stores its grid first and then runs its transaction.
     void noTransactionSpansAGridMove() {
+        TOVARIN_SQLITE_ONLY("on a server another connection's transaction locks only its rows");
         Connection::setBusyTimeoutMs(50);
         openClass("MI1A");
         Connection::setBusyTimeoutMs(3000);

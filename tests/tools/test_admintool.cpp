@@ -152,6 +152,7 @@ private slots:
         QTest::newRow("other program") << QByteArray("other") << "lacks the table Nilai";
     }
     void restoreRefusesAndKeepsTheDatabase() {
+        TOVARIN_SQLITE_ONLY("backup and restore of the database file");
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         tovarin::test::TestFolder f;
@@ -181,6 +182,7 @@ private slots:
     }
 
     void restoreKeepsTheDatabaseItReplaces() {
+        TOVARIN_SQLITE_ONLY("backup and restore of the database file");
         tovarin::test::TestFolder f;
         f.exec("insert into Dosen values ('D1', 'DISIMPAN')");
         const QString copy = QDir(f.path()).filePath("copy.mdb");
@@ -209,6 +211,7 @@ private slots:
         QTest::newRow("damaged header") << true;
     }
     void restoreReplacesADamagedDatabase() {
+        TOVARIN_SQLITE_ONLY("backup and restore of the database file");
         QFETCH(bool, header);
         tovarin::test::TestFolder f;
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
@@ -236,6 +239,7 @@ private slots:
     }
 
     void checkFindsWhatTheSchemaCannotEnforce() {
+        TOVARIN_SQLITE_ONLY("check reads the database file; on a server it is not built yet");
         tovarin::test::TestFolder f;
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
         QString output;
@@ -253,6 +257,7 @@ private slots:
     // A save cut off in the middle leaves its journal beside the file: the
     // file is sound once the save is undone, as every program opening it does.
     void checkAfterASaveThatWasCutOff() {
+        TOVARIN_SQLITE_ONLY("a save cut off in the file's journal");
         tovarin::test::TestFolder f;
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
         tovarin::test::TestFolder crashed(QString(), false);
