@@ -1,0 +1,93 @@
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/Recordset.h"
+#include "support/TestFolder.h"
+
+#include <QTest>
+
+using namespace tovarin::data;
+using tovarin::test::TestFolder;
+
+// The office's dialect gives the same answers on the file and on the server:
+// each case runs on both engines (this program runs once for each).
+class TestDialect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAnswerOnEitherEngine_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QVariant>("expected");
+        const auto whole = [](qlonglong n) { return QVariant(n); };
+        QTest::newRow("iif true") << "iif(1 < 2, 'YA', 'TIDAK')" << QVariant("YA");
+        QTest::newRow("iif on a column") << "iif(Total < 60, 'GAGAL', 'LULUS')"
+                                         << QVariant("GAGAL");
+        QTest::newRow("val of digits") << "val('85')" << whole(85);
+        QTest::newRow("val of a fraction") << "val(' 7.5 kg')" << QVariant(7.5);
+        QTest::newRow("val of no number") << "val('abc')" << whole(0);
+        QTest::newRow("val of a number column") << "val(Total)" << QVariant(59.5);
+        QTest::newRow("mid") << "mid(NIM, 4, 1)" << QVariant("1");
+        QTest::newRow("mid to the end") << "mid(NIM, 5)" << QVariant("001");
+        QTest::newRow("mid before the start") << "mid(NIM, 0, 2)" << QVariant("25");
+        QTest::newRow("left") << "left(KodeMK, 1)" << QVariant("1");
+        QTest::newRow("right") << "right(KodeMK, 2)" << QVariant("01");
+        QTest::newRow("ucase") << "ucase('andi')" << QVariant("ANDI");
+        QTest::newRow("lcase") << "lcase(NamaMhs)" << QVariant("andi o'neil");
+        QTest::newRow("len") << "len(NamaMhs)" << whole(11);
+        QTest::newRow("round to a whole number shows no decimals")
+            << "round(Total * 0 + 68, 9)" << whole(68);
+        QTest::newRow("round keeps a fraction") << "round(Total * 0.3 + 50, 9)" << QVariant(67.85);
+        QTest::newRow("whole number column") << "Absen" << whole(80);
+        QTest::newRow("arithmetic on a number column") << "(Total*0.3)" << QVariant(17.85);
+        QTest::newRow("count") << "(select count(NIM) from Nilai)" << whole(1);
+        QTest::newRow("text compare ignores case") << "iif(NamaMhs = 'ANDI O''NEIL', 1, 0)"
+                                                   << whole(1);
+        QTest::newRow("case fold of every letter") << "tovarin_fold('ÉLAN')" << QVariant("élan");
+    }
+    void sameAnswerOnEitherEngine() {
+        QFETCH(QString, expression);
+        QFETCH(QVariant, expected);
+        TestFolder f;
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Total) values "
+               "(?, ?, ?, ?, ?, ?)",
+               {"MI1A", "1101", "2501001", "Andi O'Neil", "80", 59.5});
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select " + expression + " as V from Nilai", c);
+        QVERIFY(!rs.Eof());
+        const QVariant got = rs.Field("V");
+        if (expected.typeId() == QMetaType::Double) {
+            QCOMPARE(got.typeId(), QMetaType::Double);
+            QVERIFY2(qAbs(got.toDouble() - expected.toDouble()) < 1e-9,
+                     qPrintable(got.toString()));
+        } else {
+            QCOMPARE(got, expected);
+        }
+    }
+
+    // Statements as the screens write them.
+    void statementsOfTheScreens() {
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        c.Execute("insert into Master (NIM, KodeMK) values (?, ?)", {"2501001", "1101"});
+        c.Execute("insert into Master (NIM, KodeMK) values (?, ?)", {"2501002", "1102"});
+        Recordset rs;
+        rs.Open("select count(*) from master where mid(nim,4,1) = ?", c, {"1"});
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(2)));
+        rs.Open("select [NIM] from [Master] where kodemk = ? order by nim desc", c, {"1102"});
+        QCOMPARE(rs.Text("nim"), QString("2501002"));
+        c.Execute("delete * from Master where NIM = ?", {"2501001"});
+        QCOMPARE(c.Changes(), 1);
+        c.Execute("Delete * from master");
+        rs.Open("select count(*) as N from Master", c);
+        QCOMPARE(rs.Field("N"), QVariant(qlonglong(0)));
+        // A quoted digit stored into a number column is a number.
+        c.Execute("insert into Nilai (NIM, Total) values (?, ?)", {"2501003", "85"});
+        rs.Open("select Total from Nilai where Total > 84", c);
+        QCOMPARE(rs.Field("Total"), QVariant(qlonglong(85)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialect)
+#include "test_dialect.moc"
