@@ -22,6 +22,53 @@ private:
     static void open(Connection& c, const TestFolder& f) { c.Open(f.connectionString()); }
 
 private slots:
+    // A row another clerk holds past the wait: told in Indonesian, and the
+    // waiting save stores nothing.
+    void lockWaitPastItsLimit() {
+        TestFolder f;
+        f.exec("insert into Kasir (KodeKsr, NamaKsr) values ('K0001', 'ANI')");
+        Connection holder;
+        holder.Open(f.connectionString());
+        Transaction held(holder);
+        holder.Execute("update Kasir set NamaKsr = 'ANI S' where KodeKsr = 'K0001'");
+        Connection::setBusyTimeoutMs(100);
+        Connection waiting;
+        waiting.Open(f.connectionString());
+        Connection::setBusyTimeoutMs(3000);
+        try {
+            Transaction t(waiting);
+            waiting.Execute("update Kasir set NamaKsr = 'ANI B' where KodeKsr = 'K0001'");
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.cause(), DbError::Cause::Busy);
+            QVERIFY2(e.message().startsWith("Data sedang dipakai pengguna lain"),
+                     qPrintable(e.message()));
+        }
+        held.commit();
+        Recordset rs;
+        rs.Open("select NamaKsr from Kasir", waiting);
+        QCOMPARE(rs.Text("NamaKsr"), QString("ANI S"));
+    }
+
+    void causesAreToldInIndonesian_data() {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("serialisation") << int(DbError::Cause::Serialization)
+                                       << "Data yang sama diubah pengguna lain";
+        QTest::newRow("connection lost") << int(DbError::Cause::ConnectionLost)
+                                         << "Hubungan ke server database terputus";
+        QTest::newRow("other") << int(DbError::Cause::Other) << "Perintah database gagal";
+    }
+    void causesAreToldInIndonesian() {
+        QFETCH(int, cause);
+        QFETCH(QString, begins);
+        const DbError e(DbError::Kind::Statement, "update Nilai set Total = ?", "engine says",
+                        DbError::Cause(cause));
+        QVERIFY(e.message().startsWith(begins));
+        QVERIFY(e.message().endsWith("engine says"));
+    }
+
     void apostropheStoredAndFound() {
         TestFolder f;
         Connection c;
