@@ -26,6 +26,9 @@ public:
     static bool onServer();
 
     QString path() const { return m_path; }
+    // A folder whose database is this one, reached as its owner (the folder
+    // itself on the SQLite file): for the tool's commands that need the owner.
+    QString ownerPath() const { return m_ownerDir.isEmpty() ? m_path : m_ownerDir; }
     // The SQLite file; on the server, where it would be.
     QString databasePath() const;
     QString connectionString() const;

@@ -1,3 +1,4 @@
+#include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
@@ -34,6 +35,59 @@ class TestAdminTool : public QObject {
     }
 
 private slots:
+    // An office's file copied to the server: every table's rows, the history
+    // as it was and nothing more; a row the server refuses leaves it empty.
+    void migrateCopiesEveryRowOrNothing_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("every row") << false;
+        QTest::newRow("a total that is no number") << true;
+    }
+    void migrateCopiesEveryRowOrNothing() {
+        QFETCH(bool, refused);
+        if (!tovarin::test::TestFolder::onServer())
+            QSKIP("server only: the copy goes into a server database");
+        tovarin::test::TestFolder f;
+        QTemporaryDir office;
+        const QString file = office.filePath("DBNILAI.mdb");
+        QCOMPARE(run({"init", "--dir", office.path()}), 0);
+        QCOMPARE(run({"demo", "--dir", office.path()}), 0);
+        if (refused) {
+            Connection c;
+            c.Open(tovarin::data::connectionStringFor(office.path()));
+            c.Execute("update Nilai set Total = 'tidak ada' where NIM = (select min(NIM) from Nilai)");
+        }
+        const QStringList tables{"Mahasiswa", "MataKuliah", "DETAILDOSEN", "Master",
+                                 "TransNilai", "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai"};
+        const auto counts = [&](const QString& connectionString) {
+            Connection c;
+            c.Open(connectionString);
+            QStringList n;
+            for (const QString& t : tables) {
+                Recordset rs;
+                rs.Open("select count(*) from " + t, c);
+                n << t + " " + rs.Value(0).toString();
+            }
+            return n;
+        };
+        const QStringList before = counts(f.connectionString());
+        QString output;
+        QCOMPARE(run({"migrate", file, "--dir", f.ownerPath()}, {}, &output), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(counts(f.connectionString()), before);
+            return;
+        }
+        QCOMPARE(counts(f.connectionString()), counts(tovarin::data::connectionStringFor(office.path())));
+        QVERIFY(output.contains("RiwayatNilai: "));
+        // Grades saved after the copy are recorded on after the copied history.
+        Connection c;
+        c.Open(f.connectionString());
+        c.Execute("update Nilai set UAS = UAS + 1 where NIM = (select min(NIM) from Nilai)");
+        Recordset rs;
+        rs.Open("select count(*) from RiwayatNilai where Aksi = 'UBAH' and Nomor > "
+                "(select max(Nomor) - 100 from RiwayatNilai)", c);
+        QVERIFY(rs.Value(0).toLongLong() >= 1);
+    }
+
     void initMakesEveryTableAndNeverOverwrites() {
         tovarin::test::TestFolder f("Kantor Akademik", false);
         QCOMPARE(run({"init", "--dir", f.path()}), 0);

@@ -10,6 +10,7 @@
 #include "data/ConnectionString.h"
 #include "data/HealthCheck.h"
 #include "data/History.h"
+#include "data/Migrate.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -108,6 +109,23 @@ int initServer(const QString& folder) {
               << " tables, the history of grade changes and the roles tovarin_program and "
                  "tovarin_report"
               << Qt::endl;
+        return 0;
+    });
+}
+
+int migrate(const QString& folder, const QString& file) {
+    const QString source = QFileInfo(file).absoluteFilePath();
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("%1 does not exist").arg(source));
+    return withDatabase(folder, [&](Connection& c) {
+        if (!c.OnServer())
+            return fail(QStringLiteral("%1 has no %2 naming the server to copy into")
+                            .arg(folder, QLatin1String(ServerSetting::fileName)));
+        const QStringList counts = migrateToServer(source, c);
+        out() << "copied " << source << " to " << c.Location()
+              << " in one transaction; the row counts agree:" << Qt::endl;
+        for (const QString& line : counts)
+            out() << "  " << line << Qt::endl;
         return 0;
     });
 }

@@ -27,6 +27,7 @@ const char* usage = "usage:\n"
                     "  tovarin-admin backup FILE [--dir DIR]\n"
                     "  tovarin-admin restore FILE [--dir DIR]\n"
                     "  tovarin-admin check [--dir DIR]\n"
+                    "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
                     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
                     "DIR is the application folder; by default the tool's own folder.\n"
                     "Passwords are read from the terminal without echo, or from standard input.\n";
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
         return admin::backup(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))
         return admin::restore(folder, words[1]);
+    if (words.size() == 2 && words[0] == QLatin1String("migrate"))
+        return admin::migrate(folder, words[1]);
     if (words == QStringList{QStringLiteral("check")})
         return admin::check(folder);
     if (words == QStringList{QStringLiteral("history")})
