@@ -1,5 +1,6 @@
 #include "HealthCheck.h"
 
+#include "Connection.h"
 #include "DbError.h"
 #include "Handle.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace tovarin::data {
@@ -52,6 +54,49 @@ const Orphan orphans[] = {
     {"DETAILDOSEN", "KodeMK, KodeDsn, Kelas", "KodeMK", "MataKuliah", "no such course"},
 };
 
+// The orphans and the totals, read through `rows`.
+void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows,
+            const TotalRule& rule, HealthReport& report) {
+    try {
+        for (const Orphan& o : orphans) {
+            const QString sql =
+                QStringLiteral("select %1 from %2 t where not exists (select 1 from %3 o where "
+                               "o.%4 = t.%4) order by %1")
+                    .arg(QLatin1String(o.columns), QLatin1String(o.table), QLatin1String(o.other),
+                         QLatin1String(o.column));
+            const QStringList names = QString::fromLatin1(o.columns).split(QStringLiteral(", "));
+            for (const QVariantList& row : rows(sql)) {
+                QStringList parts;
+                for (int i = 0; i < names.size(); ++i)
+                    parts << names[i] + QLatin1Char(' ') + row.value(i).toString();
+                report.findings << QStringLiteral("%1: %2: %3")
+                                       .arg(QLatin1String(o.table),
+                                            parts.join(QStringLiteral(", ")),
+                                            QLatin1String(o.what));
+            }
+        }
+        const QString totals = QStringLiteral(
+            "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
+            "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
+            "order by NIM, KodeMK");
+        for (const QVariantList& row : rows(totals)) {
+            const double expected =
+                rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(), row[6].toDouble());
+            const bool agrees = !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
+            if (!agrees)
+                report.findings << QStringLiteral(
+                                       "Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
+                                       "marks %5, %6, %7, %8 give %9")
+                                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                            number(row[7]), number(row[3]), number(row[4]),
+                                            number(row[5]), number(row[6]),
+                                            QString::number(expected, 'g', 15));
+        }
+    } catch (const DbError& e) {
+        report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
+    }
+}
+
 } // namespace
 
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
@@ -80,44 +125,29 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         return report; // nothing more can be read from it
     }
 
-    try {
-        for (const Orphan& o : orphans) {
-            const QString sql =
-                QStringLiteral("select %1 from %2 t where not exists (select 1 from %3 o where "
-                               "o.%4 = t.%4) order by %1")
-                    .arg(QLatin1String(o.columns), QLatin1String(o.table), QLatin1String(o.other),
-                         QLatin1String(o.column));
-            const QStringList names = QString::fromLatin1(o.columns).split(QStringLiteral(", "));
-            for (const QVariantList& row : rows(h, sql)) {
-                QStringList parts;
-                for (int i = 0; i < names.size(); ++i)
-                    parts << names[i] + QLatin1Char(' ') + row.value(i).toString();
-                report.findings << QStringLiteral("%1: %2: %3")
-                                       .arg(QLatin1String(o.table),
-                                            parts.join(QStringLiteral(", ")),
-                                            QLatin1String(o.what));
+    findIn([&](const QString& sql) { return rows(h, sql); }, rule, report);
+    return report;
+}
+
+HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
+    HealthReport report;
+    const auto session = connection.handle();
+    if (!session)
+        throw DbError(DbError::Kind::Open, QString(), QStringLiteral("koneksi database belum dibuka"));
+    findIn(
+        [&](const QString& sql) {
+            std::vector<QVariantList> result;
+            auto stmt = session->prepare(sql);
+            stmt->bind({});
+            while (stmt->step()) {
+                QVariantList row;
+                for (int c = 0; c < stmt->columnCount(); ++c)
+                    row << stmt->value(c);
+                result.push_back(row);
             }
-        }
-        const QString totals = QStringLiteral(
-            "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
-            "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
-            "order by NIM, KodeMK");
-        for (const QVariantList& row : rows(h, totals)) {
-            const double expected =
-                rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(), row[6].toDouble());
-            const bool agrees = !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
-            if (!agrees)
-                report.findings << QStringLiteral(
-                                       "Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
-                                       "marks %5, %6, %7, %8 give %9")
-                                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
-                                            number(row[7]), number(row[3]), number(row[4]),
-                                            number(row[5]), number(row[6]),
-                                            QString::number(expected, 'g', 15));
-        }
-    } catch (const DbError& e) {
-        report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
-    }
+            return result;
+        },
+        rule, report);
     return report;
 }
 

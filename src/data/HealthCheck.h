@@ -7,6 +7,8 @@
 
 namespace tovarin::data {
 
+class Connection;
+
 // The total of four marks (absen, tugas, uts, uas) under the grade rule.
 using TotalRule = std::function<double(double, double, double, double)>;
 
@@ -26,5 +28,8 @@ struct HealthReport {
 // student and course) is not compared. Throws DbError when the file cannot be
 // opened.
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
+// The same checks on a database a connection is open on (a server's, whose
+// own storage the server looks after: no integrity lines). Throws DbError.
+HealthReport checkHealth(Connection& connection, const TotalRule& rule);
 
 } // namespace tovarin::data

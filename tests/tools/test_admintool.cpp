@@ -293,7 +293,6 @@ private slots:
     }
 
     void checkFindsWhatTheSchemaCannotEnforce() {
-        TOVARIN_SQLITE_ONLY("check reads the database file; on a server it is not built yet");
         tovarin::test::TestFolder f;
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
         QString output;

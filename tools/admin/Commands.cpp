@@ -266,12 +266,18 @@ int restore(const QString& folder, const QString& file) {
 }
 
 int check(const QString& folder) {
-    const QString path = existingDatabase(folder);
-    if (path.isEmpty())
-        return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
     HealthReport report;
     try {
-        report = checkHealth(path, tovarin::grades::weightedTotal);
+        if (ServerSetting::find(folder)) {
+            Connection c;
+            c.Open(connectionStringFor(folder));
+            report = checkHealth(c, tovarin::grades::weightedTotal);
+        } else {
+            const QString path = existingDatabase(folder);
+            if (path.isEmpty())
+                return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
+            report = checkHealth(path, tovarin::grades::weightedTotal);
+        }
     } catch (const DbError& e) {
         return fail(e);
     }
