@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DbError.h"
+#include "ServerSetting.h"
 #include "History.h"
 #include "Schema.h"
 
@@ -427,8 +428,36 @@ void DailyBackup::wait() {
         m_thread.join();
 }
 
+QString serverBackupReminder(const QString& folder, const QDateTime& now) {
+    const QDir backups(backupFolder(folder));
+    for (const QFileInfo& f : backups.entryInfoList({QStringLiteral("*.dump")}, QDir::Files))
+        if (f.lastModified().secsTo(now) < 24 * 3600)
+            return QString();
+    return QStringLiteral(
+        "Database ada di server dan tidak ada cadangan server dari sehari terakhir di folder "
+        "backup.\rMinta administrator menjadwalkan setiap hari:\r"
+        "tovarin-admin backup backup/DBNILAI-<tanggal>.dump");
+}
+
 void DailyBackup::start(const QString& folder, const QDate& day) {
     wait();
+    bool server = false;
+    try {
+        server = ServerSetting::find(folder).has_value();
+    } catch (const DbError&) {
+        server = true; // the connection says what is wrong with the setting
+    }
+    if (server) {
+        // A server is copied by its own tools; the login only reminds.
+        const QString reminder = serverBackupReminder(folder, QDateTime::currentDateTime());
+        if (!reminder.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, reminder] { emit failed(reminder); }, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(
+                this, [this] { emit finished(QString()); }, Qt::QueuedConnection);
+        return;
+    }
     m_thread = std::thread([this, folder, day] {
         QString made;
         QString failure;

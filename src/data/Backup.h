@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -74,9 +75,16 @@ QString dailyBackupPath(const QString& folder, const QDate& day);
 // empty when the day already had its copy. Throws BackupError.
 QString runDailyBackup(const QString& folder, const QDate& day, int keep = dailyBackupsKept);
 
-// Runs runDailyBackup on a thread of its own, so the windows go on at once.
-// The signals arrive on the thread this object lives on. The destructor waits
-// for a copy under way.
+// On a server the daily copy is the office's scheduled `tovarin-admin backup`:
+// empty when a *.dump of the folder's backup folder is less than a day old,
+// otherwise the reminder the login shows.
+QString serverBackupReminder(const QString& folder, const QDateTime& now);
+
+// Runs runDailyBackup on a thread of its own, so the windows go on at once
+// (on a server: serverBackupReminder, told through `failed`). The signals
+// arrive on the thread this object lives on. The destructor waits for a copy
+// under way.
+
 class DailyBackup : public QObject {
     Q_OBJECT
 public:

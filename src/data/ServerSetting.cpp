@@ -63,6 +63,17 @@ ServerSetting ServerSetting::parse(const QString& text, const QString& file) {
     return s;
 }
 
+QString ServerSetting::conninfo() const {
+    QStringList parts;
+    for (const auto& [k, v] : keywords) {
+        QString value = v;
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        parts << k + QStringLiteral("='") + value + QLatin1Char('\'');
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 QString ServerSetting::describe() const {
     QString service, host, dbname;
     for (const auto& [k, v] : keywords) {

@@ -36,6 +36,9 @@ struct ServerSetting {
 
     // "service tovarin" or "tovarin on 192.168.1.10", for messages.
     QString describe() const;
+    // The libpq connection string of the setting, for the server's own tools
+    // (pg_dump, pg_restore); values are quoted, no password is in it.
+    QString conninfo() const;
 };
 
 } // namespace tovarin::data

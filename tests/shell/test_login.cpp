@@ -225,7 +225,39 @@ private slots:
         QVERIFY(MessageBox::messages().isEmpty());
     }
 
+    // On a server the login makes no copy; it reminds the office of the
+    // server's backup when the newest is more than a day old.
+    void loginOnAServerRemindsOfItsBackup_data() {
+        QTest::addColumn<int>("ageHours");
+        QTest::addColumn<bool>("reminded");
+        QTest::newRow("no backup yet") << -1 << true;
+        QTest::newRow("a backup of last night") << 10 << false;
+        QTest::newRow("the newest is two days old") << 48 << true;
+    }
+    void loginOnAServerRemindsOfItsBackup() {
+        QFETCH(int, ageHours);
+        QFETCH(bool, reminded);
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file's daily copy is tested above");
+        if (ageHours >= 0) {
+            QDir().mkpath(folder->path() + "/backup");
+            QFile dump(folder->path() + "/backup/DBNILAI-kemarin.dump");
+            QVERIFY(dump.open(QIODevice::WriteOnly));
+            dump.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
+                             QFileDevice::FileModificationTime);
+        }
+        enter(nameBox(), "budi");
+        enter(passwordBox(), "abc");
+        QVERIFY(menu);
+        QTest::qWait(100);
+        QCOMPARE(MessageBox::messages().size(), reminded ? 1 : 0);
+        if (reminded)
+            QVERIFY(lastMessage().contains("tovarin-admin backup"));
+        QVERIFY(!QFileInfo::exists(folder->path() + "/DBNILAI.mdb"));
+    }
+
     void failedCopyIsToldOnceAndTheLoginGoesOn() {
+        TOVARIN_SQLITE_ONLY("the daily copy is made of the database file");
         QFile blocker(folder->path() + "/backup"); // a file where the folder belongs
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

@@ -35,6 +35,38 @@ class TestAdminTool : public QObject {
     }
 
 private slots:
+    // A server is copied by pg_dump and read back; a restore waits for
+    // everyone to close the program, keeps the database as it was first and
+    // brings back what the copy held.
+    void serverBackupAndRestore() {
+        if (!tovarin::test::TestFolder::onServer())
+            QSKIP("server only: pg_dump and pg_restore");
+        tovarin::test::TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        QTemporaryDir copies;
+        const QString copy = copies.filePath("nilai.dump");
+        QString output;
+        QCOMPARE(run({"backup", copy, "--dir", f.ownerPath()}, {}, &output), 0);
+        QVERIFY2(output.contains("read back: ok"), qPrintable(output));
+        f.exec("delete from Nilai");
+        {
+            Connection clerk;
+            clerk.Open(f.connectionString());
+            QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 1);
+            QVERIFY2(output.contains("other connection"), qPrintable(output));
+        }
+        QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 0);
+        QVERIFY2(output.contains("kept in"), qPrintable(output));
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QVERIFY(rs.Value(0).toLongLong() > 0);
+        // The clerk's rights came back with it.
+        QVERIFY_THROWS_EXCEPTION(tovarin::data::DbError, c.Execute("delete from RiwayatNilai"));
+        QCOMPARE(run({"restore", copies.filePath("nothing.dump"), "--dir", f.ownerPath()}), 1);
+    }
+
     // An office's file copied to the server: every table's rows, the history
     // as it was and nothing more; a row the server refuses leaves it empty.
     void migrateCopiesEveryRowOrNothing_data() {

@@ -2,6 +2,7 @@
 
 #include "DemoCollege.h"
 #include "PasswordPrompt.h"
+#include "ServerBackup.h"
 #include "ToolOutput.h"
 
 #include "data/AppFolder.h"
@@ -62,6 +63,16 @@ template <typename Work> int withDatabase(const QString& folder, Work work) {
         return work(c);
     } catch (const DbError& e) {
         return fail(e);
+    }
+}
+
+// Whether the folder's database is a server's (an unreadable setting says so
+// at the first connection).
+bool onServer(const QString& folder) {
+    try {
+        return ServerSetting::find(folder).has_value();
+    } catch (const DbError&) {
+        return false;
     }
 }
 
@@ -199,6 +210,8 @@ int demo(const QString& folder) {
 }
 
 int backup(const QString& folder, const QString& file) {
+    if (onServer(folder))
+        return serverBackup(folder, file);
     const QString source = existingDatabase(folder);
     if (source.isEmpty())
         return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
@@ -215,6 +228,8 @@ int backup(const QString& folder, const QString& file) {
 }
 
 int restore(const QString& folder, const QString& file) {
+    if (onServer(folder))
+        return serverRestore(folder, file);
     const QString target = existingDatabase(folder);
     if (target.isEmpty())
         return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
