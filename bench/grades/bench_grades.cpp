@@ -4,7 +4,11 @@
 // class of 50, each through the functions the screens call. The rebuild is
 // printed beside two others on the same file: one auto-committed insert per
 // pair (the slow way) and one INSERT ... SELECT per department in one
-// transaction (about as fast as SQLite goes).
+// transaction (about as fast as the engine goes).
+//
+// With TOVARIN_BENCH_PG set to the folder of a server that tests/support/pgserver
+// started, the same figures are taken on a fresh copy of its template database
+// (over the Unix socket), each line's name ending in "_pg".
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -16,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -87,9 +92,35 @@ int count(Connection& c, const QString& table) {
     return rs.Value(0).toInt();
 }
 
+const QString server = qEnvironmentVariable("TOVARIN_BENCH_PG");
+const char* const suffix = server.isEmpty() ? "" : "_pg";
+
 void print(const char* name, double value, const char* unit) {
-    std::printf("bench: %s %.1f %s\n", name, value, unit);
+    std::printf("bench: %s%s %.1f %s\n", name, suffix, value, unit);
     std::fflush(stdout);
+}
+
+// The folder's database: the SQLite file, or a copy of the server's template.
+void makeDatabase(const QString& folder) {
+    if (server.isEmpty()) {
+        data::createDatabase(QDir(folder).filePath(QStringLiteral("DBNILAI.mdb")));
+        return;
+    }
+    const auto setting = [](const QString& in, const QString& db) {
+        QFile f(QDir(in).filePath(QStringLiteral("DBNILAI.server")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("host = %1\ndbname = %2\nuser = postgres\n")
+                        .arg(server, db)
+                        .toUtf8());
+    };
+    QTemporaryDir maintenance;
+    setting(maintenance.path(), QStringLiteral("postgres"));
+    Connection m;
+    m.Open(data::connectionStringFor(maintenance.path()));
+    const QString name = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+    m.handle()->runScript(QStringLiteral("drop database if exists %1").arg(name));
+    m.handle()->runScript(QStringLiteral("create database %1 template tovarin_template").arg(name));
+    setting(folder, name);
 }
 
 } // namespace
@@ -98,10 +129,23 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.path();
-    data::createDatabase(QDir(folder).filePath(QStringLiteral("DBNILAI.mdb")));
+    makeDatabase(folder);
     const QString connectionString = data::connectionStringFor(folder);
     Connection c;
     c.Open(connectionString);
+    // Each BukaKoneksi opens a new connection.
+    {
+        std::vector<double> opens;
+        for (int i = 0; i < 21; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            Connection each;
+            each.Open(connectionString);
+            opens.push_back(msSince(timer));
+        }
+        std::sort(opens.begin(), opens.end());
+        print("open_connection_ms", opens[opens.size() / 2], "ms");
+    }
     fillCollege(c);
     const int pairs = 3 * studentsPerDepartment * coursesPerDepartment;
 
@@ -163,7 +207,7 @@ int main(int argc, char** argv) {
     if (count(c, QStringLiteral("Master")) != pairs)
         return 1;
     print("rebuild_master_sqlite_ms", limit, "ms");
-    std::printf("bench: rebuild_master_vs_sqlite %.2f x\n", rebuild / limit);
+    std::printf("bench: rebuild_master_vs_sqlite%s %.2f x\n", suffix, rebuild / limit);
 
     const double transfer = median3([&] {
         QElapsedTimer timer;
@@ -180,7 +224,7 @@ int main(int argc, char** argv) {
     c.Execute(QStringLiteral(
         "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, Grade, "
         "Ket) select m.Kelas, x.KodeMK, m.NIM, m.NamaMhs, 80, 80, 80, 80, 80, 'B', 'BAIK' "
-        "from Master x join Mahasiswa m on m.NIM = x.NIM where x.KodeMK not like '_100'"));
+        "from Master x join Mahasiswa m on m.NIM = x.NIM where mid(x.KodeMK, 2) <> '100'"));
 
     // One class: its worksheet rows with marks, as the grid holds them.
     const QString kelas = QStringLiteral("MI1A");
