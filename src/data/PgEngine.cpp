@@ -74,7 +74,11 @@ class PgStatement final : public Statement {
 public:
     PgStatement(PgSession& session, QString shown, QString sql, int parameters)
         : m_session(session), m_shown(std::move(shown)), m_sql(std::move(sql)),
-          m_parameters(parameters) {}
+          m_parameters(parameters) {
+        const QString first = m_sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        m_writes = first == QLatin1String("insert") || first == QLatin1String("update") ||
+                   first == QLatin1String("delete");
+    }
     ~PgStatement() override;
 
     int parameterCount() const override { return m_parameters; }
@@ -98,6 +102,7 @@ private:
     QString m_shown;
     QString m_sql;
     int m_parameters;
+    bool m_writes = false; // an insert, update or delete: it returns no rows
     QByteArray m_name; // prepared on the server once the statement runs a second time
     int m_runs = 0;
     std::vector<QByteArray> m_values;
@@ -137,8 +142,12 @@ public:
         }
         return *found->second;
     }
-    int changes() const override { return m_changes; }
+    int changes() const override {
+        const_cast<PgSession*>(this)->flush();
+        return m_changes;
+    }
     void runScript(const QString& sql) override {
+        flush();
         Result r(PQexec(m_conn, sql.toUtf8().constData()));
         check(r.get(), sql.left(200));
     }
@@ -146,6 +155,11 @@ public:
     void begin() override { command("begin"); }
     void commit() override { command("commit"); }
     void rollback() override {
+        try {
+            flush();
+        } catch (const DbError&) {
+            // What failed is rolled back with the rest.
+        }
         if (inTransaction())
             command("rollback");
         // Settings made in the transaction went with it.
@@ -248,6 +262,7 @@ public:
 
     // Runs a statement without values; throws DbError.
     void command(const char* sql) {
+        flush();
         Result r(PQexec(m_conn, sql));
         check(r.get(), QString::fromLatin1(sql));
     }
@@ -274,6 +289,7 @@ public:
         const QString what = history::currentOperation();
         if (m_sentOperator == who && m_sentOperation == what)
             return;
+        flush();
         const QString application = applicationName();
         const QByteArray values[] = {who.toUtf8(), what.toUtf8(), application.toUtf8()};
         const char* p[] = {values[0].constData(), values[1].constData(), values[2].constData()};
@@ -293,6 +309,7 @@ public:
         const auto found = m_tableNames.constFind(oid);
         if (found != m_tableNames.constEnd())
             return *found;
+        flush();
         const QByteArray id = QByteArray::number(oid);
         const char* p[] = {id.constData()};
         Result r(PQexecParams(m_conn, "select relname from pg_class where oid = $1", 1, nullptr,
@@ -305,6 +322,70 @@ public:
     }
 
     QByteArray nextName() { return "tv_s" + QByteArray::number(++m_named); }
+
+    // Inside a transaction, the inserts, updates and deletes of a prepared
+    // statement run again and again (a rebuild's 240,000 pairs) are sent
+    // without waiting for each answer (libpq's pipeline mode); everything
+    // else on the session first collects the answers, and the first failure
+    // is thrown then, at the latest by the commit, so nothing half-done is
+    // stored. Returns false when the statement must run the ordinary way.
+    bool queue(const QByteArray& name, int count, const char* const* values, const int* lengths,
+               const int* formats, const QString& shown) {
+        if (!inTransaction() && !m_pipeline)
+            return false;
+        if (!m_pipeline) {
+            if (PQenterPipelineMode(m_conn) != 1)
+                return false;
+            m_pipeline = true;
+        }
+        if (PQsendQueryPrepared(m_conn, name.constData(), count, values, lengths, formats, 0) !=
+            1) {
+            const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            flush();
+            throw DbError(DbError::Kind::Statement, shown, message, causeOf(m_conn, nullptr));
+        }
+        m_queued.push_back(shown);
+        // Answers are collected now and then, so that neither side's buffers fill.
+        if (m_queued.size() >= 256)
+            flush();
+        return true;
+    }
+
+    void flush() {
+        if (!m_pipeline)
+            return;
+        m_pipeline = false;
+        PQpipelineSync(m_conn);
+        std::optional<DbError> first;
+        size_t index = 0;
+        for (;;) {
+            PGresult* r = PQgetResult(m_conn);
+            if (!r) {
+                if (PQstatus(m_conn) != CONNECTION_OK || ++index > m_queued.size() + 1)
+                    break;
+                continue;
+            }
+            const ExecStatusType s = PQresultStatus(r);
+            if (s == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (s == PGRES_COMMAND_OK)
+                m_changes = atoi(PQcmdTuples(r));
+            else if (s != PGRES_PIPELINE_ABORTED && !first)
+                first.emplace(DbError::Kind::Statement,
+                              index < m_queued.size() ? m_queued[index] : QString(),
+                              messageOf(m_conn, r), causeOf(m_conn, r));
+            PQclear(r);
+        }
+        m_queued.clear();
+        PQexitPipelineMode(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK && !first)
+            first.emplace(DbError::Kind::Statement, QString(), messageOf(m_conn, nullptr),
+                          DbError::Cause::ConnectionLost);
+        if (first)
+            throw *first;
+    }
 
 private:
     static QString applicationName() {
@@ -319,6 +400,8 @@ private:
     PGconn* m_conn = nullptr;
     int m_changes = 0;
     int m_named = 0;
+    bool m_pipeline = false;
+    std::vector<QString> m_queued;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;
     std::optional<QSet<QString>> m_keyed;
@@ -327,7 +410,8 @@ private:
 };
 
 PgStatement::~PgStatement() {
-    if (!m_name.isEmpty() && PQtransactionStatus(m_session.conn()) == PQTRANS_IDLE)
+    if (!m_name.isEmpty() && PQpipelineStatus(m_session.conn()) == PQ_PIPELINE_OFF &&
+        PQtransactionStatus(m_session.conn()) == PQTRANS_IDLE)
         PQclear(PQexec(m_session.conn(), ("deallocate " + m_name).constData()));
 }
 
@@ -389,6 +473,15 @@ void PgStatement::run() {
         lengths[i] = int(m_values[i].size());
     }
     PGconn* conn = m_session.conn();
+    if (m_writes && !m_name.isEmpty() &&
+        m_session.queue(m_name, m_parameters, values.data(), lengths.data(), m_formats.data(),
+                        m_shown)) {
+        m_result.reset(PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK));
+        m_columns.clear();
+        m_row = -1;
+        return;
+    }
+    m_session.flush();
     const QByteArray sql = m_sql.toUtf8();
     Result r;
     if (++m_runs == 2 && m_name.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/PreparedStatement.h"
 #include "data/Recordset.h"
 #include "support/TestFolder.h"
 
@@ -86,6 +87,42 @@ private slots:
         c.Execute("insert into Nilai (NIM, Total) values (?, ?)", {"2501003", "85"});
         rs.Open("select Total from Nilai where Total > 84", c);
         QCOMPARE(rs.Field("Total"), QVariant(qlonglong(85)));
+    }
+
+
+    // Rows a prepared statement writes in a transaction are there for the
+    // next read of the same connection, and a failing one fails the whole:
+    // the server is sent them without waiting for each answer.
+    void preparedWritesInATransaction() {
+        TestFolder f;
+        f.failOn("Master", "insert", "disk penuh", "new.NIM = '2501099'");
+        Connection c;
+        c.Open(f.connectionString());
+        {
+            Transaction t(c);
+            PreparedStatement insert(c, "insert into Master (NIM, KodeMK) values (?, ?)");
+            for (int i = 1; i <= 600; ++i)
+                insert.Execute({QString("25%1").arg(10000 + i), "1101"});
+            Recordset rs;
+            rs.Open("select count(*) from Master", c);
+            QCOMPARE(rs.Value(0), QVariant(qlonglong(600)));
+            c.Execute("update Master set KodeMK = ? where NIM = ?", {"1102", "2510001"});
+            QCOMPARE(c.Changes(), 1);
+            t.commit();
+        }
+        try {
+            Transaction t(c);
+            PreparedStatement insert(c, "insert into Master (NIM, KodeMK) values (?, ?)");
+            for (const char* nim : {"2501097", "2501098", "2501099", "2501100"})
+                insert.Execute({QString(nim), "1101"});
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY2(e.engineMessage().contains("disk penuh"), qPrintable(e.engineMessage()));
+        }
+        Recordset rs;
+        rs.Open("select count(*) from Master", c);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(600)));
     }
 };
 
