@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include <cmath>
@@ -402,11 +401,11 @@ private:
     std::map<int, QFont> m_fonts;
 };
 
+} // namespace
+
 QPageLayout layoutOf(const Report& r) {
     return QPageLayout(r.pageSize, r.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
-
-} // namespace
 
 QString evaluate(const Template& text, const Document& doc, const Placement& at, int page) {
     using K = Template::Part::Kind;
@@ -515,29 +514,6 @@ void writePdf(const Document& doc, const QString& path) {
         throw ReportError(ReportError::Kind::MissingFile,
                           QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2")
                               .arg(path, file.errorString()));
-}
-
-void printDocument(const Document& doc, QPrinter& printer) {
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(doc.report));
-    printer.setDocName(doc.report.title);
-    const int count = int(doc.pages.size());
-    int from = 1, to = count;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Pencetak tidak dapat dipakai."));
-    const double dpi = printer.resolution();
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        paintPage(painter, doc, i - 1, dpi);
-    }
-    painter.end();
 }
 
 } // namespace tovarin::printing

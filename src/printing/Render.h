@@ -3,10 +3,10 @@
 #include "Document.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
 class QPainter;
-class QPrinter;
 
 namespace tovarin::printing {
 
@@ -24,8 +24,7 @@ QString evaluate(const Template& text, const Document& doc, const Placement& at,
 // Throws ReportError when it cannot be written.
 void writePdf(const Document& doc, const QString& path);
 
-// Prints the pages the printer's range asks for (all when none), at the
-// report's paper size and orientation.
-void printDocument(const Document& doc, QPrinter& printer);
+// The report's paper size and orientation, with no margins.
+QPageLayout layoutOf(const Report& r);
 
 } // namespace tovarin::printing

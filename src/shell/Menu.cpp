@@ -2,7 +2,7 @@
 
 #include "MenuBackground.h"
 #include "data/AppFolder.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "toolkit/EnterClicksButton.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MenuBarKeys.h"

@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "printing/Render.h"
+#include "printing/preview/PrintDocument.h"
 
 #include <QPrinter>
 #include <QProcess>

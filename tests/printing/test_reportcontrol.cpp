@@ -1,7 +1,7 @@
 #include "Fixture.h"
 #include "data/AppFolder.h"
-#include "printing/PreviewWindow.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/PreviewWindow.h"
+#include "printing/preview/ReportControl.h"
 #include "toolkit/MessageBox.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "shell/Menu.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"

@@ -2,7 +2,7 @@
 
 #include "PrintCommand.h"
 #include "data/Recordset.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"

@@ -3,7 +3,7 @@
 #include "data/AppFolder.h"
 #include "data/Department.h"
 #include "data/Recordset.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/MessageBox.h"
 

@@ -4,7 +4,7 @@
 #include "data/Recordset.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 

@@ -2,7 +2,7 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
 #include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"

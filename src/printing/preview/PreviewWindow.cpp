@@ -1,9 +1,9 @@
 #include "PreviewWindow.h"
 
-#include "Export.h"
-
-#include "Render.h"
-#include "ReportError.h"
+#include "PrintDocument.h"
+#include "printing/Export.h"
+#include "printing/Render.h"
+#include "printing/ReportError.h"
 #include "toolkit/MessageBox.h"
 
 #include <QAction>

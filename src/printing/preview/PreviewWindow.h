@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Document.h"
+#include "printing/Document.h"
 
 #include <QImage>
 #include <QMainWindow>

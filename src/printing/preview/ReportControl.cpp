@@ -1,9 +1,9 @@
 #include "ReportControl.h"
 
-#include "Engine.h"
 #include "PreviewWindow.h"
-#include "ReportError.h"
 #include "data/DbError.h"
+#include "printing/Engine.h"
+#include "printing/ReportError.h"
 #include "toolkit/MessageBox.h"
 
 #include <QPointer>
