@@ -82,6 +82,8 @@ private slots:
         test::fillCollege(f);
         test::copyShippedReports(f);
         QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
         ReportControl cr(&owner);
         // The name as a print command writes it, in other letter case.
         QVERIFY(run(cr, data::applicationFolder() + "\\NILAI kelas.rpt",
@@ -103,7 +105,10 @@ private slots:
         const double before = preview->zoom();
         preview->zoomInAction()->trigger();
         QVERIFY(preview->zoom() > before);
-        QVERIFY(owner.isVisible() == false); // the owner is untouched
+        // The owner is untouched: still shown, in its own state, not the preview.
+        QVERIFY(owner.isVisible());
+        QCOMPARE(owner.windowState(), Qt::WindowNoState);
+        QVERIFY(preview != &owner && !owner.isAncestorOf(preview));
         QVERIFY(preview->savePdf(f.path() + "/rincian.pdf"));
         QVERIFY(QFile::exists(f.path() + "/rincian.pdf"));
         QVERIFY(!preview->savePdf(f.path() + "/tidak/ada/rincian.pdf"));

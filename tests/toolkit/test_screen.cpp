@@ -156,21 +156,27 @@ private slots:
     }
 
     void messageBoxDoesNotActivateTheWindowAgain() {
+        screen->refreshOnActivate = true;
         showScreen();
         QTRY_COMPARE(screen->activations, 1);
+        QCOMPARE(screen->Adodc1->RecordCount(), 2);
         MessageBox::setRecording(false);
         BoxAnswerer answerer;
         QTest::keyClicks(screen->TxtKode, "9999");
+        // A row stored meanwhile appears only when the window is activated.
+        folder->exec("insert into Mahasiswa (NIM, NamaMhs) values ('2401003', 'CITRA')");
         MessageBox::ok(screen.get(), "Kode Mata Kuliah Tidak Terdaftar");
         QCOMPARE(answerer.texts, QStringList({"Kode Mata Kuliah Tidak Terdaftar"}));
         QTRY_VERIFY(screen->isActiveWindow());
         QTest::qWait(50);
         QCOMPARE(screen->activations, 1);
         QCOMPARE(screen->TxtKode->text(), QString("9999"));
+        QCOMPARE(screen->Adodc1->RecordCount(), 2);
 
         activateFromAnotherWindow();
         QTRY_COMPARE(screen->activations, 2);
         QCOMPARE(screen->TxtKode->text(), QString());
+        QCOMPARE(screen->Adodc1->RecordCount(), 3);
 
         // A window opened once a message box has closed is activated all the
         // same, and so is this one when the operator comes back to it.

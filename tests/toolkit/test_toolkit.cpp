@@ -267,11 +267,11 @@ private slots:
         const Filter upper = keys::upperCase;
         QTest::newRow("Ctrl+V: digits") << digits << InputPath::CtrlV << "12a3\r\n4"
                                         << "1234";
-        QTest::newRow("Shift+Insert: upper case") << upper << InputPath::ShiftInsert << "budi s"
+        QTest::newRow("Shift+Insert: upper case") << upper << InputPath::ShiftInsert << "budi\r\n s"
                                                   << "BUDI S";
-        QTest::newRow("context menu: digits") << digits << InputPath::ContextMenu << "9x-9"
+        QTest::newRow("context menu: digits") << digits << InputPath::ContextMenu << "9x\r-9"
                                               << "99";
-        QTest::newRow("drop: upper case") << upper << InputPath::Drop << "andi"
+        QTest::newRow("drop: upper case") << upper << InputPath::Drop << "an\ndi"
                                           << "ANDI";
         QTest::newRow("Ctrl+Alt: digits") << digits << InputPath::CtrlAlt << "a1b"
                                           << "1";
@@ -288,7 +288,6 @@ private slots:
         QFETCH(InputPath, path);
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        text.replace("\\r", "\r").replace("\\n", "\n");
 
         // A text box with the handler.
         QWidget window;
