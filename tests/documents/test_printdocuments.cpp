@@ -1,4 +1,4 @@
-#include "../Fixture.h"
+#include "printing/Fixture.h"
 #include "Drive.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"

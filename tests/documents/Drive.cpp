@@ -1,10 +1,10 @@
 #include "Drive.h"
 
-#include "printing/windows/CetakBerkas.h"
-#include "printing/windows/CetakDataHer.h"
-#include "printing/windows/CetakNilaiHer.h"
-#include "printing/windows/CetakNilaiSemester.h"
-#include "printing/windows/CetakNilaiTranskrip.h"
+#include "documents/CetakBerkas.h"
+#include "documents/CetakDataHer.h"
+#include "documents/CetakNilaiHer.h"
+#include "documents/CetakNilaiSemester.h"
+#include "documents/CetakNilaiTranskrip.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
