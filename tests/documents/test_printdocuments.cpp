@@ -139,7 +139,7 @@ class TestPrintDocuments : public QObject {
 private slots:
     void initTestCase() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
+            QFAIL("pdftotext is not installed (scripts/setup installs poppler-utils)");
         MessageBox::setRecording(true);
         ReportControl::setRecording(true);
         folder = std::make_unique<TestFolder>(QString(), false);

@@ -43,7 +43,7 @@ class TestPdf : public QObject {
 private slots:
     void initTestCase() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
+            QFAIL("pdftotext is not installed (scripts/setup installs poppler-utils)");
     }
 
     void shippedReportsHoldTheirTexts_data() {
