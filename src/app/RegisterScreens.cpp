@@ -16,12 +16,9 @@
 #include "semester/UpdateMaster.h"
 #include "toolkit/ScreenRegistry.h"
 
-// Each subsystem adds its screens here as it is built, by menu item name and
-// with the modality the main window's table gives, e.g.
-//   registry.add("mnpemakai", [] { return new Pemakai; }, true);
+// Every screen of the main window, by menu item name, and whether it is modal.
 void registerScreens() {
-    [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
-        tovarin::ui::ScreenRegistry::instance();
+    tovarin::ui::ScreenRegistry& registry = tovarin::ui::ScreenRegistry::instance();
     registry.add("mnmtkl", [] { return new MataKuliah; }, true);
     registry.add("mnmahasiswa", [] { return new Mahasiswa; }, true);
     registry.add("mnpemakai", [] { return new Pemakai; }, true);

@@ -172,8 +172,14 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == w);
     }
 
-    void itemWithoutScreenDoesNothing() {
+    void itemWithoutScreenOpensNothingAndWarns() {
         const int windows = int(QApplication::topLevelWidgets().size());
+        QTest::failOnWarning(QRegularExpression("."));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ScreenRegistry: no screen is registered for menu item "
+                             "\"mncetaknilaiher\"");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ScreenRegistry: no screen is registered for menu item \"mnawal\"");
         action("mncetaknilaiher")->trigger();
         action("mnawal")->trigger();
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
