@@ -98,7 +98,7 @@ private slots:
             letterheads += !r.empty() && r[0].text == doc->letterhead.value("nama");
         QCOMPARE(letterheads, 1);
         QCOMPARE(s.rows.at(0).at(0).text, doc->letterhead.value("nama"));
-        for (const QString caption : {QString("SKS"), QString("Mutu")}) {
+        for (const QString& caption : {QString("SKS"), QString("Mutu")}) {
             size_t c = 0;
             while (c < captions.size() && captions[c].text != caption)
                 ++c;
