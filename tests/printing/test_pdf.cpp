@@ -84,6 +84,18 @@ private slots:
             << QStringList{"RINCIAN NILAI KELAS", "Tidak ada data yang sesuai dengan pilihan.",
                            "Halaman 1 dari 1"}
             << QStringList{"ANDI", "Jumlah mahasiswa"};
+        QTest::newRow("remedial results without a mark: no average")
+            << "nilai her.rpt"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
+               "{matakuliah.smt}[1]='2'"
+            << 1 << 1 << QStringList{"DEWI", "Rata-rata nilai remedial: -"}
+            << QStringList{"0,00"};
+        QTest::newRow("remedial results with a mark: its average")
+            << "nilai her.rpt"
+            << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and {matakuliah.kodemk}[1]='1' and "
+               "{matakuliah.smt}[1]='1'"
+            << 2 << 2 << QStringList{"ANDI", "Rata-rata nilai remedial: 70,00"}
+            << QStringList{};
         QTest::newRow("student cards of a department")
             << "KTM.rpt"
             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 1 << 1
@@ -109,6 +121,56 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
         for (const QString& s : absent)
             QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
+    }
+
+    // Two lecturers assigned the same course and class (team teaching, or a
+    // replaced lecturer whose row was left): each student once, both
+    // lecturers named in the heading and over the signature alike.
+    void classReportWithTwoLecturers() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        f.exec("insert into Dosen values ('D01', 'IR. SITI'), ('D02', 'DRS. JOKO')");
+        f.exec("insert into DETAILDOSEN values ('D01', '1101', 'MI1A'), ('D02', '1101', 'MI1A'), "
+               "('D02', '1102', 'MI1A')");
+        const auto doc =
+            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        QCOMPARE(test::detailValues(*doc, 0, "Nilai.NIM/Dosen.NamaDsn"),
+                 (QStringList{"2501001/DRS. JOKO, IR. SITI", "2501002/DRS. JOKO, IR. SITI"}));
+        QCOMPARE(test::detailValues(*doc, 1, "Nilai.NIM/Dosen.NamaDsn"),
+                 (QStringList{"2501001/DRS. JOKO", "2501002/DRS. JOKO"}));
+        const QString pdf = f.path() + "/out.pdf";
+        printing::writePdf(*doc, pdf);
+        const QString text = pdfText(pdf, 1);
+        for (const QString& s : {QString("Jumlah mahasiswa: 2"), QString(": DRS. JOKO, IR. SITI"),
+                                 QString("(DRS. JOKO, IR. SITI)")})
+            QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
+    }
+
+    // A class of 80 students takes several pages; each page with meetings
+    // on it has the row for the meetings' dates under its last student, the
+    // number of students and the signature come once, at the end.
+    void attendanceListDatesEveryPage() {
+        TestFolder f;
+        for (int i = 1; i <= 80; ++i)
+            f.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) values (?, ?, ?, 'MI1A')",
+                   {QString::number(2501000 + i), QString("MAHASISWA %1").arg(i),
+                    "MANAJEMEN INFORMATIKA"});
+        test::copyShippedReports(f);
+        const auto doc = test::build(f, "absen kelas.rpt", "{Mahasiswa.Kelas}='MI1A'");
+        const QString pdf = f.path() + "/out.pdf";
+        printing::writePdf(*doc, pdf);
+        const int pages = pdfPages(pdf);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        int students = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = pdfText(pdf, p);
+            students += int(text.count("MAHASISWA "));
+            QVERIFY2(text.contains("Tanggal pertemuan"), qPrintable(QString::number(p) + text));
+            QCOMPARE(text.contains("Jumlah mahasiswa: 80"), p == pages);
+            QCOMPARE(text.contains("Dosen Pengampu"), p == pages);
+        }
+        QCOMPARE(students, 80);
     }
 
     // A name as long as the table holds, without a space to wrap at, shows
@@ -283,6 +345,8 @@ private slots:
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 3);
         printing::printDocument(*doc, printer);
+        // The name a print to a file is proposed under, as saving proposes it.
+        QCOMPARE(printer.docName(), QString("Rincian Nilai Kelas - MI1A"));
         QCOMPARE(pdfPages(f.path() + "/dicetak.pdf"), 2);
         const QString first = pdfText(f.path() + "/dicetak.pdf", 1);
         QVERIFY2(first.contains("1102 - BAHASA INGGRIS") && first.contains("lembar 2 dari 3"),
