@@ -115,7 +115,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     statusBar()->addWidget(m_status, 1);
     m_keys = new QLabel(
         QStringLiteral("Page Up/Page Down: halaman sebelumnya/berikutnya    Ctrl+Home/Ctrl+End: "
-                       "halaman pertama/terakhir"),
+                       "pertama/terakhir "),
         this);
     m_keys->setObjectName(QStringLiteral("pageKeys"));
     statusBar()->addPermanentWidget(m_keys);

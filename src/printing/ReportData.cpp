@@ -257,7 +257,7 @@ void mergeRecords(Rows& rows, const Report& report) {
                 continue;
             values.sort(Qt::CaseInsensitive);
             merged.values[size_t(r) * size_t(columns) + size_t(c)] =
-                values.join(QStringLiteral(", "));
+                values.join(QStringLiteral(" / "));
         }
     rows = std::move(merged);
 }

@@ -47,7 +47,7 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
 
 // Takes once the records that differ only in the fields of the report's
 // merged tables, in the order of their first record; each such field then
-// holds its different values in alphabetical order, joined by ", ".
+// holds its different values in alphabetical order, joined by " / ".
 void mergeRecords(Rows& rows, const Report& report);
 
 } // namespace tovarin::printing

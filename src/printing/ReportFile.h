@@ -124,7 +124,7 @@ struct Report {
     bool takesSelection = true; // false: a selection formula handed over is not applied
     // Joined tables whose rows are listed in one record: records alike but
     // for the fields of these tables are taken once, each such field holding
-    // its different values, sorted, joined by ", " (the lecturers of a course).
+    // its different values, sorted, joined by " / " (the lecturers of a course).
     QStringList merged;
 
     std::vector<FieldRef> fields; // what the query selects, in this order

@@ -136,14 +136,14 @@ private slots:
         const auto doc =
             test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
         QCOMPARE(test::detailValues(*doc, 0, "Nilai.NIM/Dosen.NamaDsn"),
-                 (QStringList{"2501001/DRS. JOKO, IR. SITI", "2501002/DRS. JOKO, IR. SITI"}));
+                 (QStringList{"2501001/DRS. JOKO / IR. SITI", "2501002/DRS. JOKO / IR. SITI"}));
         QCOMPARE(test::detailValues(*doc, 1, "Nilai.NIM/Dosen.NamaDsn"),
                  (QStringList{"2501001/DRS. JOKO", "2501002/DRS. JOKO"}));
         const QString pdf = f.path() + "/out.pdf";
         printing::writePdf(*doc, pdf);
         const QString text = pdfText(pdf, 1);
-        for (const QString& s : {QString("Jumlah mahasiswa: 2"), QString(": DRS. JOKO, IR. SITI"),
-                                 QString("(DRS. JOKO, IR. SITI)")})
+        for (const QString& s : {QString("Jumlah mahasiswa: 2"), QString(": DRS. JOKO / IR. SITI"),
+                                 QString("(DRS. JOKO / IR. SITI)")})
             QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
     }
 
@@ -171,6 +171,48 @@ private slots:
             QCOMPARE(text.contains("Dosen Pengampu"), p == pages);
         }
         QCOMPARE(students, 80);
+    }
+
+    // The card's address comes right below a college name of one line, and
+    // below the second line of a name that wraps.
+    void cardHeaderAddressFollowsTheName_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("KTM") << "KTM.rpt" << "{Mahasiswa.NIM}='2501001'";
+        QTest::newRow("KPU") << "KPU.rpt"
+                             << "{Mahasiswa.NIM}='2501001' and {matakuliah.smt}[1]='1'";
+    }
+    void cardHeaderAddressFollowsTheName() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        for (const QString& name : {QString("AKADEMI NUSANTARA"),
+                                    QString("AKADEMI MANAJEMEN INFORMATIKA DAN KOMPUTER NUSANTARA "
+                                            "MEDAN UTARA")}) {
+            TestFolder f;
+            test::fillCollege(f);
+            test::copyShippedReports(f);
+            test::writeFile(f, "kop.txt",
+                            "nama \"" + name + "\"\nalamat \"Jl. Pendidikan\"\nkota \"Medan\"\n");
+            const QString pdf = f.path() + "/out.pdf";
+            printing::writePdf(*test::build(f, report, formula), pdf);
+            QProcess p;
+            p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+            QVERIFY(p.waitForFinished(30000));
+            const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+            auto y = [&boxes](const QString& word, const char* edge) {
+                const QRegularExpression re(QString("%1=\"([0-9.]+)\"[^>]*>%2</word>")
+                                                .arg(edge, QRegularExpression::escape(word)));
+                double last = -1;
+                for (const auto& m : re.globalMatch(boxes))
+                    last = m.captured(1).toDouble();
+                return last;
+            };
+            // Points: the foot of the name's last word, the top of the address.
+            const double nameBottom = y(name.section(' ', -1), "yMax");
+            const double address = y("Pendidikan", "yMin");
+            QVERIFY2(nameBottom > 0 && address > nameBottom, qPrintable(name));
+            QVERIFY2(address - nameBottom < 2 / 25.4 * 72, qPrintable(QString::number(address - nameBottom)));
+        }
     }
 
     // A name as long as the table holds, without a space to wrap at, shows
