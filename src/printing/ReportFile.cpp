@@ -762,6 +762,10 @@ private:
                     fail(QStringLiteral("dalam susunan kartu hanya grup kartu yang boleh "
                                         "memiliki header dan footer"));
                 }
+                if (b.kind == Band::Kind::GroupFooter && b.repeat) {
+                    m_line = b.line;
+                    fail(QStringLiteral("groupfooter repeat tidak untuk susunan kartu"));
+                }
                 if (inCard && b.height > c.height + 0.001) {
                     m_line = b.line;
                     fail(QStringLiteral("band lebih tinggi dari kartu (%1 mm)").arg(c.height));

@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("repeated footer that keeps records")
             << head + "group Nilai.Kelas\nband groupfooter Nilai.Kelas 5 repeat keep 3\nend\n"
             << 4 << "keep tidak untuk groupfooter repeat";
+        QTest::newRow("repeated footer on cards")
+            << head + "group Nilai.Kelas\ncards 2 4 80 50 per Nilai.Kelas\n"
+                      "band groupfooter Nilai.Kelas 5 repeat\nend\n"
+            << 5 << "groupfooter repeat tidak untuk susunan kartu";
         QTest::newRow("card band taller than the card")
             << head + "cards 2 4 80 50\nband detail 60\nend\n"
             << 4 << "lebih tinggi dari kartu";
