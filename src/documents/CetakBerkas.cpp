@@ -146,6 +146,7 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     showInitialTexts();
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
+    pw::closeOnEscape(this);
     CboKTM->setFocus();
 }
 
@@ -192,6 +193,7 @@ void CetakBerkas::CboKRS_Click() {
 void CetakBerkas::CmdCetakKTM_Click() {
     if (!chosen(CboKTM, QStringLiteral("Jurusan"))) {
         MessageBox::ok(this, QStringLiteral("Anda belum memilih Jurusannya"));
+        pw::focusBox(CboKTM);
         return;
     }
     tovarin::ui::guarded(this, [this] {
@@ -203,18 +205,24 @@ void CetakBerkas::CmdCetakKTM_Click() {
 void CetakBerkas::CmdCetakKRS_Click() {
     if (CboSMT->currentText().isEmpty() || !chosen(CboKRS, QStringLiteral("Jurusan"))) {
         MessageBox::ok(this, QStringLiteral("Pilih Jurusan dan semesternya"));
+        pw::focusBox(chosen(CboKRS, QStringLiteral("Jurusan")) ? CboSMT : CboKRS);
         return;
     }
-    tovarin::ui::guarded(this, [this] {
+    // The digit left by an earlier pick belongs to that department: one
+    // without course digit of its own gets no course on its cards rather
+    // than another department's.
+    const QString department = CboKRS->currentText();
+    const QString digit = pw::departmentDigit(department) ? Text1->text() : QString();
+    tovarin::ui::guarded(this, [&] {
         pw::printReport(CR, QStringLiteral("\\KPU.rpt"),
-                        pw::departmentSemesterFormula(CboKRS->currentText(), Text1->text(),
-                                                      CboSMT->currentText()));
+                        pw::departmentSemesterFormula(department, digit, CboSMT->currentText()));
     });
 }
 
 void CetakBerkas::CmdCetakAbsenKelas_Click() {
     if (!chosen(CboAbsen, QStringLiteral("Kelas"))) {
         MessageBox::ok(this, QStringLiteral("Anda belum memilih Kelasnya"));
+        pw::focusBox(CboAbsen);
         return;
     }
     tovarin::ui::guarded(this, [this] {
@@ -227,6 +235,7 @@ void CetakBerkas::CmdCetakAbsenKelas_Click() {
 void CetakBerkas::CmdCetakAbsenUjian_Click() {
     if (!chosen(CboAbsenUjian, QStringLiteral("Jurusan"))) {
         MessageBox::ok(this, QStringLiteral("Anda belum memilih jurusannya"));
+        pw::focusBox(CboAbsenUjian);
         return;
     }
     tovarin::ui::guarded(this, [this] {

@@ -46,6 +46,7 @@ CetakNilaiHer::CetakNilaiHer(QWidget* parent) : Screen(parent) {
     pw::showText(Combo2, QStringLiteral("Semester"));
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
+    pw::closeOnEscape(this);
     Combo1->setFocus();
 }
 

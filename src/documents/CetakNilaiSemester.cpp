@@ -88,6 +88,7 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     showInitialTexts();
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
+    pw::closeOnEscape(this);
     Combo1->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 
 namespace tovarin::printwindows {
 
@@ -95,6 +96,29 @@ QPushButton* newButton(QWidget* parent, const QString& name, const QString& capt
     button->setAutoDefault(false);
     button->setMinimumWidth(QFontMetrics(button->font()).horizontalAdvance(caption) + 36);
     return button;
+}
+
+namespace {
+// An Escape that no control of the window takes (an open list does, and
+// closes) reaches the window and closes it.
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                static_cast<QWidget*>(watched)->close();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void closeOnEscape(QWidget* window) {
+    window->installEventFilter(new EscapeCloses(window));
 }
 
 } // namespace tovarin::printwindows

@@ -71,4 +71,8 @@ void showText(QComboBox* box, const QString& text);
 
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption);
 
+// Escape closes the print window (an open list closes first): it holds
+// nothing that closing would lose.
+void closeOnEscape(QWidget* window);
+
 } // namespace tovarin::printwindows

@@ -49,7 +49,42 @@ void collectChosen(const FormulaNode& node, const Report& report, std::vector<QS
             chosen[i].isEmpty())
             chosen[i] = value.literal;
 }
+
+// The values the formula's comparisons joined by "and" require, in order.
+// A course code's first character goes with the department chosen before
+// it and is no choice of its own.
+void collectChoices(const FormulaNode& node, QStringList& choices) {
+    if (node.kind == FormulaNode::Kind::And) {
+        for (const auto& child : node.children)
+            collectChoices(*child, choices);
+        return;
+    }
+    if (node.kind != FormulaNode::Kind::Equal || node.left.isField == node.right.isField)
+        return;
+    const auto& field = node.left.isField ? node.left : node.right;
+    const QString value = (node.left.isField ? node.right : node.left).literal.trimmed();
+    if (field.character > 0 && field.column.compare(QLatin1String("KodeMK"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!value.isEmpty() && !choices.contains(value, Qt::CaseInsensitive))
+        choices << value;
+}
 } // namespace
+
+QString documentName(const Document& doc) {
+    QString title = doc.report.title;
+    if (title.isEmpty()) {
+        title = QFileInfo(doc.report.file).fileName();
+        if (title.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
+            title.chop(4);
+    }
+    QStringList parts{title};
+    parts << doc.choices;
+    QString name = parts.join(QStringLiteral(" - "));
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('-');
+    return name.trimmed();
+}
 
 std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     const QString path = resolveReportPath(request.reportFile);
@@ -78,9 +113,12 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     const QString formula = doc->report.takesSelection ? request.formula : QString();
     const ReportQuery query = buildQuery(doc->report, formula, db.schema());
     doc->rows = db.select(query.sql, query.params, int(doc->report.fields.size()));
+    mergeRecords(doc->rows, doc->report);
     doc->chosen.assign(doc->report.fields.size(), QString());
-    if (const auto node = parseFormula(formula))
+    if (const auto node = parseFormula(formula)) {
         collectChosen(*node, doc->report, doc->chosen);
+        collectChoices(*node, doc->choices);
+    }
     layoutDocument(*doc);
     return doc;
 }

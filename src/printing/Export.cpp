@@ -96,6 +96,51 @@ void textCells(const Template& text, const Document& doc, const Placement& at, i
     addText(pending);
 }
 
+// A text that only the letterhead fills ("{kop.nama}", "{kop.alamat} -
+// {kop.kota}"): the letterhead of a card.
+bool isLetterheadText(const Template& text) {
+    bool any = false;
+    for (const Template::Part& p : text.parts) {
+        if (p.kind == K::Letterhead)
+            any = true;
+        else if (p.kind != K::Literal)
+            return false;
+    }
+    return any;
+}
+
+// Whether the text is the same on every record: written text, the
+// letterhead, the title, the print date.
+bool isFixedText(const Template& text) {
+    return std::all_of(text.parts.begin(), text.parts.end(), [](const Template::Part& p) {
+        return p.kind == K::Literal || p.kind == K::Letterhead || p.kind == K::Title ||
+               p.kind == K::Date;
+    });
+}
+
+bool inside(const Element& e, const Element& box) {
+    return e.x >= box.x - 0.001 && e.y >= box.y - 0.001 && e.x + e.w <= box.x + box.w + 0.001 &&
+           e.y + e.h <= box.y + box.h + 0.001;
+}
+
+// A fixed text alone in a box of its band marks what is filled in by hand
+// ("Foto 2x3" in the photo's box): nothing of the data.
+bool isPlaceholder(const Band& band, const Element& e) {
+    if (!isFixedText(e.text))
+        return false;
+    for (const Element& box : band.elements) {
+        if (box.kind != Element::Kind::Box || !inside(e, box))
+            continue;
+        const bool alone = std::none_of(
+            band.elements.begin(), band.elements.end(), [&](const Element& other) {
+                return &other != &e && other.kind == Element::Kind::Text && inside(other, box);
+            });
+        if (alone)
+            return true;
+    }
+    return false;
+}
+
 Cell columnCell(const Column& c, const Document& doc, const Placement& at, int page) {
     if (c.content.parts.size() == 1 && isNumericPart(c.content.parts[0], doc, at))
         return partCell(c.content.parts[0], doc, at, page);
@@ -131,6 +176,12 @@ private:
                 m_captionsPending = hasTable(band, Element::Kind::TableHeader);
                 return;
             }
+            break;
+        case Band::Kind::GroupFooter:
+            // A footer that each page of the group repeats: once, at the
+            // group's end.
+            if (band.repeat && at.row != at.end - 1)
+                return;
             break;
         case Band::Kind::GroupHeader: {
             const auto key = std::make_pair(at.band, at.begin);
@@ -218,19 +269,40 @@ private:
                 return a->y < b->y;
             return a->x < b->x;
         });
+        // On cards, the texts that every card repeats (the letterhead, the
+        // card's title and labels without a value) are written once.
+        const bool card = m_doc.report.cards.across > 0 &&
+                          (band.kind == Band::Kind::Detail || band.kind == Band::Kind::GroupHeader ||
+                           band.kind == Band::Kind::GroupFooter);
         Row line;
         double lineY = -1000;
+        bool lineFixed = true;
         auto flush = [&] {
-            if (!line.empty())
+            bool repeated = false;
+            if (card && lineFixed) {
+                const auto key = std::make_pair(at.band, int(lineY * 10));
+                repeated = m_fixedCardLines.contains(key);
+                m_fixedCardLines.insert(key);
+            }
+            if (!line.empty() && !repeated)
                 m_sheet.rows.push_back(std::move(line));
             line.clear();
+            lineFixed = true;
         };
         for (const Element* e : order) {
             switch (e->kind) {
             case Element::Kind::Text:
+                if (card && isLetterheadText(e->text)) {
+                    flush();
+                    letterhead();
+                    break;
+                }
+                if (isPlaceholder(band, *e))
+                    break;
                 if (std::abs(e->y - lineY) >= 1.0)
                     flush();
                 lineY = e->y;
+                lineFixed = lineFixed && isFixedText(e->text);
                 underItsColumn(*e, at, line);
                 textCells(e->text, m_doc, at, page, line);
                 break;
@@ -263,6 +335,7 @@ private:
     const Document& m_doc;
     sheets::Sheet m_sheet;
     QSet<std::pair<int, int>> m_headersDone;
+    QSet<std::pair<int, int>> m_fixedCardLines; // (band, line's y in 0.1 mm)
     bool m_captionsPending = false;
     bool m_letterheadDone = false;
     bool m_newGroup = false;

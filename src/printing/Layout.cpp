@@ -22,7 +22,10 @@ public:
         m_detail = bandIndex(Band::Kind::Detail);
         for (int k = 0; k < m_levels; ++k) {
             m_headers.push_back(bandIndex(Band::Kind::GroupHeader, k));
-            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k));
+            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k, false));
+            m_pageEnds.push_back(m_report.cards.across > 0
+                                     ? -1
+                                     : bandIndex(Band::Kind::GroupFooter, k, true));
         }
         m_begin.assign(size_t(m_levels), 0);
         m_end.assign(size_t(m_levels), 0);
@@ -38,11 +41,31 @@ public:
     }
 
 private:
-    int bandIndex(Band::Kind kind, int group = -1) const {
+    // `repeat`: for a group footer, the one repeated on each page (true) or
+    // the group's ending (false); -1: either.
+    int bandIndex(Band::Kind kind, int group = -1, int repeat = -1) const {
         for (size_t i = 0; i < m_report.bands.size(); ++i)
-            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group)
+            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group &&
+                (repeat < 0 || int(m_report.bands[i].repeat) == repeat))
                 return int(i);
         return -1;
+    }
+    // The footers that close a group: the repeated one, then its ending.
+    double footersHeight(int level) const {
+        double h = 0;
+        for (int b : {m_pageEnds[size_t(level)], m_footers[size_t(level)]})
+            if (b >= 0)
+                h += height(b);
+        return h;
+    }
+    // The room kept free at the foot of a page for the repeated footers of
+    // the groups [0, levels) that go on.
+    double reserve(int levels) const {
+        double h = 0;
+        for (int k = 0; k < levels; ++k)
+            if (m_pageEnds[size_t(k)] >= 0)
+                h += height(m_pageEnds[size_t(k)]);
+        return h;
     }
     double height(int band) const { return m_report.bands[size_t(band)].height; }
 
@@ -101,7 +124,16 @@ private:
             add(m_pageFooter, lastRow, m_report.marginLeft, m_bodyBottom, -1);
     }
 
-    void newPage(int row, int openLevels) {
+    // `continuing`: the groups [0, continuing) that go on to the next page,
+    // whose repeated footers end this one.
+    void newPage(int row, int openLevels, int continuing) {
+        for (int k = continuing - 1; k >= 0; --k) {
+            const int b = m_pageEnds[size_t(k)];
+            if (b < 0 || m_lastRow < 0)
+                continue;
+            add(b, m_lastRow, m_report.marginLeft, m_y, k);
+            m_y += height(b);
+        }
         finishPage(m_lastRow);
         startPage(row);
         for (int k = 0; k < openLevels; ++k) {
@@ -114,10 +146,14 @@ private:
 
     // Places a band in the list flow; `keepWith` is the height that must fit
     // below it on the same page (a group header keeps its first record).
-    void place(int band, int row, int level, double keepWith, int openLevels, int recno = 0) {
+    // `continuing` (-1: openLevels): the groups that go on after this band.
+    void place(int band, int row, int level, double keepWith, int openLevels, int recno = 0,
+               int continuing = -1) {
+        if (continuing < 0)
+            continuing = openLevels;
         const double h = height(band);
-        if (m_bodyItems > 0 && m_y + h + keepWith > m_bodyBottom + 0.001)
-            newPage(row, openLevels);
+        if (m_bodyItems > 0 && m_y + h + keepWith > m_bodyBottom - reserve(continuing) + 0.001)
+            newPage(row, openLevels, continuing);
         add(band, row, m_report.marginLeft, m_y, level, recno);
         m_y += h;
         ++m_bodyItems;
@@ -136,8 +172,7 @@ private:
             if (r > from) {
                 const int level = changedLevel(r);
                 for (int k = m_levels - 1; k >= level; --k)
-                    if (m_footers[size_t(k)] >= 0)
-                        h += height(m_footers[size_t(k)]);
+                    h += footersHeight(k);
                 for (int k = level; k < m_levels; ++k)
                     if (m_headers[size_t(k)] >= 0)
                         h += height(m_headers[size_t(k)]);
@@ -146,8 +181,7 @@ private:
         }
         const int closing = end >= m_rowCount ? 0 : changedLevel(end);
         for (int k = m_levels - 1; k >= closing; --k)
-            if (m_footers[size_t(k)] >= 0)
-                h += height(m_footers[size_t(k)]);
+            h += footersHeight(k);
         if (end >= m_rowCount) {
             const int rf = bandIndex(Band::Kind::ReportFooter);
             if (rf >= 0)
@@ -164,7 +198,7 @@ private:
             return; // the headers of r's group already kept these rows with them
         const double need = keepNeeded(r);
         if (need > 0 && m_y + need > m_bodyBottom + 0.001 && !onlyRepeatedHeaders())
-            newPage(r, m_levels);
+            newPage(r, m_levels, m_levels);
     }
 
     // The height that must fit on the page from record r on: the last
@@ -199,8 +233,9 @@ private:
 
     void closeGroups(int downTo, int lastRow) {
         for (int k = m_levels - 1; k >= downTo; --k)
-            if (m_footers[size_t(k)] >= 0)
-                place(m_footers[size_t(k)], lastRow, k, 0, k + 1);
+            for (int b : {m_pageEnds[size_t(k)], m_footers[size_t(k)]})
+                if (b >= 0)
+                    place(b, lastRow, k, 0, k + 1, 0, k);
     }
 
     void list() {
@@ -216,7 +251,7 @@ private:
             }
             for (int k = level; k < m_levels; ++k) {
                 if (m_report.groups[size_t(k)].newPage && r > 0 && m_bodyItems > 0)
-                    newPage(r, k);
+                    newPage(r, k, k);
                 if (m_headers[size_t(k)] >= 0) {
                     // A header keeps its first record, or the whole run its
                     // footer keeps when that run begins here.
@@ -227,6 +262,8 @@ private:
                             if (m_headers[size_t(i)] >= 0)
                                 keepWith += height(m_headers[size_t(i)]);
                     }
+                    // ... and the room for the repeated footers below it.
+                    keepWith += reserve(m_levels) - reserve(k);
                     place(m_headers[size_t(k)], r, k, keepWith, k);
                     m_headersPlacedFor = r;
                 }
@@ -398,6 +435,7 @@ private:
     int m_levels;
     int m_pageHeader = -1, m_pageFooter = -1, m_detail = -1;
     std::vector<int> m_headers, m_footers;
+    std::vector<int> m_pageEnds; // per level: the footer repeated on each page, or -1
     std::vector<int> m_begin, m_end;
     double m_bodyBottom = 0;
     double m_y = 0;

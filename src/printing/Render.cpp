@@ -98,7 +98,8 @@ QString aggregate(const Template::Part& p, const Document& doc, const Placement&
                 sum += number(rows.at(r, p.field));
                 ++n;
             }
-        return formatNumber(n ? sum / n : 0, p.decimals < 0 ? 2 : p.decimals);
+        // Nothing to average is no average, not a zero.
+        return n ? formatNumber(sum / n, p.decimals < 0 ? 2 : p.decimals) : QString();
     }
     case K::Minimum:
     case K::Maximum: {
@@ -185,6 +186,7 @@ public:
         }
         for (const Placement& at : page.items) {
             const Band& band = m_doc.report.bands[size_t(at.band)];
+            m_rise = 0;
             for (const Element& e : band.elements)
                 element(e, at, index);
         }
@@ -215,18 +217,18 @@ private:
         m_p.setBrush(Qt::NoBrush);
     }
 
-    void text(const QRectF& r, const QString& s, Qt::Alignment align, bool wrap) {
+    // Returns the height the text took (px): a wrapped text its lines, any
+    // other its box.
+    double text(const QRectF& r, const QString& s, Qt::Alignment align, bool wrap) {
         if (s.isEmpty())
-            return;
-        if (wrap) {
-            wrapped(r, s, align);
-            return;
-        }
+            return wrap ? 0 : r.height();
+        if (wrap)
+            return wrapped(r, s, align);
         const QFontMetricsF fm(m_p.font(), m_p.device());
         const double advance = fm.horizontalAdvance(s);
         if (advance <= r.width()) {
             m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), s);
-            return;
+            return r.height();
         }
         // Too long for its box: set smaller, down to a legible size, and only
         // past that cut short with "…".
@@ -249,16 +251,19 @@ private:
             sfm.horizontalAdvance(s) > r.width() ? sfm.elidedText(s, Qt::ElideRight, r.width()) : s;
         m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         m_p.setFont(original);
+        return r.height();
     }
 
     // Wrapped between words; what still does not fit its box is set smaller,
     // down to a legible size, and past that also broken inside a word.
-    void wrapped(const QRectF& r, const QString& s, Qt::Alignment align) {
+    double wrapped(const QRectF& r, const QString& s, Qt::Alignment align) {
         const QFont original = m_p.font();
         const double least = std::max(4.0, original.pointSizeF() * minShrink);
         QFont f = original;
+        double used = r.height();
         auto fits = [&](int flags) {
             const QRectF b = QFontMetricsF(f, m_p.device()).boundingRect(r, flags, s);
+            used = std::min(b.height(), r.height());
             return b.width() <= r.width() + 0.5 && b.height() <= r.height() + 0.5;
         };
         for (const int wrapping : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
@@ -269,10 +274,11 @@ private:
                     m_p.setFont(f);
                     m_p.drawText(r, flags, s);
                     m_p.setFont(original);
-                    return;
+                    return used;
                 }
             }
         }
+        return used;
     }
 
     void element(const Element& e, const Placement& at, int page) {
@@ -282,6 +288,8 @@ private:
             if (e.ifData && m_doc.rows.count() == 0)
                 break;
             QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
+            const double rise = e.follows ? m_rise : 0;
+            r.translate(0, -rise);
             if (e.border) {
                 pen(0.2);
                 m_p.drawRect(r);
@@ -289,7 +297,9 @@ private:
             }
             m_p.setPen(Qt::black);
             m_p.setFont(font(size(e), e.bold, e.italic, e.underline));
-            text(r, evaluate(e.text, m_doc, at, page), horizontal(e.align), e.wrap);
+            const double used =
+                text(r, evaluate(e.text, m_doc, at, page), horizontal(e.align), e.wrap);
+            m_rise = rise + std::max(0.0, r.height() - used);
             break;
         }
         case Element::Kind::Line:
@@ -398,6 +408,7 @@ private:
     QPainter& m_p;
     const Document& m_doc;
     double m_dpi;
+    double m_rise = 0; // px the last text of the band left empty below its lines
     std::map<int, QFont> m_fonts;
 };
 
@@ -455,9 +466,11 @@ QString evaluate(const Template& text, const Document& doc, const Placement& at,
                     out += formatNumber(points * credits, p.decimals);
             }
             break;
-        default:
-            out += aggregate(p, doc, at);
+        default: {
+            const QString value = aggregate(p, doc, at);
+            out += value.isEmpty() ? p.empty : value;
             break;
+        }
         }
     }
     return out;

@@ -233,7 +233,8 @@ private:
     Template::Part placeholder(QString inside) {
         using K = Template::Part::Kind;
         Template::Part part;
-        // {Table.Field|-}: the text written where the field has no value.
+        // {Table.Field|-}, {avg(F)|-}: the text written where the field (or
+        // the aggregate, over nothing to count) has no value.
         const qsizetype bar = inside.indexOf(QLatin1Char('|'));
         QString emptyText;
         if (bar >= 0) {
@@ -301,6 +302,7 @@ private:
                                   arity < 0 ? QStringLiteral("1 atau 2") : QString::number(arity),
                                   inside));
                 part.kind = kind;
+                part.empty = emptyText;
                 if (args.size() > 0)
                     part.field = addField(fieldRef(args[0]));
                 if (args.size() > 1)
@@ -358,6 +360,14 @@ private:
             m_report.takesSelection = false;
         } else if (cmd == QLatin1String("distinct")) {
             m_report.distinct = true;
+        } else if (cmd == QLatin1String("merge")) {
+            m_mergeLine = m_line;
+            do {
+                const QString table = word(QStringLiteral("nama tabel"));
+                if (!isName(table))
+                    fail(QStringLiteral("nama tabel salah: %1").arg(table));
+                m_report.merged << table;
+            } while (!atEnd());
         } else if (cmd == QLatin1String("join")) {
             joinStatement();
         } else if (cmd == QLatin1String("sort")) {
@@ -556,8 +566,8 @@ private:
             groupRef = fieldRef(word(QStringLiteral("field grup")));
         band.height = number(QStringLiteral("tinggi band"));
         if (takeWord("repeat")) {
-            if (band.kind != Band::Kind::GroupHeader)
-                fail(QStringLiteral("repeat hanya untuk groupheader"));
+            if (band.kind != Band::Kind::GroupHeader && band.kind != Band::Kind::GroupFooter)
+                fail(QStringLiteral("repeat hanya untuk groupheader dan groupfooter"));
             band.repeat = true;
         }
         if (takeWord("keep")) {
@@ -610,6 +620,8 @@ private:
                     e.border = true;
                 } else if (takeWord("ifdata")) {
                     e.ifData = true;
+                } else if (takeWord("follows")) {
+                    e.follows = true;
                 } else if (takeWord("size")) {
                     e.size = number(QStringLiteral("ukuran huruf"), 72);
                     if (e.size < 4)
@@ -685,6 +697,15 @@ private:
             m_line = int(m_lines.size()) - 1;
         if (m_report.from.isEmpty())
             fail(QStringLiteral("data laporan belum ditentukan (perintah data)"));
+        for (const QString& table : std::as_const(m_report.merged)) {
+            bool joined = false;
+            for (const auto& j : m_report.joins)
+                joined = joined || j.table.compare(table, Qt::CaseInsensitive) == 0;
+            if (!joined) {
+                m_line = m_mergeLine;
+                fail(QStringLiteral("merge hanya untuk tabel join: %1").arg(table));
+            }
+        }
         for (size_t i = 0; i < m_report.bands.size(); ++i) {
             Band& b = m_report.bands[i];
             m_line = b.line;
@@ -694,9 +715,13 @@ private:
                     fail(QStringLiteral("grup tidak dikenal: %1 (tulis dulu: group %1)")
                              .arg(m_bandGroups[i]->written()));
             }
+            // A group may have a footer and a footer repeated on each page.
             for (size_t j = 0; j < i; ++j)
-                if (m_report.bands[j].kind == b.kind && m_report.bands[j].group == b.group)
+                if (m_report.bands[j].kind == b.kind && m_report.bands[j].group == b.group &&
+                    (b.kind != Band::Kind::GroupFooter || m_report.bands[j].repeat == b.repeat))
                     fail(QStringLiteral("band ganda"));
+            if (b.kind == Band::Kind::GroupFooter && b.repeat && b.keep > 0)
+                fail(QStringLiteral("keep tidak untuk groupfooter repeat"));
         }
         for (const auto& [field, line] : m_pageGroupLines) {
             bool isGroup = false;
@@ -737,6 +762,10 @@ private:
                     fail(QStringLiteral("dalam susunan kartu hanya grup kartu yang boleh "
                                         "memiliki header dan footer"));
                 }
+                if (b.kind == Band::Kind::GroupFooter && b.repeat) {
+                    m_line = b.line;
+                    fail(QStringLiteral("groupfooter repeat tidak untuk susunan kartu"));
+                }
                 if (inCard && b.height > c.height + 0.001) {
                     m_line = b.line;
                     fail(QStringLiteral("band lebih tinggi dari kartu (%1 mm)").arg(c.height));
@@ -774,7 +803,8 @@ private:
         const double body = height - frame;
         double repeated = 0;
         for (const Band& b : r.bands)
-            if (b.kind == Band::Kind::GroupHeader && b.repeat)
+            if ((b.kind == Band::Kind::GroupHeader || b.kind == Band::Kind::GroupFooter) &&
+                b.repeat)
                 repeated += b.height;
         const bool cards = r.cards.across > 0;
         for (const Band& b : r.bands) {
@@ -853,6 +883,7 @@ private:
     std::vector<std::optional<FieldRef>> m_bandGroups;
     std::optional<FieldRef> m_cardGroup;
     int m_cardsLine = 0;
+    int m_mergeLine = 0;
     int m_pageLine = 0, m_marginsLine = 0, m_columnsLine = 0;
     std::vector<int> m_tableLines;
     std::vector<std::pair<int, int>> m_pageGroupLines; // field of {page(F)}, line

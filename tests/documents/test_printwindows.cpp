@@ -7,6 +7,7 @@
 #include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QGroupBox>
@@ -290,10 +291,10 @@ private slots:
             << "";
         QTest::newRow("KTM without a department")
             << n << QStringList{"click CmdCetakKTM"} << QStringList{}
-            << QStringList{"Anda belum memilih Jurusannya"} << "";
+            << QStringList{"Anda belum memilih Jurusannya"} << "CboKTM";
         QTest::newRow("KTM with the department emptied")
             << n << QStringList{"pick CboKTM " + KA, "clear CboKTM", "click CmdCetakKTM"}
-            << QStringList{} << QStringList{"Anda belum memilih Jurusannya"} << "";
+            << QStringList{} << QStringList{"Anda belum memilih Jurusannya"} << "CboKTM";
         QTest::newRow("KTM of a department with a quote")
             << n << QStringList{"pick CboKTM " + ARTE, "click CmdCetakKTM"}
             << QStringList{"\\KTM.rpt|{Mahasiswa.Jurusan}='TATA BOGA D''ARTE'"} << QStringList{}
@@ -306,10 +307,10 @@ private slots:
             << QStringList{"\\KPU.rpt|" + deptSmt(TK, "3", "1")} << QStringList{} << "";
         QTest::newRow("exam cards without a semester")
             << n << QStringList{"pick CboKRS " + KA, "click CmdCetakKRS"} << QStringList{}
-            << QStringList{"Pilih Jurusan dan semesternya"} << "";
+            << QStringList{"Pilih Jurusan dan semesternya"} << "CboSMT";
         QTest::newRow("exam cards without a department")
             << n << QStringList{"pick CboSMT 2", "click CmdCetakKRS"} << QStringList{}
-            << QStringList{"Pilih Jurusan dan semesternya"} << "";
+            << QStringList{"Pilih Jurusan dan semesternya"} << "CboKRS";
         QTest::newRow("exam cards, department typed: no digit")
             << n << QStringList{"type CboKRS " + KA, "pick CboSMT 3", "click CmdCetakKRS"}
             << QStringList{"\\KPU.rpt|" + deptSmt(KA, "", "3")} << QStringList{} << "";
@@ -318,27 +319,32 @@ private slots:
             << QStringList{"pick CboKRS " + TK, "type CboKRS " + KA, "pick CboSMT 3",
                            "click CmdCetakKRS"}
             << QStringList{"\\KPU.rpt|" + deptSmt(KA, "3", "3")} << QStringList{} << "";
-        QTest::newRow("exam cards, a department without a digit keeps the last")
+        QTest::newRow("exam cards, a department without a digit: none of another's courses")
             << n
             << QStringList{"pick CboKRS " + MI, "pick CboKRS " + HT, "pick CboSMT 1",
                            "click CmdCetakKRS"}
-            << QStringList{"\\KPU.rpt|" + deptSmt(HT, "1", "1")} << QStringList{} << "";
+            << QStringList{"\\KPU.rpt|" + deptSmt(HT, "", "1")} << QStringList{} << "";
+        QTest::newRow("exam cards, a department without a digit typed after a pick")
+            << n
+            << QStringList{"pick CboKRS " + MI, "type CboKRS " + HT, "pick CboSMT 1",
+                           "click CmdCetakKRS"}
+            << QStringList{"\\KPU.rpt|" + deptSmt(HT, "", "1")} << QStringList{} << "";
         QTest::newRow("class attendance, class with a quote")
             << n << QStringList{"pick CboAbsen K'1A", "click CmdCetakAbsenKelas"}
             << QStringList{"\\absen kelas.rpt|{Mahasiswa.Kelas}='K''1A'"} << QStringList{} << "";
         QTest::newRow("class attendance without a class")
             << n << QStringList{"click CmdCetakAbsenKelas"} << QStringList{}
-            << QStringList{"Anda belum memilih Kelasnya"} << "";
+            << QStringList{"Anda belum memilih Kelasnya"} << "CboAbsen";
         QTest::newRow("class attendance with the class emptied")
             << n << QStringList{"pick CboAbsen MI1A", "clear CboAbsen", "click CmdCetakAbsenKelas"}
-            << QStringList{} << QStringList{"Anda belum memilih Kelasnya"} << "";
+            << QStringList{} << QStringList{"Anda belum memilih Kelasnya"} << "CboAbsen";
         QTest::newRow("exam attendance")
             << n << QStringList{"pick CboAbsenUjian " + MI, "click CmdCetakAbsenUjian"}
             << QStringList{"\\absen ujian.rpt|{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"}
             << QStringList{} << "";
         QTest::newRow("exam attendance without a department")
             << n << QStringList{"click CmdCetakAbsenUjian"} << QStringList{}
-            << QStringList{"Anda belum memilih jurusannya"} << "";
+            << QStringList{"Anda belum memilih jurusannya"} << "CboAbsenUjian";
         QTest::newRow("grade-list form without a choice")
             << n << QStringList{"click Command1"} << QStringList{"\\form daftar nilai.rpt|"}
             << QStringList{} << "";
@@ -498,6 +504,12 @@ private slots:
             << "CetakNilaiTranskrip" << QStringList{"click Command1"} << "Combo1";
         QTest::newRow("remedial cards")
             << "CetakDataHer" << QStringList{"click Command1"} << "Combo1";
+        QTest::newRow("student cards") << "CetakBerkas" << QStringList{"click CmdCetakKTM"}
+                                       << "CboKTM";
+        QTest::newRow("exam cards without a semester")
+            << "CetakBerkas" << QStringList{"pick CboKRS " + KA, "click CmdCetakKRS"} << "CboSMT";
+        QTest::newRow("class attendance")
+            << "CetakBerkas" << QStringList{"click CmdCetakAbsenKelas"} << "CboAbsen";
         QTest::newRow("remedial results")
             << "CetakNilaiHer" << QStringList{"pick Combo1 " + KA, "click Command1"} << "Combo1";
     }
@@ -513,6 +525,35 @@ private slots:
         QTRY_VERIFY(combo->hasFocus());
         QTest::keyClicks(combo, "TK1A");
         QCOMPARE(combo->currentText(), QString("TK1A"));
+    }
+
+    // Escape closes a print window, wherever the focus is; a list that is
+    // open closes first.
+    void escapeClosesThePrintWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("CetakBerkas") << "CetakBerkas" << "CboAbsen";
+        QTest::newRow("CetakNilaiSemester") << "CetakNilaiSemester" << "Combo3";
+        QTest::newRow("CetakNilaiTranskrip") << "CetakNilaiTranskrip" << "Combo1";
+        QTest::newRow("CetakDataHer") << "CetakDataHer" << "Combo2";
+        QTest::newRow("CetakNilaiHer") << "CetakNilaiHer" << "Combo1";
+    }
+    void escapeClosesThePrintWindow() {
+        QFETCH(QString, name);
+        QFETCH(QString, box);
+        open(name);
+        auto* combo = window->findChild<QComboBox*>(box);
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QVERIFY(window->isVisible());
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(MessageBox::messages().isEmpty());
+        QVERIFY(ReportControl::runs().isEmpty());
     }
 
     // The semester window leaves the shared connection closed once its lists

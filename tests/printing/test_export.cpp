@@ -107,6 +107,76 @@ private slots:
         }
     }
 
+    // Cards repeat the letterhead, the card's title and its labels on each
+    // card: the sheet has them once, and the photo box's placeholder not at
+    // all; every card's values are there.
+    void cardsAsASheet_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("KTM") << "KTM.rpt" << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+                             << "KARTU TANDA MAHASISWA"
+                             << QStringList{"2501001", "2501002", "2501003", "CITRA"};
+        QTest::newRow("KPU") << "KPU.rpt"
+                             << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and "
+                                "{matakuliah.kodemk}[1]='1' and {matakuliah.smt}[1]='1'"
+                             << "KARTU PESERTA UJIAN"
+                             << QStringList{"2501001", "2501003", "ALGORITMA", "BAHASA INGGRIS"};
+        QTest::newRow("KPU Her") << "KPU Her.rpt"
+                                 << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and "
+                                    "{matakuliah.kodemk}[1]='1' and {matakuliah.smt}[1]='1'"
+                                 << "KARTU PESERTA UJIAN REMEDIAL"
+                                 << QStringList{"2501001", "2501002", "BAHASA INGGRIS"};
+    }
+    void cardsAsASheet() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, title);
+        QFETCH(QStringList, values);
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc = test::build(f, report, formula);
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        auto count = [&s](const QString& text) {
+            int n = 0;
+            for (const sheets::Row& r : s.rows)
+                for (const Cell& c : r)
+                    n += c.kind == Cell::Kind::Text && c.text == text;
+            return n;
+        };
+        QCOMPARE(count(doc->letterhead.value("nama")), 1);
+        QCOMPARE(count(doc->letterhead.value("alamat") + " - " + doc->letterhead.value("kota")), 1);
+        QCOMPARE(count(title), 1);
+        QVERIFY(!hasText(s, "Foto"));
+        for (const QString& v : values)
+            QVERIFY2(hasText(s, v), qPrintable(v));
+    }
+
+    // On each page of a long class its date row, in the sheet once, after
+    // the last student.
+    void footerRepeatedOnPagesComesOnce() {
+        TestFolder f;
+        for (int i = 1; i <= 80; ++i)
+            f.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) values (?, ?, ?, 'MI1A')",
+                   {QString::number(2501000 + i), QString("MAHASISWA %1").arg(i), "MI"});
+        test::copyShippedReports(f);
+        const auto doc = test::build(f, "absen kelas.rpt", "{Mahasiswa.Kelas}='MI1A'");
+        QVERIFY(doc->pages.size() > 2);
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        int dates = 0, row = 0, last = 0, dateRow = 0;
+        for (const sheets::Row& r : s.rows) {
+            ++row;
+            if (!r.empty() && r[0].text == "Tanggal pertemuan")
+                ++dates, dateRow = row;
+            if (r.size() > 1 && r[1].text == "2501080")
+                last = row;
+        }
+        QCOMPARE(dates, 1);
+        QVERIFY(dateRow > last);
+    }
+
     void emptySelectionGivesTheHeadingAndTheNote() {
         TestFolder f;
         test::copyShippedReports(f);

@@ -66,6 +66,19 @@ private slots:
         QTest::newRow("unknown paper") << head + "page B5\n" << 3 << "lebar kertas";
         QTest::newRow("two detail bands") << head + "band detail 5\nend\nband detail 6\nend\n"
                                           << 5 << "band ganda";
+        QTest::newRow("merge of a table that is not joined")
+            << head + "merge Dosen\n" << 3 << "merge hanya untuk tabel join: Dosen";
+        QTest::newRow("two repeated footers of one group")
+            << head + "group Nilai.Kelas\nband groupfooter Nilai.Kelas 5 repeat\nend\n"
+                      "band groupfooter Nilai.Kelas 5 repeat\nend\n"
+            << 6 << "band ganda";
+        QTest::newRow("repeated footer that keeps records")
+            << head + "group Nilai.Kelas\nband groupfooter Nilai.Kelas 5 repeat keep 3\nend\n"
+            << 4 << "keep tidak untuk groupfooter repeat";
+        QTest::newRow("repeated footer on cards")
+            << head + "group Nilai.Kelas\ncards 2 4 80 50 per Nilai.Kelas\n"
+                      "band groupfooter Nilai.Kelas 5 repeat\nend\n"
+            << 5 << "groupfooter repeat tidak untuk susunan kartu";
         QTest::newRow("card band taller than the card")
             << head + "cards 2 4 80 50\nband detail 60\nend\n"
             << 4 << "lebih tinggi dari kartu";

@@ -6,6 +6,7 @@
 #include "printing/ReportError.h"
 #include "toolkit/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -91,13 +92,33 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
     bar->addSeparator();
     m_close = bar->addAction(QStringLiteral("&Tutup"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
-    // A tool button shows its underlined letter but does not take Alt with
-    // it, so each command with one gets it as a shortcut of its own.
-    for (QAction* a : {m_print, m_pdf, m_excel, m_close})
+    // Alt with the underlined letter runs the command, also when the window
+    // is too narrow to show its button. The button shows the letter
+    // underlined (its caption is the icon text with the "&") and leaves the
+    // key to the command.
+    for (QAction* a : {m_print, m_pdf, m_excel, m_close}) {
         a->setShortcuts(a->shortcuts() << QKeySequence::mnemonic(a->text()));
+        a->setIconText(a->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(a)))
+            button->setShortcut(QKeySequence());
+    }
+    // Every command's keys in its tooltip.
+    for (QAction* a : bar->actions()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        const QString tip = a->toolTip().isEmpty() ? a->iconText() : a->toolTip();
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(
+            QString(tip).remove(QLatin1Char('&')), a->shortcut().toString(QKeySequence::NativeText)));
+    }
 
     m_status = new QLabel(this);
-    statusBar()->addWidget(m_status);
+    statusBar()->addWidget(m_status, 1);
+    m_keys = new QLabel(
+        QStringLiteral("Page Up/Page Down: halaman sebelumnya/berikutnya    Ctrl+Home/Ctrl+End: "
+                       "pertama/terakhir "),
+        this);
+    m_keys->setObjectName(QStringLiteral("pageKeys"));
+    statusBar()->addPermanentWidget(m_keys);
 
     connect(m_first, &QAction::triggered, this, [this] { showPage(0); });
     connect(m_previous, &QAction::triggered, this, [this] { showPage(m_page - 1); });
@@ -131,6 +152,10 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+QString PreviewWindow::statusText() const {
+    return m_status->text();
+}
 
 double PreviewWindow::dpi() const {
     // A page image stays below 64 million pixels, whatever the paper and zoom.
@@ -244,7 +269,8 @@ void PreviewWindow::refresh() {
 
 void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_doc->report.title);
+    // Printing to a file proposes the name that saving proposes.
+    printer.setDocName(documentName(*m_doc));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Cetak"));
     dialog.setMinMax(1, std::max(1, pageCount()));
@@ -258,21 +284,19 @@ void PreviewWindow::print() {
     }
 }
 
+void PreviewWindow::saved(const QString& path) {
+    m_status->setText(QStringLiteral("Tersimpan: %1").arg(QDir::toNativeSeparators(path)));
+}
+
 bool PreviewWindow::savePdf(const QString& path) {
     try {
         writePdf(*m_doc, path);
+        saved(path);
         return true;
     } catch (const ReportError& e) {
         ui::MessageBox::show(this, e.message());
         return false;
     }
-}
-
-QString PreviewWindow::documentName() const {
-    QString name = QFileInfo(m_doc->report.file).fileName();
-    if (name.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
 }
 
 bool PreviewWindow::saveSpreadsheet(const QString& path) {
@@ -281,6 +305,7 @@ bool PreviewWindow::saveSpreadsheet(const QString& path) {
             writeCsv(*m_doc, path);
         else
             writeXlsx(*m_doc, path);
+        saved(path);
         return true;
     } catch (const ReportError& e) {
         ui::MessageBox::show(this, e.message());
@@ -294,7 +319,7 @@ void PreviewWindow::saveAsSpreadsheet() {
     QString chosen = excel;
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Simpan sebagai Excel"),
-        QDir::home().filePath(documentName() + QStringLiteral(".xlsx")), excel + QStringLiteral(";;") + csv,
+        QDir::home().filePath(documentName(*m_doc) + QStringLiteral(".xlsx")), excel + QStringLiteral(";;") + csv,
         &chosen);
     if (path.isEmpty())
         return;
@@ -306,7 +331,7 @@ void PreviewWindow::saveAsSpreadsheet() {
 }
 
 void PreviewWindow::saveAsPdf() {
-    const QString name = documentName();
+    const QString name = documentName(*m_doc);
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Simpan sebagai PDF"),
         QDir::home().filePath(name + QStringLiteral(".pdf")), QStringLiteral("Berkas PDF (*.pdf)"));

@@ -39,11 +39,15 @@ public:
     // fitting while the window is resized, until a zoom is chosen.
     void fitWidth();
     bool fitsWidth() const { return m_fitWidthMode; }
-    // Writes the PDF; a failure is shown in a message box. Returns success.
+    // Writes the PDF; a failure is shown in a message box, success in the
+    // status bar with the file's name. Returns success.
     bool savePdf(const QString& path);
     // Writes the document's data as .xlsx, or as CSV for a name ending in
-    // ".csv"; a failure is shown in a message box. Returns success.
+    // ".csv"; a failure is shown in a message box, success in the status
+    // bar. Returns success.
     bool saveSpreadsheet(const QString& path);
+    // The status bar's note: page, records and zoom, or the file just saved.
+    QString statusText() const;
 
     QAction* firstAction() const { return m_first; }
     QAction* previousAction() const { return m_previous; }
@@ -66,7 +70,7 @@ private:
     void print();
     void saveAsPdf();
     void saveAsSpreadsheet();
-    QString documentName() const;
+    void saved(const QString& path);
     void refresh();
     double dpi() const;
 
@@ -83,6 +87,7 @@ private:
     QLabel* m_pageOf = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_keys = nullptr; // the page keys, always shown
     QAction* m_first = nullptr;
     QAction* m_previous = nullptr;
     QAction* m_next = nullptr;

@@ -13,7 +13,7 @@ namespace tovarin::printing {
 void printDocument(const Document& doc, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setPageLayout(layoutOf(doc.report));
-    printer.setDocName(doc.report.title);
+    printer.setDocName(documentName(doc));
     const int count = int(doc.pages.size());
     int from = 1, to = count;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
