@@ -19,8 +19,8 @@
 namespace tovarin::ui {
 
 namespace {
-// A character typed with Alt (or Ctrl+Alt, how AltGr may arrive) is passed on
-// as the plain character.
+// A character typed with Ctrl+Alt (how AltGr may arrive) is passed on as the
+// plain character.
 bool hasCommandModifier(const QKeyEvent& event) {
     return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
