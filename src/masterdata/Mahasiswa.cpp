@@ -314,9 +314,10 @@ Mahasiswa::Picked Mahasiswa::pickDepartment() {
     }
     TNIM->setEnabled(false);
     if (picked == Picked::UsedUp)
-        MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa untuk jurusan %1 tahun %2 sudah habis")
-                                 .arg(d->fullName)
-                                 .arg(tovarin::masterdata::today().year()));
+        // The sequence runs on across the years: a new year does not free it.
+        MessageBox::ok(this, QStringLiteral("Nomor urut mahasiswa jurusan %1 sudah habis: 001 "
+                                            "sampai 999 sudah terpakai, untuk semua angkatan")
+                                 .arg(d->fullName));
     return picked;
 }
 
