@@ -75,6 +75,7 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     fields->addWidget(Text2, 1, 1);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     for (QPushButton* b : {Command1, Command2, Command3, Command4})
         buttons->addWidget(b);
     fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
@@ -120,8 +121,12 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     entry->addWidget(Text6, 1, 3);
     entry->setColumnStretch(1, 1);
     auto* entryButtons = new QVBoxLayout;
-    entryButtons->addWidget(CmdTambahData);
-    entryButtons->addWidget(CmdHapusData);
+    entryButtons->setSpacing(6);
+    for (QPushButton* b : {CmdTambahData, CmdHapusData}) {
+        // Room around the caption, as the other buttons have.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
+        entryButtons->addWidget(b);
+    }
     auto* entryRow = new QHBoxLayout;
     entryRow->addLayout(entryButtons);
     entryRow->addSpacing(10);

@@ -44,11 +44,13 @@ QLabel* newLabel(QWidget* parent, const char* name, const QString& text, bool pa
     l->setObjectName(QString::fromLatin1(name));
     if (panel) {
         // A caption the program fills: drawn as a sunken box like the fields.
+        // The text is indented, not the contents: a frame is drawn around
+        // the contents, and margins would push its top and bottom edges out.
         l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         l->setBackgroundRole(QPalette::Base);
         l->setAutoFillBackground(true);
         l->setMinimumHeight(24);
-        l->setContentsMargins(4, 0, 4, 0);
+        l->setIndent(4);
     }
     return l;
 }
