@@ -2,7 +2,6 @@
 
 #include "ClassSave.h"
 #include "Hitunghasil.h"
-#include "data/Dialect.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -12,6 +11,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
@@ -97,6 +97,9 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
 
     Adodc1 = new tovarin::ui::Adodc(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    tovarin::ui::refuseMarksAboveMax(
+        *Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"), QStringLiteral("UTS"),
+                  QStringLiteral("UAS")});
     DataGrid1 = new tovarin::ui::DataGrid(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setColumns({
@@ -265,11 +268,12 @@ void OlahNilai2::DataGrid1_AfterColEdit(int column) {
     if (column < 3 || column > 6)
         return;
     tovarin::ui::guarded(this, [&] {
-        const QVariant mark = Adodc1->Field(QLatin1String(marks[column - 3]));
-        if (tovarin::data::dialect::val(mark).toDouble() > 100) {
-            MessageBox::ok(this, QStringLiteral("Nilai maksimal adalah 100"));
+        // A refused mark stays in its cell until the row is left; it is
+        // never part of a total.
+        if (tovarin::ui::warnAboveMaxMark(this,
+                                          Adodc1->Field(QLatin1String(marks[column - 3]))))
             return;
-        }
+        Adodc1->dropRefusedChanges();
         CurrentRow row(*Adodc1);
         grades::Hitunghasil(row);
         Adodc1->MoveNext();

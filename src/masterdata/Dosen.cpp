@@ -75,6 +75,7 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     fields->addWidget(Text2, 1, 1);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     for (QPushButton* b : {Command1, Command2, Command3, Command4})
         buttons->addWidget(b);
     fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
@@ -120,8 +121,12 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     entry->addWidget(Text6, 1, 3);
     entry->setColumnStretch(1, 1);
     auto* entryButtons = new QVBoxLayout;
-    entryButtons->addWidget(CmdTambahData);
-    entryButtons->addWidget(CmdHapusData);
+    entryButtons->setSpacing(6);
+    for (QPushButton* b : {CmdTambahData, CmdHapusData}) {
+        // Room around the caption, as the other buttons have.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
+        entryButtons->addWidget(b);
+    }
     auto* entryRow = new QHBoxLayout;
     entryRow->addLayout(entryButtons);
     entryRow->addSpacing(10);
@@ -293,6 +298,24 @@ QList<Assignment> Dosen::assignmentsOfTRDosen() {
     return rows;
 }
 
+// What the clerk is told of the lines a save left out: each by its number in
+// the grid, its code and why.
+QStringList Dosen::leftOutLines(const QList<Assignment>& rows,
+                                const QList<tovarin::masterdata::LeftOutAssignment>& leftOut) {
+    using Why = tovarin::masterdata::LeftOutAssignment::Why;
+    const int nomor = Adodc1->fieldIndex(QStringLiteral("Nomor"));
+    QStringList lines;
+    for (const auto& l : leftOut) {
+        const Assignment& a = rows[l.index];
+        lines << QStringLiteral("No. %1: ").arg(Adodc1->text(l.index, nomor)) +
+                     (l.why == Why::UnknownCourse
+                          ? QStringLiteral("kode mata kuliah %1 tidak terdaftar").arg(a.kodeMK)
+                          : QStringLiteral("kelas %1 tidak terdaftar (mata kuliah %2)")
+                                .arg(a.kelas, a.kodeMK));
+    }
+    return lines;
+}
+
 // ---- The lecturer -------------------------------------------------------
 
 void Dosen::Command1_Click() {
@@ -305,14 +328,16 @@ void Dosen::Command1_Click() {
             MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
             return;
         }
+        QStringList leftOut;
         guarded(this, [&] {
             const QList<Assignment> rows = assignmentsOfTRDosen();
             Module1::BukaKoneksi();
-            tovarin::masterdata::insertLecturer(*Module1::Conn, Text1->text(), Text2->text(),
-                                                rows);
+            leftOut = leftOutLines(rows, tovarin::masterdata::insertLecturer(
+                                             *Module1::Conn, Text1->text(), Text2->text(), rows));
             KeadaanAwal();
             SiapkanTRDosen();
         });
+        MessageBox::leftOut(this, leftOut);
     }
 }
 
@@ -326,14 +351,16 @@ void Dosen::Command2_Click() {
             MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
             return;
         }
+        QStringList leftOut;
         guarded(this, [&] {
             const QList<Assignment> rows = assignmentsOfTRDosen();
             Module1::BukaKoneksi();
-            tovarin::masterdata::updateLecturer(*Module1::Conn, Text1->text(), Text2->text(),
-                                                rows);
+            leftOut = leftOutLines(rows, tovarin::masterdata::updateLecturer(
+                                             *Module1::Conn, Text1->text(), Text2->text(), rows));
             SiapkanTRDosen();
             KeadaanAwal();
         });
+        MessageBox::leftOut(this, leftOut);
     }
 }
 

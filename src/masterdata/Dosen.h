@@ -34,6 +34,8 @@ private:
     void TampilDetail();
     void ReffHapus();
     QList<tovarin::masterdata::Assignment> assignmentsOfTRDosen();
+    QStringList leftOutLines(const QList<tovarin::masterdata::Assignment>& rows,
+                             const QList<tovarin::masterdata::LeftOutAssignment>& leftOut);
 
     void Command1_Click();
     void Command2_Click();

@@ -44,11 +44,13 @@ QLabel* newLabel(QWidget* parent, const char* name, const QString& text, bool pa
     l->setObjectName(QString::fromLatin1(name));
     if (panel) {
         // A caption the program fills: drawn as a sunken box like the fields.
+        // The text is indented, not the contents: a frame is drawn around
+        // the contents, and margins would push its top and bottom edges out.
         l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         l->setBackgroundRole(QPalette::Base);
         l->setAutoFillBackground(true);
         l->setMinimumHeight(24);
-        l->setContentsMargins(4, 0, 4, 0);
+        l->setIndent(4);
     }
     return l;
 }
@@ -314,9 +316,10 @@ Mahasiswa::Picked Mahasiswa::pickDepartment() {
     }
     TNIM->setEnabled(false);
     if (picked == Picked::UsedUp)
-        MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa untuk jurusan %1 tahun %2 sudah habis")
-                                 .arg(d->fullName)
-                                 .arg(tovarin::masterdata::today().year()));
+        // The sequence runs on across the years: a new year does not free it.
+        MessageBox::ok(this, QStringLiteral("Nomor urut mahasiswa jurusan %1 sudah habis: 001 "
+                                            "sampai 999 sudah terpakai, untuk semua angkatan")
+                                 .arg(d->fullName));
     return picked;
 }
 

@@ -78,6 +78,12 @@ Pemakai::Pemakai(QWidget* parent) : Screen(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
     outer->addWidget(Frame1);
+    // The users kept here are the office's list; logging in takes an operator.
+    LblCatatan = named(new QLabel(QStringLiteral("Pemakai di sini tidak dapat login; "
+                                                 "yang login adalah operator."),
+                                  this),
+                       "LblCatatan");
+    outer->addWidget(LblCatatan);
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
 

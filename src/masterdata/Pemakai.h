@@ -42,6 +42,7 @@ private:
     QLabel* Label2;
     QLineEdit* Text2;
     QLabel* Label3;
+    QLabel* LblCatatan;
     QLineEdit* Text3;
     QPushButton* CmdInput;
     QPushButton* CmdEdit;

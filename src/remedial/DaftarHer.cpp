@@ -208,18 +208,39 @@ void DaftarHer::CmdSimpan_Click() {
     if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode))
         return;
     QStringList codes;
+    QStringList numbers;
+    bool student = false;
+    QStringList leftOut;
     if (!tovarin::ui::guarded(this, [&] {
-            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext()) {
                 codes << Adodc1->Text(QStringLiteral("Kode"));
+                numbers << Adodc1->Text(QStringLiteral("Nomor"));
+            }
             // Another window may have closed the shared connection.
             if (!Module1::Conn || !Module1::Conn->IsOpen())
                 Module1::BukaKoneksi();
-            tovarin::remedial::registerForRemedial(*Module1::Conn, TxtNIM->text(), codes);
+            // A NIM typed over after its look-up registers no one.
+            tovarin::data::Recordset rs;
+            rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), *Module1::Conn,
+                    {TxtNIM->text()});
+            student = !rs.Eof();
+            if (!student)
+                return;
+            for (int i :
+                 tovarin::remedial::registerForRemedial(*Module1::Conn, TxtNIM->text(), codes))
+                leftOut << QStringLiteral("No. %1: kode mata kuliah %2 tidak terdaftar")
+                               .arg(numbers[i], codes[i]);
         }))
         return;
+    if (!student) {
+        MessageBox::ok(this, QStringLiteral("Nim tidak terdaftar"));
+        TxtNIM->setFocus();
+        return;
+    }
     Blank();
     TxtNIM->clear();
     TxtNIM->setFocus();
+    MessageBox::leftOut(this, leftOut);
 }
 
 void DaftarHer::CmdBatal_Click() {

@@ -10,6 +10,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
@@ -54,6 +55,7 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
          {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 300},
          {QStringLiteral("Nilai"), QStringLiteral("Nilai"), false, 70}},
         Adodc1, DataGrid1);
+    tovarin::ui::refuseMarksAboveMax(*Adodc1, {QStringLiteral("Nilai")});
 
     auto* failing = new QFrame(this);
     failing->setFrameShape(QFrame::StyledPanel);
@@ -190,12 +192,19 @@ void EntriNilaiHer::studentEntered() {
 }
 
 void EntriNilaiHer::markEntered() {
+    bool refused = false;
     if (!tovarin::ui::guarded(this, [&] {
+            // A mark above 100 stays in its cell for the operator to correct;
+            // the row is stored without it.
+            refused = tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QStringLiteral("Nilai")));
+            if (refused)
+                return;
             Adodc1->setField(QStringLiteral("Nilai"), Adodc1->Field(QStringLiteral("Nilai")));
             Adodc1->Update();
             Adodc1->MoveNext();
             DataGrid1->setCol(1);
-        }))
+        }) ||
+        refused)
         return;
     JmlData();
 }
@@ -213,6 +222,8 @@ void EntriNilaiHer::CmdSimpan_Click() {
     if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah))
         return;
     if (!tovarin::ui::guarded(this, [&] {
+            // The row being typed is stored first, without a refused mark.
+            Adodc1->Update();
             std::vector<tovarin::remedial::RemedialMark> marks;
             for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
                 marks.push_back(

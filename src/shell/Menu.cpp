@@ -3,7 +3,7 @@
 #include "MenuBackground.h"
 #include "data/AppFolder.h"
 #include "printing/preview/ReportControl.h"
-#include "toolkit/EnterClicksButton.h"
+#include "toolkit/Keyboard.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MenuBarKeys.h"
 #include "toolkit/Program.h"
@@ -61,7 +61,7 @@ const QList<Entry>& menuTree() {
 Menu::Menu(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Menu Utama"));
-    tovarin::ui::EnterClicksButton::install();
+    tovarin::ui::installKeyboard();
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));

@@ -223,8 +223,11 @@ private slots:
         QTest::addColumn<QString>("kelas");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("column");
-        QTest::newRow("course") << "9999" << "" << "Kode mata kuliah tidak terdaftar" << 1;
-        QTest::newRow("class") << "1101" << "TK1A" << "Kelas tidak terdaftar" << 4;
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("course") << "9999" << "" << "Kode mata kuliah tidak terdaftar" << 1
+                                << "No. 1: kode mata kuliah 9999 tidak terdaftar";
+        QTest::newRow("class") << "1101" << "TK1A" << "Kelas tidak terdaftar" << 4
+                               << "No. 1: kelas TK1A tidak terdaftar (mata kuliah 1101)";
     }
     void gridRefusesWhatIsNotRegistered() {
         QFETCH(QString, kode);
@@ -240,6 +243,16 @@ private slots:
         QCOMPARE(messages(), QStringList({message}));
         QCOMPARE(grid()->Row(), 0);
         QCOMPARE(grid()->Col(), column);
+
+        // The refused line is not stored with the lecturer; the clerk is told.
+        QFETCH(QString, leftOut);
+        grid()->setCurrentIndex(grid()->model()->index(1, 1));
+        typeCell("1103");
+        typeCell("MI1B");
+        click("Command1");
+        QCOMPARE(assignmentsOf("D03"), QStringList({"1103 MI1B"}));
+        QCOMPARE(messages().last(), "Baris berikut tidak disimpan:\r" + leftOut);
+        verifyIdle();
     }
 
     void newLecturerIsSavedWithItsLines() {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <memory>
@@ -255,6 +256,32 @@ private slots:
         }
     }
 
+    // The clerk's habit from the other screens: Alt+S on the name, whose
+    // save caption has no accelerator here. The name is stored as typed, and
+    // each Enter shows where the next one acts, as Tab would.
+    void altLetterTypesNothingAndEnterShowsTheFocus() {
+        open();
+        QTest::keyClick(screen, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(jurusan()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "ka");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        QVERIFY(screen->testAttribute(Qt::WA_KeyboardFocusChange));
+        QTest::keyClicks(box("TNama"), "budi");
+        QTest::keyClick(box("TNama"), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(box("TNama")->text(), QString("BUDI"));
+        screen->setAttribute(Qt::WA_KeyboardFocusChange, false); // as after a mouse click
+        QTest::keyClick(box("TNama"), Qt::Key_Return);
+        QTRY_VERIFY(button("Command1")->hasFocus());
+        QStyleOptionButton option;
+        option.initFrom(button("Command1"));
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+        QTest::keyClick(button("Command1"), Qt::Key_Return);
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(stored(), QStringList{"2602001|BUDI|KOMPUTER AKUNTANSI|KA1A|1|0|0|0|0|0"});
+    }
+
     void renameChangesOnlyTheName() {
         addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
         addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
@@ -394,7 +421,8 @@ private slots:
         click(button("Command1"));
         pick("MI");
         QCOMPARE(lastMessage(),
-                 QString("Nomor Mahasiswa untuk jurusan MANAJEMEN INFORMATIKA tahun 2026 sudah habis"));
+                 QString("Nomor urut mahasiswa jurusan MANAJEMEN INFORMATIKA sudah habis: 001 "
+                         "sampai 999 sudah terpakai, untuk semua angkatan"));
         QCOMPARE(box("TNIM")->text(), QString());
         QCOMPARE(label("LBKelas")->text(), QString());
         QVERIFY(!box("TNIM")->isEnabled());

@@ -166,7 +166,9 @@ private slots:
         QTRY_VERIFY(nimBox()->hasFocus());
     }
 
-    void unknownCodeStaysAndIsSaved() {
+    // A refused code stays in its row for the operator to see, but is never
+    // registered: the save stores the rest and names the line left out.
+    void unknownCodeStaysButIsLeftOut() {
         enterNim("2501001");
         typeCell(grid(), 0, 1, "9999");
         QCOMPARE(lastMessage(), QString("Kode Mata Kuliah Tidak Terdaftar"));
@@ -183,7 +185,24 @@ private slots:
         QCOMPARE(scalar(*folder, "select group_concat(KodeMK) from (select KodeMK from "
                                  "PesertaHer order by rowid)")
                      .toString(),
-                 QString("9999,1103"));
+                 QString("1103"));
+        QCOMPARE(lastMessage(), QString("Baris berikut tidak disimpan:\r"
+                                        "No. 1: kode mata kuliah 9999 tidak terdaftar"));
+        QCOMPARE(cell(grid(), 0, 1), QString()); // the grid is emptied as after any save
+    }
+
+    // A NIM typed over after its look-up belongs to no student: nothing is
+    // registered and the codes stay for another try.
+    void aNimThatIsNoStudentRegistersNothing() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1103");
+        nimBox()->setFocus();
+        QTest::keyClick(nimBox(), Qt::Key_Backspace);
+        QTest::keyClicks(nimBox(), "9");
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Nim tidak terdaftar"));
+        QCOMPARE(scalar(*folder, "select count(*) from PesertaHer").toInt(), 0);
+        QCOMPARE(cell(grid(), 0, 1), QString("1103"));
     }
 
     // Coming back to the window leaves what was typed; only the count of

@@ -140,13 +140,44 @@ private slots:
         QCOMPARE(MessageBox::messages().size(), 0);
     }
 
-    void aMarkAbove100IsTaken() {
+    // A mark above 100 is answered and stays in its cell to be corrected,
+    // but whatever the operator does next, no mark above 100 is stored and
+    // no total is computed from one.
+    void aMarkAbove100IsNeverStored_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("expected"); // 2501002's remedial mark, if any
+        QTest::newRow("Simpan at once") << "simpan" << QString();
+        QTest::newRow("arrow up") << "up" << QString();
+        QTest::newRow("mouse on another row") << "mouse" << QString();
+        QTest::newRow("corrected") << "retype" << "90";
+    }
+    void aMarkAbove100IsNeverStored() {
+        QFETCH(QString, then);
+        QFETCH(QString, expected);
         enterCode("1101");
-        enterRow(0, "2501001", "150");
+        enterRow(0, "2501001", "80");
+        enterRow(1, "2501002", "150");
+        QCOMPARE(lastMessage(), QString("Nilai maksimal adalah 100"));
+        QCOMPARE(cell(grid(), 1, 3), QString("150"));
+        QCOMPARE(grid()->Row(), 1);
+        DataGrid* g = grid();
+        if (then == "up") {
+            QTest::keyClick(g, Qt::Key_Up);
+        } else if (then == "mouse") {
+            const QRect r = g->visualRect(g->model()->index(5, 1));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        } else if (then == "retype") {
+            typeCell(g, 1, 3, "90");
+        }
+        if (then != "simpan" && then != "retype")
+            QTRY_COMPARE(cell(grid(), 1, 3), QString()); // back to what it held
         click("CmdSimpan");
-        QCOMPARE(stored("Total", "2501001").toDouble(), 120.0);
-        QCOMPARE(stored("Grade", "2501001").toString(), QString("A"));
-        QCOMPARE(stored("Ket", "2501001").toString(), QString("MEMUASKAN"));
+        QVERIFY(scalar(*folder, "select count(*) from NilaiHer where Nilai > 100").toInt() == 0);
+        QVERIFY(scalar(*folder, "select count(*) from Nilai where Total > 100").toInt() == 0);
+        QCOMPARE(scalar(*folder, "select Nilai from NilaiHer where NIM = '2501002'").toString(),
+                 expected);
+        QCOMPARE(stored("Total", "2501002").toDouble(), expected.isEmpty() ? 45.0 : 76.5);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
     }
 
     // The window is modal: coming back to it from another program leaves the

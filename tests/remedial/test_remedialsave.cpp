@@ -122,6 +122,20 @@ private slots:
         QCOMPARE(stored("Ket", "2501002", "1102").toString(), QString("BAIK"));
     }
 
+    // A code that is no course, or any code of a NIM that is no student, is
+    // left out; the rest is registered.
+    void registrationLeavesOutWhatIsNotRegistered() {
+        addCourse(*folder, "1101", "ALGORITMA");
+        Connection c;
+        c.Open(folder->connectionString());
+        QCOMPARE(tovarin::remedial::registerForRemedial(c, "2501001", {"9999", "", "1101"}),
+                 QList<int>{0});
+        QCOMPARE(tovarin::remedial::registerForRemedial(c, "2509999", {"1101"}), QList<int>{0});
+        QCOMPARE(scalar(*folder, "select group_concat(Nim || ' ' || KodeMK) from PesertaHer")
+                     .toString(),
+                 QString("2501001 1101"));
+    }
+
     // A failing statement leaves nothing of the save behind.
     void failedSaveStoresNothing() {
         addGrade(*folder, "2501001", "1101", 50);
@@ -131,6 +145,8 @@ private slots:
         QCOMPARE(scalar(*folder, "select count(*) from NilaiHer").toInt(), 0);
         QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
 
+        addCourse(*folder, "1101", "ALGORITMA");
+        addCourse(*folder, "1102", "STATISTIKA");
         folder->exec("create trigger refuseSecond before insert on PesertaHer "
                      "when new.KodeMK = '1102' begin select raise(abort, 'ditolak'); end");
         Connection c;

@@ -4,6 +4,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/EnterClicksButton.h"
 #include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keyboard.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/QtTexts.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -131,6 +133,7 @@ private slots:
     void initTestCase() {
         MessageBox::setRecording(true);
         EnterClicksButton::install();
+        installKeyboard();
     }
     void init() { MessageBox::clearMessages(); }
 
@@ -244,6 +247,75 @@ private slots:
         second->setEnabled(false);
         QTest::keyClick(second, Qt::Key_Return);
         QCOMPARE(secondClicks.count(), 3);
+    }
+
+    // Alt with a letter reaches an accelerator or nothing: it never types,
+    // in a plain box, a box with a key handler or a combo box. Ctrl+Alt
+    // (AltGr) still types.
+    void altLetterTypesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain box") << "plain";
+        QTest::newRow("box with a key handler") << "handler";
+        QTest::newRow("combo box") << "combo";
+    }
+    void altLetterTypesNothing() {
+        QFETCH(QString, kind);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton("&Input", &window); // Alt+I is taken
+        layout->addWidget(button);
+        QWidget* target = nullptr;
+        QLineEdit* box = nullptr;
+        if (kind == "combo") {
+            auto* combo = new QComboBox(&window);
+            combo->setEditable(true);
+            target = combo;
+            box = combo->lineEdit();
+        } else {
+            box = new QLineEdit(&window);
+            target = box;
+            if (kind == "handler")
+                onKeyPress(box, keys::upperCase);
+        }
+        layout->addWidget(target);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        target->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, "b");
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_1, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(box, 'e', Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(box->text(), kind == "handler" ? QString("BE") : QString("be"));
+        QTRY_COMPARE(clicks.count(), 1); // the accelerator clicks after its animation
+    }
+
+    // A focus move made by the program shows the focus as Tab does; one made
+    // by the mouse leaves that to the style.
+    void programFocusMoveShowsTheFocus() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(&window);
+        auto* button = new QPushButton("Simpan", &window);
+        layout->addWidget(box);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::MouseFocusReason);
+        window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        onKeyPress(box, [button](int& k) {
+            if (k == key::Enter)
+                button->setFocus();
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(button->hasFocus());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
     }
 
     void qtStandardTextsAreIndonesian() {
