@@ -9,7 +9,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -249,24 +252,33 @@ private slots:
         QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("cannot"));
     }
 
-    // A copy cut off an hour ago left its pieces; one under way now is left alone.
+    // Copies cut off left their pieces, of today and of other days: the next
+    // login removes them whatever their age; one under way elsewhere holds
+    // its lock and is left alone.
     void piecesOfACutOffCopyAreRemoved() {
         TestFolder f;
         const QDir backups(backup::backupFolder(f.path()));
         QVERIFY(QDir().mkpath(backups.path()));
-        const QStringList old{"DBNILAI-2026-12-01.mdb.77.part",
-                              "DBNILAI-2026-12-01.mdb.77.part-journal"};
-        for (const QString& name : old + QStringList{"DBNILAI-2026-12-02.mdb.78.part"}) {
+        const QStringList left{"DBNILAI-2026-12-01.mdb.77.part",
+                               "DBNILAI-2026-12-01.mdb.77.part-journal",
+                               "DBNILAI-2026-12-03.mdb.79.part",
+                               "DBNILAI-before-restore-2026-12-02-101500.mdb.80.part"};
+        const QString underWay = "DBNILAI-2026-12-02.mdb.78.part";
+        for (const QString& name : left + QStringList{underWay, underWay + "-journal"}) {
             QFile piece(backups.filePath(name));
             QVERIFY(piece.open(QIODevice::WriteOnly));
             piece.write("potongan");
-            piece.flush();
-            if (old.contains(name))
-                QVERIFY(piece.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
-                                          QFileDevice::FileModificationTime));
         }
+        const int held = ::open(QFile::encodeName(backups.filePath(underWay)).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
         backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
-        QCOMPARE(backups.entryList({"*.part*"}), QStringList{"DBNILAI-2026-12-02.mdb.78.part"});
+        QCOMPARE(backups.entryList({"*.part*"}), QStringList({underWay, underWay + "-journal"}));
+        ::close(held);
+        // The day has its copy: the pieces go all the same.
+        backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
+        QCOMPARE(backups.entryList({"*.part*"}), QStringList());
+        QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), QDate(2026, 12, 3))).isEmpty());
     }
 
     void todayFromTheEnvironment() {
