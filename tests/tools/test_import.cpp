@@ -43,6 +43,14 @@ void fillClass(const TestFolder& f) {
 }
 const QByteArray classMarks = "2501001;80;80;80;80\n2501002;70;70;70;70\n";
 
+int storedGrades(const TestFolder& f) {
+    Connection c;
+    c.Open(f.connectionString());
+    Recordset rs;
+    rs.Open("select count(*) as N from Nilai", c);
+    return rs.Field("N").toInt();
+}
+
 // Another program holding a write lock on the database for `ms` milliseconds.
 std::thread holdLock(const TestFolder& f, int ms, std::atomic<bool>& held) {
     return std::thread([path = f.databasePath().toUtf8(), ms, &held] {
@@ -178,11 +186,7 @@ private slots:
                      &output),
                  1);
         QVERIFY2(output.contains(named), qPrintable(output));
-        Connection c;
-        c.Open(f.connectionString());
-        Recordset rs;
-        rs.Open("select count(*) as N from Nilai", c);
-        QCOMPARE(rs.Field("N").toInt(), 0);
+        QCOMPARE(storedGrades(f), 0);
     }
 
     // Run by hand while the office works: an import waits for another
@@ -206,6 +210,7 @@ private slots:
             QVERIFY2(status == 0, qPrintable(output));
         }
         QCOMPARE(students(f).size(), 3);
+        QCOMPARE(storedGrades(f), 2);
     }
 
     // The history of the grades an import changes names who ran it.
@@ -247,11 +252,7 @@ private slots:
                      &output),
                  1);
         QVERIFY2(output.contains("operator SIAPA not found"), qPrintable(output));
-        Connection c;
-        c.Open(f.connectionString());
-        Recordset rs;
-        rs.Open("select count(*) as N from Nilai", c);
-        QCOMPARE(rs.Field("N").toInt(), 0);
+        QCOMPARE(storedGrades(f), 0);
     }
 
     void checkShowsWhatWouldBeMadeAndStoresNothing() {
