@@ -169,6 +169,31 @@ private slots:
         }
     }
 
+    // A copy that a lock, the folder's rights or a full disk stopped says
+    // what to do, as every database message does.
+    void failuresSayWhatToDo_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("locked") << SQLITE_BUSY << "dikunci program lain"
+                                << "Tunggu sebentar, lalu coba lagi.";
+        QTest::newRow("folder not writable") << SQLITE_CANTOPEN << "folder tidak dapat ditulis"
+                                             << "hak tulis folder database";
+        QTest::newRow("disk full") << SQLITE_FULL << "disk penuh"
+                                   << "Kosongkan ruang disk, lalu coba lagi.";
+    }
+    void failuresSayWhatToDo() {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QFETCH(QString, advice);
+        const backup::BackupError e(backup::BackupError::Step::Copy, "/kantor/salinan.mdb",
+                                    "engine words", code);
+        const QStringList lines = e.message().split('\r');
+        QVERIFY2(lines.value(2).contains(reason), qPrintable(e.message()));
+        QVERIFY2(lines.value(3).contains(advice), qPrintable(e.message()));
+        QVERIFY(!e.message().contains("engine words"));
+    }
+
     // The database as it is gets kept while nobody can write to it, so a
     // change is in the kept or in the restored database, never lost to both.
     void restoreKeepsTheOldWhileWritersWait() {
