@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "Handle.h"
 #include "History.h"
+#include "SqliteError.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ Handle::~Handle() {
 }
 
 void fail(Handle& handle, const QString& statement) {
-    throw DbError(DbError::Kind::Statement, statement, engineMessage(handle.db));
+    throw engineError(DbError::Kind::Statement, statement, handle.db);
 }
 
 Statement prepare(Handle& handle, const QString& sql, const QString& shownText,
@@ -161,7 +162,7 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     if (rc != SQLITE_OK) {
         const QString msg =
             handle->db ? engineMessage(handle->db) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw DbError(DbError::Kind::Open, path, msg);
+        throw DbError(DbError::Kind::Open, path, msg, detail::causeOf(rc));
     }
     sqlite3_extended_result_codes(handle->db, 1);
     sqlite3_busy_timeout(handle->db, busyTimeoutMs);
@@ -172,10 +173,10 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
         sqlite3_prepare_v2(handle->db, "select count(*) from sqlite_master", -1, &probe, nullptr);
     if (probeRc == SQLITE_OK)
         probeRc = sqlite3_step(probe);
-    const QString probeMessage = engineMessage(handle->db);
+    const DbError probeError = detail::engineError(DbError::Kind::Open, path, handle->db);
     sqlite3_finalize(probe);
     if (probeRc != SQLITE_ROW)
-        throw DbError(DbError::Kind::Open, path, probeMessage);
+        throw probeError;
     dialect::registerFunctions(handle->db);
     // Every change of a stored grade is recorded, whatever statement makes it.
     history::install(handle->db, path);
@@ -193,9 +194,10 @@ void Connection::Execute(const QString& statement, const Params& params) {
     }
     if (rc != SQLITE_DONE) {
         // The message is read before the reset, which would report it again.
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle->db));
+        const DbError error =
+            detail::engineError(DbError::Kind::Statement, statement, m_handle->db);
         sqlite3_reset(stmt);
-        throw DbError(DbError::Kind::Statement, statement, message);
+        throw error;
     }
     sqlite3_reset(stmt);
 }

@@ -10,11 +10,44 @@ std::string describe(DbError::Kind kind, const QString& subject, const QString& 
 }
 } // namespace
 
-DbError::DbError(Kind kind, QString subject, QString engineMessage)
+DbError::DbError(Kind kind, QString subject, QString engineMessage, Cause cause)
     : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind),
-      m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)) {}
+      m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)), m_cause(cause) {}
+
+QString DbError::summary(Cause cause) {
+    switch (cause) {
+    case Cause::Busy:
+        return QStringLiteral("Database sedang dipakai program lain (terkunci).");
+    case Cause::ReadOnly:
+        return QStringLiteral(
+            "Database tidak dapat diubah: berkas atau foldernya hanya dapat dibaca.");
+    case Cause::Full:
+        return QStringLiteral("Disk penuh: perubahan tidak dapat disimpan.");
+    case Cause::Other:
+        break;
+    }
+    return QString();
+}
+
+QString DbError::advice(Cause cause) {
+    switch (cause) {
+    case Cause::Busy:
+        return QStringLiteral("Tunggu sebentar, lalu coba lagi.");
+    case Cause::ReadOnly:
+        return QStringLiteral("Mintalah administrator memeriksa hak tulis folder database.");
+    case Cause::Full:
+        return QStringLiteral("Kosongkan ruang disk, lalu coba lagi.");
+    case Cause::Other:
+        break;
+    }
+    return QString();
+}
 
 QString DbError::message() const {
+    if (m_cause != Cause::Other)
+        return summary(m_cause) + QLatin1Char('\r') + advice(m_cause) +
+               QStringLiteral("\r\rKeterangan untuk administrator:\r") +
+               m_subject + QStringLiteral("\r") + m_engineMessage;
     switch (m_kind) {
     case Kind::Open:
         return QStringLiteral("Database tidak dapat dibuka:\r") + m_subject + QStringLiteral("\r") +

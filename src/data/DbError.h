@@ -10,20 +10,34 @@ namespace tovarin::data {
 class DbError : public std::runtime_error {
 public:
     enum class Kind { Open, Statement, Usage };
+    // What the office can do about it, whatever the engine: another program
+    // holds a lock (wait and try again), the file or its folder cannot be
+    // written (the folder's rights), the disk is full (free space), or
+    // anything else.
+    enum class Cause { Other, Busy, ReadOnly, Full };
 
-    DbError(Kind kind, QString subject, QString engineMessage);
+    DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);
 
     Kind kind() const { return m_kind; }
+    Cause cause() const { return m_cause; }
     const QString& subject() const { return m_subject; }
     const QString& engineMessage() const { return m_engineMessage; }
 
     // The text shown to the operator; lines are separated by a carriage return.
+    // A busy, read-only or full database is told in Indonesian with what to
+    // do, the engine's own text below it for the administrator.
     QString message() const;
+
+    // The Indonesian texts of a cause other than Other (empty for Other): what
+    // happened, and what to do. Shared by every message of the data layer.
+    static QString summary(Cause cause);
+    static QString advice(Cause cause);
 
 private:
     Kind m_kind;
     QString m_subject;
     QString m_engineMessage;
+    Cause m_cause;
 };
 
 } // namespace tovarin::data

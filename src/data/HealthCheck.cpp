@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Handle.h"
+#include "SqliteError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,8 +66,7 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
     // for damaged); the statements of the check can only read.
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &h.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        throw DbError(DbError::Kind::Open, databasePath,
-                      QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory"));
+        throw detail::engineError(DbError::Kind::Open, databasePath, h.db);
     sqlite3_busy_timeout(h.db, 3000);
     sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
 
@@ -76,6 +76,9 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
             if (row.value(0).toString() != QLatin1String("ok"))
                 report.integrity << row.value(0).toString();
     } catch (const DbError& e) {
+        // A lock held by another program says nothing about the file.
+        if (e.cause() == DbError::Cause::Busy)
+            throw;
         report.integrity << e.engineMessage();
         return report; // nothing more can be read from it
     }
@@ -98,6 +101,13 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
                                             QLatin1String(o.what));
             }
         }
+        // One NIM on two students mixes their grades, transcripts and
+        // remedial records.
+        for (const QVariantList& row :
+             rows(h, QStringLiteral("select NIM, count(*), group_concat(NamaMhs, ', ') from "
+                                    "Mahasiswa group by NIM having count(*) > 1 order by NIM")))
+            report.findings << QStringLiteral("Mahasiswa: NIM %1 is held by %2 students (%3)")
+                                   .arg(row[0].toString(), row[1].toString(), row[2].toString());
         const QString totals = QStringLiteral(
             "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
             "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
@@ -116,6 +126,8 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
                                             QString::number(expected, 'g', 15));
         }
     } catch (const DbError& e) {
+        if (e.cause() == DbError::Cause::Busy)
+            throw;
         report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
     }
     return report;

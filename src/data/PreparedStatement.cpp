@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "ForwardQuery.h"
 #include "Handle.h"
+#include "SqliteError.h"
 
 namespace tovarin::data {
 
@@ -44,8 +45,8 @@ void PreparedStatement::run() {
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const DbError error(DbError::Kind::Statement, m_statement,
-                            QString::fromUtf8(sqlite3_errmsg(m_handle->db)));
+        const DbError error =
+            detail::engineError(DbError::Kind::Statement, m_statement, m_handle->db);
         sqlite3_reset(m_stmt);
         throw error;
     }

@@ -6,6 +6,7 @@
 #include "data/AppFolder.h"
 #include "data/ConnectionString.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,7 +22,8 @@ QString resolveReportPath(const QString& given) {
     const QString found = name.isEmpty() ? QString() : data::findFileIgnoringCase(folder, name);
     if (found.isEmpty() || !QFileInfo(found).isFile())
         throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas laporan tidak ditemukan:\r%1").arg(given));
+                          QStringLiteral("Berkas laporan tidak ditemukan:\r%1")
+                              .arg(QDir::toNativeSeparators(path)));
     return found;
 }
 

@@ -1,6 +1,7 @@
 #include "ReportData.h"
 
 #include "ReportError.h"
+#include "data/SqliteError.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,6 +15,17 @@ namespace {
 [[noreturn]] void databaseError(const QString& path, const QString& what) {
     throw ReportError(ReportError::Kind::Database,
                       QStringLiteral("Database tidak dapat dibaca:\r%1\r%2").arg(path, what));
+}
+
+// The engine's last error on `db`: a lock held by another program is told
+// as the data layer tells it, with what to do.
+[[noreturn]] void engineFailure(const data::DbError& error) {
+    if (error.cause() != data::DbError::Cause::Other)
+        throw ReportError(ReportError::Kind::Database, error.message());
+    databaseError(error.subject(), error.engineMessage());
+}
+[[noreturn]] void engineFailure(const QString& path, sqlite3* db) {
+    engineFailure(data::detail::engineError(data::DbError::Kind::Open, path, db));
 }
 
 // Only reading is allowed: a select, its reads and its functions.
@@ -80,12 +92,13 @@ ReportDatabase::ReportDatabase(const QString& path) : m_path(path) {
         sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master", -1, &probe, nullptr);
     if (probeRc == SQLITE_OK)
         probeRc = sqlite3_step(probe);
-    const QString probeMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const data::DbError probeError =
+        data::detail::engineError(data::DbError::Kind::Open, path, m_db);
     sqlite3_finalize(probe);
     if (probeRc != SQLITE_ROW) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        databaseError(path, probeMessage);
+        engineFailure(probeError);
     }
     m_schema = SchemaInfo::fromDatabase(m_db);
     sqlite3_create_function_v2(m_db, foldFunction, 1,
@@ -103,7 +116,7 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
-        databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        engineFailure(m_path, m_db);
     struct Finalizer {
         sqlite3_stmt* s;
         ~Finalizer() { sqlite3_finalize(s); }
@@ -122,7 +135,7 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
         }
         if (rc != SQLITE_OK)
-            databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            engineFailure(m_path, m_db);
     }
     Rows rows;
     rows.columns = columns;
@@ -149,7 +162,7 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
         }
     }
     if (rc != SQLITE_DONE)
-        databaseError(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        engineFailure(m_path, m_db);
     return rows;
 }
 
