@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -20,9 +21,8 @@ using tovarin::ui::MessageBox;
 namespace pw = tovarin::printwindows;
 
 namespace {
-QFrame* newPanel(QWidget* parent, const QString& name) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
+QFrame* newPanel(QWidget* parent, const char* name) {
+    auto* panel = tovarin::ui::named(new QFrame(parent), name);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
     return panel;
@@ -48,44 +48,40 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     setWindowTitle(QStringLiteral("Cetak Berkas"));
     constexpr int wide = 30; // the longest department name
 
-    Picture1 = newPanel(this, QStringLiteral("Picture1"));
-    CboKTM = pw::newCombo(Picture1, QStringLiteral("CboKTM"), wide);
+    Picture1 = newPanel(this, "Picture1");
+    CboKTM = tovarin::ui::newListBox(Picture1, "CboKTM", wide);
     CmdCetakKTM =
-        pw::newButton(Picture1, QStringLiteral("CmdCetakKTM"), QStringLiteral("Cetak KTM"));
+        tovarin::ui::newCommandButton(Picture1, "CmdCetakKTM", QStringLiteral("Cetak KTM"));
 
-    Picture2 = newPanel(this, QStringLiteral("Picture2"));
-    CboKRS = pw::newCombo(Picture2, QStringLiteral("CboKRS"), wide, [this] { CboKRS_Click(); });
-    Label2 = new QLabel(QStringLiteral(" Semester :"), Picture2);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    CboSMT = pw::newCombo(Picture2, QStringLiteral("CboSMT"), 4);
+    Picture2 = newPanel(this, "Picture2");
+    CboKRS = tovarin::ui::newListBox(Picture2, "CboKRS", wide, [this] { CboKRS_Click(); });
+    Label2 = tovarin::ui::newLabel(Picture2, "Label2", QStringLiteral(" Semester :"));
+    CboSMT = tovarin::ui::newListBox(Picture2, "CboSMT", 4);
     Label2->setBuddy(CboSMT);
     // The department digit of the exam card: set by picking a department,
     // read by the command; the operator has no need to see it.
-    Text1 = new QLineEdit(Picture2);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = tovarin::ui::newTextBox(Picture2, "Text1");
     Text1->setReadOnly(true);
     Text1->hide();
     CmdCetakKRS =
-        pw::newButton(Picture2, QStringLiteral("CmdCetakKRS"), QStringLiteral("Cetak Kartu Ujian"));
+        tovarin::ui::newCommandButton(Picture2, "CmdCetakKRS", QStringLiteral("Cetak Kartu Ujian"));
 
-    Picture3 = newPanel(this, QStringLiteral("Picture3"));
-    CboAbsen = pw::newCombo(Picture3, QStringLiteral("CboAbsen"), wide);
-    CmdCetakAbsenKelas = pw::newButton(Picture3, QStringLiteral("CmdCetakAbsenKelas"),
-                                       QStringLiteral("Cetak Absen Kelas"));
+    Picture3 = newPanel(this, "Picture3");
+    CboAbsen = tovarin::ui::newListBox(Picture3, "CboAbsen", wide);
+    CmdCetakAbsenKelas = tovarin::ui::newCommandButton(Picture3, "CmdCetakAbsenKelas",
+                                                       QStringLiteral("Cetak Absen Kelas"));
 
-    Picture4 = newPanel(this, QStringLiteral("Picture4"));
-    CboAbsenUjian = pw::newCombo(Picture4, QStringLiteral("CboAbsenUjian"), wide);
-    CmdCetakAbsenUjian = pw::newButton(Picture4, QStringLiteral("CmdCetakAbsenUjian"),
-                                       QStringLiteral("Cetak Absen Ujian"));
+    Picture4 = newPanel(this, "Picture4");
+    CboAbsenUjian = tovarin::ui::newListBox(Picture4, "CboAbsenUjian", wide);
+    CmdCetakAbsenUjian = tovarin::ui::newCommandButton(Picture4, "CmdCetakAbsenUjian",
+                                                       QStringLiteral("Cetak Absen Ujian"));
 
     Command1 =
-        pw::newButton(this, QStringLiteral("Command1"), QStringLiteral("Cetak Form Daftar Nilai"));
-    Label1 = new QLabel(QStringLiteral(" Semester"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+        tovarin::ui::newCommandButton(this, "Command1", QStringLiteral("Cetak Form Daftar Nilai"));
+    Label1 = tovarin::ui::newLabel(this, "Label1", QStringLiteral(" Semester"));
     Label1->hide();
 
-    CR = new tovarin::printing::ReportControl(this);
-    CR->setObjectName(QStringLiteral("CR"));
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
     // One column of command buttons, all as wide as the widest.
     int buttonWidth = 0;
@@ -162,11 +158,7 @@ void CetakBerkas::Form_Load() {
     }
     Module1::Conn->Close();
     Module1::BukaKoneksi();
-    {
-        Recordset rs;
-        rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
-        pw::addRows(rs, QStringLiteral("Jurusan"), {CboKTM, CboKRS, CboAbsenUjian});
-    }
+    pw::addDepartments({CboKTM, CboKRS, CboAbsenUjian});
     Module1::Conn->Close();
     Module1::BukaKoneksi();
     {
@@ -197,8 +189,8 @@ void CetakBerkas::CmdCetakKTM_Click() {
         return;
     }
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(CR, QStringLiteral("\\KTM.rpt"),
-                        pw::departmentFormula(CboKTM->currentText()));
+        CR->openInPreview(QStringLiteral("\\KTM.rpt"),
+                          pw::departmentFormula(CboKTM->currentText()));
     });
 }
 
@@ -214,8 +206,8 @@ void CetakBerkas::CmdCetakKRS_Click() {
     const QString department = CboKRS->currentText();
     const QString digit = pw::departmentDigit(department) ? Text1->text() : QString();
     tovarin::ui::guarded(this, [&] {
-        pw::printReport(CR, QStringLiteral("\\KPU.rpt"),
-                        pw::departmentSemesterFormula(department, digit, CboSMT->currentText()));
+        CR->openInPreview(QStringLiteral("\\KPU.rpt"),
+                          pw::departmentSemesterFormula(department, digit, CboSMT->currentText()));
     });
 }
 
@@ -226,9 +218,9 @@ void CetakBerkas::CmdCetakAbsenKelas_Click() {
         return;
     }
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(CR, QStringLiteral("\\absen kelas.rpt"),
-                        QStringLiteral("{Mahasiswa.Kelas}=") +
-                            pw::literal(CboAbsen->currentText()));
+        CR->openInPreview(QStringLiteral("\\absen kelas.rpt"),
+                          QStringLiteral("{Mahasiswa.Kelas}=") +
+                              pw::literal(CboAbsen->currentText()));
     });
 }
 
@@ -239,13 +231,13 @@ void CetakBerkas::CmdCetakAbsenUjian_Click() {
         return;
     }
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(CR, QStringLiteral("\\absen ujian.rpt"),
-                        pw::departmentFormula(CboAbsenUjian->currentText()));
+        CR->openInPreview(QStringLiteral("\\absen ujian.rpt"),
+                          pw::departmentFormula(CboAbsenUjian->currentText()));
     });
 }
 
 // The grade-list form takes no choice and sets no formula.
 void CetakBerkas::Command1_Click() {
-    tovarin::ui::guarded(
-        this, [this] { pw::printReport(CR, QStringLiteral("\\form daftar nilai.rpt"), {}); });
+    tovarin::ui::guarded(this,
+                         [this] { CR->openInPreview(QStringLiteral("\\form daftar nilai.rpt")); });
 }

@@ -1,9 +1,9 @@
 #include "CetakDataHer.h"
 
 #include "PrintCommand.h"
-#include "data/Recordset.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Window.h"
 
@@ -18,19 +18,17 @@ CetakDataHer::CetakDataHer(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("CetakDataHer"));
     setWindowTitle(QStringLiteral("Cetak Data Her"));
 
-    Combo1 = pw::newCombo(this, QStringLiteral("Combo1"), 30, [this] { Combo1_Click(); });
-    Combo2 = pw::newCombo(this, QStringLiteral("Combo2"), 8);
+    Combo1 = tovarin::ui::newListBox(this, "Combo1", 30, [this] { Combo1_Click(); });
+    Combo2 = tovarin::ui::newListBox(this, "Combo2", 8);
     Command1 =
-        pw::newButton(this, QStringLiteral("Command1"), QStringLiteral("Cetak Kartu Peserta HER"));
+        tovarin::ui::newCommandButton(this, "Command1", QStringLiteral("Cetak Kartu Peserta HER"));
     Command2 =
-        pw::newButton(this, QStringLiteral("Command2"), QStringLiteral("Cetak Absen Peserta HER"));
+        tovarin::ui::newCommandButton(this, "Command2", QStringLiteral("Cetak Absen Peserta HER"));
     // The department digit, set by picking a department; never shown.
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = tovarin::ui::newLabel(this, "Label1");
     Label1->hide();
 
-    CR = new tovarin::printing::ReportControl(this);
-    CR->setObjectName(QStringLiteral("CR"));
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
     const int buttonWidth = std::max(Command1->minimumWidth(), Command2->minimumWidth());
     Command1->setFixedWidth(buttonWidth);
@@ -62,10 +60,7 @@ CetakDataHer::CetakDataHer(QWidget* parent) : Screen(parent) {
 
 void CetakDataHer::Form_Load() {
     Module1::BukaKoneksi();
-    tovarin::data::Recordset rs;
-    rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
-    rs.Requery();
-    pw::addRows(rs, QStringLiteral("Jurusan"), {Combo1});
+    pw::addDepartments({Combo1});
     Combo2->addItem(QStringLiteral("1"));
     Combo2->addItem(QStringLiteral("2"));
     pw::showText(Combo1, QStringLiteral("Jurusan"));
@@ -89,8 +84,7 @@ void CetakDataHer::print(const QString& file) {
     if (!pw::remedialChoiceMade(this, Combo1, Combo2, Label1->text()))
         return;
     tovarin::ui::guarded(this, [&] {
-        pw::printReport(CR, file,
-                        pw::departmentSemesterFormula(Combo1->currentText(), Label1->text(),
-                                                      Combo2->currentText()));
+        CR->openInPreview(file, pw::departmentSemesterFormula(Combo1->currentText(), Label1->text(),
+                                                              Combo2->currentText()));
     });
 }

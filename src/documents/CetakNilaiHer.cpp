@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Window.h"
 
@@ -18,16 +19,14 @@ CetakNilaiHer::CetakNilaiHer(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("CetakNilaiHer"));
     setWindowTitle(QStringLiteral("Cetak Nilai Her"));
 
-    Combo1 = pw::newCombo(this, QStringLiteral("Combo1"), 30, [this] { Combo1_Click(); });
-    Combo2 = pw::newCombo(this, QStringLiteral("Combo2"), 8);
-    Command1 = pw::newButton(this, QStringLiteral("Command1"), QStringLiteral("Cetak Nilai Her"));
+    Combo1 = tovarin::ui::newListBox(this, "Combo1", 30, [this] { Combo1_Click(); });
+    Combo2 = tovarin::ui::newListBox(this, "Combo2", 8);
+    Command1 = tovarin::ui::newCommandButton(this, "Command1", QStringLiteral("Cetak Nilai Her"));
     // The department digit, set by picking a department; never shown.
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = tovarin::ui::newLabel(this, "Label1");
     Label1->hide();
 
-    CR = new tovarin::printing::ReportControl(this);
-    CR->setObjectName(QStringLiteral("CR"));
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 16, 16, 16);
@@ -52,10 +51,7 @@ CetakNilaiHer::CetakNilaiHer(QWidget* parent) : Screen(parent) {
 
 void CetakNilaiHer::Form_Load() {
     Module1::BukaKoneksi();
-    tovarin::data::Recordset departments;
-    departments.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
-    departments.Requery();
-    pw::addRows(departments, QStringLiteral("Jurusan"), {Combo1});
+    pw::addDepartments({Combo1});
     tovarin::data::Recordset semesters;
     semesters.Open(QStringLiteral("select Distinct smt from matakuliah"), *Module1::Conn);
     semesters.Requery();
@@ -73,8 +69,8 @@ void CetakNilaiHer::Command1_Click() {
     if (!pw::remedialChoiceMade(this, Combo1, Combo2, Label1->text()))
         return;
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(CR, QStringLiteral("\\nilai her.rpt"),
-                        pw::departmentSemesterFormula(Combo1->currentText(), Label1->text(),
-                                                      Combo2->currentText()));
+        CR->openInPreview(QStringLiteral("\\nilai her.rpt"),
+                          pw::departmentSemesterFormula(Combo1->currentText(), Label1->text(),
+                                                        Combo2->currentText()));
     });
 }

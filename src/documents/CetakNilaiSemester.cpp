@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -23,29 +24,26 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("CetakNilaiSemester"));
     setWindowTitle(QStringLiteral("Nilai Semester"));
 
-    Frame1 = new QGroupBox(QStringLiteral("Cetak IPS"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Combo1 = pw::newCombo(Frame1, QStringLiteral("Combo1"), 30, [this] { Combo1_Click(); });
-    Combo2 = pw::newCombo(Frame1, QStringLiteral("Combo2"), 8);
+    Frame1 = tovarin::ui::named(new QGroupBox(QStringLiteral("Cetak IPS"), this), "Frame1");
+    Combo1 = tovarin::ui::newListBox(Frame1, "Combo1", 30, [this] { Combo1_Click(); });
+    Combo2 = tovarin::ui::newListBox(Frame1, "Combo2", 8);
     // The digit of the department picked from the list; only a pick sets it.
-    Text1 = new QLineEdit(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = tovarin::ui::newTextBox(Frame1, "Text1");
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setFixedWidth(QFontMetrics(Text1->font()).horizontalAdvance(QStringLiteral("00")) + 16);
     Command1 =
-        pw::newButton(Frame1, QStringLiteral("Command1"), QStringLiteral("Cetak Nilai Semester"));
+        tovarin::ui::newCommandButton(Frame1, "Command1", QStringLiteral("Cetak Nilai Semester"));
 
-    Frame2 = new QGroupBox(QStringLiteral("Cetak Rincian Nilai"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Combo3 = pw::newCombo(Frame2, QStringLiteral("Combo3"), 30);
-    Combo4 = pw::newCombo(Frame2, QStringLiteral("Combo4"), 8);
+    Frame2 =
+        tovarin::ui::named(new QGroupBox(QStringLiteral("Cetak Rincian Nilai"), this), "Frame2");
+    Combo3 = tovarin::ui::newListBox(Frame2, "Combo3", 30);
+    Combo4 = tovarin::ui::newListBox(Frame2, "Combo4", 8);
     Command2 =
-        pw::newButton(Frame2, QStringLiteral("Command2"), QStringLiteral("Cetak Rincian Nilai"));
+        tovarin::ui::newCommandButton(Frame2, "Command2", QStringLiteral("Cetak Rincian Nilai"));
 
-    CR = new tovarin::printing::ReportControl(this);
-    CR->setObjectName(QStringLiteral("CR"));
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
     const int buttonWidth = std::max(Command1->minimumWidth(), Command2->minimumWidth());
     Command1->setFixedWidth(buttonWidth);
@@ -96,12 +94,7 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
 // until the next operation that opens it.
 void CetakNilaiSemester::Form_Load() {
     Module1::BukaKoneksi();
-    {
-        tovarin::data::Recordset rs;
-        rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
-        rs.Requery();
-        pw::addRows(rs, QStringLiteral("Jurusan"), {Combo1});
-    }
+    pw::addDepartments({Combo1});
     Module1::Rs4->Open(QStringLiteral("select distinct smt from matakuliah"), *Module1::Conn);
     pw::addRows(*Module1::Rs4, QStringLiteral("smt"), {Combo2, Combo4});
     Module1::Rs3->Open(QStringLiteral("select distinct kelas from mahasiswa"), *Module1::Conn);
@@ -130,8 +123,8 @@ void CetakNilaiSemester::Command1_Click() {
         return;
     }
     tovarin::ui::guarded(this, [&] {
-        pw::printReport(
-            CR, QStringLiteral("\\Nilai Semester.rpt"),
+        CR->openInPreview(
+            QStringLiteral("\\Nilai Semester.rpt"),
             pw::departmentSemesterFormula(Combo1->currentText(), Text1->text(), semester));
     });
 }
@@ -144,8 +137,8 @@ void CetakNilaiSemester::Command2_Click() {
         return;
     }
     tovarin::ui::guarded(this, [this] {
-        pw::printReport(
-            CR, QStringLiteral("\\Nilai Kelas.rpt"),
+        CR->openInPreview(
+            QStringLiteral("\\Nilai Kelas.rpt"),
             QStringLiteral("{matakuliah.smt}[1]=") + pw::literal(Combo4->currentText()) +
                 QStringLiteral(" and {mahasiswa.kelas}=") + pw::literal(Combo3->currentText()));
     });

@@ -1,9 +1,9 @@
 #include "CetakNilaiTranskrip.h"
 
 #include "PrintCommand.h"
-#include "data/Recordset.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -21,16 +21,14 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("CetakNilaiTranskrip"));
     setWindowTitle(QStringLiteral("Nilai Transkrip"));
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2 = tovarin::ui::named(new QFrame(this), "Frame2");
     Frame2->setFrameShape(QFrame::StyledPanel);
     Frame2->setFrameShadow(QFrame::Sunken);
-    Combo1 = pw::newCombo(Frame2, QStringLiteral("Combo1"), 30);
+    Combo1 = tovarin::ui::newListBox(Frame2, "Combo1", 30);
     Command1 =
-        pw::newButton(Frame2, QStringLiteral("Command1"), QStringLiteral("Cetak Nilai Transkrip"));
+        tovarin::ui::newCommandButton(Frame2, "Command1", QStringLiteral("Cetak Nilai Transkrip"));
 
-    CR = new tovarin::printing::ReportControl(this);
-    CR->setObjectName(QStringLiteral("CR"));
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
     auto* row = new QHBoxLayout(Frame2);
     row->setContentsMargins(14, 14, 14, 14);
@@ -53,10 +51,7 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
 
 void CetakNilaiTranskrip::Form_Load() {
     Module1::BukaKoneksi();
-    tovarin::data::Recordset rs;
-    rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
-    rs.Requery();
-    pw::addRows(rs, QStringLiteral("Jurusan"), {Combo1});
+    pw::addDepartments({Combo1});
     pw::showText(Combo1, QStringLiteral("Jurusan"));
 }
 
@@ -68,7 +63,7 @@ void CetakNilaiTranskrip::Command1_Click() {
         return;
     }
     tovarin::ui::guarded(this, [&] {
-        pw::printReport(CR, QStringLiteral("\\Nilai Transkrip.rpt"),
-                        pw::departmentFormula(department));
+        CR->openInPreview(QStringLiteral("\\Nilai Transkrip.rpt"),
+                          pw::departmentFormula(department));
     });
 }

@@ -1,17 +1,14 @@
 #include "PrintCommand.h"
 
-#include "data/AppFolder.h"
 #include "data/Department.h"
 #include "data/Recordset.h"
-#include "printing/preview/ReportControl.h"
+#include "shell/core/Module1.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace tovarin::printwindows {
 
@@ -29,16 +26,6 @@ QString departmentSemesterFormula(const QString& department, const QString& digi
                                   const QString& semester) {
     return departmentFormula(department) + QStringLiteral(" and {matakuliah.kodemk}[1]=") +
            literal(digit) + QStringLiteral(" and {matakuliah.smt}[1]=") + literal(semester);
-}
-
-void printReport(printing::ReportControl* CR, const QString& file,
-                 const std::optional<QString>& formula) {
-    if (formula)
-        CR->setSelectionFormula(*formula);
-    CR->setReportFileName(data::applicationFolder() + file);
-    CR->setWindowState(printing::ReportControl::Maximized);
-    CR->refreshDataLocations();
-    CR->setAction(1);
 }
 
 std::optional<QString> departmentDigit(const QString& department) {
@@ -71,15 +58,11 @@ void addRows(data::Recordset& rs, const QString& field, std::initializer_list<QC
     }
 }
 
-QComboBox* newCombo(QWidget* parent, const QString& name, int characters,
-                    std::function<void()> onPick) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    ui::setupCombo(box, std::move(onPick), nullptr);
-    box->setMaxVisibleItems(12);
-    const QFontMetrics metrics(box->font());
-    box->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * characters * 3 / 4 + 40);
-    return box;
+void addDepartments(std::initializer_list<QComboBox*> boxes) {
+    data::Recordset rs;
+    rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
+    rs.Requery();
+    addRows(rs, QStringLiteral("Jurusan"), boxes);
 }
 
 void showText(QComboBox* box, const QString& text) {
@@ -88,14 +71,6 @@ void showText(QComboBox* box, const QString& text) {
     // Typing replaces the initial text rather than adding to it.
     if (QLineEdit* edit = box->lineEdit())
         edit->selectAll();
-}
-
-QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(QFontMetrics(button->font()).horizontalAdvance(caption) + 36);
-    return button;
 }
 
 namespace {

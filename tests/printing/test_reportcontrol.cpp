@@ -35,7 +35,7 @@ class TestReportControl : public QObject {
         cr.setReportFileName(file);
         cr.setWindowState(ReportControl::Maximized);
         cr.refreshDataLocations();
-        return cr.setAction(1);
+        return cr.setAction(ReportControl::Action::Preview);
     }
 
 private slots:

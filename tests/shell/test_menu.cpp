@@ -15,6 +15,7 @@
 
 #include <memory>
 
+using tovarin::printing::ReportControl;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 using tovarin::ui::Program;
@@ -320,11 +321,11 @@ private slots:
         const QString formula = "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'";
         for (int run = 0; run < 2; ++run) {
             menu->CR->setSelectionFormula("{Nilai.Ket}='Baik'");
-            menu->CR->setWindowState(0);
+            menu->CR->setWindowState(ReportControl::Normal);
             action("mnwajibremed")->trigger();
             QCOMPARE(menu->CR->selectionFormula(), formula);
             QCOMPARE(menu->CR->reportFileName(), folder->path() + "\\wajib remedial.rpt");
-            QCOMPARE(menu->CR->windowState(), 2);
+            QCOMPARE(menu->CR->windowState(), ReportControl::Maximized);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != menu && w->isVisible())
                     w->close();

@@ -3,6 +3,7 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/EnterClicksButton.h"
+#include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keyboard.h"
 #include "toolkit/Keys.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace tovarin::ui;
 
@@ -511,6 +514,43 @@ private slots:
         screen.show();
         QCOMPARE(screen.loads, 1);
         QVERIFY(screen.isVisible());
+    }
+
+    // What the operator reads when an operation fails: the engine's own
+    // message for a database error, and for any other failure an Indonesian
+    // sentence with the program's detail below it.
+    void guardedShowsAFailureInIndonesian_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("database") << 0
+                                  << QString(
+                                         "Database tidak dapat dibuka:\r/x/DBNILAI.mdb\rlocked");
+        QTest::newRow("other") << 1
+                               << QString("Pekerjaan ini tidak dapat diselesaikan karena terjadi "
+                                          "kesalahan pada program.\r\rKeterangan untuk "
+                                          "administrator:\rvector::_M_range_check");
+    }
+    void guardedShowsAFailureInIndonesian() {
+        QFETCH(int, failure);
+        QFETCH(QString, shown);
+        QWidget screen;
+        const bool done = guarded(&screen, [&] {
+            if (failure == 0)
+                throw tovarin::data::DbError(tovarin::data::DbError::Kind::Open, "/x/DBNILAI.mdb",
+                                             "locked");
+            throw std::out_of_range("vector::_M_range_check");
+        });
+        QVERIFY(!done);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QCOMPARE(MessageBox::messages()[0].text, shown);
+    }
+
+    void guardedOperationThatSucceedsShowsNothing() {
+        QWidget screen;
+        int runs = 0;
+        QVERIFY(guarded(&screen, [&] { ++runs; }));
+        QCOMPARE(runs, 1);
+        QVERIFY(MessageBox::messages().isEmpty());
     }
 };
 

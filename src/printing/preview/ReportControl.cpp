@@ -1,6 +1,7 @@
 #include "ReportControl.h"
 
 #include "PreviewWindow.h"
+#include "data/AppFolder.h"
 #include "data/DbError.h"
 #include "printing/Engine.h"
 #include "printing/ReportError.h"
@@ -34,7 +35,7 @@ struct ReportControl::Private {
     QWidget* owner = nullptr;
     QString formula;
     QString file;
-    int state = Normal;
+    WindowState state = Normal;
     QString database; // set by refreshDataLocations()
     QPointer<PreviewWindow> preview;
 };
@@ -58,10 +59,10 @@ void ReportControl::setReportFileName(const QString& path) {
 QString ReportControl::reportFileName() const {
     return d->file;
 }
-void ReportControl::setWindowState(int state) {
+void ReportControl::setWindowState(WindowState state) {
     d->state = state;
 }
-int ReportControl::windowState() const {
+ReportControl::WindowState ReportControl::windowState() const {
     return d->state;
 }
 void ReportControl::refreshDataLocations() {
@@ -71,8 +72,17 @@ PreviewWindow* ReportControl::preview() const {
     return d->preview;
 }
 
-bool ReportControl::setAction(int action) {
-    if (action != 1)
+bool ReportControl::openInPreview(const QString& file, const std::optional<QString>& formula) {
+    if (formula)
+        setSelectionFormula(*formula);
+    setReportFileName(data::applicationFolder() + file);
+    setWindowState(Maximized);
+    refreshDataLocations();
+    return setAction(Action::Preview);
+}
+
+bool ReportControl::setAction(Action action) {
+    if (action != Action::Preview)
         return false;
     if (recordingRuns) {
         recordedRuns().append(Run{d->file, d->formula, d->state, d->database});

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace tovarin::printing {
@@ -20,6 +22,7 @@ class ReportControl : public QObject {
     Q_OBJECT
 public:
     enum WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+    enum class Action { Preview = 1 };
 
     explicit ReportControl(QWidget* owner);
     ~ReportControl() override;
@@ -28,13 +31,18 @@ public:
     QString selectionFormula() const;
     void setReportFileName(const QString& path);
     QString reportFileName() const;
-    void setWindowState(int state);
-    int windowState() const;
+    void setWindowState(WindowState state);
+    WindowState windowState() const;
     // Points the report at the application folder's DBNILAI.mdb.
     void refreshDataLocations();
-    // Action 1: run the report into the preview window. Returns false when an
+    // Preview: run the report into the preview window. Returns false when an
     // error was shown instead.
-    bool setAction(int action);
+    bool setAction(Action action);
+    // The whole run in one call: `file` (a name beginning with "\", e.g.
+    // "\KPU.rpt") of the application folder, the formula (only when given;
+    // none keeps the earlier one), a maximised preview, the data locations.
+    // Returns what setAction returns.
+    bool openInPreview(const QString& file, const std::optional<QString>& formula = std::nullopt);
     // The preview window of the last run, while it is open.
     PreviewWindow* preview() const;
 
@@ -44,7 +52,7 @@ public:
     struct Run {
         QString reportFile;
         QString formula;
-        int windowState = Normal;
+        WindowState windowState = Normal;
         QString database; // as set by refreshDataLocations(), empty if never
     };
     static void setRecording(bool on);
