@@ -6,7 +6,8 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
-#include "ScreenTest.h"
+#include "support/Rows.h"
+#include "support/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,13 +23,13 @@
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestMahasiswa : public mdtest::ScreenTest {
+class TestMahasiswa : public tovarin::test::WindowTest {
     Q_OBJECT
 
-    QLabel* label(const char* name) const { return screen->findChild<QLabel*>(name); }
-    QComboBox* jurusan() const { return screen->findChild<QComboBox*>("CBJurusan"); }
+    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QComboBox* jurusan() const { return window->findChild<QComboBox*>("CBJurusan"); }
     int gridRows() const {
-        return screen->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
+        return window->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
     }
     // Typed one character at a time into the widget with the focus, letters
     // beyond ASCII included.
@@ -54,23 +55,12 @@ class TestMahasiswa : public mdtest::ScreenTest {
     }
     // Every stored row, "NIM|NamaMhs|Jurusan|Kelas|SMT1 ... SMT6", by NIM.
     QStringList stored() const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open("select * from Mahasiswa order by NIM", c);
-        QStringList rows;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                fields << tovarin::ui::Adodc::textOf(rs.Value(i));
-            rows << fields.join('|');
-        }
-        return rows;
+        return tovarin::test::rows(*folder, "select * from Mahasiswa order by NIM");
     }
     void open() {
         auto* w = new Mahasiswa;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        showScreen(w);
+        showWindow(w);
     }
     void expectInitial() {
         verifyButtonsAtRest();
@@ -94,7 +84,7 @@ private slots:
     }
 
     void cleanup() {
-        closeScreen();
+        closeWindow();
         tovarin::masterdata::setClock({});
     }
 
@@ -215,7 +205,7 @@ private slots:
     void insertAndDeleteMoveGridAndCounter() {
         addStudent("2603001", "TEKNIK KOMPUTER");
         open();
-        const auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        const auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         QStringList captions;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             captions << grid->model()->headerData(c, Qt::Horizontal).toString();
@@ -261,16 +251,16 @@ private slots:
     // each Enter shows where the next one acts, as Tab would.
     void altLetterTypesNothingAndEnterShowsTheFocus() {
         open();
-        QTest::keyClick(screen, Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
         QTRY_VERIFY(jurusan()->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), "ka");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(box("TNama")->hasFocus());
-        QVERIFY(screen->testAttribute(Qt::WA_KeyboardFocusChange));
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
         QTest::keyClicks(box("TNama"), "budi");
         QTest::keyClick(box("TNama"), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(box("TNama")->text(), QString("BUDI"));
-        screen->setAttribute(Qt::WA_KeyboardFocusChange, false); // as after a mouse click
+        window->setAttribute(Qt::WA_KeyboardFocusChange, false); // as after a mouse click
         QTest::keyClick(box("TNama"), Qt::Key_Return);
         QTRY_VERIFY(button("Command1")->hasFocus());
         QStyleOptionButton option;
@@ -330,9 +320,9 @@ private slots:
             pick("HT");
         click(button("Command4"));
         expectInitial();
-        QVERIFY(screen->isVisible());
+        QVERIFY(window->isVisible());
         click(button("Command4"));
-        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(!window);
     }
 
     // A name changed in the grid is stored, whatever the screen does next.
@@ -347,7 +337,7 @@ private slots:
         addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
         addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
         open();
-        auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         int row = 0;
         while (grid->model()->index(row, 0).data().toString() != "2601001")
             ++row;
@@ -392,7 +382,7 @@ private slots:
         open();
         click(button("Command1"));
         pick("KA");
-        auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 1));
         QTRY_VERIFY(grid->hasFocus());

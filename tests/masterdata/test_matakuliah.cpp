@@ -5,7 +5,8 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
-#include "ScreenTest.h"
+#include "support/Rows.h"
+#include "support/WindowTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,12 +21,9 @@
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestMataKuliah : public mdtest::ScreenTest {
+class TestMataKuliah : public tovarin::test::WindowTest {
     Q_OBJECT
 
-    tovarin::ui::DataGrid* grid() const {
-        return screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
-    }
     // Typed one character at a time, letters beyond ASCII included.
     static void type(QWidget* w, const QString& text) {
         for (QChar c : text)
@@ -42,21 +40,13 @@ class TestMataKuliah : public mdtest::ScreenTest {
     }
     // The stored rows, "code|name|sks|smt", in code order.
     QStringList stored() const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open("select * from MataKuliah order by KodeMK", c);
-        QStringList rows;
-        for (; !rs.Eof(); rs.MoveNext())
-            rows << QStringList{rs.Text("KodeMK"), rs.Text("NamaMK"), rs.Text("SKS"),
-                                rs.Text("SMT")}
-                        .join('|');
-        return rows;
+        return tovarin::test::rows(*folder,
+                                   "select KodeMK, NamaMK, SKS, SMT from MataKuliah order by KodeMK");
     }
     void open() {
         auto* w = new MataKuliah;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        showScreen(w);
+        showWindow(w);
     }
     void expectIdle() {
         verifyButtonsAtRest();
@@ -77,11 +67,11 @@ private slots:
     }
 
     void cleanup() {
-        closeScreen();
+        closeWindow();
     }
 
     void inputProposesTheSemesterAndSaves() {
-        QCOMPARE(screen->windowTitle(), QString("Data Mata Kuliah"));
+        QCOMPARE(window->windowTitle(), QString("Data Mata Kuliah"));
         expectIdle();
         QCOMPARE(grid()->model()->rowCount(), 1);
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
@@ -291,9 +281,9 @@ private slots:
         QTest::keyClicks(box("Text1"), "1101");
         QTest::mouseClick(button("Command4"), Qt::LeftButton);
         expectIdle();
-        QVERIFY(screen->isVisible());
+        QVERIFY(window->isVisible());
         QTest::mouseClick(button("Command4"), Qt::LeftButton);
-        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(!window);
     }
 
     // A statement the engine rejects is shown; the table stays as it was.

@@ -4,7 +4,7 @@
 #include "masterdata/Pemakai.h"
 #include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
-#include "ScreenTest.h"
+#include "support/WindowTest.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -19,7 +19,7 @@ using tovarin::data::verifyPassword;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestPemakai : public mdtest::ScreenTest {
+class TestPemakai : public tovarin::test::WindowTest {
     Q_OBJECT
 
     // The Kasir rows of a code: name and stored password, or nothing.
@@ -34,11 +34,7 @@ class TestPemakai : public mdtest::ScreenTest {
         return row;
     }
     void verifyIdle() const {
-        QCOMPARE(button("CmdInput")->text(), QString("&Input"));
-        QCOMPARE(button("CmdEdit")->text(), QString("&Edit"));
-        QCOMPARE(button("CmdTutup")->text(), QString("&Tutup"));
-        for (const char* b : {"CmdInput", "CmdEdit", "CmdHapus"})
-            QVERIFY2(button(b)->isEnabled(), b);
+        verifyButtonsAtRest({"CmdInput", "CmdEdit", "CmdHapus", "CmdTutup"});
         for (const char* t : {"Text1", "Text2", "Text3"}) {
             QVERIFY2(!box(t)->isEnabled(), t);
             QVERIFY2(box(t)->text().isEmpty(), t);
@@ -53,13 +49,13 @@ private slots:
         folder->exec("insert into Kasir (KodeKsr, NamaKsr, PasswordKsr) values (?, ?, ?)",
                      {"KS001", "SITI", tovarin::data::hashPassword("LAMA")});
         MessageBox::clearMessages();
-        showScreen(new Pemakai);
+        showWindow(new Pemakai);
     }
 
-    void cleanup() { closeScreen(); }
+    void cleanup() { closeWindow(); }
 
     void inputStoresAHashOfThePassword() {
-        QCOMPARE(screen->windowTitle(), QString("Data Pemakai Aplikasi"));
+        QCOMPARE(window->windowTitle(), QString("Data Pemakai Aplikasi"));
         verifyIdle();
         QTest::mouseClick(button("CmdInput"), Qt::LeftButton);
         QTRY_VERIFY(box("Text1")->hasFocus());

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "support/Tools.h"
 #include "printing/Render.h"
 #include "printing/preview/PrintDocument.h"
 
@@ -12,25 +13,15 @@ using test::TestFolder;
 
 namespace {
 QString pdfText(const QString& pdf, int page) {
-    QProcess p;
-    p.start("pdftotext",
-            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::pdfPageText(pdf, page);
 }
 
 int pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(30000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return test::pdfPageCount(pdf);
 }
 
 QString tool() {
-    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-report";
+    return test::toolPath("tovarin-report");
 }
 } // namespace
 
@@ -357,11 +348,7 @@ private slots:
         static TestFolder* demo = nullptr;
         if (!demo) {
             demo = new TestFolder;
-            QProcess admin;
-            admin.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin",
-                        {"demo", "--dir", demo->path()});
-            QVERIFY(admin.waitForFinished(60000));
-            QCOMPARE(admin.exitCode(), 0);
+            QCOMPARE(test::runTool("tovarin-admin", {"demo", "--dir", demo->path()}), 0);
             test::copyShippedReports(*demo);
         }
         const auto doc = test::build(*demo, report, formula);

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "support/Rows.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
@@ -9,6 +10,7 @@
 #include <memory>
 
 using namespace remedialtest;
+using namespace tovarin::test;
 using tovarin::data::Connection;
 using tovarin::data::DbError;
 using tovarin::data::Recordset;

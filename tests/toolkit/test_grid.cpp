@@ -1,6 +1,8 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/GridModel.h"
@@ -28,19 +30,11 @@ class TestGrid : public QObject {
 
     // The value stored in the table, read on a connection of its own.
     QString stored(const QString& nim, const QString& field) const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open("select * from Mahasiswa where NIM = ?", c, {nim});
-        return rs.Eof() ? QString("<none>") : rs.Text(field);
+        const QStringList values = tovarin::test::rows(
+            *folder, QString("select %1 from Mahasiswa where NIM = ?").arg(field), {nim});
+        return values.isEmpty() ? QString("<none>") : values.first();
     }
-    int storedCount() const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open("select count(*) as n from Mahasiswa", c);
-        return rs.Field("n").toInt();
-    }
+    int storedCount() const { return tovarin::test::count(*folder, "Mahasiswa"); }
     void openClass(const QString& kelas) {
         source->setRecordSource(
             "select NIM, NamaMhs, Kelas, SMT1 from Mahasiswa where Kelas = ? order by NIM",
@@ -61,9 +55,7 @@ class TestGrid : public QObject {
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
     }
-    QString cell(int row, int column) const {
-        return grid->model()->index(row, column).data().toString();
-    }
+    QString cell(int row, int column) const { return tovarin::test::cellText(grid.get(), row, column); }
     void goTo(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
 
 private slots:

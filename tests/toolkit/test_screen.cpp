@@ -1,7 +1,9 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -100,11 +102,9 @@ class TestScreen : public QObject {
     std::unique_ptr<RefreshingScreen> screen;
 
     QString stored(const QString& nim) const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open("select NamaMhs from Mahasiswa where NIM = ?", c, {nim});
-        return rs.Eof() ? QString("<none>") : rs.Text("NamaMhs");
+        const QVariant name =
+            tovarin::test::scalar(*folder, "select NamaMhs from Mahasiswa where NIM = ?", {nim});
+        return name.isValid() ? name.toString() : QString("<none>");
     }
     void showScreen() {
         screen->Adodc1->setConnectionString(folder->connectionString());
@@ -130,14 +130,7 @@ class TestScreen : public QObject {
         QTest::keyClicks(editor, text);
     }
     // Another window of the program takes over, then the screen again.
-    void activateFromAnotherWindow() {
-        QWidget other;
-        other.resize(100, 100);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    void activateFromAnotherWindow() { tovarin::test::activateFromAnotherWindow(screen.get());
     }
 
 private slots:
