@@ -19,6 +19,11 @@ using tovarin::data::verifyPassword;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
+// What is done in the password box in edit mode: nothing, typing, Backspace
+// (the stand-in is emptied) or Escape.
+enum class PasswordKeys { None, Type, Backspace, Escape };
+Q_DECLARE_METATYPE(PasswordKeys)
+
 class TestPemakai : public tovarin::test::WindowTest {
     Q_OBJECT
 
@@ -86,19 +91,33 @@ private slots:
 
     // A found user shows a masked stand-in; what saving does with it.
     void passwordInEditMode_data() {
-        // Typed into the password box; "-" empties it, "esc" is Escape.
+        // What is done in the password box, and the text typed.
+        QTest::addColumn<PasswordKeys>("keys");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("password"); // the stored one afterwards
-        QTest::newRow("stand-in untouched") << "" << "" << "LAMA";
-        QTest::newRow("typed password replaces it") << "baru" << "" << "BARU";
-        QTest::newRow("emptied box") << "-" << "Masih Ada Data Yang Kosong" << "LAMA";
-        QTest::newRow("escape types nothing") << "esc" << "" << "LAMA";
+        // Afterwards: the stored name, the stored password, whether the
+        // stored hash is the one before, whether the screen is back at rest.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("sameHash");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("stand-in untouched")
+            << PasswordKeys::None << "" << "" << "SITI AMINAH" << "LAMA" << true << true;
+        QTest::newRow("typed password replaces it")
+            << PasswordKeys::Type << "baru" << "" << "SITI AMINAH" << "BARU" << false << true;
+        QTest::newRow("emptied box") << PasswordKeys::Backspace << "" << "Masih Ada Data Yang Kosong"
+                                     << "SITI" << "LAMA" << true << false;
+        QTest::newRow("escape types nothing")
+            << PasswordKeys::Escape << "" << "" << "SITI AMINAH" << "LAMA" << true << true;
     }
     void passwordInEditMode() {
+        QFETCH(PasswordKeys, keys);
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, name);
         QFETCH(QString, password);
+        QFETCH(bool, sameHash);
+        QFETCH(bool, saved);
         const QString hashBefore = stored("KS001").value(1);
         QTest::mouseClick(button("CmdEdit"), Qt::LeftButton);
         QTRY_VERIFY(box("Text1")->hasFocus());
@@ -112,24 +131,30 @@ private slots:
         QCOMPARE(box("Text3")->displayText(), QString(box("Text3")->text().size(), 'X'));
 
         QTest::keyClicks(box("Text2"), " AMINAH");
-        if (typed == "-") {
+        switch (keys) {
+        case PasswordKeys::None:
+            break;
+        case PasswordKeys::Type:
+            QTest::keyClicks(box("Text3"), typed);
+            QCOMPARE(box("Text3")->text(), typed.toUpper());
+            break;
+        case PasswordKeys::Backspace:
             box("Text3")->setFocus();
             QTest::keyClick(box("Text3"), Qt::Key_Backspace);
             QCOMPARE(box("Text3")->text(), QString());
-        } else if (typed == "esc") {
+            break;
+        case PasswordKeys::Escape:
             QTest::keyClick(box("Text3"), Qt::Key_Escape);
-        } else if (!typed.isEmpty()) {
-            QTest::keyClicks(box("Text3"), typed);
-            QCOMPARE(box("Text3")->text(), typed.toUpper());
+            break;
         }
         QTest::mouseClick(button("CmdEdit"), Qt::LeftButton);
         QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
         const QStringList row = stored("KS001");
-        QCOMPARE(row[0], message.isEmpty() ? QString("SITI AMINAH") : QString("SITI"));
+        QCOMPARE(row[0], name);
         QVERIFY(verifyPassword(row[1], password));
-        if (password == "LAMA")
+        if (sameHash)
             QCOMPARE(row[1], hashBefore);
-        if (message.isEmpty())
+        if (saved)
             verifyIdle();
         else
             QCOMPARE(button("CmdEdit")->text(), QString("&Simpan"));
