@@ -62,6 +62,50 @@ class TestMahasiswa : public tovarin::test::WindowTest {
         w->setAttribute(Qt::WA_DeleteOnClose);
         showWindow(w);
     }
+    // BUDI (2601001) and SITI (2601002) stored, the screen open, BUDI renamed
+    // BUDI UTOMO in the grid.
+    void renameInTheGrid() {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
+        addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
+        open();
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        int row = 0;
+        while (grid->model()->index(row, 0).data().toString() != "2601001")
+            ++row;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(grid->isEditing());
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, "BUDI UTOMO");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!grid->isEditing());
+    }
+    void verifyRenamedInTheGrid() {
+        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
+        QVERIFY2(stored().first().startsWith("2601001|BUDI UTOMO|"), qPrintable(stored().first()));
+    }
+    // A student stored, a trigger that refuses `event` on Mahasiswa, the
+    // screen open.
+    void refuseAndOpen(const QString& event) {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA");
+        storedBefore = stored();
+        folder->exec(QString("create trigger refuse before %1 on Mahasiswa "
+                             "begin select raise(abort, 'ditolak'); end")
+                         .arg(event));
+        open();
+    }
+    void verifyTableAsBefore() {
+        QVERIFY2(lastMessage().contains("ditolak"), qPrintable(lastMessage()));
+        QCOMPARE(stored(), storedBefore);
+        QCOMPARE(gridRows(), 1);
+        QCOMPARE(label("LBMI")->text(), QString("1"));
+    }
+    QStringList storedBefore;
+
     void expectInitial() {
         verifyButtonsAtRest();
         for (QWidget* w : {static_cast<QWidget*>(box("TNIM")), static_cast<QWidget*>(box("TNama")),
@@ -306,18 +350,20 @@ private slots:
 
     void cancelInEveryMode_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("input") << "Command1";
-        QTest::newRow("edit") << "Command2";
-        QTest::newRow("delete") << "Command3";
+        QTest::addColumn<QString>("department"); // picked before cancelling, if any
+        QTest::newRow("input") << "Command1" << "HT";
+        QTest::newRow("edit") << "Command2" << "";
+        QTest::newRow("delete") << "Command3" << "";
     }
     void cancelInEveryMode() {
         QFETCH(QString, command);
+        QFETCH(QString, department);
         open();
         click(button(command.toLatin1().constData()));
         QCOMPARE(button("Command4")->text(), QString("&Batal"));
         box("TNIM")->setText("2601001");
-        if (command == "Command1")
-            pick("HT");
+        if (!department.isEmpty())
+            pick(department);
         click(button("Command4"));
         expectInitial();
         QVERIFY(window->isVisible());
@@ -326,52 +372,29 @@ private slots:
     }
 
     // A name changed in the grid is stored, whatever the screen does next.
-    void gridEditSurvivesTheNextStep_data() {
-        QTest::addColumn<QString>("next");
-        QTest::newRow("insert") << "insert";
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("rename of another") << "rename";
+    void gridEditSurvivesAnInsert() {
+        renameInTheGrid();
+        click(button("Command1"));
+        pick("KA");
+        box("TNama")->setText("ANI");
+        click(button("Command1"));
+        verifyRenamedInTheGrid();
     }
-    void gridEditSurvivesTheNextStep() {
-        QFETCH(QString, next);
-        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
-        addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
-        open();
-        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
-        int row = 0;
-        while (grid->model()->index(row, 0).data().toString() != "2601001")
-            ++row;
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(row, 1));
-        QTRY_VERIFY(grid->hasFocus());
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->isEditing());
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        cell->selectAll();
-        QTest::keyClicks(cell, "BUDI UTOMO");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid->isEditing());
-
-        if (next == "insert") {
-            click(button("Command1"));
-            pick("KA");
-            box("TNama")->setText("ANI");
-            click(button("Command1"));
-        } else if (next == "cancel") {
-            click(button("Command2"));
-            click(button("Command4"));
-        } else {
-            click(button("Command2"));
-            QTRY_VERIFY(box("TNIM")->hasFocus());
-            type("2601002\r");
-            box("TNama")->setText("SITI AMINAH");
-            click(button("Command2"));
-        }
-        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
-        QVERIFY2(stored().first().startsWith("2601001|BUDI UTOMO|"), qPrintable(stored().first()));
-        if (next == "rename")
-            QVERIFY(stored()[1].startsWith("2601002|SITI AMINAH|"));
+    void gridEditSurvivesACancel() {
+        renameInTheGrid();
+        click(button("Command2"));
+        click(button("Command4"));
+        verifyRenamedInTheGrid();
+    }
+    void gridEditSurvivesTheRenameOfAnother() {
+        renameInTheGrid();
+        click(button("Command2"));
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601002\r");
+        box("TNama")->setText("SITI AMINAH");
+        click(button("Command2"));
+        verifyRenamedInTheGrid();
+        QVERIFY(stored()[1].startsWith("2601002|SITI AMINAH|"));
     }
 
     // A stored student is stored once: when the grid's changed row cannot be
@@ -427,40 +450,31 @@ private slots:
     }
 
     // A statement the engine rejects is shown; the table and grid stay as they were.
-    void engineErrorLeavesTheTable_data() {
-        QTest::addColumn<QString>("event");
-        QTest::newRow("insert") << "insert";
-        QTest::newRow("update") << "update";
-        QTest::newRow("delete") << "delete";
+    void engineErrorLeavesTheTableOnInsert() {
+        refuseAndOpen("insert");
+        click(button("Command1"));
+        pick("MI");
+        box("TNama")->setText("SITI");
+        click(button("Command1"));
+        QCOMPARE(button("Command1")->text(), QString("Simpan"));
+        verifyTableAsBefore();
     }
-    void engineErrorLeavesTheTable() {
-        QFETCH(QString, event);
-        addStudent("2601001", "MANAJEMEN INFORMATIKA");
-        const QStringList before = stored();
-        folder->exec(QString("create trigger refuse before %1 on Mahasiswa "
-                             "begin select raise(abort, 'ditolak'); end")
-                         .arg(event));
-        open();
-        if (event == "insert") {
-            click(button("Command1"));
-            pick("MI");
-            box("TNama")->setText("SITI");
-            click(button("Command1"));
-            QCOMPARE(button("Command1")->text(), QString("Simpan"));
-        } else {
-            click(button(event == "update" ? "Command2" : "Command3"));
-            QTRY_VERIFY(box("TNIM")->hasFocus());
-            type("2601001\r");
-            if (event == "update") {
-                box("TNama")->setText("SITI");
-                click(button("Command2"));
-                QCOMPARE(button("Command2")->text(), QString("Simpan"));
-            }
-        }
-        QVERIFY2(lastMessage().contains("ditolak"), qPrintable(lastMessage()));
-        QCOMPARE(stored(), before);
-        QCOMPARE(gridRows(), 1);
-        QCOMPARE(label("LBMI")->text(), QString("1"));
+    void engineErrorLeavesTheTableOnUpdate() {
+        refuseAndOpen("update");
+        click(button("Command2"));
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601001\r");
+        box("TNama")->setText("SITI");
+        click(button("Command2"));
+        QCOMPARE(button("Command2")->text(), QString("Simpan"));
+        verifyTableAsBefore();
+    }
+    void engineErrorLeavesTheTableOnDelete() {
+        refuseAndOpen("delete");
+        click(button("Command3"));
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601001\r");
+        verifyTableAsBefore();
     }
 };
 
