@@ -187,10 +187,8 @@ private slots:
                             "nama \"" + name + "\"\nalamat \"Jl. Pendidikan\"\nkota \"Medan\"\n");
             const QString pdf = f.path() + "/out.pdf";
             printing::writePdf(*test::build(f, report, formula), pdf);
-            QProcess p;
-            p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-            QVERIFY(p.waitForFinished(30000));
-            const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+            const QString boxes = test::pdfPageBoxes(pdf, 1);
+            QVERIFY(!boxes.isEmpty());
             auto y = [&boxes](const QString& word, const char* edge) {
                 const QRegularExpression re(QString("%1=\"([0-9.]+)\"[^>]*>%2</word>")
                                                 .arg(edge, QRegularExpression::escape(word)));
@@ -219,10 +217,8 @@ private slots:
         const QString pdf = f.path() + "/out.pdf";
         printing::writePdf(*doc, pdf);
         // Every piece of it left of the photo box (12 mm margin + 65 mm).
-        QProcess p;
-        p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-        QVERIFY(p.waitForFinished(30000));
-        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const QString boxes = test::pdfPageBoxes(pdf, 1);
+        QVERIFY(!boxes.isEmpty());
         const QRegularExpression word("xMax=\"([0-9.]+)\"[^>]*>(W+)</word>");
         QString shown;
         for (const auto& m : word.globalMatch(boxes)) {

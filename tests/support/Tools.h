@@ -26,6 +26,8 @@ QString zipMember(const QString& zip, const QString& name);
 QStringList pdfPages(const QString& pdf);
 // The text of one page (from 1).
 QString pdfPageText(const QString& pdf, int page);
+// Every word of one page (from 1) with its box, as pdftotext -bbox writes it.
+QString pdfPageBoxes(const QString& pdf, int page);
 // How many pages the PDF has, as pdfinfo tells it; -1 when it cannot.
 int pdfPageCount(const QString& pdf);
 
