@@ -98,6 +98,12 @@ class TestMahasiswa : public tovarin::test::WindowTest {
                          .arg(event));
         open();
     }
+    // The mode button clicked and the stored student's NIM entered.
+    void findTheStudentFor(const char* command) {
+        click(button(command));
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601001\r");
+    }
     void verifyTableAsBefore() {
         QVERIFY2(lastMessage().contains("ditolak"), qPrintable(lastMessage()));
         QCOMPARE(stored(), storedBefore);
@@ -461,9 +467,7 @@ private slots:
     }
     void engineErrorLeavesTheTableOnUpdate() {
         refuseAndOpen("update");
-        click(button("Command2"));
-        QTRY_VERIFY(box("TNIM")->hasFocus());
-        type("2601001\r");
+        findTheStudentFor("Command2");
         box("TNama")->setText("SITI");
         click(button("Command2"));
         QCOMPARE(button("Command2")->text(), QString("Simpan"));
@@ -471,9 +475,7 @@ private slots:
     }
     void engineErrorLeavesTheTableOnDelete() {
         refuseAndOpen("delete");
-        click(button("Command3"));
-        QTRY_VERIFY(box("TNIM")->hasFocus());
-        type("2601001\r");
+        findTheStudentFor("Command3");
         verifyTableAsBefore();
     }
 };

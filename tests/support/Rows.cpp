@@ -15,30 +15,36 @@ QString text(const QVariant& v) {
 }
 } // namespace
 
-QStringList rows(const TestFolder& folder, const QString& query, const QVariantList& params,
-                 QChar separator) {
+namespace {
+// Calls `take` with the recordset on each row of a query.
+template <typename Take>
+void eachRow(const TestFolder& folder, const QString& query, const QVariantList& params,
+             Take take) {
     data::Connection c;
     c.Open(folder.connectionString());
     data::Recordset rs;
     rs.Open(query, c, params);
+    for (; !rs.Eof(); rs.MoveNext())
+        take(rs);
+}
+} // namespace
+
+QStringList rows(const TestFolder& folder, const QString& query, const QVariantList& params,
+                 QChar separator) {
     QStringList out;
-    for (; !rs.Eof(); rs.MoveNext()) {
+    eachRow(folder, query, params, [&](const data::Recordset& rs) {
         QStringList fields;
         for (int i = 0; i < rs.FieldCount(); ++i)
             fields << text(rs.Value(i));
         out << fields.join(separator);
-    }
+    });
     return out;
 }
 
 QStringList column(const TestFolder& folder, const QString& query, const QVariantList& params) {
-    data::Connection c;
-    c.Open(folder.connectionString());
-    data::Recordset rs;
-    rs.Open(query, c, params);
     QStringList values;
-    for (; !rs.Eof(); rs.MoveNext())
-        values << text(rs.Value(0));
+    eachRow(folder, query, params,
+            [&](const data::Recordset& rs) { values << text(rs.Value(0)); });
     return values;
 }
 

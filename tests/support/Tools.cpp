@@ -49,24 +49,25 @@ QStringList pdfPages(const QString& pdf) {
     return pages;
 }
 
-QString pdfPageText(const QString& pdf, int page) {
+namespace {
+// What pdftotext writes for one page (from 1) with `option`; empty when it fails.
+QString pdfToText(const QString& pdf, int page, const QString& option) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+            {option, QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+} // namespace
+
+QString pdfPageText(const QString& pdf, int page) {
+    return pdfToText(pdf, page, QStringLiteral("-layout"));
+}
 
 QString pdfPageBoxes(const QString& pdf, int page) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return pdfToText(pdf, page, QStringLiteral("-bbox"));
 }
 
 int pdfPageCount(const QString& pdf) {
