@@ -78,10 +78,11 @@ private slots:
         TestFolder f;
         Connection c;
         c.Open(f.connectionString());
-        QCOMPARE(saveMI1A(c, {gradeRow("2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"),
-                              gradeRow("2501002", "BUDI", 50, 50, 50, 50, 50.0, "D", "KURANG"),
-                              gradeRow("2501003", "CITRA", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN")}),
-                 SaveKind::Inserted);
+        QCOMPARE(
+            saveMI1A(c, {gradeRow("2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"),
+                         gradeRow("2501002", "BUDI", 50, 50, 50, 50, 50.0, "D", "KURANG"),
+                         gradeRow("2501003", "CITRA", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN")}),
+            SaveKind::Inserted);
         history::setOperator("SITI");
         QCOMPARE(saveMI1A(c, {gradeRow("2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"),
                               gradeRow("2501002", "BUDI", 50, 50, 50, 100, 70.0, "C", "CUKUP"),
@@ -137,7 +138,8 @@ private slots:
                   {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
         const int before = count(c, "RiwayatNilai");
         // The class's worksheet row is reset last; the engine rejects that.
-        c.Execute("insert into TransNilai (NIM, NamaMhs, Kelas) values ('2501001', 'ANDI', 'MI1A')");
+        c.Execute(
+            "insert into TransNilai (NIM, NamaMhs, Kelas) values ('2501001', 'ANDI', 'MI1A')");
         c.Execute("create trigger refuse before update on TransNilai "
                   "begin select raise(abort, 'ditolak'); end");
         try {

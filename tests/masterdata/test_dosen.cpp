@@ -1,13 +1,13 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "masterdata/Dosen.h"
+#include "support/Rows.h"
+#include "support/TestFolder.h"
+#include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
-#include "support/Rows.h"
-#include "support/WindowTest.h"
-#include "support/Windows.h"
 
 #include <QLineEdit>
 #include <QPointer>

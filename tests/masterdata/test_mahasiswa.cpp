@@ -1,13 +1,13 @@
-#include "masterdata/Mahasiswa.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "masterdata/Mahasiswa.h"
 #include "masterdata/MahasiswaNumbering.h"
+#include "support/Rows.h"
+#include "support/TestFolder.h"
+#include "support/WindowTest.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
-#include "support/Rows.h"
-#include "support/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -357,9 +357,12 @@ private slots:
     void cancelInEveryMode_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("department"); // picked before cancelling, if any
-        QTest::newRow("input") << "Command1" << "HT";
-        QTest::newRow("edit") << "Command2" << "";
-        QTest::newRow("delete") << "Command3" << "";
+        QTest::newRow("input") << "Command1"
+                               << "HT";
+        QTest::newRow("edit") << "Command2"
+                              << "";
+        QTest::newRow("delete") << "Command3"
+                                << "";
     }
     void cancelInEveryMode() {
         QFETCH(QString, command);

@@ -1,12 +1,12 @@
-#include "masterdata/MataKuliah.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "masterdata/MataKuliah.h"
+#include "support/Rows.h"
+#include "support/TestFolder.h"
+#include "support/WindowTest.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
-#include "support/Rows.h"
-#include "support/WindowTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,8 +40,8 @@ class TestMataKuliah : public tovarin::test::WindowTest {
     }
     // The stored rows, "code|name|sks|smt", in code order.
     QStringList stored() const {
-        return tovarin::test::rows(*folder,
-                                   "select KodeMK, NamaMK, SKS, SMT from MataKuliah order by KodeMK");
+        return tovarin::test::rows(
+            *folder, "select KodeMK, NamaMK, SKS, SMT from MataKuliah order by KodeMK");
     }
     void open() {
         auto* w = new MataKuliah;
@@ -66,9 +66,7 @@ private slots:
         open();
     }
 
-    void cleanup() {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void inputProposesTheSemesterAndSaves() {
         QCOMPARE(window->windowTitle(), QString("Data Mata Kuliah"));

@@ -2,9 +2,9 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "masterdata/Pemakai.h"
-#include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
 #include "support/WindowTest.h"
+#include "toolkit/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -101,14 +101,22 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("sameHash");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("stand-in untouched")
-            << PasswordKeys::None << "" << "" << "SITI AMINAH" << "LAMA" << true << true;
-        QTest::newRow("typed password replaces it")
-            << PasswordKeys::Type << "baru" << "" << "SITI AMINAH" << "BARU" << false << true;
-        QTest::newRow("emptied box") << PasswordKeys::Backspace << "" << "Masih Ada Data Yang Kosong"
-                                     << "SITI" << "LAMA" << true << false;
-        QTest::newRow("escape types nothing")
-            << PasswordKeys::Escape << "" << "" << "SITI AMINAH" << "LAMA" << true << true;
+        QTest::newRow("stand-in untouched") << PasswordKeys::None << ""
+                                            << ""
+                                            << "SITI AMINAH"
+                                            << "LAMA" << true << true;
+        QTest::newRow("typed password replaces it") << PasswordKeys::Type << "baru"
+                                                    << ""
+                                                    << "SITI AMINAH"
+                                                    << "BARU" << false << true;
+        QTest::newRow("emptied box") << PasswordKeys::Backspace << ""
+                                     << "Masih Ada Data Yang Kosong"
+                                     << "SITI"
+                                     << "LAMA" << true << false;
+        QTest::newRow("escape types nothing") << PasswordKeys::Escape << ""
+                                              << ""
+                                              << "SITI AMINAH"
+                                              << "LAMA" << true << true;
     }
     void passwordInEditMode() {
         QFETCH(PasswordKeys, keys);

@@ -1,7 +1,7 @@
 #include "Fixture.h"
-#include "support/Tools.h"
 #include "printing/Render.h"
 #include "printing/preview/PrintDocument.h"
+#include "support/Tools.h"
 
 #include <QPrinter>
 #include <QProcess>

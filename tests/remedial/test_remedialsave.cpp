@@ -1,9 +1,9 @@
 #include "Fixture.h"
-#include "support/Rows.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
 #include "remedial/RemedialSave.h"
+#include "support/Rows.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 #include "printing/preview/ReportControl.h"
 #include "shell/Menu.h"
+#include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
 #include "toolkit/StatusBar.h"
-#include "support/TestFolder.h"
-#include "support/Windows.h"
 
 #include <QApplication>
 #include <QMenu>

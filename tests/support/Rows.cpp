@@ -43,8 +43,7 @@ QStringList rows(const TestFolder& folder, const QString& query, const QVariantL
 
 QStringList column(const TestFolder& folder, const QString& query, const QVariantList& params) {
     QStringList values;
-    eachRow(folder, query, params,
-            [&](const data::Recordset& rs) { values << text(rs.Value(0)); });
+    eachRow(folder, query, params, [&](const data::Recordset& rs) { values << text(rs.Value(0)); });
     return values;
 }
 

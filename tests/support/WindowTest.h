@@ -31,8 +31,8 @@ protected:
     QLineEdit* box(const char* name) const;
     QPushButton* button(const char* name) const;
     QString label(const char* name) const;
-    ui::DataGrid* grid() const;  // DataGrid1
-    QListWidget* list() const;   // List1
+    ui::DataGrid* grid() const; // DataGrid1
+    QListWidget* list() const;  // List1
     // Types `text` into the box named `name` and presses Enter.
     void enter(const char* name, const QString& text);
     // Clicks the button named `name` with the mouse.

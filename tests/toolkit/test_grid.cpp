@@ -55,7 +55,9 @@ class TestGrid : public QObject {
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
     }
-    QString cell(int row, int column) const { return tovarin::test::cellText(grid.get(), row, column); }
+    QString cell(int row, int column) const {
+        return tovarin::test::cellText(grid.get(), row, column);
+    }
     void goTo(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
 
 private slots:
@@ -371,20 +373,24 @@ private slots:
         QTest::addColumn<QString>("storedAfter");
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<QString>("currentAfter");
-        QTest::newRow("as read") << "" << false << true << "<none>" << "" << 0 << "";
-        QTest::newRow("edited here, not yet stored")
-            << "" << true << true << "<none>" << "" << 0 << "";
+        QTest::newRow("as read") << "" << false << true << "<none>"
+                                 << "" << 0 << "";
+        QTest::newRow("edited here, not yet stored") << "" << true << true << "<none>"
+                                                     << "" << 0 << "";
         QTest::newRow("a column not shown changed")
             << "update Mahasiswa set SMT2 = 4 where NIM = '2401001'" << false << true << "<none>"
             << "" << 0 << "";
         QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false << false
-                                 << "<none>" << "<none>" << 2 << "2401002";
+                                 << "<none>"
+                                 << "<none>" << 2 << "2401002";
         QTest::newRow("deleted, key given to a new row")
             << "delete from Mahasiswa where NIM = '2401001'; insert into Mahasiswa (rowid, NIM, "
                "NamaMhs, Kelas) values (2, '2409999', 'EKO', 'MI1A')"
-            << false << false << "EKO" << "<none>" << 3 << "2401002";
-        QTest::newRow("a column changed") << "update Mahasiswa set SMT1 = 4 where NIM = '2401001'"
-                                          << true << false << "<none>" << "ANDI" << 3 << "2401001";
+            << false << false << "EKO"
+            << "<none>" << 3 << "2401002";
+        QTest::newRow("a column changed")
+            << "update Mahasiswa set SMT1 = 4 where NIM = '2401001'" << true << false << "<none>"
+            << "ANDI" << 3 << "2401001";
     }
     void rowChangedUnderneathIsNotDeleted() {
         QFETCH(QString, meanwhile);
@@ -458,7 +464,8 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("handled");
-        QTest::newRow("discarded first key opens no cell") << true << "x12y3" << false << "123" << 5;
+        QTest::newRow("discarded first key opens no cell")
+            << true << "x12y3" << false << "123" << 5;
         QTest::newRow("replaced keys") << false << "a,b" << true << "A.B" << 3;
     }
     void keyHandlerFiltersCells() {

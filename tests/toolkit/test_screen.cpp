@@ -151,8 +151,7 @@ class TestScreen : public QObject {
         QVERIFY(!screen->DataGrid1->isEditing());
     }
     // Another window of the program takes over, then the screen again.
-    void activateFromAnotherWindow() { tovarin::test::activateFromAnotherWindow(screen.get());
-    }
+    void activateFromAnotherWindow() { tovarin::test::activateFromAnotherWindow(screen.get()); }
 
 private slots:
     void init() {
@@ -294,7 +293,8 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("leavesTheGrid"); // the focus goes on to CmdSimpan
-        QTest::newRow("Enter, next row") << int(Qt::Key_Return) << "row" << false << 1 << 1 << false;
+        QTest::newRow("Enter, next row")
+            << int(Qt::Key_Return) << "row" << false << 1 << 1 << false;
         QTest::newRow("Tab, next row") << int(Qt::Key_Tab) << "row" << false << 1 << 1 << true;
         QTest::newRow("Enter, other column")
             << int(Qt::Key_Return) << "column" << false << 0 << 0 << false;

@@ -48,7 +48,8 @@ private slots:
         QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
         QProcess p;
-        p.start(tovarin::test::toolPath("tovarin-report"), {"KTM.rpt", "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
+        p.start(tovarin::test::toolPath("tovarin-report"),
+                {"KTM.rpt", "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
         QVERIFY(p.waitForFinished(60000));
         sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
         sqlite3_close(other);
