@@ -5,6 +5,7 @@
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -72,17 +73,7 @@ class TestMahasiswa : public tovarin::test::WindowTest {
         int row = 0;
         while (grid->model()->index(row, 0).data().toString() != "2601001")
             ++row;
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(row, 1));
-        QTRY_VERIFY(grid->hasFocus());
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->isEditing());
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        cell->selectAll();
-        QTest::keyClicks(cell, "BUDI UTOMO");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid->isEditing());
+        tovarin::test::editCell(grid, row, 1, "BUDI UTOMO");
     }
     void verifyRenamedInTheGrid() {
         QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
@@ -415,15 +406,7 @@ private slots:
         click(button("Command1"));
         pick("KA");
         auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 1));
-        QTRY_VERIFY(grid->hasFocus());
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        QTest::keyClicks(cell, " UTOMO");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid->isEditing());
+        tovarin::test::editCell(grid, 0, 1, " UTOMO", tovarin::test::CellText::Append);
         folder->exec("create trigger refuse before update on Mahasiswa "
                      "begin select raise(abort, 'ditolak'); end");
         box("TNama")->setText("ANI");

@@ -4,6 +4,7 @@
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -218,16 +219,7 @@ private slots:
     void gridEditSurvivesTheNextSave() {
         QFETCH(QString, command);
         addCourse("1102", "ALGORITMA", 3, "1");
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, 1));
-        QTRY_VERIFY(grid()->hasFocus());
-        QTest::keyClick(grid(), Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        cell->selectAll();
-        QTest::keyClicks(cell, "PTI");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid()->isEditing());
+        tovarin::test::editCell(grid(), 0, 1, "PTI");
 
         QTest::mouseClick(button(command.toLatin1().constData()), Qt::LeftButton);
         enter(box("Text1"), command == "Command1" ? "2101" : "1102");
@@ -245,15 +237,7 @@ private slots:
     void savedCourseIsNotOfferedForSavingAgain() {
         folder->exec("create trigger refuse before update on MataKuliah "
                      "begin select raise(abort, 'ditolak'); end");
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, 1));
-        QTRY_VERIFY(grid()->hasFocus());
-        QTest::keyClick(grid(), Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        QTest::keyClicks(cell, " I");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid()->isEditing());
+        tovarin::test::editCell(grid(), 0, 1, " I", tovarin::test::CellText::Append);
 
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         box("Text1")->setText("2101");

@@ -5,6 +5,7 @@
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QtTest>
 
 using tovarin::ui::MessageBox;
@@ -35,6 +36,27 @@ void typeCell(ui::DataGrid* grid, int row, int column, const QString& text) {
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(row, column));
     typeIntoCurrentCell(grid, text);
+}
+
+void typeIntoOpenedCell(ui::DataGrid* grid, int row, int column, const QString& text,
+                        CellText how) {
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->isEditing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QVERIFY(grid->isAncestorOf(editor));
+    if (how == CellText::Replace)
+        editor->selectAll();
+    QTest::keyClicks(editor, text);
+}
+
+void editCell(ui::DataGrid* grid, int row, int column, const QString& text, CellText how) {
+    typeIntoOpenedCell(grid, row, column, text, how);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!grid->isEditing());
 }
 
 QString cellText(const ui::DataGrid* grid, int row, int column) {

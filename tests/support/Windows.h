@@ -25,6 +25,15 @@ QString lastMessage();
 void typeIntoCurrentCell(ui::DataGrid* grid, const QString& text);
 // Makes the cell of the grid current, then types into it as above.
 void typeCell(ui::DataGrid* grid, int row, int column, const QString& text);
+// Whether typing into an opened cell replaces its text or goes on after it.
+enum class CellText { Replace, Append };
+// Makes the cell of the grid current, opens it with F2 and types `text`
+// into it; the cell is left open.
+void typeIntoOpenedCell(ui::DataGrid* grid, int row, int column, const QString& text,
+                        CellText how = CellText::Replace);
+// The same, then Enter: the cell is committed and closes.
+void editCell(ui::DataGrid* grid, int row, int column, const QString& text,
+              CellText how = CellText::Replace);
 // The text a cell of the grid shows.
 QString cellText(const ui::DataGrid* grid, int row, int column);
 

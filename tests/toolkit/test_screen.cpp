@@ -118,16 +118,7 @@ class TestScreen : public QObject {
     }
     // Opens the name cell of the first row and types into it, leaving it open.
     void typeIntoFirstName(const QString& text) {
-        DataGrid* grid = screen->DataGrid1;
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
-        grid->setCurrentIndex(grid->model()->index(0, 1));
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->isEditing());
-        auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
+        tovarin::test::typeIntoOpenedCell(screen->DataGrid1, 0, 1, text);
     }
     // The name the buttons' handlers read from the source, and the grid's
     // after-edit calls.
