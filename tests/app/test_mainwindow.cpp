@@ -3,6 +3,7 @@
 #include "printing/preview/ReportControl.h"
 #include "shell/Menu.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/ScreenRegistry.h"
 
@@ -17,7 +18,7 @@
 #include <memory>
 
 using tovarin::printing::ReportControl;
-using tovarin::test::TestFolder;
+using namespace tovarin::test;
 using tovarin::ui::MessageBox;
 using tovarin::ui::ScreenRegistry;
 
@@ -51,20 +52,6 @@ const QList<Opens>& menuItems() {
     return items;
 }
 
-QString recorded() {
-    QStringList texts;
-    for (const MessageBox::Message& m : MessageBox::messages())
-        texts << m.text;
-    return texts.join('|');
-}
-
-QList<QWidget*> visibleWindows() {
-    QList<QWidget*> list;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            list << w;
-    return list;
-}
 } // namespace
 
 // The main window with the program's own table of screens: every item opens
@@ -144,7 +131,7 @@ private slots:
         QVERIFY(w->isWindow());
         QTRY_VERIFY(w->isActiveWindow());
         QCOMPARE(visibleWindows().size(), 2);
-        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(recorded()));
+        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(messageTexts().join('|')));
         // Chosen again, the open window comes to the front: still one.
         action->trigger();
         QCOMPARE(ScreenRegistry::instance().window(item), w);
@@ -210,7 +197,7 @@ private slots:
         auto* action = menu->findChild<QAction*>("mnwajibremed");
         QVERIFY(action && action->isEnabled());
         action->trigger();
-        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(recorded()));
+        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(messageTexts().join('|')));
         tovarin::printing::PreviewWindow* preview = menu->CR->preview();
         QVERIFY(preview);
         QVERIFY(preview->isVisible() && preview->isWindow());

@@ -1,11 +1,13 @@
-#include "printing/Fixture.h"
 #include "Drive.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "printing/Engine.h"
+#include "printing/Fixture.h"
 #include "printing/Render.h"
 #include "printing/preview/ReportControl.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Tools.h"
 #include "toolkit/MessageBox.h"
 
 #include <QPointer>
@@ -22,27 +24,8 @@ using test::TestFolder;
 using ui::MessageBox;
 
 namespace {
-QString appTool(const QString& name) {
-    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/" + name;
-}
-
 bool runTool(const QStringList& args) {
-    QProcess p;
-    p.start(appTool("tovarin-admin"), args);
-    p.waitForFinished(120000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// The text of every page of a PDF, in order.
-QStringList pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
+    return test::runTool("tovarin-admin", args) == 0;
 }
 
 int gradePoints(const QString& grade) {
@@ -74,14 +57,7 @@ class TestPrintDocuments : public QObject {
     QPointer<QWidget> window;
 
     QStringList column(const QString& statement, const QVariantList& params = {}) const {
-        data::Connection c;
-        c.Open(folder->connectionString());
-        data::Recordset rs;
-        rs.Open(statement, c, params);
-        QStringList values;
-        for (; !rs.Eof(); rs.MoveNext())
-            values << rs.Value(0).toString();
-        return values;
+        return test::column(*folder, statement, params);
     }
     QString first(const QString& statement, const QVariantList& params = {}) const {
         const QStringList values = column(statement, params);
@@ -133,7 +109,7 @@ class TestPrintDocuments : public QObject {
         request.date = QDate(2026, 8, 17);
         const QString pdf = folder->path() + "/dokumen.pdf";
         printing::writePdf(*printing::buildReport(request), pdf);
-        return pdfPages(pdf);
+        return test::pdfPages(pdf);
     }
 
 private slots:

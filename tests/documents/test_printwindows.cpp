@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 
@@ -42,17 +43,6 @@ void fillStudentsAndCourses(const TestFolder& f) {
     f.exec(mk, {"2201", "APLIKASI SPREADSHEET", 3, "2"});
     f.exec(mk, {"3101", "RANGKAIAN LISTRIK", 3, "1"});
     f.exec(mk, {"1201", "SISTEM BASIS DATA", 3, "2"});
-}
-
-QStringList column(const TestFolder& f, const QString& statement) {
-    data::Connection c;
-    c.Open(f.connectionString());
-    data::Recordset rs;
-    rs.Open(statement, c);
-    QStringList values;
-    for (; !rs.Eof(); rs.MoveNext())
-        values << rs.Value(0).toString();
-    return values;
 }
 
 QStringList items(const QComboBox* box) {
@@ -272,7 +262,7 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(QString, statement);
         const QStringList expected =
-            statement.isEmpty() ? QStringList{"1", "2"} : column(*folder, statement);
+            statement.isEmpty() ? QStringList{"1", "2"} : test::column(*folder, statement);
         QVERIFY(expected.size() >= 2);
         open(name);
         for (const QString& boxName : boxes) {
@@ -576,7 +566,7 @@ private slots:
         open("CetakNilaiTranskrip");
         QVERIFY(Module1::Conn->IsOpen());
         QCOMPARE(items(window->findChild<QComboBox*>("Combo1")),
-                 column(*folder, "select Distinct Jurusan from Mahasiswa"));
+                 test::column(*folder, "select Distinct Jurusan from Mahasiswa"));
         Module1::Rs3->Open("select count(*) from Mahasiswa", *Module1::Conn);
         QCOMPARE(Module1::Rs3->Value(0).toInt(), 6);
         delete window;

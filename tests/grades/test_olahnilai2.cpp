@@ -1,7 +1,9 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "grades/OlahNilai2.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -19,6 +21,7 @@ using tovarin::test::TestFolder;
 using tovarin::ui::Adodc;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
+using namespace tovarin::test;
 
 namespace {
 enum Column { Nim, Nama, Kelas, Absen, Tugas, Uts, Uas, Total, Grade, Ket };
@@ -35,15 +38,8 @@ class TestOlahNilai2 : public QObject {
     Adodc* source() const { return screen->findChild<Adodc*>("Adodc1"); }
     QString jumlah() const { return screen->findChild<QLabel*>("LBJumlah")->text(); }
     QPushButton* button(const char* name) const { return screen->findChild<QPushButton*>(name); }
-    QString cell(int row, int column) const {
-        return grid()->model()->index(row, column).data().toString();
-    }
-    QStringList messages() const {
-        QStringList texts;
-        for (const auto& m : MessageBox::messages())
-            texts << m.text;
-        return texts;
-    }
+    QString cell(int row, int column) const { return cellText(grid(), row, column); }
+    static QStringList messages() { return messageTexts(); }
 
     // Picks an entry of a box's list as the operator does with the keyboard:
     // the arrow key onto the entry.
@@ -62,31 +58,8 @@ class TestOlahNilai2 : public QObject {
         pick("Combo3", kelas);
     }
     // Types into a grid cell and finishes the edit with Enter.
-    void type(int row, int column, const QString& keys) {
-        DataGrid* g = grid();
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(row, column));
-        QTest::keyClick(g, keys[0].toLatin1());
-        for (qsizetype i = 1; i < keys.size(); ++i)
-            QTest::keyClick(g->focusWidget(), keys[i].toLatin1());
-        QTest::keyClick(g->focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!g->isEditing()); // the cell is committed after Enter
-    }
-
-    QStringList rows(const QString& query) const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open(query, c);
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                fields << rs.Text(rs.FieldNames()[i]);
-            out << fields.join('|');
-        }
-        return out;
-    }
+    void type(int row, int column, const QString& keys) { typeCell(grid(), row, column, keys); }
+    QStringList rows(const QString& query) const { return tovarin::test::rows(*folder, query); }
     QStringList worksheet(const QString& kelas = "MI1A") const {
         return rows(QString("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket from "
                             "TransNilai where Kelas = '%1' order by NIM")
@@ -245,10 +218,7 @@ private slots:
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
         const QStringList typed = worksheet();
-        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
-            QEvent event(type);
-            QApplication::sendEvent(screen, &event);
-        }
+        activateFromAnotherWindow(screen);
         QCOMPARE(worksheet(), typed);
         QCOMPARE(grid()->model()->rowCount(), 3);
         QCOMPARE(cell(1, Total), QString("45"));

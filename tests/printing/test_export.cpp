@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "printing/Export.h"
+#include "support/Tools.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,12 +27,6 @@ bool hasText(const sheets::Sheet& s, const QString& text) {
     return false;
 }
 
-QString member(const QString& xlsx, const QString& name) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 } // namespace
 
 // A document as a spreadsheet holds what the report shows: the heading, each
@@ -197,8 +192,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("nilai kelas.xlsx");
         printing::writeXlsx(*doc, path);
-        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
-        const QString strings = member(path, "xl/sharedStrings.xml");
+        const QString sheet = test::zipMember(path, "xl/worksheets/sheet1.xml");
+        const QString strings = test::zipMember(path, "xl/sharedStrings.xml");
         QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
         for (const char* caption : {"NIM", "Nama Mahasiswa", "Absen", "Total", "Grade"})
             QVERIFY2(strings.contains(QString(">%1<").arg(caption)), caption);

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "printing/Render.h"
 #include "printing/preview/PrintDocument.h"
+#include "support/Tools.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -12,25 +13,15 @@ using test::TestFolder;
 
 namespace {
 QString pdfText(const QString& pdf, int page) {
-    QProcess p;
-    p.start("pdftotext",
-            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::pdfPageText(pdf, page);
 }
 
 int pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(30000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return test::pdfPageCount(pdf);
 }
 
 QString tool() {
-    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-report";
+    return test::toolPath("tovarin-report");
 }
 } // namespace
 
@@ -196,10 +187,8 @@ private slots:
                             "nama \"" + name + "\"\nalamat \"Jl. Pendidikan\"\nkota \"Medan\"\n");
             const QString pdf = f.path() + "/out.pdf";
             printing::writePdf(*test::build(f, report, formula), pdf);
-            QProcess p;
-            p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-            QVERIFY(p.waitForFinished(30000));
-            const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+            const QString boxes = test::pdfPageBoxes(pdf, 1);
+            QVERIFY(!boxes.isEmpty());
             auto y = [&boxes](const QString& word, const char* edge) {
                 const QRegularExpression re(QString("%1=\"([0-9.]+)\"[^>]*>%2</word>")
                                                 .arg(edge, QRegularExpression::escape(word)));
@@ -228,10 +217,8 @@ private slots:
         const QString pdf = f.path() + "/out.pdf";
         printing::writePdf(*doc, pdf);
         // Every piece of it left of the photo box (12 mm margin + 65 mm).
-        QProcess p;
-        p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-        QVERIFY(p.waitForFinished(30000));
-        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const QString boxes = test::pdfPageBoxes(pdf, 1);
+        QVERIFY(!boxes.isEmpty());
         const QRegularExpression word("xMax=\"([0-9.]+)\"[^>]*>(W+)</word>");
         QString shown;
         for (const auto& m : word.globalMatch(boxes)) {
@@ -357,11 +344,7 @@ private slots:
         static TestFolder* demo = nullptr;
         if (!demo) {
             demo = new TestFolder;
-            QProcess admin;
-            admin.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin",
-                        {"demo", "--dir", demo->path()});
-            QVERIFY(admin.waitForFinished(60000));
-            QCOMPARE(admin.exitCode(), 0);
+            QCOMPARE(test::runTool("tovarin-admin", {"demo", "--dir", demo->path()}), 0);
             test::copyShippedReports(*demo);
         }
         const auto doc = test::build(*demo, report, formula);

@@ -3,12 +3,14 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
 #include "remedial/RemedialSave.h"
+#include "support/Rows.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using namespace remedialtest;
+using namespace tovarin::test;
 using tovarin::data::Connection;
 using tovarin::data::DbError;
 using tovarin::data::Recordset;

@@ -1,5 +1,6 @@
 #include "sheets/Csv.h"
 #include "sheets/Sheet.h"
+#include "support/Tools.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,13 +16,6 @@ QList<QStringList> fieldsOf(const std::vector<CsvRecord>& records) {
     return out;
 }
 
-// One file of an .xlsx package, read with unzip.
-QString member(const QString& xlsx, const QString& name) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 } // namespace
 
 class TestSheets : public QObject {
@@ -123,15 +117,15 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("nilai.xlsx");
         writeXlsx({s}, path);
-        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
-        const QString strings = member(path, "xl/sharedStrings.xml");
+        const QString sheet = tovarin::test::zipMember(path, "xl/worksheets/sheet1.xml");
+        const QString strings = tovarin::test::zipMember(path, "xl/sharedStrings.xml");
         QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
         QVERIFY(strings.contains("2501001"));
         QVERIFY(strings.contains("NILAI KELAS MI1A"));
         QVERIFY(!sheet.contains("<v>2501001</v>"));           // the NIM is a shared string
         QVERIFY(sheet.contains(QRegularExpression("<c r=\"B3\"[^>]*><v>83.5</v>"))); // a number
-        QVERIFY(member(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
-        QVERIFY(member(path, "xl/workbook.xml").contains("name=\"Nilai Kelas\""));
+        QVERIFY(tovarin::test::zipMember(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
+        QVERIFY(tovarin::test::zipMember(path, "xl/workbook.xml").contains("name=\"Nilai Kelas\""));
         // Nothing is left beside the workbook.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"nilai.xlsx"}));
     }
@@ -148,8 +142,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("nama.xlsx");
         writeXlsx({s}, path);
-        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
-        const QString strings = member(path, "xl/sharedStrings.xml");
+        const QString sheet = tovarin::test::zipMember(path, "xl/worksheets/sheet1.xml");
+        const QString strings = tovarin::test::zipMember(path, "xl/sharedStrings.xml");
         QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
         QVERIFY(!sheet.contains("<f>"));
         QCOMPARE(sheet.count("t=\"s\""), texts.size());

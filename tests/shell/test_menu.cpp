@@ -1,10 +1,11 @@
 #include "printing/preview/ReportControl.h"
 #include "shell/Menu.h"
+#include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
 #include "toolkit/StatusBar.h"
-#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -16,20 +17,12 @@
 #include <memory>
 
 using tovarin::printing::ReportControl;
-using tovarin::test::TestFolder;
+using namespace tovarin::test;
 using tovarin::ui::MessageBox;
 using tovarin::ui::Program;
 using tovarin::ui::ScreenRegistry;
 
 namespace {
-int windowsNamed(const QString& name) {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            ++n;
-    return n;
-}
-
 QStringList names(const QList<QAction*>& actions) {
     QStringList list;
     for (QAction* a : actions)

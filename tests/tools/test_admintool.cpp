@@ -2,6 +2,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "support/TestFolder.h"
+#include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,17 +24,10 @@ using namespace tovarin::data;
 class TestAdminTool : public QObject {
     Q_OBJECT
 
-    QString tool() const { return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin"; }
+    QString tool() const { return tovarin::test::toolPath("tovarin-admin"); }
 
     int run(const QStringList& args, const QByteArray& input = {}, QString* output = nullptr) {
-        QProcess p;
-        p.start(tool(), args);
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(60000);
-        if (output)
-            *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return tovarin::test::runTool("tovarin-admin", args, output, input);
     }
 
 private slots:

@@ -1,6 +1,8 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Tools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,23 +16,13 @@
 #include <thread>
 
 using namespace tovarin::data;
-using tovarin::test::TestFolder;
+using namespace tovarin::test;
 
 namespace {
-QString tool() {
-    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin";
-}
-
 int run(const QStringList& args, QString* output = nullptr) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert("TOVARIN_TODAY", "2026-08-17"); // students register in 2026
-    p.setProcessEnvironment(env);
-    p.start(tool(), args);
-    p.waitForFinished(60000);
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return runTool("tovarin-admin", args, output, {}, env);
 }
 
 // A class MI1A of two students and a course 1101 to give marks of.
@@ -44,11 +36,7 @@ void fillClass(const TestFolder& f) {
 const QByteArray classMarks = "2501001;80;80;80;80\n2501002;70;70;70;70\n";
 
 int storedGrades(const TestFolder& f) {
-    Connection c;
-    c.Open(f.connectionString());
-    Recordset rs;
-    rs.Open("select count(*) as N from Nilai", c);
-    return rs.Field("N").toInt();
+    return count(f, "Nilai");
 }
 
 // Another program holding a write lock on the database for `ms` milliseconds.
@@ -74,16 +62,7 @@ QString writeCsv(const TestFolder& f, const QByteArray& bytes) {
 
 // Every student as "NIM|NamaMhs|Jurusan|Kelas|SMT1", in NIM order.
 QStringList students(const TestFolder& f) {
-    Connection c;
-    c.Open(f.connectionString());
-    Recordset rs;
-    rs.Open("select * from Mahasiswa order by NIM", c);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext())
-        out << QStringList{rs.Text("NIM"), rs.Text("NamaMhs"), rs.Text("Jurusan"),
-                           rs.Text("Kelas"), rs.Text("SMT1")}
-                   .join('|');
-    return out;
+    return rows(f, "select NIM, NamaMhs, Jurusan, Kelas, SMT1 from Mahasiswa order by NIM");
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "support/TestFolder.h"
+#include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ private slots:
         TestFolder f;
         QVERIFY(QDir(f.path()).mkpath("bp"));
         QProcess p;
-        p.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-report",
+        p.start(tovarin::test::toolPath("tovarin-report"),
                 {report, "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
         QVERIFY(p.waitForFinished(60000));
         const QString output = QString::fromUtf8(p.readAllStandardError());
@@ -47,7 +48,8 @@ private slots:
         QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
         QProcess p;
-        p.start(app + "/tovarin-report", {"KTM.rpt", "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
+        p.start(tovarin::test::toolPath("tovarin-report"),
+                {"KTM.rpt", "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
         QVERIFY(p.waitForFinished(60000));
         sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
         sqlite3_close(other);
