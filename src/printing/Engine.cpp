@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "Formula.h"
+#include "Layout.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "data/AppFolder.h"
