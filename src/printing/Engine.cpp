@@ -8,7 +8,6 @@
 #include "data/ConnectionString.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tovarin::printing {
@@ -94,20 +93,9 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     auto doc = std::make_shared<Document>();
     doc->report = readReportFile(path);
     doc->date = request.date.isValid() ? request.date : QDate::currentDate();
-    if (doc->report.usesLetterhead) {
-        const QString folder = QFileInfo(path).absolutePath();
-        const QString kop =
-            data::findFileIgnoringCase(folder, QString::fromLatin1(letterheadFileName));
-        QFile f(kop);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ReportError(ReportError::Kind::MissingFile,
-                              QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(kop));
-        QString text = QString::fromUtf8(f.readAll());
-        text.remove(QLatin1Char('\r'));
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        doc->letterhead = readLetterhead(text, QFileInfo(kop).fileName());
-    }
+    if (doc->report.usesLetterhead)
+        doc->letterhead = readLetterheadFile(data::findFileIgnoringCase(
+            QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
                                                            : request.databasePath);
     checkReport(doc->report, db.schema(), db.path());

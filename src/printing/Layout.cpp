@@ -493,12 +493,10 @@ bool sameGroupValue(const QVariant& a, const QVariant& b) {
 }
 
 namespace {
-// Numbers each page within the value of every group, by the page's first
-// record: a document per student says "Halaman 1 dari 1" for each student.
-void numberPagesInGroups(Document& doc) {
+// Per group level, the first record of each record's group value.
+std::vector<std::vector<int>> groupBegins(const Document& doc) {
     const int levels = int(doc.report.groups.size());
     const int rowCount = doc.rows.count();
-    // The first record of each record's group value, per level.
     std::vector<std::vector<int>> begins(size_t(levels), std::vector<int>(size_t(rowCount), 0));
     for (int r = 1; r < rowCount; ++r) {
         bool changed = false;
@@ -508,6 +506,11 @@ void numberPagesInGroups(Document& doc) {
             begins[size_t(k)][size_t(r)] = changed ? r : begins[size_t(k)][size_t(r - 1)];
         }
     }
+    return begins;
+}
+
+// Per page, the first record placed on it, or -1.
+std::vector<int> firstRows(const Document& doc) {
     std::vector<int> firstRow(doc.pages.size(), -1);
     for (size_t p = 0; p < doc.pages.size(); ++p)
         for (const Placement& at : doc.pages[p].items)
@@ -515,6 +518,15 @@ void numberPagesInGroups(Document& doc) {
                 firstRow[p] = at.row;
                 break;
             }
+    return firstRow;
+}
+
+// Numbers each page within the value of every group, by the page's first
+// record: a document per student says "Halaman 1 dari 1" for each student.
+void numberPagesInGroups(Document& doc) {
+    const int levels = int(doc.report.groups.size());
+    const auto begins = groupBegins(doc);
+    const auto firstRow = firstRows(doc);
     for (auto& page : doc.pages) {
         page.groupPage.assign(size_t(levels), 1);
         page.groupPages.assign(size_t(levels), 1);

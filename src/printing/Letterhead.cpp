@@ -5,6 +5,9 @@
 #include "ReportFile.h"
 #include "ReportLexer.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace tovarin::printing {
 
 const QStringList& letterheadKeys() {
@@ -33,6 +36,14 @@ Letterhead readLetterhead(const QString& text, const QString& file) {
         head.values.insert(key, tokens[1].text);
     }
     return head;
+}
+
+Letterhead readLetterheadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(ReportError::Kind::MissingFile,
+                          QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(path));
+    return readLetterhead(reportfile::fileText(f.readAll()), QFileInfo(path).fileName());
 }
 
 } // namespace tovarin::printing

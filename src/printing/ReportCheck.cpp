@@ -186,19 +186,23 @@ void Reader::checkBandFits() {
                                 "%2 mm")
                      .arg(need)
                      .arg(body));
-        const double limit = inCard ? r.cards.width : width;
-        for (const Element& e : b.elements) {
-            const double right =
-                e.kind == Element::Kind::Line ? std::max(e.x, e.w)
-                : (e.kind == Element::Kind::TableHeader || e.kind == Element::Kind::TableRow)
-                    ? 0
-                    : e.x + e.w;
-            if (right > limit + 0.001) {
-                m_line = e.line;
-                fail(QStringLiteral("elemen melewati lebar %1 (%2 mm)")
-                         .arg(inCard ? QStringLiteral("kartu") : QStringLiteral("halaman"))
-                         .arg(limit));
-            }
+        checkElementsFit(b, inCard ? r.cards.width : width, inCard);
+    }
+}
+
+// The band's elements end within `limit` mm, the width of a card or of the page.
+void Reader::checkElementsFit(const Band& b, double limit, bool inCard) {
+    for (const Element& e : b.elements) {
+        const double right =
+            e.kind == Element::Kind::Line ? std::max(e.x, e.w)
+            : (e.kind == Element::Kind::TableHeader || e.kind == Element::Kind::TableRow)
+                ? 0
+                : e.x + e.w;
+        if (right > limit + 0.001) {
+            m_line = e.line;
+            fail(QStringLiteral("elemen melewati lebar %1 (%2 mm)")
+                     .arg(inCard ? QStringLiteral("kartu") : QStringLiteral("halaman"))
+                     .arg(limit));
         }
     }
 }

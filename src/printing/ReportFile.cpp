@@ -342,11 +342,7 @@ Report readReportFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(ReportError::Kind::MissingFile,
                           QStringLiteral("Berkas laporan tidak dapat dibuka:\r%1").arg(path));
-    QString text = QString::fromUtf8(f.readAll());
-    text.remove(QLatin1Char('\r'));
-    if (text.startsWith(QChar(0xFEFF))) // written by an editor that marks UTF-8
-        text.remove(0, 1);
-    return readReport(text, QFileInfo(path).fileName());
+    return readReport(reportfile::fileText(f.readAll()), QFileInfo(path).fileName());
 }
 
 } // namespace tovarin::printing

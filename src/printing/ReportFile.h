@@ -181,5 +181,7 @@ struct Letterhead {
 inline const char* letterheadFileName = "kop.txt";
 const QStringList& letterheadKeys();
 Letterhead readLetterhead(const QString& text, const QString& file);
+// Reads the letterhead file from disk. Throws ReportError when it is missing.
+Letterhead readLetterheadFile(const QString& path);
 
 } // namespace tovarin::printing

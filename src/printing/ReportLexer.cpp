@@ -65,6 +65,14 @@ std::vector<Token> tokenize(const QString& line, const QString& file, int lineNo
     return tokens;
 }
 
+QString fileText(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    if (text.startsWith(QChar(0xFEFF))) // written by an editor that marks UTF-8
+        text.remove(0, 1);
+    return text;
+}
+
 bool isName(const QString& s) {
     if (s.isEmpty() || !(s[0].isLetter() || s[0] == QLatin1Char('_')))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -20,6 +21,10 @@ bool isWord(const Token& t, const char* word);
 // quote). Outside quotes '#' begins a comment, commas separate like blanks
 // and '=' is a word of its own. Throws ReportFileError for an open quote.
 std::vector<Token> tokenize(const QString& line, const QString& file, int lineNo);
+
+// The text of a file as an editor wrote it: UTF-8, with Unix or Windows
+// line ends, with or without a byte-order mark.
+QString fileText(const QByteArray& bytes);
 
 // A name of a table or field: a letter or '_', then letters, digits or '_'.
 bool isName(const QString& s);

@@ -86,6 +86,7 @@ private:
     void checkFits();
     void checkPaper();
     void checkBandFits();
+    void checkElementsFit(const Band& b, double limit, bool inCard);
     void checkColumnsFit();
     void checkCardsFit();
     double bandHeight(Band::Kind kind) const;
