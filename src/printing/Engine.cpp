@@ -65,7 +65,8 @@ void collectChoices(const FormulaNode& node, QStringList& choices) {
         return;
     const auto& field = node.left.isField ? node.left : node.right;
     const QString value = (node.left.isField ? node.right : node.left).literal.trimmed();
-    if (field.character > 0 && field.column.compare(QLatin1String("KodeMK"), Qt::CaseInsensitive) == 0)
+    if (field.character > 0 &&
+        field.column.compare(QLatin1String("KodeMK"), Qt::CaseInsensitive) == 0)
         return;
     if (!value.isEmpty() && !choices.contains(value, Qt::CaseInsensitive))
         choices << value;

@@ -131,8 +131,8 @@ bool isPlaceholder(const Band& band, const Element& e) {
     for (const Element& box : band.elements) {
         if (box.kind != Element::Kind::Box || !inside(e, box))
             continue;
-        const bool alone = std::none_of(
-            band.elements.begin(), band.elements.end(), [&](const Element& other) {
+        const bool alone =
+            std::none_of(band.elements.begin(), band.elements.end(), [&](const Element& other) {
                 return &other != &e && other.kind == Element::Kind::Text && inside(other, box);
             });
         if (alone)
@@ -287,9 +287,9 @@ private:
     void elements(const Band& band, const Placement& at, int page) {
         // On cards, the texts that every card repeats (the letterhead, the
         // card's title and labels without a value) are written once.
-        const bool card = m_doc.report.cards.across > 0 &&
-                          (band.kind == Band::Kind::Detail || band.kind == Band::Kind::GroupHeader ||
-                           band.kind == Band::Kind::GroupFooter);
+        const bool card = m_doc.report.cards.across > 0 && (band.kind == Band::Kind::Detail ||
+                                                            band.kind == Band::Kind::GroupHeader ||
+                                                            band.kind == Band::Kind::GroupFooter);
         TextLine line;
         for (const Element* e : readingOrder(band)) {
             switch (e->kind) {
@@ -377,8 +377,9 @@ void writeXlsx(const Document& doc, const QString& path) {
     try {
         sheets::writeXlsx({documentSheet(doc)}, path);
     } catch (const sheets::SheetError& e) {
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas Excel tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
+        throw ReportError(
+            ReportError::Kind::MissingFile,
+            QStringLiteral("Berkas Excel tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
     }
 }
 
@@ -386,8 +387,9 @@ void writeCsv(const Document& doc, const QString& path) {
     try {
         sheets::writeCsv({documentSheet(doc)}, path);
     } catch (const sheets::SheetError& e) {
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas CSV tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
+        throw ReportError(
+            ReportError::Kind::MissingFile,
+            QStringLiteral("Berkas CSV tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
     }
 }
 

@@ -25,9 +25,8 @@ public:
         for (int k = 0; k < m_levels; ++k) {
             m_headers.push_back(bandIndex(Band::Kind::GroupHeader, k));
             m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k, false));
-            m_pageEnds.push_back(m_report.cards.across > 0
-                                     ? -1
-                                     : bandIndex(Band::Kind::GroupFooter, k, true));
+            m_pageEnds.push_back(
+                m_report.cards.across > 0 ? -1 : bandIndex(Band::Kind::GroupFooter, k, true));
         }
         m_begin.assign(size_t(m_levels), 0);
         m_end.assign(size_t(m_levels), 0);
@@ -337,8 +336,8 @@ private:
     void nextCell(int row) {
         const auto& c = m_report.cards;
         ++m_cell;
-        const bool full = m_cell >= c.across * c.down ||
-                          cellOrigin(m_cell).y() + c.height > m_bodyBottom + 0.001;
+        const bool full =
+            m_cell >= c.across * c.down || cellOrigin(m_cell).y() + c.height > m_bodyBottom + 0.001;
         if (full) {
             finishPage(m_lastRow);
             openCardPage(row);

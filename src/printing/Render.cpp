@@ -148,7 +148,8 @@ private:
             const int flags = int(align | Qt::AlignTop) | wrapping;
             for (double size = original.pointSizeF(); size >= least - 0.01; size -= 0.25) {
                 f.setPointSizeF(std::max(least, size));
-                if (fits(flags) || (wrapping == Qt::TextWrapAnywhere && size - 0.25 < least - 0.01)) {
+                if (fits(flags) ||
+                    (wrapping == Qt::TextWrapAnywhere && size - 0.25 < least - 0.01)) {
                     m_p.setFont(f);
                     m_p.drawText(r, flags, s);
                     m_p.setFont(original);

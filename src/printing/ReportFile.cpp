@@ -189,7 +189,8 @@ void Reader::pageStatement() {
     } else if (name == QLatin1String("A5")) {
         m_report.pageSize = QPageSize(QPageSize::A5);
     } else if (name == QLatin1String("F4") || name == QLatin1String("FOLIO")) {
-        m_report.pageSize = QPageSize(QSizeF(215, 330), QPageSize::Millimeter, QStringLiteral("F4"));
+        m_report.pageSize =
+            QPageSize(QSizeF(215, 330), QPageSize::Millimeter, QStringLiteral("F4"));
     } else if (name == QLatin1String("LETTER")) {
         m_report.pageSize = QPageSize(QPageSize::Letter);
     } else if (name == QLatin1String("LEGAL")) {
@@ -213,8 +214,7 @@ void Reader::marginsStatement() {
     m_marginsLine = m_line;
     const double a = number(QStringLiteral("margin"), 100);
     if (atEnd()) {
-        m_report.marginTop = m_report.marginRight = m_report.marginBottom = m_report.marginLeft =
-            a;
+        m_report.marginTop = m_report.marginRight = m_report.marginBottom = m_report.marginLeft = a;
     } else {
         m_report.marginTop = a;
         m_report.marginRight = number(QStringLiteral("margin kanan"), 100);

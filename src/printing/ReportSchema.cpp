@@ -16,8 +16,9 @@ QString tableName(const Report& report, const SchemaInfo& schema, const QString&
     // A table of the program that the file lacks is the database's fault
     // (an empty or foreign file), not the report's.
     if (!t && data::tableNames().contains(name, Qt::CaseInsensitive))
-        throw ReportError(ReportError::Kind::Database,
-                          QStringLiteral("Database tidak memiliki tabel %1:\r%2").arg(name, database));
+        throw ReportError(
+            ReportError::Kind::Database,
+            QStringLiteral("Database tidak memiliki tabel %1:\r%2").arg(name, database));
     if (!t)
         throw ReportFileError(report.file, line,
                               QStringLiteral("tabel tidak dikenal: %1").arg(name));
@@ -49,8 +50,9 @@ void checkReport(Report& report, const SchemaInfo& schema, const QString& databa
     for (auto& j : report.joins) {
         j.table = tableName(report, schema, database, j.table, j.line);
         if (tables.contains(j.table, Qt::CaseInsensitive))
-            throw ReportFileError(report.file, j.line,
-                                  QStringLiteral("tabel %1 sudah ada di data laporan").arg(j.table));
+            throw ReportFileError(
+                report.file, j.line,
+                QStringLiteral("tabel %1 sudah ada di data laporan").arg(j.table));
         tables << j.table;
     }
     for (auto& f : report.fields)
