@@ -5,7 +5,6 @@
 #include "ReportFile.h"
 #include "ReportLexer.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace tovarin::printing {
@@ -39,11 +38,9 @@ Letterhead readLetterhead(const QString& text, const QString& file) {
 }
 
 Letterhead readLetterheadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(path));
-    return readLetterhead(reportfile::fileText(f.readAll()), QFileInfo(path).fileName());
+    const QString text =
+        reportfile::readTextFile(path, QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1"));
+    return readLetterhead(text, QFileInfo(path).fileName());
 }
 
 } // namespace tovarin::printing

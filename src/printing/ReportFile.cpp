@@ -3,7 +3,6 @@
 #include "ReportError.h"
 #include "ReportReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSizeF>
 
@@ -338,11 +337,9 @@ Report readReport(const QString& text, const QString& file) {
 }
 
 Report readReportFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas laporan tidak dapat dibuka:\r%1").arg(path));
-    return readReport(reportfile::fileText(f.readAll()), QFileInfo(path).fileName());
+    const QString text =
+        reportfile::readTextFile(path, QStringLiteral("Berkas laporan tidak dapat dibuka:\r%1"));
+    return readReport(text, QFileInfo(path).fileName());
 }
 
 } // namespace tovarin::printing

@@ -2,6 +2,8 @@
 
 #include "ReportError.h"
 
+#include <QFile>
+
 namespace tovarin::printing::reportfile {
 
 namespace {
@@ -65,8 +67,11 @@ std::vector<Token> tokenize(const QString& line, const QString& file, int lineNo
     return tokens;
 }
 
-QString fileText(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
+QString readTextFile(const QString& path, const QString& missing) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(ReportError::Kind::MissingFile, missing.arg(path));
+    QString text = QString::fromUtf8(f.readAll());
     text.remove(QLatin1Char('\r'));
     if (text.startsWith(QChar(0xFEFF))) // written by an editor that marks UTF-8
         text.remove(0, 1);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -23,8 +22,9 @@ bool isWord(const Token& t, const char* word);
 std::vector<Token> tokenize(const QString& line, const QString& file, int lineNo);
 
 // The text of a file as an editor wrote it: UTF-8, with Unix or Windows
-// line ends, with or without a byte-order mark.
-QString fileText(const QByteArray& bytes);
+// line ends, with or without a byte-order mark. Throws ReportError with
+// `missing` (%1: the path) when the file cannot be opened.
+QString readTextFile(const QString& path, const QString& missing);
 
 // A name of a table or field: a letter or '_', then letters, digits or '_'.
 bool isName(const QString& s);
