@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Layout.h"
 #include "ReportFile.h"
 
 #include <QDate>
@@ -63,12 +64,5 @@ struct Document {
 // title with the choices made ("Kartu Peserta Ujian - KOMPUTER AKUNTANSI -
 // 3"), without the characters a file name cannot hold; no file ending.
 QString documentName(const Document& doc);
-
-// Places the bands of `doc.report` for `doc.rows` on pages.
-void layoutDocument(Document& doc);
-
-// Whether two values of a group field belong to the same group: text without
-// regard to letter case, numbers by value, null as an empty text.
-bool sameGroupValue(const QVariant& a, const QVariant& b);
 
 } // namespace tovarin::printing

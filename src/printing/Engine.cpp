@@ -1,13 +1,13 @@
 #include "Engine.h"
 
 #include "Formula.h"
+#include "Layout.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "data/AppFolder.h"
 #include "data/ConnectionString.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tovarin::printing {
@@ -65,7 +65,8 @@ void collectChoices(const FormulaNode& node, QStringList& choices) {
         return;
     const auto& field = node.left.isField ? node.left : node.right;
     const QString value = (node.left.isField ? node.right : node.left).literal.trimmed();
-    if (field.character > 0 && field.column.compare(QLatin1String("KodeMK"), Qt::CaseInsensitive) == 0)
+    if (field.character > 0 &&
+        field.column.compare(QLatin1String("KodeMK"), Qt::CaseInsensitive) == 0)
         return;
     if (!value.isEmpty() && !choices.contains(value, Qt::CaseInsensitive))
         choices << value;
@@ -93,20 +94,9 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     auto doc = std::make_shared<Document>();
     doc->report = readReportFile(path);
     doc->date = request.date.isValid() ? request.date : QDate::currentDate();
-    if (doc->report.usesLetterhead) {
-        const QString folder = QFileInfo(path).absolutePath();
-        const QString kop =
-            data::findFileIgnoringCase(folder, QString::fromLatin1(letterheadFileName));
-        QFile f(kop);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ReportError(ReportError::Kind::MissingFile,
-                              QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(kop));
-        QString text = QString::fromUtf8(f.readAll());
-        text.remove(QLatin1Char('\r'));
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        doc->letterhead = readLetterhead(text, QFileInfo(kop).fileName());
-    }
+    if (doc->report.usesLetterhead)
+        doc->letterhead = readLetterheadFile(data::findFileIgnoringCase(
+            QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
                                                            : request.databasePath);
     checkReport(doc->report, db.schema(), db.path());

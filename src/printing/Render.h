@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "Evaluate.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -16,9 +17,6 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi);
 
 // One page as an image of `dpi` dots per inch, white background.
 QImage pageImage(const Document& doc, int page, double dpi);
-
-// The text of a template for one placement (fields, page numbers, aggregates).
-QString evaluate(const Template& text, const Document& doc, const Placement& at, int page);
 
 // Writes every page to a PDF file; the file appears only once it is complete.
 // Throws ReportError when it cannot be written.

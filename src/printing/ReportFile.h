@@ -65,9 +65,9 @@ struct Element {
     // Moves up by the room the wrapping text before it in the band left
     // empty: an address right below a college name that takes one line.
     bool follows = false;
-    double size = 0;     // points; 0 takes the report's font size
-    double pen = 0.2;    // mm
-    int fill = -1;       // grey, percent of black; -1 none
+    double size = 0;  // points; 0 takes the report's font size
+    double pen = 0.2; // mm
+    int fill = -1;    // grey, percent of black; -1 none
     int line = 0;
 };
 
@@ -89,7 +89,7 @@ struct Band {
     // group footer printed also at the foot of each page its group continues
     // from, below the page's last record (a second footer of the group).
     bool repeat = false;
-    int keep = 0;        // a footer stays on the page of the last `keep` records of its group
+    int keep = 0; // a footer stays on the page of the last `keep` records of its group
     std::vector<Element> elements;
     int line = 0;
 };
@@ -181,5 +181,7 @@ struct Letterhead {
 inline const char* letterheadFileName = "kop.txt";
 const QStringList& letterheadKeys();
 Letterhead readLetterhead(const QString& text, const QString& file);
+// Reads the letterhead file from disk. Throws ReportError when it is missing.
+Letterhead readLetterheadFile(const QString& path);
 
 } // namespace tovarin::printing

@@ -226,6 +226,36 @@ private slots:
         QCOMPARE(r.fields[0].written(), QString("Mahasiswa.NIM"));
     }
 
+    // The letterhead file as a Windows editor saves it reads like the report file.
+    void letterheadFileFromAWindowsEditorReads() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(letterheadFileName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBFnama \"AKADEMI X\"\r\nkota \"Bandung\"\r\n");
+        f.close();
+        const Letterhead head = readLetterheadFile(f.fileName());
+        QCOMPARE(head.value("nama"), QString("AKADEMI X"));
+        QCOMPARE(head.value("kota"), QString("Bandung"));
+    }
+
+    // A file that is not there is a missing file naming its path, not a fault of its text.
+    void missingFilesNameTheirPath() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("none");
+        for (const bool letterhead : {false, true}) {
+            try {
+                if (letterhead)
+                    readLetterheadFile(path);
+                else
+                    readReportFile(path);
+                QFAIL("a missing file was read");
+            } catch (const ReportError& e) {
+                QCOMPARE(e.kind(), ReportError::Kind::MissingFile);
+                QVERIFY2(e.message().endsWith("\r" + path), qPrintable(e.message()));
+            }
+        }
+    }
+
     void letterheadFaults_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("line");
