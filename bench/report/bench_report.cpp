@@ -9,7 +9,7 @@
 #include "printing/Render.h"
 #include "printing/ReportError.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,7 +113,7 @@ void line(const char* name, double value, const char* unit) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QString folder = QStringLiteral(TOVARIN_BENCH_DIR "/report-college");
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);

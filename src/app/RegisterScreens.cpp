@@ -6,22 +6,19 @@
 #include "masterdata/Pemakai.h"
 #include "remedial/DaftarHer.h"
 #include "remedial/EntriNilaiHer.h"
-#include "printing/windows/CetakBerkas.h"
-#include "printing/windows/CetakDataHer.h"
-#include "printing/windows/CetakNilaiHer.h"
-#include "printing/windows/CetakNilaiSemester.h"
-#include "printing/windows/CetakNilaiTranskrip.h"
+#include "documents/CetakBerkas.h"
+#include "documents/CetakDataHer.h"
+#include "documents/CetakNilaiHer.h"
+#include "documents/CetakNilaiSemester.h"
+#include "documents/CetakNilaiTranskrip.h"
 #include "grades/OlahNilai2.h"
 #include "semester/TransferMhs.h"
 #include "semester/UpdateMaster.h"
 #include "toolkit/ScreenRegistry.h"
 
-// Each subsystem adds its screens here as it is built, by menu item name and
-// with the modality the main window's table gives, e.g.
-//   registry.add("mnpemakai", [] { return new Pemakai; }, true);
+// Every screen of the main window, by menu item name, and whether it is modal.
 void registerScreens() {
-    [[maybe_unused]] tovarin::ui::ScreenRegistry& registry =
-        tovarin::ui::ScreenRegistry::instance();
+    tovarin::ui::ScreenRegistry& registry = tovarin::ui::ScreenRegistry::instance();
     registry.add("mnmtkl", [] { return new MataKuliah; }, true);
     registry.add("mnmahasiswa", [] { return new Mahasiswa; }, true);
     registry.add("mnpemakai", [] { return new Pemakai; }, true);

@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the screens of every subsystem with the main window's menu items
-// (tovarin::ui::ScreenRegistry). Items without a screen do nothing.
+// (tovarin::ui::ScreenRegistry).
 void registerScreens();

@@ -1,7 +1,7 @@
 #include "RegisterScreens.h"
 #include "shell/AppIcon.h"
 #include "shell/Login.h"
-#include "toolkit/EnterClicksButton.h"
+#include "toolkit/Keyboard.h"
 #include "toolkit/QtTexts.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Tovarin"));
     app.setWindowIcon(appIcon());
     tovarin::ui::installIndonesianTexts();
-    tovarin::ui::EnterClicksButton::install();
+    tovarin::ui::installKeyboard();
     registerScreens();
 
     // The program ends when its last window closes. The login opens the main

@@ -13,4 +13,13 @@ void setApplicationFolder(const QString& folder); // empty restores the default
 // stands (no trailing separator) and "\DBNILAI.mdb".
 QString connectionStringFor(const QString& folder);
 
+// Why the file `output` may not be written by a tool (a document, a
+// spreadsheet, a copy of the database), or empty when it may: it must have
+// the name its kind ends in (`ending`, e.g. ".pdf" or ".mdb") and never take
+// the place, also through a link, of the database `database` or of a report
+// file (*.rpt) or the letterhead (kop.txt) of `folder`. The reason is
+// Indonesian.
+QString refusedOutput(const QString& output, const QString& ending, const QString& folder,
+                      const QString& database);
+
 } // namespace tovarin::data

@@ -5,6 +5,7 @@
 #include "ServerSetting.h"
 #include "History.h"
 #include "Schema.h"
+#include "SqliteError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,7 +15,10 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -24,9 +28,6 @@
 namespace tovarin::data::backup {
 
 namespace {
-
-// How long a copy waits for the locks of other connections before it gives up.
-constexpr std::chrono::seconds lockPatience{60};
 
 QString engineText(int code) {
     switch (code & 0xff) {
@@ -161,6 +162,71 @@ QString temporaryBeside(const QString& target) {
     return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
 }
 
+// The piece a copy is written into, created empty and locked for as long as
+// the copy runs: a cleanup elsewhere tells a copy under way from the leftover
+// of one that was cut off by its lock, whatever the piece's age. (The lock is
+// the system's own, beside the engine's locks on the file, and goes when the
+// process ends, however it ends.)
+class Piece {
+public:
+    explicit Piece(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
+            m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (m_fd < 0)
+                throw BackupError(BackupError::Step::Target, path,
+                                  QString::fromLocal8Bit(std::strerror(errno)),
+                                  engineCodeOf(errno));
+            struct stat held {};
+            struct stat named {};
+            // A cleanup that removed the piece before it was locked leaves
+            // this lock on a file without a name: made again.
+            if (::flock(m_fd, LOCK_EX) != 0 || ::fstat(m_fd, &held) != 0 ||
+                ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+                held.st_dev != named.st_dev) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
+        if (m_fd < 0)
+            throw BackupError(BackupError::Step::Target, path,
+                              QStringLiteral("berkas sementara tidak dapat dibuat"));
+    }
+    ~Piece() { ::close(m_fd); }
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Whether the piece `path` belongs to a copy under way (it holds the lock).
+bool pieceInUse(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// Removes from `dir` the pieces (".PID.part") and their journals left by copies
+// that were cut off, of the file names `copies` matches; a copy under way
+// keeps its own.
+void removeLeftovers(const QDir& dir, const QString& copies) {
+    const QRegularExpression piece(QStringLiteral("^(?:%1)\\.\\d+\\.part(?:-journal)?$").arg(copies),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!piece.match(name).hasMatch())
+            continue;
+        const QString part = dir.filePath(
+            name.endsWith(QLatin1String("-journal")) ? name.chopped(8) : name);
+        if (QFileInfo::exists(part) && pieceInUse(part))
+            continue;
+        QFile::remove(dir.filePath(name));
+    }
+}
+
 int pageSize(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
     int size = 4096;
@@ -217,7 +283,13 @@ QString BackupError::message() const {
     const QString reason = m_code == 0 ? m_detail : engineText(m_code);
     if (!reason.isEmpty())
         text += QLatin1Char('\r') + reason;
+    if (const QString advice = DbError::advice(cause()); !advice.isEmpty())
+        text += QLatin1Char('\r') + advice;
     return text;
+}
+
+DbError::Cause BackupError::cause() const {
+    return m_code == 0 ? DbError::Cause::Other : detail::causeOf(m_code);
 }
 
 bool BackupError::damagedSource() const {
@@ -236,16 +308,20 @@ void copyDatabase(const QString& source, const QString& target, int pagesPerStep
     if (sameFile(source, target))
         throw BackupError(BackupError::Step::Target, target,
                           QStringLiteral("salinan tidak boleh menimpa database itu sendiri"));
+    const QFileInfo targetInfo(target);
+    removeLeftovers(targetInfo.absoluteDir(), QRegularExpression::escape(targetInfo.fileName()));
     const QString part = temporaryBeside(target);
-    QFile::remove(part);
     struct RemovePart {
         const QString& path;
         bool keep = false;
         ~RemovePart() {
-            if (!keep)
+            if (!keep) {
                 QFile::remove(path);
+                QFile::remove(path + QStringLiteral("-journal"));
+            }
         }
     } removePart{part};
+    const Piece piece(part);
     {
         Db from;
         open(from, source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
@@ -272,13 +348,17 @@ void copyDatabase(const QString& source, const QString& target, int pagesPerStep
     removePart.keep = true;
 }
 
+bool isDatabaseFile(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
 QString whatIsWrong(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot be read (%1)").arg(f.errorString());
-    const QByteArray header = f.read(16);
     f.close();
-    if (header != QByteArray("SQLite format 3\0", 16))
+    if (!isDatabaseFile(file))
         return QStringLiteral("is not an SQLite database");
     Db d;
     try {
@@ -394,18 +474,17 @@ QString dailyBackupPath(const QString& folder, const QDate& day) {
 
 QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
     const QString target = dailyBackupPath(folder, day);
+    const QString dir = backupFolder(folder);
+    const QDir backups(dir);
+    // Pieces left by copies that were cut off, of any day: the copy and its
+    // journal, also when the day already has its copy.
+    if (QFileInfo(dir).isDir())
+        removeLeftovers(backups, QStringLiteral(".+"));
     if (QFileInfo::exists(target))
         return QString();
-    const QString dir = backupFolder(folder);
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
         throw BackupError(BackupError::Step::Target, dir,
                           QStringLiteral("folder tidak dapat dibuat"));
-    // Pieces left by a copy that was cut off: the copy and its journal.
-    const QDir backups(dir);
-    for (const QFileInfo& left : backups.entryInfoList(
-             {QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files))
-        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
-            QFile::remove(left.filePath());
     copyDatabase(databaseIn(folder), target);
     QStringList daily;
     for (const QString& name : backups.entryList(QDir::Files, QDir::Name))

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 
 namespace tovarin::data::backup {
+
+// How long a copy or a restore waits for the locks of other programs before it
+// gives up.
+constexpr std::chrono::seconds lockPatience{60};
 
 // How many daily copies backup/ keeps: the newest, by the date in their names.
 constexpr int dailyBackupsKept = 14;
@@ -31,6 +38,8 @@ public:
     // of it (rather than a failure of the copy's own folder or disk).
     bool damagedSource() const;
     int engineCode() const { return m_code; }
+    // What the office can do about it (a lock, the folder's rights, a full disk).
+    DbError::Cause cause() const;
 
 private:
     Step m_step;
@@ -44,8 +53,14 @@ private:
 // writes to it: a writer waits for at most one step of `pagesPerStep` pages,
 // and a change made between steps starts the copy again. The copy is written
 // to a temporary file beside `target`, passes the integrity check, and only
-// then replaces `target`. Throws BackupError; `target` is then untouched.
+// then replaces `target`. The pieces that copies to `target` cut off earlier
+// left beside it are removed first (a copy under way elsewhere holds a lock on
+// its own and keeps it). Throws BackupError; `target` is then untouched.
 void copyDatabase(const QString& source, const QString& target, int pagesPerStep = 1024);
+
+// Whether `file` begins as every SQLite database does: a former copy (sound or
+// not) rather than some other file.
+bool isDatabaseFile(const QString& file);
 
 // Why `file` cannot be taken for DBNILAI.mdb (not an SQLite file, damaged,
 // or lacking some of the fourteen tables), or empty when it can.
@@ -70,8 +85,10 @@ QDate today();
 QString backupFolder(const QString& folder); // <folder>/backup
 QString dailyBackupPath(const QString& folder, const QDate& day);
 
-// Makes the day's copy backup/DBNILAI-YYYY-MM-DD.mdb unless it exists, then
-// removes the oldest daily copies beyond `keep`. Returns the file made, or
+// Removes the pieces of copies cut off in backup/ (whatever their age, but
+// not those of a copy under way), makes the day's copy
+// backup/DBNILAI-YYYY-MM-DD.mdb unless it exists, then removes the oldest
+// daily copies beyond `keep`. Returns the file made, or
 // empty when the day already had its copy. Throws BackupError.
 QString runDailyBackup(const QString& folder, const QDate& day, int keep = dailyBackupsKept);
 

@@ -11,27 +11,52 @@ std::string describe(DbError::Kind kind, const QString& subject, const QString& 
 } // namespace
 
 DbError::DbError(Kind kind, QString subject, QString engineMessage, Cause cause)
-    : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind), m_cause(cause),
-      m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)) {}
+    : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind),
+      m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)), m_cause(cause) {}
 
-QString DbError::message() const {
-    // What the clerk can do about it comes first; nothing of the step was stored.
-    switch (m_cause) {
+QString DbError::summary(Cause cause) {
+    switch (cause) {
     case Cause::Busy:
-        return QStringLiteral("Data sedang dipakai pengguna lain terlalu lama; tidak ada yang "
-                              "disimpan. Coba lagi sebentar lagi.\r") +
-               m_engineMessage;
+        return QStringLiteral("Database sedang dipakai program lain (terkunci).");
+    case Cause::ReadOnly:
+        return QStringLiteral(
+            "Database tidak dapat diubah: berkas atau foldernya hanya dapat dibaca.");
+    case Cause::Full:
+        return QStringLiteral("Disk penuh: perubahan tidak dapat disimpan.");
     case Cause::Serialization:
         return QStringLiteral("Data yang sama diubah pengguna lain pada saat yang sama; tidak "
-                              "ada yang disimpan. Coba lagi.\r") +
-               m_engineMessage;
+                              "ada yang disimpan.");
     case Cause::ConnectionLost:
-        return QStringLiteral("Hubungan ke server database terputus; tidak ada yang disimpan. "
-                              "Periksa jaringan, lalu coba lagi.\r") +
-               m_engineMessage;
+        return QStringLiteral("Hubungan ke server database terputus; tidak ada yang disimpan.");
     case Cause::Other:
         break;
     }
+    return QString();
+}
+
+QString DbError::advice(Cause cause) {
+    switch (cause) {
+    case Cause::Busy:
+        return QStringLiteral("Tunggu sebentar, lalu coba lagi.");
+    case Cause::ReadOnly:
+        return QStringLiteral("Mintalah administrator memeriksa hak tulis folder database.");
+    case Cause::Full:
+        return QStringLiteral("Kosongkan ruang disk, lalu coba lagi.");
+    case Cause::Serialization:
+        return QStringLiteral("Coba lagi.");
+    case Cause::ConnectionLost:
+        return QStringLiteral("Periksa jaringan, lalu coba lagi.");
+    case Cause::Other:
+        break;
+    }
+    return QString();
+}
+
+QString DbError::message() const {
+    if (m_cause != Cause::Other)
+        return summary(m_cause) + QLatin1Char('\r') + advice(m_cause) +
+               QStringLiteral("\r\rKeterangan untuk administrator:\r") +
+               m_subject + QStringLiteral("\r") + m_engineMessage;
     switch (m_kind) {
     case Kind::Open:
         return QStringLiteral("Database tidak dapat dibuka:\r") + m_subject + QStringLiteral("\r") +

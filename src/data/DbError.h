@@ -10,10 +10,12 @@ namespace tovarin::data {
 class DbError : public std::runtime_error {
 public:
     enum class Kind { Open, Statement, Usage };
-    // Why the engine refused, where the program can tell: another program
-    // holds a lock past the wait limit, two transactions could not both go on,
-    // or the link to the server broke.
-    enum class Cause { Other, Busy, Serialization, ConnectionLost };
+    // What the office can do about it, whatever the engine: another program
+    // holds a lock past the wait limit (wait and try again), the file or its
+    // folder cannot be written (the folder's rights), the disk is full (free
+    // space), two transactions could not both go on (try again), the link to
+    // the server broke (check the network), or anything else.
+    enum class Cause { Other, Busy, ReadOnly, Full, Serialization, ConnectionLost };
 
     DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);
 
@@ -23,13 +25,20 @@ public:
     const QString& engineMessage() const { return m_engineMessage; }
 
     // The text shown to the operator; lines are separated by a carriage return.
+    // A busy, read-only, full, conflicting or lost database is told in Indonesian with what to
+    // do, the engine's own text below it for the administrator.
     QString message() const;
+
+    // The Indonesian texts of a cause other than Other (empty for Other): what
+    // happened, and what to do. Shared by every message of the data layer.
+    static QString summary(Cause cause);
+    static QString advice(Cause cause);
 
 private:
     Kind m_kind;
-    Cause m_cause;
     QString m_subject;
     QString m_engineMessage;
+    Cause m_cause;
 };
 
 } // namespace tovarin::data

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Handle.h"
+#include "SqliteError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,28 @@ void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows
                                             QLatin1String(o.what));
             }
         }
+        // One NIM on two students mixes their grades, transcripts and
+        // remedial records.
+        QString nim;
+        QStringList names;
+        const auto sameNim = [&] {
+            if (names.size() > 1)
+                report.findings << QStringLiteral("Mahasiswa: NIM %1 is held by %2 students (%3)")
+                                       .arg(nim)
+                                       .arg(names.size())
+                                       .arg(names.join(QStringLiteral(", ")));
+            names.clear();
+        };
+        for (const QVariantList& row :
+             rows(QStringLiteral("select NIM, NamaMhs from Mahasiswa where NIM in (select NIM "
+                                 "from Mahasiswa group by NIM having count(*) > 1) order by NIM, "
+                                 "NamaMhs"))) {
+            if (row[0].toString() != nim)
+                sameNim();
+            nim = row[0].toString();
+            names << row[1].toString();
+        }
+        sameNim();
         const QString totals = QStringLiteral(
             "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
             "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
@@ -93,6 +116,9 @@ void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows
                                             QString::number(expected, 'g', 15));
         }
     } catch (const DbError& e) {
+        // A lock held by another program says nothing about the database.
+        if (e.cause() == DbError::Cause::Busy)
+            throw;
         report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
     }
 }
@@ -110,8 +136,7 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
     // for damaged); the statements of the check can only read.
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &h.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        throw DbError(DbError::Kind::Open, databasePath,
-                      QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory"));
+        throw detail::engineError(DbError::Kind::Open, databasePath, h.db);
     sqlite3_busy_timeout(h.db, 3000);
     sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
 
@@ -121,6 +146,9 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
             if (row.value(0).toString() != QLatin1String("ok"))
                 report.integrity << row.value(0).toString();
     } catch (const DbError& e) {
+        // A lock held by another program says nothing about the file.
+        if (e.cause() == DbError::Cause::Busy)
+            throw;
         report.integrity << e.engineMessage();
         return report; // nothing more can be read from it
     }

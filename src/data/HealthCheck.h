@@ -21,12 +21,14 @@ struct HealthReport {
     bool ok() const { return integrity.isEmpty() && findings.isEmpty(); }
 };
 
-// Looks for grades (Nilai, NilaiHer, PesertaHer) of a student or course that
-// no longer exists, assignments (DETAILDOSEN) of a missing lecturer or course,
-// and totals of Nilai that disagree with their four marks under `rule`. A
-// total that a remedial mark has rewritten (a NilaiHer row of the same
-// student and course) is not compared. Throws DbError when the file cannot be
-// opened.
+// Looks for a NIM held by more than one student, grades (Nilai, NilaiHer,
+// PesertaHer) of a student or course that no longer exists, assignments
+// (DETAILDOSEN) of a missing lecturer or course, and totals of Nilai that
+// disagree with their four marks under `rule`. A total that a remedial mark
+// has rewritten (a NilaiHer row of the same student and course) is not
+// compared. Throws DbError when the file cannot be
+// opened or another program holds a lock on it (cause Busy): a lock is no
+// finding about the file.
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
 // The same checks on a database a connection is open on (a server's, whose
 // own storage the server looks after: no integrity lines). Throws DbError.

@@ -3,6 +3,7 @@
 #include "Handle.h"
 #include "Recordset.h"
 #include "Schema.h"
+#include "SqliteError.h"
 
 #include <QStringList>
 
@@ -87,7 +88,8 @@ void run(sqlite3* db, const QString& path, const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
         sqlite3_free(error);
-        throw DbError(DbError::Kind::Open, path, message);
+        throw DbError(DbError::Kind::Open, path, message,
+                      detail::causeOf(sqlite3_extended_errcode(db)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "SqliteError.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -248,7 +249,8 @@ void createDatabase(const QString& path) {
     if (rc != SQLITE_OK)
         throw DbError(DbError::Kind::Open, path,
                       db ? QString::fromUtf8(sqlite3_errmsg(db))
-                         : QString::fromUtf8(sqlite3_errstr(rc)));
+                         : QString::fromUtf8(sqlite3_errstr(rc)),
+                      detail::causeOf(rc));
     QString script = QStringLiteral("begin;\n");
     for (const QString& s : schemaStatements())
         script += engineStatement(s) + QStringLiteral(";\n");
@@ -257,7 +259,8 @@ void createDatabase(const QString& path) {
     if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
         sqlite3_free(error);
-        throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message);
+        throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message,
+                      detail::causeOf(sqlite3_extended_errcode(db)));
     }
 }
 

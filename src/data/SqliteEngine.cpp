@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Handle.h"
 #include "History.h"
+#include "SqliteError.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,15 +18,7 @@ QString engineMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-DbError::Cause causeOf(int code) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return DbError::Cause::Busy;
-    default:
-        return DbError::Cause::Other;
-    }
-}
+using detail::causeOf;
 
 } // namespace
 
@@ -221,7 +214,8 @@ public:
             SQLITE_OK) {
             const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_handle.db));
             sqlite3_free(error);
-            throw DbError(DbError::Kind::Statement, sql.left(200), message);
+            throw DbError(DbError::Kind::Statement, sql.left(200), message,
+                          causeOf(sqlite3_extended_errcode(m_handle.db)));
         }
     }
 

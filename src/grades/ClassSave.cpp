@@ -36,7 +36,7 @@ void KosongkanNilai(Connection& connection, const QString& kelas) {
 
 SaveKind saveClass(Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
-                   const Progress& progress) {
+                   const data::Progress& progress) {
     data::JoinedTransaction transaction(connection);
     stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), connection,
                 {kodeMK, kelas});

@@ -2,10 +2,10 @@
 
 #include "Hitunghasil.h"
 #include "data/PreparedStatement.h"
+#include "data/Progress.h"
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace tovarin::data {
@@ -14,9 +14,6 @@ class Recordset;
 } // namespace tovarin::data
 
 namespace tovarin::grades {
-
-// How far a long piece of work has come: `done` of `total` steps.
-using Progress = std::function<void(int done, int total)>;
 
 // The two statements by which a class's grades reach Nilai, prepared once.
 class NilaiWriter {
@@ -47,6 +44,6 @@ enum class SaveKind { Inserted, Updated };
 // DbError.
 SaveKind saveClass(data::Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
-                   const Progress& progress = {});
+                   const data::Progress& progress = {});
 
 } // namespace tovarin::grades

@@ -2,16 +2,17 @@
 
 #include "ClassSave.h"
 #include "Hitunghasil.h"
-#include "data/Dialect.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/BusyWork.h"
 #include "toolkit/CodedEntry.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
@@ -65,40 +66,26 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("OlahNilai2"));
     setWindowTitle(QStringLiteral("Pengolahan Nilai"));
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto combo = [this](const char* name, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QLatin1String(name));
-        c->setMinimumWidth(width);
-        return c;
-    };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(96, 32);
-        return b;
-    };
-
-    Label6 = label("Label6", QStringLiteral(" Dosen"));
-    Combo1 = combo("Combo1", 360);
-    Label7 = label("Label7", QStringLiteral("Mata Kuliah"));
-    Combo2 = combo("Combo2", 360);
-    Label8 = label("Label8", QStringLiteral(" Kelas"));
-    Combo3 = combo("Combo3", 120);
-    Label5 = label("Label5", QStringLiteral(" Jumlah"));
-    LBJumlah = label("LBJumlah", QString());
+    Label6 = tovarin::ui::newLabel(this, "Label6", QStringLiteral(" Dosen"));
+    Combo1 = tovarin::ui::newComboBox(this, "Combo1");
+    Combo1->setMinimumWidth(360);
+    Label7 = tovarin::ui::newLabel(this, "Label7", QStringLiteral("Mata Kuliah"));
+    Combo2 = tovarin::ui::newComboBox(this, "Combo2");
+    Combo2->setMinimumWidth(360);
+    Label8 = tovarin::ui::newLabel(this, "Label8", QStringLiteral(" Kelas"));
+    Combo3 = tovarin::ui::newComboBox(this, "Combo3");
+    Combo3->setMinimumWidth(120);
+    Label5 = tovarin::ui::newLabel(this, "Label5", QStringLiteral(" Jumlah"));
+    LBJumlah = tovarin::ui::newLabel(this, "LBJumlah");
     LBJumlah->setMinimumWidth(60);
     LBJumlah->setFrameShape(QFrame::StyledPanel);
     LBJumlah->setFrameShadow(QFrame::Sunken);
 
-    Adodc1 = new tovarin::ui::Adodc(this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DataGrid1 = new tovarin::ui::DataGrid(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
+    tovarin::ui::refuseMarksAboveMax(
+        *Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"), QStringLiteral("UTS"),
+                  QStringLiteral("UAS")});
+    DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
     DataGrid1->setColumns({
         {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
         {QStringLiteral("Nama Mahasiswa"), QStringLiteral("NamaMhs"), false, 250},
@@ -113,9 +100,12 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     });
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    CmdSimpanData = button("CmdSimpanData", QStringLiteral("Simpan"));
-    CmdBatal = button("CmdBatal", QStringLiteral("&Batal"));
-    CmdTutup = button("CmdTutup", QStringLiteral("&Tutup"));
+    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("Simpan"));
+    CmdSimpanData->setMinimumSize(96, 32);
+    CmdBatal = tovarin::ui::newButton(this, "CmdBatal", QStringLiteral("&Batal"));
+    CmdBatal->setMinimumSize(96, 32);
+    CmdTutup = tovarin::ui::newButton(this, "CmdTutup", QStringLiteral("&Tutup"));
+    CmdTutup->setMinimumSize(96, 32);
 
     auto* choice = new QGridLayout;
     choice->setHorizontalSpacing(10);
@@ -265,11 +255,12 @@ void OlahNilai2::DataGrid1_AfterColEdit(int column) {
     if (column < 3 || column > 6)
         return;
     tovarin::ui::guarded(this, [&] {
-        const QVariant mark = Adodc1->Field(QLatin1String(marks[column - 3]));
-        if (tovarin::data::dialect::val(mark).toDouble() > 100) {
-            MessageBox::ok(this, QStringLiteral("Nilai maksimal adalah 100"));
+        // A refused mark stays in its cell until the row is left; it is
+        // never part of a total.
+        if (tovarin::ui::warnAboveMaxMark(this,
+                                          Adodc1->Field(QLatin1String(marks[column - 3]))))
             return;
-        }
+        Adodc1->dropRefusedChanges();
         CurrentRow row(*Adodc1);
         grades::Hitunghasil(row);
         Adodc1->MoveNext();

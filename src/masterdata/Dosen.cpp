@@ -4,14 +4,15 @@
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/Named.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkingTable.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -56,16 +57,14 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     // The lecturer and the mode buttons.
     auto* lecturer = named(new QFrame(this), "Frame1");
     lecturer->setFrameShape(QFrame::StyledPanel);
-    Label1 = named(new QLabel(QStringLiteral(" Kode Dosen"), lecturer), "Label1");
-    Text1 = named(new QLineEdit(lecturer), "Text1");
-    Label2 = named(new QLabel(QStringLiteral(" Nama Dosen"), lecturer), "Label2");
-    Text2 = named(new QLineEdit(lecturer), "Text2");
+    Label1 = tovarin::ui::newLabel(lecturer, "Label1", QStringLiteral(" Kode Dosen"));
+    Text1 = tovarin::ui::newTextBox(lecturer, "Text1");
+    Label2 = tovarin::ui::newLabel(lecturer, "Label2", QStringLiteral(" Nama Dosen"));
+    Text2 = tovarin::ui::newTextBox(lecturer, "Text2");
     Text1->setFixedWidth(70);
     Text2->setMinimumWidth(300);
-    Command1 = tovarin::masterdata::mode::button(lecturer, "Command1", Input);
-    Command2 = tovarin::masterdata::mode::button(lecturer, "Command2", Edit);
-    Command3 = tovarin::masterdata::mode::button(lecturer, "Command3", Hapus);
-    Command4 = tovarin::masterdata::mode::button(lecturer, "Command4", Tutup);
+    Modes = new tovarin::masterdata::ModeButtons(lecturer,
+                                                 {"Command1", "Command2", "Command3", "Command4"});
     auto* fields = new QGridLayout(lecturer);
     fields->setContentsMargins(14, 12, 14, 12);
     fields->setHorizontalSpacing(10);
@@ -75,7 +74,8 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     fields->addWidget(Text2, 1, 1);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+    buttons->setSpacing(8);
+    for (QPushButton* b : Modes->all())
         buttons->addWidget(b);
     fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -92,18 +92,19 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
                            {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 70}});
     DataGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 10 + 30);
-    CmdTambahData = named(new QPushButton(QStringLiteral("Tambah Data"), assignments),
-                          "CmdTambahData");
-    CmdHapusData = named(new QPushButton(QStringLiteral("Hapus Data"), assignments),
-                         "CmdHapusData");
-    Label3 = named(new QLabel(QStringLiteral("Kode"), assignments), "Label3");
-    Text3 = named(new QLineEdit(assignments), "Text3");
-    Label4 = named(new QLabel(QStringLiteral("Nama Mata Kuliah"), assignments), "Label4");
-    Text4 = named(new QLineEdit(assignments), "Text4");
-    Label5 = named(new QLabel(QStringLiteral("SKS"), assignments), "Label5");
-    Text5 = named(new QLineEdit(assignments), "Text5");
-    Label6 = named(new QLabel(QStringLiteral("Kelas"), assignments), "Label6");
-    Text6 = named(new QLineEdit(assignments), "Text6");
+    // Room around the captions, as the other buttons have.
+    CmdTambahData = tovarin::ui::newRoomyButton(assignments, "CmdTambahData",
+                                                QStringLiteral("Tambah Data"), 28);
+    CmdHapusData =
+        tovarin::ui::newRoomyButton(assignments, "CmdHapusData", QStringLiteral("Hapus Data"), 28);
+    Label3 = tovarin::ui::newLabel(assignments, "Label3", QStringLiteral("Kode"));
+    Text3 = tovarin::ui::newTextBox(assignments, "Text3");
+    Label4 = tovarin::ui::newLabel(assignments, "Label4", QStringLiteral("Nama Mata Kuliah"));
+    Text4 = tovarin::ui::newTextBox(assignments, "Text4");
+    Label5 = tovarin::ui::newLabel(assignments, "Label5", QStringLiteral("SKS"));
+    Text5 = tovarin::ui::newTextBox(assignments, "Text5");
+    Label6 = tovarin::ui::newLabel(assignments, "Label6", QStringLiteral("Kelas"));
+    Text6 = tovarin::ui::newTextBox(assignments, "Text6");
     Text3->setFixedWidth(70);
     Text4->setMinimumWidth(260);
     Text5->setFixedWidth(40);
@@ -120,8 +121,9 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     entry->addWidget(Text6, 1, 3);
     entry->setColumnStretch(1, 1);
     auto* entryButtons = new QVBoxLayout;
-    entryButtons->addWidget(CmdTambahData);
-    entryButtons->addWidget(CmdHapusData);
+    entryButtons->setSpacing(6);
+    for (QPushButton* b : {CmdTambahData, CmdHapusData})
+        entryButtons->addWidget(b);
     auto* entryRow = new QHBoxLayout;
     entryRow->addLayout(entryButtons);
     entryRow->addSpacing(10);
@@ -157,10 +159,10 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     resize(1220, 590);
     tovarin::ui::centerOnScreen(this);
 
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command3);
-    setTabOrder(Command3, Command4);
-    setTabOrder(Command4, Text1);
+    setTabOrder(Modes->input(), Modes->edit());
+    setTabOrder(Modes->edit(), Modes->remove());
+    setTabOrder(Modes->remove(), Modes->close());
+    setTabOrder(Modes->close(), Text1);
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, DataGrid1);
     setTabOrder(DataGrid1, CmdHapusData);
@@ -172,10 +174,10 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     setTabOrder(Text6, DataGrid2);
     setTabOrder(DataGrid2, DataGrid3);
 
-    connect(Command1, &QPushButton::clicked, this, &Dosen::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Dosen::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Dosen::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Dosen::Command4_Click);
+    connect(Modes->input(), &QPushButton::clicked, this, &Dosen::Command1_Click);
+    connect(Modes->edit(), &QPushButton::clicked, this, &Dosen::Command2_Click);
+    connect(Modes->remove(), &QPushButton::clicked, this, &Dosen::Command3_Click);
+    connect(Modes->close(), &QPushButton::clicked, this, &Dosen::Command4_Click);
     connect(CmdTambahData, &QPushButton::clicked, this, &Dosen::CmdTambahData_Click);
     connect(CmdHapusData, &QPushButton::clicked, this, &Dosen::CmdHapusData_Click);
     connect(DataGrid1, &DataGrid::afterColEdit, this, &Dosen::DataGrid1_AfterColEdit);
@@ -212,7 +214,7 @@ void Dosen::Form_Activate() {
 }
 
 void Dosen::KeadaanAwal() {
-    tovarin::masterdata::mode::idle(Command1, Command2, Command3, Command4);
+    Modes->idle();
     CmdHapusData->setEnabled(false);
     CmdTambahData->setEnabled(false);
     for (QLineEdit* box : {Text1, Text2, Text3, Text4, Text5, Text6}) {
@@ -236,20 +238,9 @@ void Dosen::HapusTabel() {
     Adodc1->Refresh();
 }
 
-void Dosen::TbhNmr() {
-    for (int nomor = 1; nomor <= 10; ++nomor) {
-        Adodc1->AddNew();
-        Adodc1->setField(QStringLiteral("Nomor"), nomor);
-        Adodc1->Update();
-    }
-    Adodc1->Refresh();
-}
-
 // Ten empty numbered lines, the first of them current.
 void Dosen::SiapkanTRDosen() {
-    HapusTabel();
-    TbhNmr();
-    Adodc1->MoveFirst();
+    tovarin::ui::resetWorkingTable(*Adodc1, 10);
 }
 
 // The stored assignments of the lecturer in Text1 become the working table.
@@ -293,58 +284,80 @@ QList<Assignment> Dosen::assignmentsOfTRDosen() {
     return rows;
 }
 
+// What the clerk is told of the lines a save left out: each by its number in
+// the grid, its code and why.
+QStringList Dosen::leftOutLines(const QList<Assignment>& rows,
+                                const QList<tovarin::masterdata::LeftOutAssignment>& leftOut) {
+    using Why = tovarin::masterdata::LeftOutAssignment::Why;
+    const int nomor = Adodc1->fieldIndex(QStringLiteral("Nomor"));
+    QStringList lines;
+    for (const auto& l : leftOut) {
+        const Assignment& a = rows[l.index];
+        lines << QStringLiteral("No. %1: ").arg(Adodc1->text(l.index, nomor)) +
+                     (l.why == Why::UnknownCourse
+                          ? QStringLiteral("kode mata kuliah %1 tidak terdaftar").arg(a.kodeMK)
+                          : QStringLiteral("kelas %1 tidak terdaftar (mata kuliah %2)")
+                                .arg(a.kelas, a.kodeMK));
+    }
+    return lines;
+}
+
 // ---- The lecturer -------------------------------------------------------
 
 void Dosen::Command1_Click() {
-    if (Command1->text() == Input) {
-        tovarin::masterdata::mode::startInput(Command1, Command2, Command3, Command4);
+    if (Modes->input()->text() == Input) {
+        Modes->startInput();
         Text1->setEnabled(true);
         Text1->setFocus();
-    } else if (Command1->text() == Simpan) {
+    } else if (Modes->input()->text() == Simpan) {
         if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
             MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
             return;
         }
+        QStringList leftOut;
         guarded(this, [&] {
             const QList<Assignment> rows = assignmentsOfTRDosen();
             Module1::BukaKoneksi();
-            tovarin::masterdata::insertLecturer(*Module1::Conn, Text1->text(), Text2->text(),
-                                                rows);
+            leftOut = leftOutLines(rows, tovarin::masterdata::insertLecturer(
+                                             *Module1::Conn, Text1->text(), Text2->text(), rows));
             KeadaanAwal();
             SiapkanTRDosen();
         });
+        MessageBox::leftOut(this, leftOut);
     }
 }
 
 void Dosen::Command2_Click() {
-    if (Command2->text() == Edit) {
-        tovarin::masterdata::mode::startEdit(Command1, Command2, Command3, Command4);
+    if (Modes->edit()->text() == Edit) {
+        Modes->startEdit();
         Text1->setEnabled(true);
         Text1->setFocus();
-    } else if (Command2->text() == Simpan) {
+    } else if (Modes->edit()->text() == Simpan) {
         if (Text2->text().isEmpty()) {
             MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
             return;
         }
+        QStringList leftOut;
         guarded(this, [&] {
             const QList<Assignment> rows = assignmentsOfTRDosen();
             Module1::BukaKoneksi();
-            tovarin::masterdata::updateLecturer(*Module1::Conn, Text1->text(), Text2->text(),
-                                                rows);
+            leftOut = leftOutLines(rows, tovarin::masterdata::updateLecturer(
+                                             *Module1::Conn, Text1->text(), Text2->text(), rows));
             SiapkanTRDosen();
             KeadaanAwal();
         });
+        MessageBox::leftOut(this, leftOut);
     }
 }
 
 void Dosen::Command3_Click() {
-    tovarin::masterdata::mode::deleteByCode(Command1, Command2, Command3, Command4, Text1);
+    Modes->deleteByCode(Text1);
 }
 
 void Dosen::Command4_Click() {
-    if (Command4->text() == Tutup) {
+    if (Modes->close()->text() == Tutup) {
         close();
-    } else if (Command4->text() == Batal) {
+    } else if (Modes->close()->text() == Batal) {
         guarded(this, [&] {
             SiapkanTRDosen();
             KeadaanAwal();
@@ -358,7 +371,7 @@ void Dosen::Text1_KeyPress(int& KeyAscii) {
         return;
     KeyAscii = 0;
     guarded(this, [&] {
-        if (Command1->text() == Simpan) {
+        if (Modes->input()->text() == Simpan) {
             CariDosen();
             if (Module1::Rs5->Eof()) {
                 Text2->setEnabled(true);
@@ -370,7 +383,7 @@ void Dosen::Text1_KeyPress(int& KeyAscii) {
             Text1->clear();
             Text2->clear();
             Text1->setFocus();
-        } else if (Command2->text() == Simpan) {
+        } else if (Modes->edit()->text() == Simpan) {
             CariDosen();
             if (Module1::Rs5->Eof()) {
                 MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));
@@ -382,7 +395,7 @@ void Dosen::Text1_KeyPress(int& KeyAscii) {
             Text2->setText(Module1::Rs5->Text(QStringLiteral("namadsn")));
             Text2->setFocus();
             TampilDetail();
-        } else if (Command3->isEnabled()) {
+        } else if (Modes->remove()->isEnabled()) {
             CariDosen();
             if (Module1::Rs5->Eof()) {
                 MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));

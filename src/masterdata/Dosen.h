@@ -7,6 +7,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tovarin::masterdata {
+class ModeButtons;
+}
 namespace tovarin::ui {
 class Adodc;
 class DataGrid;
@@ -29,11 +32,12 @@ private:
     void KeadaanAwal();
     void CariDosen();
     void HapusTabel();
-    void TbhNmr();
     void SiapkanTRDosen();
     void TampilDetail();
     void ReffHapus();
     QList<tovarin::masterdata::Assignment> assignmentsOfTRDosen();
+    QStringList leftOutLines(const QList<tovarin::masterdata::Assignment>& rows,
+                             const QList<tovarin::masterdata::LeftOutAssignment>& leftOut);
 
     void Command1_Click();
     void Command2_Click();
@@ -51,10 +55,7 @@ private:
     QLineEdit* Text1;
     QLabel* Label2;
     QLineEdit* Text2;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
+    tovarin::masterdata::ModeButtons* Modes;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::DataGrid* DataGrid1;
     QPushButton* CmdTambahData;

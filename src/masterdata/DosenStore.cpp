@@ -1,6 +1,7 @@
 #include "DosenStore.h"
 
 #include "data/Connection.h"
+#include "data/Recordset.h"
 
 #include <optional>
 
@@ -22,35 +23,61 @@ void inOneTransaction(Connection& connection, Write write) {
         own->commit();
 }
 
-void insertAssignments(Connection& c, const QString& kodeDsn,
-                       const QList<Assignment>& assignments) {
-    for (const Assignment& a : assignments) {
+bool exists(Connection& c, const QString& query, const QString& value) {
+    data::Recordset rs;
+    rs.Open(query, c, {value});
+    return !rs.Eof();
+}
+
+QList<LeftOutAssignment> insertAssignments(Connection& c, const QString& kodeDsn,
+                                           const QList<Assignment>& assignments) {
+    QList<LeftOutAssignment> leftOut;
+    for (int i = 0; i < assignments.size(); ++i) {
+        const Assignment& a = assignments[i];
         if (a.kodeMK.trimmed().isEmpty())
             continue;
+        if (!exists(c, QStringLiteral("select kodemk from MataKuliah where kodemk = ?"),
+                    a.kodeMK)) {
+            leftOut.append({i, LeftOutAssignment::Why::UnknownCourse});
+            continue;
+        }
+        if (!a.kelas.isEmpty() &&
+            !exists(c, QStringLiteral("select distinct kelas from Mahasiswa where kelas = ?"),
+                    a.kelas)) {
+            leftOut.append({i, LeftOutAssignment::Why::UnknownClass});
+            continue;
+        }
         c.Execute(QStringLiteral("insert into DETAILDOSEN (kodedsn, kodemk, kelas) values (?, ?, ?)"),
                   {kodeDsn, a.kodeMK, a.kelas});
     }
+    return leftOut;
 }
 
 } // namespace
 
-void insertLecturer(Connection& c, const QString& kodeDsn, const QString& namaDsn,
-                    const QList<Assignment>& assignments) {
+QList<LeftOutAssignment> insertLecturer(Connection& c, const QString& kodeDsn,
+                                        const QString& namaDsn,
+                                        const QList<Assignment>& assignments) {
+    QList<LeftOutAssignment> leftOut;
     inOneTransaction(c, [&] {
         c.Execute(QStringLiteral("insert into Dosen (KodeDsn, NamaDsn) values (?, ?)"),
                   {kodeDsn, namaDsn});
-        insertAssignments(c, kodeDsn, assignments);
+        leftOut = insertAssignments(c, kodeDsn, assignments);
     });
+    return leftOut;
 }
 
-void updateLecturer(Connection& c, const QString& kodeDsn, const QString& namaDsn,
-                    const QList<Assignment>& assignments) {
+QList<LeftOutAssignment> updateLecturer(Connection& c, const QString& kodeDsn,
+                                        const QString& namaDsn,
+                                        const QList<Assignment>& assignments) {
+    QList<LeftOutAssignment> leftOut;
     inOneTransaction(c, [&] {
         c.Execute(QStringLiteral("update Dosen set NamaDsn = ? where KodeDsn = ?"),
                   {namaDsn, kodeDsn});
         c.Execute(QStringLiteral("delete * from DETAILDOSEN where kodedsn = ?"), {kodeDsn});
-        insertAssignments(c, kodeDsn, assignments);
+        leftOut = insertAssignments(c, kodeDsn, assignments);
     });
+    return leftOut;
 }
 
 void deleteLecturer(Connection& c, const QString& kodeDsn) {

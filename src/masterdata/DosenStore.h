@@ -20,14 +20,25 @@ struct Assignment {
 // engine error (DbError) nothing of it is stored.
 //
 // Assignments without a course code are skipped; one with a course code and
-// no class is written with an empty class.
+// no class is written with an empty class. One whose course is not in
+// MataKuliah, or whose class no student belongs to, is left out, and the
+// rest is written: the writes return what they left out.
+
+// An assignment left out, by its position in the list given.
+struct LeftOutAssignment {
+    enum class Why { UnknownCourse, UnknownClass };
+    int index;
+    Why why;
+};
 
 // A new lecturer and its assignments.
-void insertLecturer(data::Connection& connection, const QString& kodeDsn, const QString& namaDsn,
-                    const QList<Assignment>& assignments);
+QList<LeftOutAssignment> insertLecturer(data::Connection& connection, const QString& kodeDsn,
+                                        const QString& namaDsn,
+                                        const QList<Assignment>& assignments);
 // A new name for a stored lecturer; its assignments are replaced by these.
-void updateLecturer(data::Connection& connection, const QString& kodeDsn, const QString& namaDsn,
-                    const QList<Assignment>& assignments);
+QList<LeftOutAssignment> updateLecturer(data::Connection& connection, const QString& kodeDsn,
+                                        const QString& namaDsn,
+                                        const QList<Assignment>& assignments);
 // The lecturer and every assignment of it.
 void deleteLecturer(data::Connection& connection, const QString& kodeDsn);
 // Every class the lecturer teaches one course to.

@@ -7,6 +7,7 @@
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -37,21 +38,6 @@ namespace keys = tovarin::ui::keys;
 namespace {
 // This screen's save caption has no access key.
 const QString Simpan = QStringLiteral("Simpan");
-
-
-QLabel* newLabel(QWidget* parent, const char* name, const QString& text, bool panel = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (panel) {
-        // A caption the program fills: drawn as a sunken box like the fields.
-        l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        l->setBackgroundRole(QPalette::Base);
-        l->setAutoFillBackground(true);
-        l->setMinimumHeight(24);
-        l->setContentsMargins(4, 0, 4, 0);
-    }
-    return l;
-}
 } // namespace
 
 Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
@@ -61,22 +47,19 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     auto* fields = new QFrame(this);
     fields->setFrameShape(QFrame::StyledPanel);
     fields->setFrameShadow(QFrame::Sunken);
-    Label1 = newLabel(fields, "Label1", QStringLiteral(" Jurusan"));
-    CBJurusan = new QComboBox(fields);
-    CBJurusan->setObjectName(QStringLiteral("CBJurusan"));
+    Label1 = tovarin::ui::newLabel(fields, "Label1", QStringLiteral(" Jurusan"));
+    CBJurusan = tovarin::ui::newComboBox(fields, "CBJurusan");
     CBJurusan->setFixedWidth(70);
-    LBJurusan = newLabel(fields, "LBJurusan", QString(), true);
+    LBJurusan = tovarin::ui::newFieldLabel(fields, "LBJurusan");
     LBJurusan->setMinimumWidth(280);
-    Label2 = newLabel(fields, "Label2", QStringLiteral(" NIM"));
-    TNIM = new QLineEdit(fields);
-    TNIM->setObjectName(QStringLiteral("TNIM"));
+    Label2 = tovarin::ui::newLabel(fields, "Label2", QStringLiteral(" NIM"));
+    TNIM = tovarin::ui::newTextBox(fields, "TNIM");
     TNIM->setFixedWidth(90);
-    Label3 = newLabel(fields, "Label3", QStringLiteral(" Nama"));
-    TNama = new QLineEdit(fields);
-    TNama->setObjectName(QStringLiteral("TNama"));
+    Label3 = tovarin::ui::newLabel(fields, "Label3", QStringLiteral(" Nama"));
+    TNama = tovarin::ui::newTextBox(fields, "TNama");
     TNama->setMinimumWidth(360);
-    Label4 = newLabel(fields, "Label4", QStringLiteral(" Kelas"));
-    LBKelas = newLabel(fields, "LBKelas", QString(), true);
+    Label4 = tovarin::ui::newLabel(fields, "Label4", QStringLiteral(" Kelas"));
+    LBKelas = tovarin::ui::newFieldLabel(fields, "LBKelas");
     LBKelas->setFixedWidth(70);
 
     auto* grid = new QGridLayout(fields);
@@ -97,14 +80,14 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     auto* counters = new QFrame(this);
     counters->setFrameShape(QFrame::StyledPanel);
     counters->setFrameShadow(QFrame::Sunken);
-    Label12 = newLabel(counters, "Label12", QStringLiteral("MI"));
-    Label13 = newLabel(counters, "Label13", QStringLiteral("KA"));
-    Label14 = newLabel(counters, "Label14", QStringLiteral("TK"));
-    Label6 = newLabel(counters, "Label6", QStringLiteral("HT"));
-    LBMI = newLabel(counters, "LBMI", QString(), true);
-    LBKA = newLabel(counters, "LBKA", QString(), true);
-    LBTK = newLabel(counters, "LBTK", QString(), true);
-    LBHT = newLabel(counters, "LBHT", QStringLiteral("0"), true);
+    Label12 = tovarin::ui::newLabel(counters, "Label12", QStringLiteral("MI"));
+    Label13 = tovarin::ui::newLabel(counters, "Label13", QStringLiteral("KA"));
+    Label14 = tovarin::ui::newLabel(counters, "Label14", QStringLiteral("TK"));
+    Label6 = tovarin::ui::newLabel(counters, "Label6", QStringLiteral("HT"));
+    LBMI = tovarin::ui::newFieldLabel(counters, "LBMI");
+    LBKA = tovarin::ui::newFieldLabel(counters, "LBKA");
+    LBTK = tovarin::ui::newFieldLabel(counters, "LBTK");
+    LBHT = tovarin::ui::newFieldLabel(counters, "LBHT", QStringLiteral("0"));
     auto* counterGrid = new QGridLayout(counters);
     counterGrid->setContentsMargins(14, 14, 14, 14);
     counterGrid->setHorizontalSpacing(12);
@@ -119,21 +102,16 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
         ++row;
     }
 
-    using tovarin::masterdata::mode::button;
-    Command1 = button(this, "Command1", Input);
-    Command2 = button(this, "Command2", Edit);
-    Command3 = button(this, "Command3", Hapus);
-    Command4 = button(this, "Command4", Tutup);
+    Modes = new tovarin::masterdata::ModeButtons(this,
+                                                 {"Command1", "Command2", "Command3", "Command4"});
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+    for (QPushButton* b : Modes->all())
         buttons->addWidget(b);
 
-    Adodc1 = new tovarin::ui::Adodc(this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DataGrid1 = new tovarin::ui::DataGrid(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
+    DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
     QList<tovarin::ui::GridColumn> columns{
         {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 75},
         {QStringLiteral("NAMA"), QStringLiteral("NamaMhs"), false, 230},
@@ -162,12 +140,12 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
         CBJurusan, [this] { CBJurusan_Click(); }, [this](int& k) { CBJurusan_KeyPress(k); });
     setTabOrder(CBJurusan, TNIM);
     setTabOrder(TNIM, TNama);
-    setTabOrder(TNama, Command1);
+    setTabOrder(TNama, Modes->input());
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Modes->input(), &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Modes->edit(), &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Modes->remove(), &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Modes->close(), &QPushButton::clicked, this, [this] { Command4_Click(); });
     tovarin::ui::onKeyPress(TNama, [this](int& k) { TNama_KeyPress(k); });
     tovarin::ui::onKeyPress(TNIM, [this](int& k) { TNIM_KeyPress(k); });
 }
@@ -241,7 +219,7 @@ void Mahasiswa::KondisiAwal() {
     NonAktifkan();
     Kosongkan();
     JumlahSemua();
-    tovarin::masterdata::mode::idle(Command1, Command2, Command3, Command4);
+    Modes->idle();
 }
 
 void Mahasiswa::ListJurusan() {
@@ -314,9 +292,10 @@ Mahasiswa::Picked Mahasiswa::pickDepartment() {
     }
     TNIM->setEnabled(false);
     if (picked == Picked::UsedUp)
-        MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa untuk jurusan %1 tahun %2 sudah habis")
-                                 .arg(d->fullName)
-                                 .arg(tovarin::masterdata::today().year()));
+        // The sequence runs on across the years: a new year does not free it.
+        MessageBox::ok(this, QStringLiteral("Nomor urut mahasiswa jurusan %1 sudah habis: 001 "
+                                            "sampai 999 sudah terpakai, untuk semua angkatan")
+                                 .arg(d->fullName));
     return picked;
 }
 
@@ -346,8 +325,8 @@ void Mahasiswa::CBJurusan_KeyPress(int& KeyAscii) {
 }
 
 void Mahasiswa::Command1_Click() {
-    if (Command1->text() == Input) {
-        tovarin::masterdata::mode::startInput(Command1, Command2, Command3, Command4, Simpan);
+    if (Modes->input()->text() == Input) {
+        Modes->startInput(Simpan);
         Aktifkan();
         CBJurusan->setFocus();
         return;
@@ -367,12 +346,12 @@ void Mahasiswa::Command1_Click() {
         Form_Activate();
         KondisiAwal();
     });
-    Command1->setFocus();
+    Modes->input()->setFocus();
 }
 
 void Mahasiswa::Command2_Click() {
-    if (Command2->text() == Edit) {
-        tovarin::masterdata::mode::startEdit(Command1, Command2, Command3, Command4, Simpan);
+    if (Modes->edit()->text() == Edit) {
+        Modes->startEdit(Simpan);
         Aktifkan();
         TNIM->setFocus();
         return;
@@ -389,15 +368,15 @@ void Mahasiswa::Command2_Click() {
         KondisiAwal();
         Adodc1->Refresh();
     });
-    Command2->setFocus();
+    Modes->edit()->setFocus();
 }
 
 void Mahasiswa::Command3_Click() {
-    tovarin::masterdata::mode::deleteByCode(Command1, Command2, Command3, Command4, TNIM);
+    Modes->deleteByCode(TNIM);
 }
 
 void Mahasiswa::Command4_Click() {
-    if (Command4->text() == Tutup) {
+    if (Modes->close()->text() == Tutup) {
         close();
         return;
     }
@@ -409,10 +388,10 @@ void Mahasiswa::TNama_KeyPress(int& KeyAscii) {
     if (KeyAscii != key::Enter)
         return;
     KeyAscii = 0;
-    if (Command1->text() == Simpan)
-        Command1->setFocus();
-    if (Command2->text() == Simpan)
-        Command2->setFocus();
+    if (Modes->input()->text() == Simpan)
+        Modes->input()->setFocus();
+    if (Modes->edit()->text() == Simpan)
+        Modes->edit()->setFocus();
 }
 
 void Mahasiswa::TNIM_KeyPress(int& KeyAscii) {
@@ -436,7 +415,7 @@ void Mahasiswa::lookUpNim() {
             found = !Module1::Rs3->Eof();
         }))
         return;
-    if (Command1->text() == Simpan) {
+    if (Modes->input()->text() == Simpan) {
         if (found) {
             NonAktifkan();
             Tampilkan();
@@ -452,7 +431,7 @@ void Mahasiswa::lookUpNim() {
         }
         return;
     }
-    if (Command2->text() == Simpan) {
+    if (Modes->edit()->text() == Simpan) {
         if (!found) {
             MessageBox::ok(this, QStringLiteral("Nomor Mahasiswa Tidak Ditemukan"));
             Kosongkan();
@@ -466,7 +445,7 @@ void Mahasiswa::lookUpNim() {
         TNama->setFocus();
         return;
     }
-    if (Command3->text() != Hapus)
+    if (Modes->remove()->text() != Hapus)
         return;
     if (!found) {
         MessageBox::ok(this, QStringLiteral("NIM Tidak Ditemukan"));
@@ -486,5 +465,5 @@ void Mahasiswa::lookUpNim() {
         });
     }
     tovarin::ui::guarded(this, [&] { KondisiAwal(); });
-    Command3->setFocus();
+    Modes->remove()->setFocus();
 }

@@ -10,6 +10,9 @@ class QPushButton;
 namespace tovarin::data {
 struct Department;
 }
+namespace tovarin::masterdata {
+class ModeButtons;
+}
 namespace tovarin::ui {
 class Adodc;
 class DataGrid;
@@ -74,10 +77,7 @@ private:
     QLabel* LBKA;
     QLabel* LBTK;
     QLabel* LBHT;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
+    tovarin::masterdata::ModeButtons* Modes;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::DataGrid* DataGrid1;
 };

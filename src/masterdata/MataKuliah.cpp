@@ -4,6 +4,7 @@
 #include "ModeButtons.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -32,25 +33,18 @@ MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
-    auto label = [frame](const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), frame);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto box = [frame](const char* name, int width) {
-        auto* b = new QLineEdit(frame);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedWidth(width);
-        return b;
-    };
-    Label1 = label("Label1", " Kode");
-    Text1 = box("Text1", 70);
-    Label2 = label("Label2", " Nama");
-    Text2 = box("Text2", 300);
-    Label3 = label("Label3", " SKS");
-    Text3 = box("Text3", 40);
-    Label4 = label("Label4", " SMT");
-    Text4 = box("Text4", 40);
+    Label1 = tovarin::ui::newLabel(frame, "Label1", QStringLiteral(" Kode"));
+    Text1 = tovarin::ui::newTextBox(frame, "Text1");
+    Text1->setFixedWidth(70);
+    Label2 = tovarin::ui::newLabel(frame, "Label2", QStringLiteral(" Nama"));
+    Text2 = tovarin::ui::newTextBox(frame, "Text2");
+    Text2->setFixedWidth(300);
+    Label3 = tovarin::ui::newLabel(frame, "Label3", QStringLiteral(" SKS"));
+    Text3 = tovarin::ui::newTextBox(frame, "Text3");
+    Text3->setFixedWidth(40);
+    Label4 = tovarin::ui::newLabel(frame, "Label4", QStringLiteral(" SMT"));
+    Text4 = tovarin::ui::newTextBox(frame, "Text4");
+    Text4->setFixedWidth(40);
 
     auto* fields = new QGridLayout(frame);
     fields->setContentsMargins(14, 14, 14, 14);
@@ -66,21 +60,16 @@ MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
     fields->addWidget(Text4, 3, 1, Qt::AlignLeft);
     fields->setColumnStretch(1, 1);
 
-    using tovarin::masterdata::mode::button;
-    Command1 = button(this, "Command1", Input);
-    Command2 = button(this, "Command2", Edit);
-    Command3 = button(this, "Command3", Hapus);
-    Command4 = button(this, "Command4", Tutup);
+    Modes = new tovarin::masterdata::ModeButtons(this,
+                                                 {"Command1", "Command2", "Command3", "Command4"});
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(8);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+    for (QPushButton* b : Modes->all())
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    Adodc1 = new tovarin::ui::Adodc(this);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DataGrid1 = new tovarin::ui::DataGrid(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
+    DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
     DataGrid1->setColumns({{QStringLiteral("Kode"), QStringLiteral("KodeMK"), false, 70},
                            {QStringLiteral("Nama Mata Kuliah"), QStringLiteral("NamaMK"), false, 300},
                            {QStringLiteral("SKS"), QStringLiteral("SKS"), false, 50},
@@ -101,12 +90,12 @@ MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Text3);
     setTabOrder(Text3, Text4);
-    setTabOrder(Text4, Command1);
+    setTabOrder(Text4, Modes->input());
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Modes->input(), &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Modes->edit(), &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Modes->remove(), &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Modes->close(), &QPushButton::clicked, this, [this] { Command4_Click(); });
     tovarin::ui::onKeyPress(Text1, [this](int& k) { Text1_KeyPress(k); });
     tovarin::ui::onKeyPress(Text2, [this](int& k) { Text2_KeyPress(k); });
     tovarin::ui::onKeyPress(Text3, [this](int& k) { Text3_KeyPress(k); });
@@ -162,7 +151,7 @@ void MataKuliah::CariMK() {
 }
 
 void MataKuliah::KondisiAwalMK() {
-    tovarin::masterdata::mode::idle(Command1, Command2, Command3, Command4);
+    Modes->idle();
     Text1->setEnabled(false);
     NonAktifkanMK();
     KosongkanMK();
@@ -175,8 +164,8 @@ bool MataKuliah::fieldsComplete(bool withCode) const {
 }
 
 void MataKuliah::Command1_Click() {
-    if (Command1->text() != Simpan) {
-        tovarin::masterdata::mode::startInput(Command1, Command2, Command3, Command4);
+    if (Modes->input()->text() != Simpan) {
+        Modes->startInput();
         AktifkanMK();
         Text1->setEnabled(true);
         Text1->setFocus();
@@ -201,8 +190,8 @@ void MataKuliah::Command1_Click() {
 }
 
 void MataKuliah::Command2_Click() {
-    if (Command2->text() != Simpan) {
-        tovarin::masterdata::mode::startEdit(Command1, Command2, Command3, Command4);
+    if (Modes->edit()->text() != Simpan) {
+        Modes->startEdit();
         AktifkanMK();
         Text1->setEnabled(true);
         Text1->setFocus();
@@ -224,11 +213,11 @@ void MataKuliah::Command2_Click() {
 }
 
 void MataKuliah::Command3_Click() {
-    tovarin::masterdata::mode::deleteByCode(Command1, Command2, Command3, Command4, Text1);
+    Modes->deleteByCode(Text1);
 }
 
 void MataKuliah::Command4_Click() {
-    if (Command4->text() == Tutup) {
+    if (Modes->close()->text() == Tutup) {
         close();
         return;
     }
@@ -251,7 +240,7 @@ void MataKuliah::lookUpCode() {
             found = !Module1::Rs4->Eof();
         }))
         return;
-    if (Command1->text() == Simpan) {
+    if (Modes->input()->text() == Simpan) {
         if (!found) {
             Text4->setText(tovarin::masterdata::proposedSemester(Text1->text()));
             Text2->setFocus();
@@ -268,14 +257,14 @@ void MataKuliah::lookUpCode() {
         Text1->setFocus();
         return;
     }
-    if (Command2->text() == Simpan) {
+    if (Modes->edit()->text() == Simpan) {
         Text1->setEnabled(false);
         TampilkanMK();
         AktifkanMK();
         Text2->setFocus();
         return;
     }
-    if (Command3->text() != Hapus)
+    if (Modes->remove()->text() != Hapus)
         return;
     TampilkanMK();
     if (!MessageBox::yesNo(this, QStringLiteral("Yakin data akan di hapus"),
@@ -308,10 +297,10 @@ void MataKuliah::Text3_KeyPress(int& KeyAscii) {
 
 void MataKuliah::Text4_KeyPress(int& KeyAscii) {
     if (KeyAscii == key::Enter) {
-        if (Command1->text() == Simpan)
-            Command1->setFocus();
-        else if (Command2->text() == Simpan)
-            Command2->setFocus();
+        if (Modes->input()->text() == Simpan)
+            Modes->input()->setFocus();
+        else if (Modes->edit()->text() == Simpan)
+            Modes->edit()->setFocus();
     }
     keys::digitsOnly(KeyAscii);
 }

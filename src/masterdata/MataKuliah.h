@@ -6,6 +6,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tovarin::masterdata {
+class ModeButtons;
+}
 namespace tovarin::ui {
 class Adodc;
 class DataGrid;
@@ -51,10 +54,7 @@ private:
     QLineEdit* Text3;
     QLabel* Label4;
     QLineEdit* Text4;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
+    tovarin::masterdata::ModeButtons* Modes;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::DataGrid* DataGrid1;
 };

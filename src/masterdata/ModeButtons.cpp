@@ -1,56 +1,56 @@
 #include "ModeButtons.h"
 
-#include "toolkit/Named.h"
+#include "toolkit/Controls.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace tovarin::masterdata::mode {
+namespace tovarin::masterdata {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = ui::named(new QPushButton(caption, parent), name);
-    b->setMinimumWidth(90);
-    return b;
+ModeButtons::ModeButtons(QWidget* parent, const Names& names, int minimumWidth)
+    : QObject(parent), m_buttons{ui::newButton(parent, names.input, mode::Input),
+                                 ui::newButton(parent, names.edit, mode::Edit),
+                                 ui::newButton(parent, names.remove, mode::Hapus),
+                                 ui::newButton(parent, names.close, mode::Tutup)} {
+    for (QPushButton* b : m_buttons)
+        b->setMinimumWidth(minimumWidth);
 }
 
-void idle(QPushButton* input, QPushButton* edit, QPushButton* remove, QPushButton* close) {
-    input->setText(Input);
-    edit->setText(Edit);
-    remove->setText(Hapus);
-    close->setText(Tutup);
-    for (QPushButton* b : {input, edit, remove, close})
+void ModeButtons::idle() {
+    input()->setText(mode::Input);
+    edit()->setText(mode::Edit);
+    remove()->setText(mode::Hapus);
+    close()->setText(mode::Tutup);
+    for (QPushButton* b : m_buttons)
         b->setEnabled(true);
 }
 
-void startInput(QPushButton* input, QPushButton* edit, QPushButton* remove, QPushButton* close,
-                const QString& save) {
-    input->setText(save);
-    edit->setEnabled(false);
-    remove->setEnabled(false);
-    close->setText(Batal);
+void ModeButtons::startInput(const QString& save) {
+    input()->setText(save);
+    edit()->setEnabled(false);
+    remove()->setEnabled(false);
+    close()->setText(mode::Batal);
 }
 
-void startEdit(QPushButton* input, QPushButton* edit, QPushButton* remove, QPushButton* close,
-               const QString& save) {
-    input->setEnabled(false);
-    edit->setText(save);
-    remove->setEnabled(false);
-    close->setText(Batal);
+void ModeButtons::startEdit(const QString& save) {
+    input()->setEnabled(false);
+    edit()->setText(save);
+    remove()->setEnabled(false);
+    close()->setText(mode::Batal);
 }
 
-void startDelete(QPushButton* input, QPushButton* edit, QPushButton* close) {
-    input->setEnabled(false);
-    edit->setEnabled(false);
-    close->setText(Batal);
+void ModeButtons::startDelete() {
+    input()->setEnabled(false);
+    edit()->setEnabled(false);
+    close()->setText(mode::Batal);
 }
 
-void deleteByCode(QPushButton* input, QPushButton* edit, QPushButton* remove, QPushButton* close,
-                  QLineEdit* codeBox) {
-    if (remove->text() != Hapus)
+void ModeButtons::deleteByCode(QLineEdit* codeBox) {
+    if (remove()->text() != mode::Hapus)
         return;
-    startDelete(input, edit, close);
+    startDelete();
     codeBox->setEnabled(true);
     codeBox->setFocus();
 }
 
-} // namespace tovarin::masterdata::mode
+} // namespace tovarin::masterdata

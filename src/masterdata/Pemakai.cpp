@@ -3,11 +3,11 @@
 #include "ModeButtons.h"
 #include "data/Password.h"
 #include "shell/core/Module1.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/Named.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
 
@@ -41,16 +41,14 @@ Pemakai::Pemakai(QWidget* parent) : Screen(parent) {
     Frame1 = named(new QFrame(this), "Frame1");
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setFrameShadow(QFrame::Sunken);
-    Label1 = named(new QLabel(QStringLiteral(" Kode"), Frame1), "Label1");
-    Text1 = named(new QLineEdit(Frame1), "Text1");
-    Label2 = named(new QLabel(QStringLiteral(" Nama"), Frame1), "Label2");
-    Text2 = named(new QLineEdit(Frame1), "Text2");
-    Label3 = named(new QLabel(QStringLiteral(" Password"), Frame1), "Label3");
-    Text3 = named(new QLineEdit(Frame1), "Text3");
-    CmdInput = named(new QPushButton(Input, Frame1), "CmdInput");
-    CmdEdit = named(new QPushButton(Edit, Frame1), "CmdEdit");
-    CmdHapus = named(new QPushButton(Hapus, Frame1), "CmdHapus");
-    CmdTutup = named(new QPushButton(Tutup, Frame1), "CmdTutup");
+    Label1 = tovarin::ui::newLabel(Frame1, "Label1", QStringLiteral(" Kode"));
+    Text1 = tovarin::ui::newTextBox(Frame1, "Text1");
+    Label2 = tovarin::ui::newLabel(Frame1, "Label2", QStringLiteral(" Nama"));
+    Text2 = tovarin::ui::newTextBox(Frame1, "Text2");
+    Label3 = tovarin::ui::newLabel(Frame1, "Label3", QStringLiteral(" Password"));
+    Text3 = tovarin::ui::newTextBox(Frame1, "Text3");
+    Modes = new tovarin::masterdata::ModeButtons(
+        Frame1, {"CmdInput", "CmdEdit", "CmdHapus", "CmdTutup"}, 85);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -66,10 +64,8 @@ Pemakai::Pemakai(QWidget* parent) : Screen(parent) {
     Text2->setMinimumWidth(280);
     Text3->setFixedWidth(130);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CmdInput, CmdEdit, CmdHapus, CmdTutup}) {
-        b->setMinimumWidth(85);
+    for (QPushButton* b : Modes->all())
         buttons->addWidget(b);
-    }
     auto* inner = new QVBoxLayout(Frame1);
     inner->setContentsMargins(18, 18, 18, 14);
     inner->setSpacing(16);
@@ -78,20 +74,25 @@ Pemakai::Pemakai(QWidget* parent) : Screen(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
     outer->addWidget(Frame1);
+    // The users kept here are the office's list; logging in takes an operator.
+    LblCatatan = tovarin::ui::newLabel(this, "LblCatatan",
+                                       QStringLiteral("Pemakai di sini tidak dapat login; "
+                                                      "yang login adalah operator."));
+    outer->addWidget(LblCatatan);
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Text3);
-    setTabOrder(Text3, CmdInput);
-    setTabOrder(CmdInput, CmdEdit);
-    setTabOrder(CmdEdit, CmdHapus);
-    setTabOrder(CmdHapus, CmdTutup);
+    setTabOrder(Text3, Modes->input());
+    setTabOrder(Modes->input(), Modes->edit());
+    setTabOrder(Modes->edit(), Modes->remove());
+    setTabOrder(Modes->remove(), Modes->close());
 
-    connect(CmdInput, &QPushButton::clicked, this, &Pemakai::CmdInput_Click);
-    connect(CmdEdit, &QPushButton::clicked, this, &Pemakai::CmdEdit_Click);
-    connect(CmdHapus, &QPushButton::clicked, this, &Pemakai::CmdHapus_Click);
-    connect(CmdTutup, &QPushButton::clicked, this, &Pemakai::CmdTutup_Click);
+    connect(Modes->input(), &QPushButton::clicked, this, &Pemakai::CmdInput_Click);
+    connect(Modes->edit(), &QPushButton::clicked, this, &Pemakai::CmdEdit_Click);
+    connect(Modes->remove(), &QPushButton::clicked, this, &Pemakai::CmdHapus_Click);
+    connect(Modes->close(), &QPushButton::clicked, this, &Pemakai::CmdTutup_Click);
     tovarin::ui::onKeyPress(Text1, [this](int& k) { Text1_KeyPress(k); });
     tovarin::ui::onKeyPress(Text2, [this](int& k) { Text2_KeyPress(k); });
     tovarin::ui::onKeyPress(Text3, [this](int& k) { Text3_KeyPress(k); });
@@ -137,7 +138,7 @@ void Pemakai::NonAktifkanKasir() {
 void Pemakai::KondisiAwalKasir() {
     KosongkanKasir();
     NonAktifkanKasir();
-    tovarin::masterdata::mode::idle(CmdInput, CmdEdit, CmdHapus, CmdTutup);
+    Modes->idle();
 }
 
 void Pemakai::CariData() {
@@ -155,12 +156,12 @@ void Pemakai::TampilkanKasir() {
 }
 
 void Pemakai::CmdInput_Click() {
-    if (CmdInput->text() == Input) {
-        tovarin::masterdata::mode::startInput(CmdInput, CmdEdit, CmdHapus, CmdTutup);
+    if (Modes->input()->text() == Input) {
+        Modes->startInput();
         AktifkanKasir();
         KosongkanKasir();
         Text1->setFocus();
-    } else if (CmdInput->text() == Simpan) {
+    } else if (Modes->input()->text() == Simpan) {
         if (Text1->text().isEmpty() || Text2->text().isEmpty() || Text3->text().isEmpty()) {
             MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
             return;
@@ -175,11 +176,11 @@ void Pemakai::CmdInput_Click() {
 }
 
 void Pemakai::CmdEdit_Click() {
-    if (CmdEdit->text() == Edit) {
-        tovarin::masterdata::mode::startEdit(CmdInput, CmdEdit, CmdHapus, CmdTutup);
+    if (Modes->edit()->text() == Edit) {
+        Modes->startEdit();
         AktifkanKasir();
         Text1->setFocus();
-    } else if (CmdEdit->text() == Simpan) {
+    } else if (Modes->edit()->text() == Simpan) {
         if (Text2->text().isEmpty() || Text3->text().isEmpty()) {
             MessageBox::ok(this, QStringLiteral("Masih Ada Data Yang Kosong"));
             return;
@@ -200,16 +201,16 @@ void Pemakai::CmdEdit_Click() {
 }
 
 void Pemakai::CmdHapus_Click() {
-    tovarin::masterdata::mode::startDelete(CmdInput, CmdEdit, CmdTutup);
+    Modes->startDelete();
     KosongkanKasir();
     AktifkanKasir();
     Text1->setFocus();
 }
 
 void Pemakai::CmdTutup_Click() {
-    if (CmdTutup->text() == Tutup) {
+    if (Modes->close()->text() == Tutup) {
         close();
-    } else if (CmdTutup->text() == Batal) {
+    } else if (Modes->close()->text() == Batal) {
         NonAktifkanKasir();
         KondisiAwalKasir();
     }
@@ -228,7 +229,7 @@ void Pemakai::Text1_KeyPress(int& KeyAscii) {
         Text2->setFocus();
     }
     guarded(this, [&] {
-        if (CmdInput->text() == Simpan) {
+        if (Modes->input()->text() == Simpan) {
             CariData();
             if (!m_kasir.Eof()) {
                 TampilkanKasir();
@@ -239,7 +240,7 @@ void Pemakai::Text1_KeyPress(int& KeyAscii) {
                 Text2->setFocus();
             }
         }
-        if (CmdEdit->text() == Simpan) {
+        if (Modes->edit()->text() == Simpan) {
             CariData();
             if (!m_kasir.Eof()) {
                 TampilkanKasir();
@@ -251,7 +252,7 @@ void Pemakai::Text1_KeyPress(int& KeyAscii) {
                 Text1->setFocus();
             }
         }
-        if (CmdHapus->isEnabled()) {
+        if (Modes->remove()->isEnabled()) {
             CariData();
             if (!m_kasir.Eof()) {
                 TampilkanKasir();
@@ -261,7 +262,7 @@ void Pemakai::Text1_KeyPress(int& KeyAscii) {
                     KondisiAwalKasir();
                 } else {
                     KondisiAwalKasir();
-                    CmdHapus->setFocus();
+                    Modes->remove()->setFocus();
                 }
             } else {
                 MessageBox::ok(this, QStringLiteral("Data Tidak ditemukan"));
@@ -283,10 +284,10 @@ void Pemakai::Text3_KeyPress(int& KeyAscii) {
     keys::upperCase(KeyAscii);
     if (KeyAscii == key::Enter) {
         KeyAscii = 0;
-        if (CmdInput->isEnabled())
-            CmdInput->setFocus();
-        else if (CmdEdit->isEnabled())
-            CmdEdit->setFocus();
+        if (Modes->input()->isEnabled())
+            Modes->input()->setFocus();
+        else if (Modes->edit()->isEnabled())
+            Modes->edit()->setFocus();
         return;
     }
     // A typed password replaces the stand-in as a whole; a key that types

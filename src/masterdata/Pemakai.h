@@ -8,6 +8,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tovarin::masterdata {
+class ModeButtons;
+}
+
 // The application users of table Kasir, one at a time: input, edit and delete
 // in modes shown by the button captions, each starting from the code typed
 // into the first box. Passwords are stored as hashes; a found user's password
@@ -42,11 +46,9 @@ private:
     QLabel* Label2;
     QLineEdit* Text2;
     QLabel* Label3;
+    QLabel* LblCatatan;
     QLineEdit* Text3;
-    QPushButton* CmdInput;
-    QPushButton* CmdEdit;
-    QPushButton* CmdHapus;
-    QPushButton* CmdTutup;
+    tovarin::masterdata::ModeButtons* Modes;
 
     // The Kasir rows of the last code look-up.
     tovarin::data::Recordset m_kasir;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Layout.h"
 #include "ReportFile.h"
 
 #include <QDate>
@@ -54,13 +55,14 @@ struct Document {
     // Per field: the text the selection formula requires of it (the choice
     // made: department, class, semester), shown when no record is found.
     std::vector<QString> chosen;
+    // The choices of the selection formula in its order (department, class,
+    // semester), each once: what the document's name says besides its title.
+    QStringList choices;
 };
 
-// Places the bands of `doc.report` for `doc.rows` on pages.
-void layoutDocument(Document& doc);
-
-// Whether two values of a group field belong to the same group: text without
-// regard to letter case, numbers by value, null as an empty text.
-bool sameGroupValue(const QVariant& a, const QVariant& b);
+// The name a saved or printed copy of the document is proposed under: its
+// title with the choices made ("Kartu Peserta Ujian - KOMPUTER AKUNTANSI -
+// 3"), without the characters a file name cannot hold; no file ending.
+QString documentName(const Document& doc);
 
 } // namespace tovarin::printing

@@ -1,12 +1,13 @@
 #include "Engine.h"
 
 #include "Formula.h"
+#include "Layout.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "data/AppFolder.h"
 #include "data/ConnectionString.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tovarin::printing {
@@ -21,7 +22,8 @@ QString resolveReportPath(const QString& given) {
     const QString found = name.isEmpty() ? QString() : data::findFileIgnoringCase(folder, name);
     if (found.isEmpty() || !QFileInfo(found).isFile())
         throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas laporan tidak ditemukan:\r%1").arg(given));
+                          QStringLiteral("Berkas laporan tidak ditemukan:\r%1")
+                              .arg(QDir::toNativeSeparators(path)));
     return found;
 }
 
@@ -49,27 +51,52 @@ void collectChosen(const FormulaNode& node, const Report& report, std::vector<QS
             chosen[i].isEmpty())
             chosen[i] = value.literal;
 }
+
+// The values the formula's comparisons joined by "and" require, in order.
+// A course code's first character goes with the department chosen before
+// it and is no choice of its own.
+void collectChoices(const FormulaNode& node, QStringList& choices) {
+    if (node.kind == FormulaNode::Kind::And) {
+        for (const auto& child : node.children)
+            collectChoices(*child, choices);
+        return;
+    }
+    if (node.kind != FormulaNode::Kind::Equal || node.left.isField == node.right.isField)
+        return;
+    const auto& field = node.left.isField ? node.left : node.right;
+    const QString value = (node.left.isField ? node.right : node.left).literal.trimmed();
+    if (field.character > 0 &&
+        field.column.compare(QLatin1String("KodeMK"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!value.isEmpty() && !choices.contains(value, Qt::CaseInsensitive))
+        choices << value;
+}
 } // namespace
+
+QString documentName(const Document& doc) {
+    QString title = doc.report.title;
+    if (title.isEmpty()) {
+        title = QFileInfo(doc.report.file).fileName();
+        if (title.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
+            title.chop(4);
+    }
+    QStringList parts{title};
+    parts << doc.choices;
+    QString name = parts.join(QStringLiteral(" - "));
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('-');
+    return name.trimmed();
+}
 
 std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     const QString path = resolveReportPath(request.reportFile);
     auto doc = std::make_shared<Document>();
     doc->report = readReportFile(path);
     doc->date = request.date.isValid() ? request.date : QDate::currentDate();
-    if (doc->report.usesLetterhead) {
-        const QString folder = QFileInfo(path).absolutePath();
-        const QString kop =
-            data::findFileIgnoringCase(folder, QString::fromLatin1(letterheadFileName));
-        QFile f(kop);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ReportError(ReportError::Kind::MissingFile,
-                              QStringLiteral("Berkas kop laporan tidak ditemukan:\r%1").arg(kop));
-        QString text = QString::fromUtf8(f.readAll());
-        text.remove(QLatin1Char('\r'));
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        doc->letterhead = readLetterhead(text, QFileInfo(kop).fileName());
-    }
+    if (doc->report.usesLetterhead)
+        doc->letterhead = readLetterheadFile(data::findFileIgnoringCase(
+            QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
                                                            : request.databasePath);
     checkReport(doc->report, db.schema(), db.path());
@@ -78,9 +105,12 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     const QString formula = doc->report.takesSelection ? request.formula : QString();
     const ReportQuery query = buildQuery(doc->report, formula, db.schema());
     doc->rows = db.select(query.sql, query.params, int(doc->report.fields.size()));
+    mergeRecords(doc->rows, doc->report);
     doc->chosen.assign(doc->report.fields.size(), QString());
-    if (const auto node = parseFormula(formula))
+    if (const auto node = parseFormula(formula)) {
         collectChosen(*node, doc->report, doc->chosen);
+        collectChoices(*node, doc->choices);
+    }
     layoutDocument(*doc);
     return doc;
 }

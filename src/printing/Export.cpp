@@ -96,6 +96,51 @@ void textCells(const Template& text, const Document& doc, const Placement& at, i
     addText(pending);
 }
 
+// A text that only the letterhead fills ("{kop.nama}", "{kop.alamat} -
+// {kop.kota}"): the letterhead of a card.
+bool isLetterheadText(const Template& text) {
+    bool any = false;
+    for (const Template::Part& p : text.parts) {
+        if (p.kind == K::Letterhead)
+            any = true;
+        else if (p.kind != K::Literal)
+            return false;
+    }
+    return any;
+}
+
+// Whether the text is the same on every record: written text, the
+// letterhead, the title, the print date.
+bool isFixedText(const Template& text) {
+    return std::all_of(text.parts.begin(), text.parts.end(), [](const Template::Part& p) {
+        return p.kind == K::Literal || p.kind == K::Letterhead || p.kind == K::Title ||
+               p.kind == K::Date;
+    });
+}
+
+bool inside(const Element& e, const Element& box) {
+    return e.x >= box.x - 0.001 && e.y >= box.y - 0.001 && e.x + e.w <= box.x + box.w + 0.001 &&
+           e.y + e.h <= box.y + box.h + 0.001;
+}
+
+// A fixed text alone in a box of its band marks what is filled in by hand
+// ("Foto 2x3" in the photo's box): nothing of the data.
+bool isPlaceholder(const Band& band, const Element& e) {
+    if (!isFixedText(e.text))
+        return false;
+    for (const Element& box : band.elements) {
+        if (box.kind != Element::Kind::Box || !inside(e, box))
+            continue;
+        const bool alone =
+            std::none_of(band.elements.begin(), band.elements.end(), [&](const Element& other) {
+                return &other != &e && other.kind == Element::Kind::Text && inside(other, box);
+            });
+        if (alone)
+            return true;
+    }
+    return false;
+}
+
 Cell columnCell(const Column& c, const Document& doc, const Placement& at, int page) {
     if (c.content.parts.size() == 1 && isNumericPart(c.content.parts[0], doc, at))
         return partCell(c.content.parts[0], doc, at, page);
@@ -121,27 +166,8 @@ public:
 private:
     void placement(const Placement& at, int page) {
         const Band& band = m_doc.report.bands[size_t(at.band)];
-        switch (band.kind) {
-        case Band::Kind::PageFooter:
+        if (leftOut(band, at, page))
             return;
-        case Band::Kind::PageHeader:
-            // The heading once; a caption row of the page header comes again
-            // under each new group.
-            if (page > 0) {
-                m_captionsPending = hasTable(band, Element::Kind::TableHeader);
-                return;
-            }
-            break;
-        case Band::Kind::GroupHeader: {
-            const auto key = std::make_pair(at.band, at.begin);
-            if (m_headersDone.contains(key))
-                return; // the header repeated on a following page
-            m_headersDone.insert(key);
-            break;
-        }
-        default:
-            break;
-        }
         if (band.kind == Band::Kind::Detail && m_captionsPending && m_newGroup)
             captions();
         if (band.kind == Band::Kind::GroupHeader)
@@ -149,6 +175,36 @@ private:
         if (band.kind == Band::Kind::Detail)
             m_newGroup = false, m_captionsPending = false;
         elements(band, at, page);
+    }
+
+    // Whether the sheet leaves this placement out, as a page footer or a
+    // heading that a page repeats; notes the captions a page header brings again.
+    bool leftOut(const Band& band, const Placement& at, int page) {
+        switch (band.kind) {
+        case Band::Kind::PageFooter:
+            return true;
+        case Band::Kind::PageHeader:
+            // The heading once; a caption row of the page header comes again
+            // under each new group.
+            if (page > 0) {
+                m_captionsPending = hasTable(band, Element::Kind::TableHeader);
+                return true;
+            }
+            return false;
+        case Band::Kind::GroupFooter:
+            // A footer that each page of the group repeats: once, at the
+            // group's end.
+            return band.repeat && at.row != at.end - 1;
+        case Band::Kind::GroupHeader: {
+            const auto key = std::make_pair(at.band, at.begin);
+            if (m_headersDone.contains(key))
+                return true; // the header repeated on a following page
+            m_headersDone.insert(key);
+            return false;
+        }
+        default:
+            return false;
+        }
     }
 
     // A lone number standing under a table column (a column's total) goes
@@ -207,9 +263,14 @@ private:
         add(third.join(QStringLiteral("  ")), false);
     }
 
-    // The band's elements from the top: texts on one line become one row,
-    // left to right; the table's captions and values rows of their own.
-    void elements(const Band& band, const Placement& at, int page) {
+    // The texts of one line of a band, gathered into one row.
+    struct TextLine {
+        Row cells;
+        double y = -1000;
+        bool fixed = true; // nothing but fixed texts
+    };
+
+    static std::vector<const Element*> readingOrder(const Band& band) {
         std::vector<const Element*> order;
         for (const Element& e : band.elements)
             order.push_back(&e);
@@ -218,51 +279,89 @@ private:
                 return a->y < b->y;
             return a->x < b->x;
         });
-        Row line;
-        double lineY = -1000;
-        auto flush = [&] {
-            if (!line.empty())
-                m_sheet.rows.push_back(std::move(line));
-            line.clear();
-        };
-        for (const Element* e : order) {
+        return order;
+    }
+
+    // The band's elements from the top: texts on one line become one row,
+    // left to right; the table's captions and values rows of their own.
+    void elements(const Band& band, const Placement& at, int page) {
+        // On cards, the texts that every card repeats (the letterhead, the
+        // card's title and labels without a value) are written once.
+        const bool card = m_doc.report.cards.across > 0 && (band.kind == Band::Kind::Detail ||
+                                                            band.kind == Band::Kind::GroupHeader ||
+                                                            band.kind == Band::Kind::GroupFooter);
+        TextLine line;
+        for (const Element* e : readingOrder(band)) {
             switch (e->kind) {
             case Element::Kind::Text:
-                if (std::abs(e->y - lineY) >= 1.0)
-                    flush();
-                lineY = e->y;
-                underItsColumn(*e, at, line);
-                textCells(e->text, m_doc, at, page, line);
+                text(band, *e, at, page, card, line);
                 break;
             case Element::Kind::Letterhead:
-                flush();
+                flush(line, at, card);
                 letterhead();
                 break;
             case Element::Kind::TableHeader:
-                flush();
+                flush(line, at, card);
                 captions();
                 break;
-            case Element::Kind::TableRow: {
-                flush();
-                if (at.row < 0)
-                    break;
-                Row row;
-                for (const Column& c : m_doc.report.columns)
-                    row.push_back(columnCell(c, m_doc, at, page));
-                m_sheet.rows.push_back(std::move(row));
+            case Element::Kind::TableRow:
+                flush(line, at, card);
+                tableRow(at, page);
                 break;
-            }
             case Element::Kind::Line:
             case Element::Kind::Box:
                 break;
             }
         }
-        flush();
+        flush(line, at, card);
+    }
+
+    // A text element into the line it stands on.
+    void text(const Band& band, const Element& e, const Placement& at, int page, bool card,
+              TextLine& line) {
+        if (card && isLetterheadText(e.text)) {
+            flush(line, at, card);
+            letterhead();
+            return;
+        }
+        if (isPlaceholder(band, e))
+            return;
+        if (std::abs(e.y - line.y) >= 1.0)
+            flush(line, at, card);
+        line.y = e.y;
+        line.fixed = line.fixed && isFixedText(e.text);
+        underItsColumn(e, at, line.cells);
+        textCells(e.text, m_doc, at, page, line.cells);
+    }
+
+    // The line's cells as a row of the sheet; on cards, a line of fixed texts once.
+    void flush(TextLine& line, const Placement& at, bool card) {
+        bool repeated = false;
+        if (card && line.fixed) {
+            const auto key = std::make_pair(at.band, int(line.y * 10));
+            repeated = m_fixedCardLines.contains(key);
+            m_fixedCardLines.insert(key);
+        }
+        if (!line.cells.empty() && !repeated)
+            m_sheet.rows.push_back(std::move(line.cells));
+        line.cells.clear();
+        line.fixed = true;
+    }
+
+    // A record's cells under the table's columns.
+    void tableRow(const Placement& at, int page) {
+        if (at.row < 0)
+            return;
+        Row row;
+        for (const Column& c : m_doc.report.columns)
+            row.push_back(columnCell(c, m_doc, at, page));
+        m_sheet.rows.push_back(std::move(row));
     }
 
     const Document& m_doc;
     sheets::Sheet m_sheet;
     QSet<std::pair<int, int>> m_headersDone;
+    QSet<std::pair<int, int>> m_fixedCardLines; // (band, line's y in 0.1 mm)
     bool m_captionsPending = false;
     bool m_letterheadDone = false;
     bool m_newGroup = false;
@@ -278,8 +377,9 @@ void writeXlsx(const Document& doc, const QString& path) {
     try {
         sheets::writeXlsx({documentSheet(doc)}, path);
     } catch (const sheets::SheetError& e) {
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas Excel tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
+        throw ReportError(
+            ReportError::Kind::MissingFile,
+            QStringLiteral("Berkas Excel tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
     }
 }
 
@@ -287,8 +387,9 @@ void writeCsv(const Document& doc, const QString& path) {
     try {
         sheets::writeCsv({documentSheet(doc)}, path);
     } catch (const sheets::SheetError& e) {
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas CSV tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
+        throw ReportError(
+            ReportError::Kind::MissingFile,
+            QStringLiteral("Berkas CSV tidak dapat ditulis:\r%1\r%2").arg(path, e.why()));
     }
 }
 

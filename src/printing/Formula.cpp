@@ -53,24 +53,27 @@ public:
             ++m_i;
             return {Token::Close, pos, QStringLiteral(")"), {}, {}};
         }
-        if (c.isLetter()) {
-            const qsizetype start = m_i;
-            while (m_i < m_s.size() &&
-                   (m_s[m_i].isLetterOrNumber() || m_s[m_i] == QLatin1Char('_')))
-                ++m_i;
-            const QString word = m_s.mid(start, m_i - start);
-            if (word.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0)
-                return {Token::And, pos, word, {}, {}};
-            if (word.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
-                return {Token::Or, pos, word, {}, {}};
-            if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
-                return {Token::Not, pos, word, {}, {}};
-            throw FormulaError(m_s, pos, QStringLiteral("kata tidak dikenal: %1").arg(word));
-        }
+        if (c.isLetter())
+            return keyword(pos);
         throw FormulaError(m_s, pos, QStringLiteral("tanda tidak dikenal: %1").arg(c));
     }
 
 private:
+    // and, or, not: the only words outside braces and quotes.
+    Token keyword(int pos) {
+        const qsizetype start = m_i;
+        while (m_i < m_s.size() && (m_s[m_i].isLetterOrNumber() || m_s[m_i] == QLatin1Char('_')))
+            ++m_i;
+        const QString word = m_s.mid(start, m_i - start);
+        if (word.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0)
+            return {Token::And, pos, word, {}, {}};
+        if (word.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0)
+            return {Token::Or, pos, word, {}, {}};
+        if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
+            return {Token::Not, pos, word, {}, {}};
+        throw FormulaError(m_s, pos, QStringLiteral("kata tidak dikenal: %1").arg(word));
+    }
+
     static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
     Token field(int pos) {
@@ -273,6 +276,50 @@ private:
     int m_comparisons = 0;
 };
 
+void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate& out, bool negate);
+
+// The operands of a chain of one operator (`isAnd` after negation) that
+// begins at `node`, each with whether it is negated, looking through
+// negations that turn an operand into the chain's own operator.
+std::vector<std::pair<const FormulaNode*, bool>> chainTerms(const FormulaNode& node, bool negate,
+                                                            bool isAnd) {
+    using K = FormulaNode::Kind;
+    std::vector<std::pair<const FormulaNode*, bool>> terms;
+    std::vector<std::pair<const FormulaNode*, bool>> stack{{&node, negate}};
+    while (!stack.empty()) {
+        auto [n, neg] = stack.back();
+        stack.pop_back();
+        while (n->kind == K::Not) {
+            n = n->children[0].get();
+            neg = !neg;
+        }
+        if ((n->kind == K::And || n->kind == K::Or) && ((n->kind == K::And) != neg) == isAnd) {
+            stack.push_back({n->children[1].get(), neg});
+            stack.push_back({n->children[0].get(), neg});
+            continue;
+        }
+        terms.push_back({n, neg});
+    }
+    return terms;
+}
+
+// One side of a comparison: a parameter for a text, the folded column for a field.
+QString sideSql(const FormulaNode::Operand& o, const FieldResolver& resolve, Predicate& out) {
+    if (!o.isField) {
+        // Folded here once; the field's side is folded by the database
+        // with the same rule, for every letter, not only A to Z.
+        out.params << foldCase(o.literal);
+        return QStringLiteral("?");
+    }
+    const QString column = resolve(o.table, o.column, o.position);
+    QString text = QStringLiteral("coalesce(cast(%1 as text), '')").arg(column);
+    if (o.character > 0) {
+        text = QStringLiteral("substr(%1, ?, 1)").arg(text);
+        out.params << o.character;
+    }
+    return QStringLiteral("%1(%2)").arg(QLatin1String(foldFunction), text);
+}
+
 // A chain of the same operator ("a and b and c", however the parser nested
 // it) becomes one flat list, so the query never nests a bracket per
 // operator; a negation moves inwards (not (a and b) is not a or not b) and
@@ -286,56 +333,22 @@ void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate&
     if (node.kind == K::Or || node.kind == K::And) {
         // Under a negation "and" becomes "or" and the other way round.
         const bool isAnd = (node.kind == K::And) != negate;
-        std::vector<const FormulaNode*> terms;
-        std::vector<bool> negs;
-        // The operands of the chain, looking through negations that turn an
-        // operand into the chain's own operator.
-        std::vector<std::pair<const FormulaNode*, bool>> stack{{&node, negate}};
-        while (!stack.empty()) {
-            auto [n, neg] = stack.back();
-            stack.pop_back();
-            while (n->kind == K::Not) {
-                n = n->children[0].get();
-                neg = !neg;
-            }
-            if ((n->kind == K::And || n->kind == K::Or) && ((n->kind == K::And) != neg) == isAnd) {
-                stack.push_back({n->children[1].get(), neg});
-                stack.push_back({n->children[0].get(), neg});
-                continue;
-            }
-            terms.push_back(n);
-            negs.push_back(neg);
-        }
+        const auto terms = chainTerms(node, negate, isAnd);
         out.sql += QLatin1Char('(');
         for (size_t i = 0; i < terms.size(); ++i) {
             if (i > 0)
                 out.sql += isAnd ? QStringLiteral(" and ") : QStringLiteral(" or ");
-            translate(*terms[i], resolve, out, negs[i]);
+            translate(*terms[i].first, resolve, out, terms[i].second);
         }
         out.sql += QLatin1Char(')');
         return;
     }
-    auto side = [&](const FormulaNode::Operand& o) {
-        if (!o.isField) {
-            // Folded here once; the field's side is folded by the database
-            // with the same rule, for every letter, not only A to Z.
-            out.params << foldCase(o.literal);
-            return QStringLiteral("?");
-        }
-        const QString column = resolve(o.table, o.column, o.position);
-        QString text = QStringLiteral("coalesce(cast(%1 as text), '')").arg(column);
-        if (o.character > 0) {
-            text = QStringLiteral("substr(%1, ?, 1)").arg(text);
-            out.params << o.character;
-        }
-        return QStringLiteral("%1(%2)").arg(QLatin1String(foldFunction), text);
-    };
     // Both sides are never null (see coalesce), so "not a = b" is exactly "a <> b".
     const bool equal = (node.kind == K::Equal) != negate;
     out.sql += QLatin1Char('(');
-    out.sql += side(node.left);
+    out.sql += sideSql(node.left, resolve, out);
     out.sql += equal ? QStringLiteral(" = ") : QStringLiteral(" <> ");
-    out.sql += side(node.right);
+    out.sql += sideSql(node.right, resolve, out);
     out.sql += QLatin1Char(')');
 }
 

@@ -1,3 +1,5 @@
+#include "Layout.h"
+
 #include "Document.h"
 
 #include <QPointF>
@@ -22,7 +24,9 @@ public:
         m_detail = bandIndex(Band::Kind::Detail);
         for (int k = 0; k < m_levels; ++k) {
             m_headers.push_back(bandIndex(Band::Kind::GroupHeader, k));
-            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k));
+            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k, false));
+            m_pageEnds.push_back(
+                m_report.cards.across > 0 ? -1 : bandIndex(Band::Kind::GroupFooter, k, true));
         }
         m_begin.assign(size_t(m_levels), 0);
         m_end.assign(size_t(m_levels), 0);
@@ -38,11 +42,31 @@ public:
     }
 
 private:
-    int bandIndex(Band::Kind kind, int group = -1) const {
+    // `repeat`: for a group footer, the one repeated on each page (true) or
+    // the group's ending (false); -1: either.
+    int bandIndex(Band::Kind kind, int group = -1, int repeat = -1) const {
         for (size_t i = 0; i < m_report.bands.size(); ++i)
-            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group)
+            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group &&
+                (repeat < 0 || int(m_report.bands[i].repeat) == repeat))
                 return int(i);
         return -1;
+    }
+    // The footers that close a group: the repeated one, then its ending.
+    double footersHeight(int level) const {
+        double h = 0;
+        for (int b : {m_pageEnds[size_t(level)], m_footers[size_t(level)]})
+            if (b >= 0)
+                h += height(b);
+        return h;
+    }
+    // The room kept free at the foot of a page for the repeated footers of
+    // the groups [0, levels) that go on.
+    double reserve(int levels) const {
+        double h = 0;
+        for (int k = 0; k < levels; ++k)
+            if (m_pageEnds[size_t(k)] >= 0)
+                h += height(m_pageEnds[size_t(k)]);
+        return h;
     }
     double height(int band) const { return m_report.bands[size_t(band)].height; }
 
@@ -101,7 +125,16 @@ private:
             add(m_pageFooter, lastRow, m_report.marginLeft, m_bodyBottom, -1);
     }
 
-    void newPage(int row, int openLevels) {
+    // `continuing`: the groups [0, continuing) that go on to the next page,
+    // whose repeated footers end this one.
+    void newPage(int row, int openLevels, int continuing) {
+        for (int k = continuing - 1; k >= 0; --k) {
+            const int b = m_pageEnds[size_t(k)];
+            if (b < 0 || m_lastRow < 0)
+                continue;
+            add(b, m_lastRow, m_report.marginLeft, m_y, k);
+            m_y += height(b);
+        }
         finishPage(m_lastRow);
         startPage(row);
         for (int k = 0; k < openLevels; ++k) {
@@ -114,10 +147,14 @@ private:
 
     // Places a band in the list flow; `keepWith` is the height that must fit
     // below it on the same page (a group header keeps its first record).
-    void place(int band, int row, int level, double keepWith, int openLevels, int recno = 0) {
+    // `continuing` (-1: openLevels): the groups that go on after this band.
+    void place(int band, int row, int level, double keepWith, int openLevels, int recno = 0,
+               int continuing = -1) {
+        if (continuing < 0)
+            continuing = openLevels;
         const double h = height(band);
-        if (m_bodyItems > 0 && m_y + h + keepWith > m_bodyBottom + 0.001)
-            newPage(row, openLevels);
+        if (m_bodyItems > 0 && m_y + h + keepWith > m_bodyBottom - reserve(continuing) + 0.001)
+            newPage(row, openLevels, continuing);
         add(band, row, m_report.marginLeft, m_y, level, recno);
         m_y += h;
         ++m_bodyItems;
@@ -136,8 +173,7 @@ private:
             if (r > from) {
                 const int level = changedLevel(r);
                 for (int k = m_levels - 1; k >= level; --k)
-                    if (m_footers[size_t(k)] >= 0)
-                        h += height(m_footers[size_t(k)]);
+                    h += footersHeight(k);
                 for (int k = level; k < m_levels; ++k)
                     if (m_headers[size_t(k)] >= 0)
                         h += height(m_headers[size_t(k)]);
@@ -146,8 +182,7 @@ private:
         }
         const int closing = end >= m_rowCount ? 0 : changedLevel(end);
         for (int k = m_levels - 1; k >= closing; --k)
-            if (m_footers[size_t(k)] >= 0)
-                h += height(m_footers[size_t(k)]);
+            h += footersHeight(k);
         if (end >= m_rowCount) {
             const int rf = bandIndex(Band::Kind::ReportFooter);
             if (rf >= 0)
@@ -164,7 +199,7 @@ private:
             return; // the headers of r's group already kept these rows with them
         const double need = keepNeeded(r);
         if (need > 0 && m_y + need > m_bodyBottom + 0.001 && !onlyRepeatedHeaders())
-            newPage(r, m_levels);
+            newPage(r, m_levels, m_levels);
     }
 
     // The height that must fit on the page from record r on: the last
@@ -199,10 +234,20 @@ private:
 
     void closeGroups(int downTo, int lastRow) {
         for (int k = m_levels - 1; k >= downTo; --k)
-            if (m_footers[size_t(k)] >= 0)
-                place(m_footers[size_t(k)], lastRow, k, 0, k + 1);
+            for (int b : {m_pageEnds[size_t(k)], m_footers[size_t(k)]})
+                if (b >= 0)
+                    place(b, lastRow, k, 0, k + 1, 0, k);
     }
 
+    // The groups [level, levels) begin at record r: their records from r on.
+    void openGroups(int level, int r) {
+        for (int k = level; k < m_levels; ++k) {
+            m_begin[size_t(k)] = r;
+            m_end[size_t(k)] = groupEnd(k, r);
+        }
+    }
+
+    // List layout: the bands one below the other, page after page.
     void list() {
         startPage(m_rowCount > 0 ? 0 : -1);
         noteIfEmpty();
@@ -210,26 +255,12 @@ private:
             const int level = changedLevel(r);
             if (r > 0)
                 closeGroups(level, r - 1);
-            for (int k = level; k < m_levels; ++k) {
-                m_begin[size_t(k)] = r;
-                m_end[size_t(k)] = groupEnd(k, r);
-            }
+            openGroups(level, r);
             for (int k = level; k < m_levels; ++k) {
                 if (m_report.groups[size_t(k)].newPage && r > 0 && m_bodyItems > 0)
-                    newPage(r, k);
-                if (m_headers[size_t(k)] >= 0) {
-                    // A header keeps its first record, or the whole run its
-                    // footer keeps when that run begins here.
-                    double keepWith = firstHeight(k + 1);
-                    if (const double run = keepNeeded(r); run > 0) {
-                        keepWith = run;
-                        for (int i = k + 1; i < m_levels; ++i)
-                            if (m_headers[size_t(i)] >= 0)
-                                keepWith += height(m_headers[size_t(i)]);
-                    }
-                    place(m_headers[size_t(k)], r, k, keepWith, k);
-                    m_headersPlacedFor = r;
-                }
+                    newPage(r, k, k);
+                if (m_headers[size_t(k)] >= 0)
+                    placeGroupHeader(k, r);
             }
             if (m_detail >= 0) {
                 keepEndingTogether(r);
@@ -247,127 +278,171 @@ private:
         finishPage(m_lastRow);
     }
 
+    // The header of group k at record r, kept on the page with what follows it.
+    void placeGroupHeader(int k, int r) {
+        // A header keeps its first record, or the whole run its footer keeps
+        // when that run begins here.
+        double keepWith = firstHeight(k + 1);
+        if (const double run = keepNeeded(r); run > 0) {
+            keepWith = run;
+            for (int i = k + 1; i < m_levels; ++i)
+                if (m_headers[size_t(i)] >= 0)
+                    keepWith += height(m_headers[size_t(i)]);
+        }
+        // ... and the room for the repeated footers below it.
+        keepWith += reserve(m_levels) - reserve(k);
+        place(m_headers[size_t(k)], r, k, keepWith, k);
+        m_headersPlacedFor = r;
+    }
+
     // Card layout: cells of a fixed size, across and then down the page.
     void cards() {
-        const auto& c = m_report.cards;
-        const int perPage = c.across * c.down;
-        int cell = 0;
-        double top = 0;
-        auto openPage = [&](int row) {
-            startPage(row);
-            top = m_y;
-            cell = 0;
-        };
-        auto cellOrigin = [&](int index) {
-            return QPointF(m_report.marginLeft + (index % c.across) * (c.width + c.gapX),
-                           top + (index / c.across) * (c.height + c.gapY));
-        };
-        auto nextCell = [&](int row) {
-            ++cell;
-            const bool full =
-                cell >= perPage || cellOrigin(cell).y() + c.height > m_bodyBottom + 0.001;
-            if (full) {
-                finishPage(m_lastRow);
-                openPage(row);
-            }
-        };
-        auto frame = [&] {
-            if (!c.border)
-                return;
-            const QPointF o = cellOrigin(cell);
-            m_doc.pages.back().frames.push_back(QRectF(o.x(), o.y(), c.width, c.height));
-        };
-        openPage(m_rowCount > 0 ? 0 : -1);
+        const int cardLevel = m_report.cards.group;
+        m_cardHeader = cardLevel >= 0 ? m_headers[size_t(cardLevel)] : -1;
+        m_cardFooter = cardLevel >= 0 ? m_footers[size_t(cardLevel)] : -1;
+        openCardPage(m_rowCount > 0 ? 0 : -1);
         noteIfEmpty();
         bool anyCard = false;
-        const int cardLevel = c.group;
-        const int header = cardLevel >= 0 ? m_headers[size_t(cardLevel)] : -1;
-        const int footer = cardLevel >= 0 ? m_footers[size_t(cardLevel)] : -1;
-        const double headerH = header >= 0 ? height(header) : 0;
-        const double footerH = footer >= 0 ? height(footer) : 0;
-        double cy = 0; // inside the current card of a group
-        // A card begins with its frame and the group's header.
-        auto startCard = [&](int row) {
-            cy = 0;
-            frame();
-            if (header >= 0) {
-                const QPointF o = cellOrigin(cell);
-                add(header, row, o.x(), o.y(), cardLevel);
-                cy = headerH;
-            }
-        };
-        int inner = m_levels - 1;
         for (int r = 0; r < m_rowCount; ++r) {
             const int level = changedLevel(r);
-            for (int k = level; k < m_levels; ++k) {
-                m_begin[size_t(k)] = r;
-                m_end[size_t(k)] = groupEnd(k, r);
-            }
-            // A new instance of an outer group that starts a new page.
-            bool pageBreak = false;
-            for (int k = level; k < m_levels; ++k)
-                if (m_report.groups[size_t(k)].newPage && k != cardLevel && r > 0)
-                    pageBreak = true;
-            if (cardLevel < 0) {
-                if (anyCard) {
-                    if (pageBreak) {
-                        finishPage(m_lastRow);
-                        openPage(r);
-                    } else {
-                        nextCell(r);
-                    }
-                }
-                frame();
-                if (m_detail >= 0) {
-                    const QPointF o = cellOrigin(cell);
-                    add(m_detail, r, o.x(), o.y(), inner,
-                        r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
-                }
-                anyCard = true;
-                m_lastRow = r;
-                continue;
-            }
-            const bool newCard = level <= cardLevel;
-            if (newCard) {
-                if (anyCard) {
-                    closeCard(footer, r - 1, cell, cy, cellOrigin(cell));
-                    if (pageBreak) {
-                        finishPage(m_lastRow);
-                        openPage(r);
-                    } else {
-                        nextCell(r);
-                    }
-                }
-                anyCard = true;
-                startCard(r);
-            }
-            if (m_detail >= 0) {
-                const double dh = height(m_detail);
-                if (cy + dh > c.height - footerH + 0.001 && cy > headerH) {
-                    // The card is full: the group goes on in the next card.
-                    nextCell(r);
-                    startCard(r);
-                }
-                const QPointF o = cellOrigin(cell);
-                add(m_detail, r, o.x(), o.y() + cy, inner, r - m_begin[size_t(inner)] + 1);
-                cy += dh;
-            }
+            openGroups(level, r);
+            if (cardLevel < 0)
+                cardOfRecord(r, level, anyCard);
+            else
+                cardsOfGroup(r, level, anyCard);
+            anyCard = true;
             m_lastRow = r;
         }
         if (anyCard && cardLevel >= 0)
-            closeCard(footer, m_rowCount - 1, cell, cy, cellOrigin(cell));
-        const int rf = bandIndex(Band::Kind::ReportFooter);
-        if (rf >= 0) {
-            const double y = anyCard ? cellOrigin(cell).y() + c.height + c.gapY : top;
-            if (y + height(rf) > m_bodyBottom + 0.001) {
-                finishPage(m_lastRow);
-                openPage(m_lastRow);
-                add(rf, m_lastRow, m_report.marginLeft, top, -1);
-            } else {
-                add(rf, m_lastRow, m_report.marginLeft, y, -1);
-            }
-        }
+            closeCard(m_rowCount - 1);
+        cardsReportFooter(anyCard);
         finishPage(m_lastRow);
+    }
+
+    void openCardPage(int row) {
+        startPage(row);
+        m_cardsTop = m_y;
+        m_cell = 0;
+    }
+
+    // The top-left corner of cell `index` of the page, mm.
+    QPointF cellOrigin(int index) const {
+        const auto& c = m_report.cards;
+        return QPointF(m_report.marginLeft + (index % c.across) * (c.width + c.gapX),
+                       m_cardsTop + (index / c.across) * (c.height + c.gapY));
+    }
+
+    // Moves to the next cell, on a new page when this one is full.
+    void nextCell(int row) {
+        const auto& c = m_report.cards;
+        ++m_cell;
+        const bool full =
+            m_cell >= c.across * c.down || cellOrigin(m_cell).y() + c.height > m_bodyBottom + 0.001;
+        if (full) {
+            finishPage(m_lastRow);
+            openCardPage(row);
+        }
+    }
+
+    // Whether record r begins a group, other than the card's, that starts a new page.
+    bool outerPageBreak(int r, int level) const {
+        for (int k = level; k < m_levels; ++k)
+            if (m_report.groups[size_t(k)].newPage && k != m_report.cards.group && r > 0)
+                return true;
+        return false;
+    }
+
+    // The place of the card that record r begins: the next cell, or a new page.
+    void nextCard(int r, int level) {
+        if (outerPageBreak(r, level)) {
+            finishPage(m_lastRow);
+            openCardPage(r);
+        } else {
+            nextCell(r);
+        }
+    }
+
+    void frameCell() {
+        const auto& c = m_report.cards;
+        if (!c.border)
+            return;
+        const QPointF o = cellOrigin(m_cell);
+        m_doc.pages.back().frames.push_back(QRectF(o.x(), o.y(), c.width, c.height));
+    }
+
+    // A card for each record: its frame and its detail band.
+    void cardOfRecord(int r, int level, bool anyCard) {
+        if (anyCard)
+            nextCard(r, level);
+        frameCell();
+        if (m_detail >= 0) {
+            const QPointF o = cellOrigin(m_cell);
+            const int inner = m_levels - 1;
+            add(m_detail, r, o.x(), o.y(), inner,
+                r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
+        }
+    }
+
+    // A card for each value of the card group: record r in the current card,
+    // or in a new one where the value changes or the card is full.
+    void cardsOfGroup(int r, int level, bool anyCard) {
+        if (level <= m_report.cards.group) {
+            if (anyCard) {
+                closeCard(r - 1);
+                nextCard(r, level);
+            }
+            startCard(r);
+        }
+        if (m_detail < 0)
+            return;
+        const double dh = height(m_detail);
+        const double headerH = m_cardHeader >= 0 ? height(m_cardHeader) : 0;
+        const double footerH = m_cardFooter >= 0 ? height(m_cardFooter) : 0;
+        if (m_cardY + dh > m_report.cards.height - footerH + 0.001 && m_cardY > headerH) {
+            // The card is full: the group goes on in the next card.
+            nextCell(r);
+            startCard(r);
+        }
+        const QPointF o = cellOrigin(m_cell);
+        const int inner = m_levels - 1;
+        add(m_detail, r, o.x(), o.y() + m_cardY, inner, r - m_begin[size_t(inner)] + 1);
+        m_cardY += dh;
+    }
+
+    // A card begins with its frame and the group's header.
+    void startCard(int row) {
+        m_cardY = 0;
+        frameCell();
+        if (m_cardHeader >= 0) {
+            const QPointF o = cellOrigin(m_cell);
+            add(m_cardHeader, row, o.x(), o.y(), m_report.cards.group);
+            m_cardY = height(m_cardHeader);
+        }
+    }
+
+    // A card ends with the group's footer, at the card's foot or below its last record.
+    void closeCard(int lastRow) {
+        if (m_cardFooter < 0)
+            return;
+        const QPointF origin = cellOrigin(m_cell);
+        const double y = std::max(m_cardY, m_report.cards.height - height(m_cardFooter));
+        add(m_cardFooter, lastRow, origin.x(), origin.y() + y, m_report.cards.group);
+    }
+
+    // The report footer below the last row of cards, or on a page of its own.
+    void cardsReportFooter(bool anyCard) {
+        const int rf = bandIndex(Band::Kind::ReportFooter);
+        if (rf < 0)
+            return;
+        const auto& c = m_report.cards;
+        const double y = anyCard ? cellOrigin(m_cell).y() + c.height + c.gapY : m_cardsTop;
+        if (y + height(rf) > m_bodyBottom + 0.001) {
+            finishPage(m_lastRow);
+            openCardPage(m_lastRow);
+            add(rf, m_lastRow, m_report.marginLeft, m_cardsTop, -1);
+        } else {
+            add(rf, m_lastRow, m_report.marginLeft, y, -1);
+        }
     }
 
     // A report without records says so below its headers.
@@ -384,20 +459,13 @@ private:
         m_y += 12;
     }
 
-    void closeCard(int footer, int lastRow, int, double cy, QPointF origin) {
-        if (footer < 0)
-            return;
-        const double fh = height(footer);
-        const double y = std::max(cy, m_report.cards.height - fh);
-        add(footer, lastRow, origin.x(), origin.y() + y, m_report.cards.group);
-    }
-
     Document& m_doc;
     const Report& m_report;
     int m_rowCount;
     int m_levels;
     int m_pageHeader = -1, m_pageFooter = -1, m_detail = -1;
     std::vector<int> m_headers, m_footers;
+    std::vector<int> m_pageEnds; // per level: the footer repeated on each page, or -1
     std::vector<int> m_begin, m_end;
     double m_bodyBottom = 0;
     double m_y = 0;
@@ -406,6 +474,13 @@ private:
     int m_headersPlacedFor = -1;
     int m_firstRowOnPage = -1;
     int m_lastRow = -1;
+    // The card layout: the current cell of the page, the top of the page's
+    // first row of cards, the height used in the current card (mm), and the
+    // card group's header and footer bands.
+    int m_cell = 0;
+    double m_cardsTop = 0;
+    double m_cardY = 0;
+    int m_cardHeader = -1, m_cardFooter = -1;
 };
 
 } // namespace
@@ -417,12 +492,10 @@ bool sameGroupValue(const QVariant& a, const QVariant& b) {
 }
 
 namespace {
-// Numbers each page within the value of every group, by the page's first
-// record: a document per student says "Halaman 1 dari 1" for each student.
-void numberPagesInGroups(Document& doc) {
+// Per group level, the first record of each record's group value.
+std::vector<std::vector<int>> groupBegins(const Document& doc) {
     const int levels = int(doc.report.groups.size());
     const int rowCount = doc.rows.count();
-    // The first record of each record's group value, per level.
     std::vector<std::vector<int>> begins(size_t(levels), std::vector<int>(size_t(rowCount), 0));
     for (int r = 1; r < rowCount; ++r) {
         bool changed = false;
@@ -432,6 +505,11 @@ void numberPagesInGroups(Document& doc) {
             begins[size_t(k)][size_t(r)] = changed ? r : begins[size_t(k)][size_t(r - 1)];
         }
     }
+    return begins;
+}
+
+// Per page, the first record placed on it, or -1.
+std::vector<int> firstRows(const Document& doc) {
     std::vector<int> firstRow(doc.pages.size(), -1);
     for (size_t p = 0; p < doc.pages.size(); ++p)
         for (const Placement& at : doc.pages[p].items)
@@ -439,6 +517,15 @@ void numberPagesInGroups(Document& doc) {
                 firstRow[p] = at.row;
                 break;
             }
+    return firstRow;
+}
+
+// Numbers each page within the value of every group, by the page's first
+// record: a document per student says "Halaman 1 dari 1" for each student.
+void numberPagesInGroups(Document& doc) {
+    const int levels = int(doc.report.groups.size());
+    const auto begins = groupBegins(doc);
+    const auto firstRow = firstRows(doc);
     for (auto& page : doc.pages) {
         page.groupPage.assign(size_t(levels), 1);
         page.groupPages.assign(size_t(levels), 1);

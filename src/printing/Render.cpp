@@ -1,13 +1,10 @@
 #include "Render.h"
 
 #include "ReportError.h"
-#include "data/Dialect.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include <cmath>
@@ -17,134 +14,8 @@ namespace tovarin::printing {
 
 namespace {
 
-const QLocale& locale() {
-    static const QLocale l = [] {
-        QLocale loc(QLocale::Indonesian, QLocale::Indonesia);
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
-        return loc;
-    }();
-    return l;
-}
-
-bool isNumeric(const QVariant& v) {
-    const int t = v.typeId();
-    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
-}
-
-QString formatNumber(double d, int decimals) {
-    if (decimals >= 0)
-        return locale().toString(d, 'f', decimals);
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qlonglong(d));
-    return locale().toString(d, 'g', 12);
-}
-
-QString formatValue(const QVariant& v, int decimals) {
-    if (v.isNull())
-        return {};
-    if (isNumeric(v))
-        return formatNumber(v.toDouble(), decimals);
-    const QString s = v.toString();
-    if (decimals >= 0) {
-        bool ok = false;
-        const double d = s.trimmed().toDouble(&ok);
-        if (ok)
-            return formatNumber(d, decimals);
-    }
-    return s;
-}
-
-double number(const QVariant& v) {
-    return data::dialect::val(v).toDouble();
-}
-
-int gradePoints(const QVariant& grade) {
-    const QString g = grade.toString().trimmed().toUpper();
-    if (g.size() != 1)
-        return -1;
-    switch (g[0].toLatin1()) {
-    case 'A':
-        return 4;
-    case 'B':
-        return 3;
-    case 'C':
-        return 2;
-    case 'D':
-        return 1;
-    case 'E':
-        return 0;
-    default:
-        return -1;
-    }
-}
-
-QString aggregate(const Template::Part& p, const Document& doc, const Placement& at) {
-    using K = Template::Part::Kind;
-    const Rows& rows = doc.rows;
-    const int begin = at.begin, end = std::min(at.end, rows.count());
-    switch (p.kind) {
-    case K::Count:
-        return QString::number(std::max(0, end - begin));
-    case K::Sum: {
-        double sum = 0;
-        for (int r = begin; r < end; ++r)
-            sum += number(rows.at(r, p.field));
-        return formatNumber(sum, p.decimals);
-    }
-    case K::Average: {
-        double sum = 0;
-        int n = 0;
-        for (int r = begin; r < end; ++r)
-            if (!rows.at(r, p.field).isNull()) {
-                sum += number(rows.at(r, p.field));
-                ++n;
-            }
-        return formatNumber(n ? sum / n : 0, p.decimals < 0 ? 2 : p.decimals);
-    }
-    case K::Minimum:
-    case K::Maximum: {
-        bool any = false;
-        double best = 0;
-        for (int r = begin; r < end; ++r) {
-            const QVariant& v = rows.at(r, p.field);
-            if (v.isNull())
-                continue;
-            const double d = number(v);
-            if (!any || (p.kind == K::Minimum ? d < best : d > best))
-                best = d;
-            any = true;
-        }
-        return any ? formatNumber(best, p.decimals) : QString();
-    }
-    case K::TotalGradePoints:
-    case K::GradePointAverage: {
-        double weighted = 0, credits = 0;
-        for (int r = begin; r < end; ++r) {
-            const int points = gradePoints(rows.at(r, p.field));
-            if (points < 0)
-                continue;
-            const double sks = number(rows.at(r, p.field2));
-            weighted += points * sks;
-            credits += sks;
-        }
-        if (p.kind == K::TotalGradePoints)
-            return formatNumber(weighted, p.decimals);
-        return formatNumber(credits > 0 ? weighted / credits : 0, p.decimals < 0 ? 2 : p.decimals);
-    }
-    default:
-        return {};
-    }
-}
-
 // A text too long for its box is set smaller down to this share of its size.
 constexpr double minShrink = 0.7;
-
-int groupLevel(const Report& r, int field) {
-    for (size_t k = 0; k < r.groups.size(); ++k)
-        if (r.groups[k].field == field)
-            return int(k);
-    return -1;
-}
 
 double px(double mm, double dpi) {
     return mm * dpi / 25.4;
@@ -186,6 +57,7 @@ public:
         }
         for (const Placement& at : page.items) {
             const Band& band = m_doc.report.bands[size_t(at.band)];
+            m_rise = 0;
             for (const Element& e : band.elements)
                 element(e, at, index);
         }
@@ -216,102 +88,94 @@ private:
         m_p.setBrush(Qt::NoBrush);
     }
 
-    void text(const QRectF& r, const QString& s, Qt::Alignment align, bool wrap) {
+    // Returns the height the text took (px): a wrapped text its lines, any
+    // other its box.
+    double text(const QRectF& r, const QString& s, Qt::Alignment align, bool wrap) {
         if (s.isEmpty())
-            return;
-        if (wrap) {
-            wrapped(r, s, align);
-            return;
-        }
+            return wrap ? 0 : r.height();
+        if (wrap)
+            return wrapped(r, s, align);
         const QFontMetricsF fm(m_p.font(), m_p.device());
         const double advance = fm.horizontalAdvance(s);
         if (advance <= r.width()) {
             m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), s);
-            return;
+            return r.height();
         }
         // Too long for its box: set smaller, down to a legible size, and only
         // past that cut short with "…".
         const QFont original = m_p.font();
-        QFont smaller = original;
-        const double size = original.pointSizeF();
-        const double least = std::max(4.0, size * minShrink);
-        double fitted = std::max(least, std::floor(size * r.width() / advance * 20) / 20);
-        smaller.setPointSizeF(fitted);
-        // Glyph widths do not scale exactly with the size: step down until it fits.
-        for (int i = 0; i < 8 && fitted > least &&
-                        QFontMetricsF(smaller, m_p.device()).horizontalAdvance(s) > r.width();
-             ++i) {
-            fitted = std::max(least, fitted - 0.1);
-            smaller.setPointSizeF(fitted);
-        }
+        const QFont smaller = shrunk(s, r.width(), advance);
         m_p.setFont(smaller);
         const QFontMetricsF sfm(smaller, m_p.device());
         const QString shown =
             sfm.horizontalAdvance(s) > r.width() ? sfm.elidedText(s, Qt::ElideRight, r.width()) : s;
         m_p.drawText(r, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         m_p.setFont(original);
+        return r.height();
+    }
+
+    // The painter's font set smaller, down to a legible size, so that `s`
+    // (`advance` px wide in it) fits `width` px.
+    QFont shrunk(const QString& s, double width, double advance) const {
+        QFont smaller = m_p.font();
+        const double size = smaller.pointSizeF();
+        const double least = std::max(4.0, size * minShrink);
+        double fitted = std::max(least, std::floor(size * width / advance * 20) / 20);
+        smaller.setPointSizeF(fitted);
+        // Glyph widths do not scale exactly with the size: step down until it fits.
+        for (int i = 0; i < 8 && fitted > least &&
+                        QFontMetricsF(smaller, m_p.device()).horizontalAdvance(s) > width;
+             ++i) {
+            fitted = std::max(least, fitted - 0.1);
+            smaller.setPointSizeF(fitted);
+        }
+        return smaller;
     }
 
     // Wrapped between words; what still does not fit its box is set smaller,
     // down to a legible size, and past that also broken inside a word.
-    void wrapped(const QRectF& r, const QString& s, Qt::Alignment align) {
+    double wrapped(const QRectF& r, const QString& s, Qt::Alignment align) {
         const QFont original = m_p.font();
         const double least = std::max(4.0, original.pointSizeF() * minShrink);
         QFont f = original;
+        double used = r.height();
         auto fits = [&](int flags) {
             const QRectF b = QFontMetricsF(f, m_p.device()).boundingRect(r, flags, s);
+            used = std::min(b.height(), r.height());
             return b.width() <= r.width() + 0.5 && b.height() <= r.height() + 0.5;
         };
         for (const int wrapping : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
             const int flags = int(align | Qt::AlignTop) | wrapping;
             for (double size = original.pointSizeF(); size >= least - 0.01; size -= 0.25) {
                 f.setPointSizeF(std::max(least, size));
-                if (fits(flags) || (wrapping == Qt::TextWrapAnywhere && size - 0.25 < least - 0.01)) {
+                if (fits(flags) ||
+                    (wrapping == Qt::TextWrapAnywhere && size - 0.25 < least - 0.01)) {
                     m_p.setFont(f);
                     m_p.drawText(r, flags, s);
                     m_p.setFont(original);
-                    return;
+                    return used;
                 }
             }
         }
+        return used;
     }
 
     void element(const Element& e, const Placement& at, int page) {
-        const double ox = at.x, oy = at.y;
         switch (e.kind) {
-        case Element::Kind::Text: {
-            if (e.ifData && m_doc.rows.count() == 0)
-                break;
-            QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
-            if (e.border) {
-                pen(0.2);
-                m_p.drawRect(r);
-                r.adjust(px(1, m_dpi), 0, -px(1, m_dpi), 0);
-            }
-            m_p.setPen(Qt::black);
-            m_p.setFont(font(size(e), e.bold, e.italic, e.underline));
-            text(r, evaluate(e.text, m_doc, at, page), horizontal(e.align), e.wrap);
+        case Element::Kind::Text:
+            if (!(e.ifData && m_doc.rows.count() == 0))
+                textElement(e, at, page);
             break;
-        }
         case Element::Kind::Line:
             pen(e.pen);
-            m_p.drawLine(QPointF(px(ox + e.x, m_dpi), px(oy + e.y, m_dpi)),
-                         QPointF(px(ox + e.w, m_dpi), px(oy + e.h, m_dpi)));
+            m_p.drawLine(QPointF(px(at.x + e.x, m_dpi), px(at.y + e.y, m_dpi)),
+                         QPointF(px(at.x + e.w, m_dpi), px(at.y + e.h, m_dpi)));
             break;
-        case Element::Kind::Box: {
-            const QRectF r = rectMm(ox + e.x, oy + e.y, e.w, e.h, m_dpi);
-            if (e.fill >= 0) {
-                const int g = 255 - e.fill * 255 / 100;
-                m_p.fillRect(r, QColor(g, g, g));
-            }
-            if (e.pen > 0) {
-                pen(e.pen);
-                m_p.drawRect(r);
-            }
+        case Element::Kind::Box:
+            box(e, at);
             break;
-        }
         case Element::Kind::Letterhead:
-            letterhead(e, ox, oy);
+            letterhead(e, at.x, at.y);
             break;
         case Element::Kind::TableHeader:
         case Element::Kind::TableRow:
@@ -320,23 +184,42 @@ private:
         }
     }
 
+    // A text, moved up by the room the wrapping text before it left empty.
+    void textElement(const Element& e, const Placement& at, int page) {
+        QRectF r = rectMm(at.x + e.x, at.y + e.y, e.w, e.h, m_dpi);
+        const double rise = e.follows ? m_rise : 0;
+        r.translate(0, -rise);
+        if (e.border) {
+            pen(0.2);
+            m_p.drawRect(r);
+            r.adjust(px(1, m_dpi), 0, -px(1, m_dpi), 0);
+        }
+        m_p.setPen(Qt::black);
+        m_p.setFont(font(size(e), e.bold, e.italic, e.underline));
+        const double used = text(r, evaluate(e.text, m_doc, at, page), horizontal(e.align), e.wrap);
+        m_rise = rise + std::max(0.0, r.height() - used);
+    }
+
+    void box(const Element& e, const Placement& at) {
+        const QRectF r = rectMm(at.x + e.x, at.y + e.y, e.w, e.h, m_dpi);
+        if (e.fill >= 0) {
+            const int g = 255 - e.fill * 255 / 100;
+            m_p.fillRect(r, QColor(g, g, g));
+        }
+        if (e.pen > 0) {
+            pen(e.pen);
+            m_p.drawRect(r);
+        }
+    }
+
+    // The college's name, its address and its contacts centred, over a double rule.
     void letterhead(const Element& e, double ox, double oy) {
         const Letterhead& k = m_doc.letterhead;
         const double base = m_doc.report.fontSize;
         double y = oy + e.y;
         const double x = ox + e.x;
         m_p.setPen(Qt::black);
-        // The college's name is never cut short: a long name is set smaller.
-        const QString name = k.value(QStringLiteral("nama"));
-        const QRectF nameBox = rectMm(x, y, e.w, 7, m_dpi);
-        double nameSize = base + 5;
-        m_p.setFont(font(nameSize, true));
-        const double advance = QFontMetricsF(m_p.font(), m_p.device()).horizontalAdvance(name);
-        if (advance > nameBox.width() && advance > 0) {
-            nameSize = std::max(5.0, std::floor(nameSize * nameBox.width() / advance * 10) / 10);
-            m_p.setFont(font(nameSize, true));
-        }
-        text(nameBox, name, Qt::AlignHCenter, false);
+        collegeName(k.value(QStringLiteral("nama")), rectMm(x, y, e.w, 7, m_dpi));
         y += 7;
         m_p.setFont(font(base, false));
         QStringList second;
@@ -361,6 +244,18 @@ private:
         pen(0.2);
         m_p.drawLine(QPointF(px(x, m_dpi), px(bottom - 0.4, m_dpi)),
                      QPointF(px(x + e.w, m_dpi), px(bottom - 0.4, m_dpi)));
+    }
+
+    // The college's name is never cut short: a long name is set smaller.
+    void collegeName(const QString& name, const QRectF& nameBox) {
+        double nameSize = m_doc.report.fontSize + 5;
+        m_p.setFont(font(nameSize, true));
+        const double advance = QFontMetricsF(m_p.font(), m_p.device()).horizontalAdvance(name);
+        if (advance > nameBox.width() && advance > 0) {
+            nameSize = std::max(5.0, std::floor(nameSize * nameBox.width() / advance * 10) / 10);
+            m_p.setFont(font(nameSize, true));
+        }
+        text(nameBox, name, Qt::AlignHCenter, false);
     }
 
     void table(const Element& e, const Placement& at, int page) {
@@ -399,69 +294,14 @@ private:
     QPainter& m_p;
     const Document& m_doc;
     double m_dpi;
+    double m_rise = 0; // px the last text of the band left empty below its lines
     std::map<int, QFont> m_fonts;
 };
 
-QPageLayout layoutOf(const Report& r) {
-    return QPageLayout(r.pageSize, r.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
 } // namespace
 
-QString evaluate(const Template& text, const Document& doc, const Placement& at, int page) {
-    using K = Template::Part::Kind;
-    QString out;
-    for (const Template::Part& p : text.parts) {
-        switch (p.kind) {
-        case K::Literal:
-            out += p.text;
-            break;
-        case K::Field: {
-            QString value;
-            if (at.row >= 0)
-                value = formatValue(doc.rows.at(at.row, p.field), p.decimals);
-            else if (size_t(p.field) < doc.chosen.size())
-                value = doc.chosen[size_t(p.field)]; // no record: the choice made
-            out += value.isEmpty() ? p.empty : value;
-            break;
-        }
-        case K::Page:
-        case K::Pages: {
-            const int level = p.field >= 0 ? groupLevel(doc.report, p.field) : -1;
-            const Page& pg = doc.pages[size_t(page)];
-            if (level >= 0 && size_t(level) < pg.groupPage.size())
-                out += QString::number(p.kind == K::Page ? pg.groupPage[size_t(level)]
-                                                         : pg.groupPages[size_t(level)]);
-            else
-                out += QString::number(p.kind == K::Page ? page + 1 : int(doc.pages.size()));
-            break;
-        }
-        case K::Date:
-            out += locale().toString(doc.date, QStringLiteral("d MMMM yyyy"));
-            break;
-        case K::Title:
-            out += doc.report.title;
-            break;
-        case K::RecordNumber:
-            out += QString::number(at.recordNumber);
-            break;
-        case K::Letterhead:
-            out += doc.letterhead.value(p.text);
-            break;
-        case K::GradePoints:
-            if (at.row >= 0) {
-                const int points = gradePoints(doc.rows.at(at.row, p.field));
-                const double credits = p.field2 >= 0 ? number(doc.rows.at(at.row, p.field2)) : 1;
-                if (points >= 0)
-                    out += formatNumber(points * credits, p.decimals);
-            }
-            break;
-        default:
-            out += aggregate(p, doc, at);
-            break;
-        }
-    }
-    return out;
+QPageLayout layoutOf(const Report& r) {
+    return QPageLayout(r.pageSize, r.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void paintPage(QPainter& painter, const Document& doc, int page, double dpi) {
@@ -515,29 +355,6 @@ void writePdf(const Document& doc, const QString& path) {
         throw ReportError(ReportError::Kind::MissingFile,
                           QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2")
                               .arg(path, file.errorString()));
-}
-
-void printDocument(const Document& doc, QPrinter& printer) {
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(doc.report));
-    printer.setDocName(doc.report.title);
-    const int count = int(doc.pages.size());
-    int from = 1, to = count;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Pencetak tidak dapat dipakai."));
-    const double dpi = printer.resolution();
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        paintPage(painter, doc, i - 1, dpi);
-    }
-    painter.end();
 }
 
 } // namespace tovarin::printing

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Document.h"
+#include "Evaluate.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
 class QPainter;
-class QPrinter;
 
 namespace tovarin::printing {
 
@@ -17,15 +18,11 @@ void paintPage(QPainter& painter, const Document& doc, int page, double dpi);
 // One page as an image of `dpi` dots per inch, white background.
 QImage pageImage(const Document& doc, int page, double dpi);
 
-// The text of a template for one placement (fields, page numbers, aggregates).
-QString evaluate(const Template& text, const Document& doc, const Placement& at, int page);
-
 // Writes every page to a PDF file; the file appears only once it is complete.
 // Throws ReportError when it cannot be written.
 void writePdf(const Document& doc, const QString& path);
 
-// Prints the pages the printer's range asks for (all when none), at the
-// report's paper size and orientation.
-void printDocument(const Document& doc, QPrinter& printer);
+// The report's paper size and orientation, with no margins.
+QPageLayout layoutOf(const Report& r);
 
 } // namespace tovarin::printing

@@ -2,6 +2,8 @@
 
 #include "ReportError.h"
 
+#include <QHash>
+
 namespace tovarin::printing {
 
 namespace {
@@ -9,6 +11,15 @@ namespace {
 [[noreturn]] void databaseError(const QString& path, const QString& what) {
     throw ReportError(ReportError::Kind::Database,
                       QStringLiteral("Database tidak dapat dibaca:\r%1\r%2").arg(path, what));
+}
+
+// An engine error while reading: a lock held by another program (or a full,
+// read-only or lost database) is told as the data layer tells it, with what
+// to do.
+[[noreturn]] void engineFailure(const QString& path, const data::DbError& error) {
+    if (error.cause() != data::DbError::Cause::Other)
+        throw ReportError(ReportError::Kind::Database, error.message());
+    databaseError(path, error.engineMessage());
 }
 
 QString column(const FieldRef& f) {
@@ -22,7 +33,7 @@ ReportDatabase::ReportDatabase(const QString& path) : m_path(path) {
         m_connection.OpenForReports(QStringLiteral("PROVIDER=SQLite;Data Source=") + path);
         m_schema = SchemaInfo::fromDatabase(m_connection);
     } catch (const data::DbError& e) {
-        databaseError(path, e.engineMessage());
+        engineFailure(path, e);
     }
 }
 
@@ -50,7 +61,7 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
         }
         stmt->reset();
     } catch (const data::DbError& e) {
-        databaseError(m_path, e.engineMessage());
+        engineFailure(m_path, e);
     }
     return rows;
 }
@@ -112,6 +123,56 @@ ReportQuery buildQuery(const Report& report, const QString& formula, const Schem
     if (!order.isEmpty())
         q.sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     return q;
+}
+
+void mergeRecords(Rows& rows, const Report& report) {
+    if (report.merged.isEmpty() || rows.count() == 0)
+        return;
+    std::vector<bool> listed(report.fields.size());
+    for (size_t f = 0; f < report.fields.size(); ++f)
+        listed[f] = report.merged.contains(report.fields[f].table, Qt::CaseInsensitive);
+    const int columns = rows.columns;
+    Rows merged;
+    merged.columns = columns;
+    QHash<QString, int> firstOf; // the record's other fields -> its merged record
+    std::vector<std::vector<QStringList>> lists; // per merged record and field
+    for (int r = 0; r < rows.count(); ++r) {
+        QString key;
+        for (int c = 0; c < columns; ++c)
+            if (!listed[size_t(c)]) {
+                const QVariant& v = rows.at(r, c);
+                key += v.isNull() ? QStringLiteral("\x01") : v.toString();
+                key += QChar(0x1f);
+            }
+        auto it = firstOf.constFind(key);
+        int target;
+        if (it == firstOf.constEnd()) {
+            target = merged.records++;
+            firstOf.insert(key, target);
+            for (int c = 0; c < columns; ++c)
+                merged.values.push_back(rows.at(r, c));
+            lists.emplace_back(size_t(columns));
+        } else {
+            target = *it;
+        }
+        for (int c = 0; c < columns; ++c) {
+            const QVariant& v = rows.at(r, c);
+            QStringList& seen = lists[size_t(target)][size_t(c)];
+            if (listed[size_t(c)] && !v.isNull() && !v.toString().isEmpty() &&
+                !seen.contains(v.toString()))
+                seen << v.toString();
+        }
+    }
+    for (int r = 0; r < merged.records; ++r)
+        for (int c = 0; c < columns; ++c) {
+            QStringList& values = lists[size_t(r)][size_t(c)];
+            if (!listed[size_t(c)] || values.size() < 2)
+                continue;
+            values.sort(Qt::CaseInsensitive);
+            merged.values[size_t(r) * size_t(columns) + size_t(c)] =
+                values.join(QStringLiteral(" / "));
+        }
+    rows = std::move(merged);
 }
 
 } // namespace tovarin::printing

@@ -45,4 +45,9 @@ struct ReportQuery {
 // unknown or not part of the report's data.
 ReportQuery buildQuery(const Report& report, const QString& formula, const SchemaInfo& schema);
 
+// Takes once the records that differ only in the fields of the report's
+// merged tables, in the order of their first record; each such field then
+// holds its different values in alphabetical order, joined by " / ".
+void mergeRecords(Rows& rows, const Report& report);
+
 } // namespace tovarin::printing

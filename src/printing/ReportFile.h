@@ -49,7 +49,7 @@ struct Template {
         int field = -1;
         int field2 = -1;
         int decimals = -1; // -1: as the value comes
-        QString empty;     // a field's text when it has no value ({NilaiHer.Nilai|-})
+        QString empty;     // the text of a field or aggregate without a value ({NilaiHer.Nilai|-})
     };
     std::vector<Part> parts;
 };
@@ -62,9 +62,12 @@ struct Element {
     Align align = Align::Left;
     bool bold = false, italic = false, underline = false, wrap = false, border = false;
     bool ifData = false; // left out when the report has no record
-    double size = 0;     // points; 0 takes the report's font size
-    double pen = 0.2;    // mm
-    int fill = -1;       // grey, percent of black; -1 none
+    // Moves up by the room the wrapping text before it in the band left
+    // empty: an address right below a college name that takes one line.
+    bool follows = false;
+    double size = 0;  // points; 0 takes the report's font size
+    double pen = 0.2; // mm
+    int fill = -1;    // grey, percent of black; -1 none
     int line = 0;
 };
 
@@ -82,8 +85,11 @@ struct Band {
     Kind kind = Kind::Detail;
     int group = -1; // group headers and footers
     double height = 0;
-    bool repeat = false; // a group header printed again on each page its group continues on
-    int keep = 0;        // a footer stays on the page of the last `keep` records of its group
+    // A group header printed again on each page its group continues on; a
+    // group footer printed also at the foot of each page its group continues
+    // from, below the page's last record (a second footer of the group).
+    bool repeat = false;
+    int keep = 0; // a footer stays on the page of the last `keep` records of its group
     std::vector<Element> elements;
     int line = 0;
 };
@@ -116,6 +122,10 @@ struct Report {
     std::vector<Join> joins;
     bool distinct = false;      // records that are alike in every field are taken once
     bool takesSelection = true; // false: a selection formula handed over is not applied
+    // Joined tables whose rows are listed in one record: records alike but
+    // for the fields of these tables are taken once, each such field holding
+    // its different values, sorted, joined by " / " (the lecturers of a course).
+    QStringList merged;
 
     std::vector<FieldRef> fields; // what the query selects, in this order
     struct SortKey {
@@ -171,5 +181,7 @@ struct Letterhead {
 inline const char* letterheadFileName = "kop.txt";
 const QStringList& letterheadKeys();
 Letterhead readLetterhead(const QString& text, const QString& file);
+// Reads the letterhead file from disk. Throws ReportError when it is missing.
+Letterhead readLetterheadFile(const QString& path);
 
 } // namespace tovarin::printing

@@ -6,12 +6,14 @@
 #include "WorkingTable.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkingTable.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -25,19 +27,17 @@
 using tovarin::ui::MessageBox;
 
 DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
-    using tovarin::remedial::captionLabel;
-    using tovarin::remedial::valueLabel;
     setObjectName(QStringLiteral("DaftarHer"));
     setWindowTitle(QStringLiteral("Pendaftaran Ujian Her"));
 
     auto* student = new QFrame(this);
     student->setFrameShape(QFrame::StyledPanel);
-    Label1 = captionLabel(QStringLiteral("Label1"), QStringLiteral(" NIM"), student);
-    TxtNIM = tovarin::remedial::codeBox(QStringLiteral("TxtNIM"), 7, student);
-    LblNamaMhs = valueLabel(QStringLiteral("LblNamaMhs"), student);
-    Label3 = captionLabel(QStringLiteral("Label3"), QStringLiteral(" Kelas"), student);
-    LblKelas = valueLabel(QStringLiteral("LblKelas"), student);
-    LblJurusan = valueLabel(QStringLiteral("LblJurusan"), student);
+    Label1 = tovarin::ui::newLabel(student, "Label1", QStringLiteral(" NIM"));
+    TxtNIM = tovarin::ui::newCodeBox(student, "TxtNIM", 7);
+    LblNamaMhs = tovarin::ui::newValueLabel(student, "LblNamaMhs");
+    Label3 = tovarin::ui::newLabel(student, "Label3", QStringLiteral(" Kelas"));
+    LblKelas = tovarin::ui::newValueLabel(student, "LblKelas");
+    LblJurusan = tovarin::ui::newValueLabel(student, "LblJurusan");
     auto* fields = new QGridLayout(student);
     fields->setContentsMargins(14, 14, 14, 14);
     fields->setHorizontalSpacing(10);
@@ -54,12 +54,11 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
 
     auto* failed = new QFrame(this);
     failed->setFrameShape(QFrame::StyledPanel);
-    Label2 = captionLabel(QStringLiteral("Label2"), QStringLiteral(" Kode Mata Kuliah"), failed);
-    List1 = new QListWidget(failed);
-    List1->setObjectName(QStringLiteral("List1"));
+    Label2 = tovarin::ui::newLabel(failed, "Label2", QStringLiteral(" Kode Mata Kuliah"));
+    List1 = tovarin::ui::named(new QListWidget(failed), "List1");
     List1->setFixedSize(170, List1->fontMetrics().height() * 6 + 8);
     List1->setFocusPolicy(Qt::NoFocus);
-    JmlList = valueLabel(QStringLiteral("JmlList"), failed);
+    JmlList = tovarin::ui::newValueLabel(failed, "JmlList");
     auto* list = new QVBoxLayout(failed);
     list->setContentsMargins(14, 14, 14, 14);
     list->addWidget(Label2);
@@ -78,7 +77,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
          {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}},
         Adodc1, DataGrid1);
 
-    JmlKode = valueLabel(QStringLiteral("JmlKode"), this);
+    JmlKode = tovarin::ui::newValueLabel(this, "JmlKode");
     QHBoxLayout* buttons =
         tovarin::remedial::saveCancelClose(this, JmlKode, CmdSimpan, CmdBatal, CmdTutup);
 
@@ -208,18 +207,39 @@ void DaftarHer::CmdSimpan_Click() {
     if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode))
         return;
     QStringList codes;
+    QStringList numbers;
+    bool student = false;
+    QStringList leftOut;
     if (!tovarin::ui::guarded(this, [&] {
-            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext()) {
                 codes << Adodc1->Text(QStringLiteral("Kode"));
+                numbers << Adodc1->Text(QStringLiteral("Nomor"));
+            }
             // Another window may have closed the shared connection.
             if (!Module1::Conn || !Module1::Conn->IsOpen())
                 Module1::BukaKoneksi();
-            tovarin::remedial::registerForRemedial(*Module1::Conn, TxtNIM->text(), codes);
+            // A NIM typed over after its look-up registers no one.
+            tovarin::data::Recordset rs;
+            rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), *Module1::Conn,
+                    {TxtNIM->text()});
+            student = !rs.Eof();
+            if (!student)
+                return;
+            for (int i :
+                 tovarin::remedial::registerForRemedial(*Module1::Conn, TxtNIM->text(), codes))
+                leftOut << QStringLiteral("No. %1: kode mata kuliah %2 tidak terdaftar")
+                               .arg(numbers[i], codes[i]);
         }))
         return;
+    if (!student) {
+        MessageBox::ok(this, QStringLiteral("Nim tidak terdaftar"));
+        TxtNIM->setFocus();
+        return;
+    }
     Blank();
     TxtNIM->clear();
     TxtNIM->setFocus();
+    MessageBox::leftOut(this, leftOut);
 }
 
 void DaftarHer::CmdBatal_Click() {
@@ -238,5 +258,5 @@ void DaftarHer::Blank() {
 }
 
 void DaftarHer::TabelKosong() {
-    tovarin::remedial::resetWorkingTable(*Adodc1, tovarin::remedial::workingRows);
+    tovarin::ui::resetWorkingTable(*Adodc1, tovarin::remedial::workingRows);
 }

@@ -6,12 +6,15 @@
 #include "WorkingTable.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkingTable.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -27,16 +30,14 @@
 using tovarin::ui::MessageBox;
 
 EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
-    using tovarin::remedial::captionLabel;
-    using tovarin::remedial::valueLabel;
     setObjectName(QStringLiteral("EntriNilaiHer"));
     setWindowTitle(QStringLiteral("Entri Nilai Her"));
 
     auto* course = new QFrame(this);
     course->setFrameShape(QFrame::StyledPanel);
-    Label1 = captionLabel(QStringLiteral("Label1"), QStringLiteral(" Kod MT Kuliah"), course);
-    TxtKodeMK = tovarin::remedial::codeBox(QStringLiteral("TxtKodeMK"), 4, course);
-    LblNamaMk = valueLabel(QStringLiteral("LblNamaMk"), course);
+    Label1 = tovarin::ui::newLabel(course, "Label1", QStringLiteral(" Kod MT Kuliah"));
+    TxtKodeMK = tovarin::ui::newCodeBox(course, "TxtKodeMK", 4);
+    LblNamaMk = tovarin::ui::newValueLabel(course, "LblNamaMk");
     auto* fields = new QGridLayout(course);
     fields->setContentsMargins(14, 14, 14, 14);
     fields->setHorizontalSpacing(10);
@@ -54,12 +55,12 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
          {QStringLiteral("Nama Mahasiswa"), QStringLiteral("Nama"), false, 300},
          {QStringLiteral("Nilai"), QStringLiteral("Nilai"), false, 70}},
         Adodc1, DataGrid1);
+    tovarin::ui::refuseMarksAboveMax(*Adodc1, {QStringLiteral("Nilai")});
 
     auto* failing = new QFrame(this);
     failing->setFrameShape(QFrame::StyledPanel);
-    Label2 = captionLabel(QStringLiteral("Label2"), QStringLiteral("NIM"), failing);
-    List1 = new QListWidget(failing);
-    List1->setObjectName(QStringLiteral("List1"));
+    Label2 = tovarin::ui::newLabel(failing, "Label2", QStringLiteral("NIM"));
+    List1 = tovarin::ui::named(new QListWidget(failing), "List1");
     List1->setFixedWidth(130);
     List1->setFocusPolicy(Qt::NoFocus);
     auto* list = new QVBoxLayout(failing);
@@ -76,7 +77,7 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     middle->addLayout(left, 1);
     middle->addWidget(failing);
 
-    LblJumlah = valueLabel(QStringLiteral("LblJumlah"), this);
+    LblJumlah = tovarin::ui::newValueLabel(this, "LblJumlah");
     QHBoxLayout* buttons =
         tovarin::remedial::saveCancelClose(this, LblJumlah, CmdSimpan, CmdBatal, CmdTutup);
 
@@ -190,12 +191,19 @@ void EntriNilaiHer::studentEntered() {
 }
 
 void EntriNilaiHer::markEntered() {
+    bool refused = false;
     if (!tovarin::ui::guarded(this, [&] {
+            // A mark above 100 stays in its cell for the operator to correct;
+            // the row is stored without it.
+            refused = tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QStringLiteral("Nilai")));
+            if (refused)
+                return;
             Adodc1->setField(QStringLiteral("Nilai"), Adodc1->Field(QStringLiteral("Nilai")));
             Adodc1->Update();
             Adodc1->MoveNext();
             DataGrid1->setCol(1);
-        }))
+        }) ||
+        refused)
         return;
     JmlData();
 }
@@ -213,6 +221,8 @@ void EntriNilaiHer::CmdSimpan_Click() {
     if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah))
         return;
     if (!tovarin::ui::guarded(this, [&] {
+            // The row being typed is stored first, without a refused mark.
+            Adodc1->Update();
             std::vector<tovarin::remedial::RemedialMark> marks;
             for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
                 marks.push_back(
@@ -243,5 +253,5 @@ void EntriNilaiHer::Blank() {
 }
 
 void EntriNilaiHer::TabelKosong() {
-    tovarin::remedial::resetWorkingTable(*Adodc1, tovarin::remedial::workingRows);
+    tovarin::ui::resetWorkingTable(*Adodc1, tovarin::remedial::workingRows);
 }

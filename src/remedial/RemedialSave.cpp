@@ -15,15 +15,30 @@ bool hasMark(const RemedialMark& row) {
 }
 } // namespace
 
-void registerForRemedial(Connection& connection, const QString& nim, const QStringList& codes) {
+QList<int> registerForRemedial(Connection& connection, const QString& nim,
+                               const QStringList& codes) {
     JoinedTransaction transaction(connection);
-    for (const QString& code : codes) {
+    auto exists = [&](const QString& query, const QString& value) {
+        data::Recordset rs;
+        rs.Open(query, connection, {value});
+        return !rs.Eof();
+    };
+    const bool student = exists(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), nim);
+    QList<int> leftOut;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString& code = codes[i];
         if (code.isEmpty())
             continue;
+        if (!student ||
+            !exists(QStringLiteral("select KodeMK from MataKuliah where KodeMK = ?"), code)) {
+            leftOut << i;
+            continue;
+        }
         connection.Execute(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)"),
                            {nim, code});
     }
     transaction.commit();
+    return leftOut;
 }
 
 void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QString& kodeMK,

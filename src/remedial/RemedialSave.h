@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +18,11 @@ class Recordset;
 namespace tovarin::remedial {
 
 // One PesertaHer row (Nim, KodeMK) per non-empty code, in the order given;
-// empty codes are passed over. The same pair may be registered again.
-void registerForRemedial(data::Connection& connection, const QString& nim,
-                         const QStringList& codes);
+// empty codes are passed over. The same pair may be registered again. A code
+// that is not a course, and every code of a NIM that is no student, is left
+// out; the positions of the codes left out are returned.
+QList<int> registerForRemedial(data::Connection& connection, const QString& nim,
+                               const QStringList& codes);
 
 struct RemedialMark {
     QString nim;

@@ -3,13 +3,14 @@
 #include "Layout.h"
 #include "WorkingTable.h"
 #include "toolkit/Adodc.h"
+#include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/Named.h"
 #include "toolkit/TextBox.h"
+#include "toolkit/WorkingTable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count) {
 }
 
 void blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels) {
-    ui::guarded(screen, [&] { resetWorkingTable(source, workingRows); });
+    ui::guarded(screen, [&] { ui::resetWorkingTable(source, workingRows); });
     for (QLabel* label : labels)
         label->clear();
 }

@@ -2,6 +2,7 @@
 
 #include "shell/core/Module1.h"
 #include "toolkit/BusyWork.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -14,8 +15,7 @@ PreparationWindow::PreparationWindow(const Texts& texts, Work work, QWidget* par
     setObjectName(texts.objectName);
     setWindowTitle(texts.caption);
 
-    Command1 = new QPushButton(texts.button, this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = tovarin::ui::newButton(this, "Command1", texts.button);
     Command1->setMinimumSize(220, 40);
 
     auto* layout = new QVBoxLayout(this);

@@ -19,7 +19,7 @@ public:
     struct Texts {
         QString objectName, caption, button, busy, done;
     };
-    using Work = std::function<void(tovarin::data::Connection&, const tovarin::semester::Progress&)>;
+    using Work = std::function<void(tovarin::data::Connection&, const tovarin::data::Progress&)>;
 
     PreparationWindow(const Texts& texts, Work work, QWidget* parent = nullptr);
 

@@ -19,7 +19,7 @@ constexpr int progressEvery = 2000;
 
 } // namespace
 
-int rebuildMaster(Connection& connection, const Progress& progress) {
+int rebuildMaster(Connection& connection, const data::Progress& progress) {
     static const char* const pairsOf[] = {
         "select distinct nim,kodemk from mahasiswa,matakuliah where mid(nim,4,1)='1' and "
         "left(kodemk,1)='1'",
@@ -64,7 +64,7 @@ int rebuildMaster(Connection& connection, const Progress& progress) {
     return written;
 }
 
-int transferMahasiswa(Connection& connection, const Progress& progress) {
+int transferMahasiswa(Connection& connection, const data::Progress& progress) {
     data::JoinedTransaction work(connection);
     connection.Execute(QStringLiteral("Delete * from TransNilai"));
     Recordset students;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "data/Progress.h"
 
 namespace tovarin::data {
 class Connection;
@@ -8,21 +8,18 @@ class Connection;
 
 namespace tovarin::semester {
 
-// How far a long piece of work has come: `done` of `total` steps.
-using Progress = std::function<void(int done, int total)>;
-
 // Empties Master and pairs every student with every course of the same
 // department: the fourth character of the NIM against the first of the course
 // code, for the department digits 1, 2 and 3 (no course digit is "4"). A
 // department without students or courses adds no pairs. One transaction (or
 // part of the caller's): after an error Master is as it was. Returns the pairs
 // written. Throws DbError.
-int rebuildMaster(data::Connection& connection, const Progress& progress = {});
+int rebuildMaster(data::Connection& connection, const data::Progress& progress = {});
 
 // Empties the grade worksheet TransNilai and copies every student's NIM, name
 // and class into it; marks, total, grade and remark take the table's defaults.
 // One transaction (or part of the caller's). Returns the rows written. Throws
 // DbError.
-int transferMahasiswa(data::Connection& connection, const Progress& progress = {});
+int transferMahasiswa(data::Connection& connection, const data::Progress& progress = {});
 
 } // namespace tovarin::semester

@@ -43,6 +43,26 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// A text that a spreadsheet program would take for a formula (or run as one:
+// "=", "+", "-", "@", or a tab or carriage return before them) gets a
+// leading apostrophe, so it is read as the text it is. A lone "-", the
+// documents' mark of "nothing", is no formula and stays as it is.
+QString asText(const QString& text) {
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return text;
+    switch (text.at(0).unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return QLatin1Char('\'') + text;
+    default:
+        return text;
+    }
+}
+
 } // namespace
 
 std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
@@ -60,7 +80,7 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
     record.line = 1;
     auto endRecord = [&] {
         record.fields << field;
-        if (!blank(record.fields))
+        if (!blank(record.fields) || record.unclosedQuote)
             records.push_back(record);
         record = CsvRecord();
         field.clear();
@@ -103,6 +123,8 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
             fieldStarted = true;
         }
     }
+    if (quoted)
+        record.unclosedQuote = true;
     if (fieldStarted || !field.isEmpty() || !record.fields.isEmpty())
         endRecord();
     return records;
@@ -130,7 +152,7 @@ QByteArray csvText(const Sheet& sheet) {
                 fields << QString();
                 break;
             case Cell::Kind::Text:
-                fields << quoted(cell.text);
+                fields << quoted(asText(cell.text));
                 break;
             case Cell::Kind::Number:
                 fields << quoted(numberText(cell.number, cell.decimals));

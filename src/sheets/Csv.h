@@ -16,6 +16,9 @@ namespace tovarin::sheets {
 struct CsvRecord {
     int line = 0; // where the record begins, from 1
     QStringList fields;
+    // A quote opened in the record is still open at the end of the file: the
+    // last field runs to the end and holds every line after it.
+    bool unclosedQuote = false;
 };
 
 std::vector<CsvRecord> parseCsv(const QByteArray& bytes);
@@ -28,7 +31,10 @@ inline constexpr char csvSeparator = ';';
 
 // A sheet as CSV text: UTF-8 with a byte-order mark, ";" between fields, CRLF
 // line ends; numbers with a decimal comma and their fixed decimals, texts
-// quoted where they hold a separator, a quote or a line break.
+// quoted where they hold a separator, a quote or a line break. A text that
+// begins as a formula would ("=", "+", "-", "@", tab, carriage return) is
+// written after an apostrophe, so that a spreadsheet program shows it as text
+// and never runs it.
 QByteArray csvText(const Sheet& sheet);
 // Writes the sheets one after the other, a blank line between them, through a
 // temporary file renamed into place. Throws SheetError.

@@ -6,6 +6,7 @@
 #include "data/Backup.h"
 #include "data/History.h"
 #include "data/Password.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
@@ -45,19 +46,14 @@ Login::Login(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Login"));
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = tovarin::ui::named(new QFrame(this), "Frame1");
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setFrameShadow(QFrame::Sunken);
 
-    Label1 = new QLabel(QStringLiteral(" Nama"), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    TxtNamaOpr = new QLineEdit(Frame1);
-    TxtNamaOpr->setObjectName(QStringLiteral("TxtNamaOpr"));
-    Label2 = new QLabel(QStringLiteral(" Password"), Frame1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    TxtPasswordOpr = new QLineEdit(Frame1);
-    TxtPasswordOpr->setObjectName(QStringLiteral("TxtPasswordOpr"));
+    Label1 = tovarin::ui::newLabel(Frame1, "Label1", QStringLiteral(" Nama"));
+    TxtNamaOpr = tovarin::ui::newTextBox(Frame1, "TxtNamaOpr");
+    Label2 = tovarin::ui::newLabel(Frame1, "Label2", QStringLiteral(" Password"));
+    TxtPasswordOpr = tovarin::ui::newTextBox(Frame1, "TxtPasswordOpr");
 
     auto* grid = new QGridLayout(Frame1);
     grid->setContentsMargins(18, 18, 18, 18);

@@ -1,10 +1,10 @@
 #include "Menu.h"
 
 #include "MenuBackground.h"
-#include "data/AppFolder.h"
-#include "printing/ReportControl.h"
-#include "toolkit/EnterClicksButton.h"
+#include "printing/preview/ReportControl.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
+#include "toolkit/Keyboard.h"
 #include "toolkit/MenuBarKeys.h"
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
@@ -61,10 +61,9 @@ const QList<Entry>& menuTree() {
 Menu::Menu(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Menu Utama"));
-    tovarin::ui::EnterClicksButton::install();
+    tovarin::ui::installKeyboard();
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1 = tovarin::ui::named(new QToolBar(this), "Toolbar1");
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     Toolbar1->setMinimumHeight(30);
@@ -73,12 +72,10 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     setFocusPolicy(Qt::StrongFocus);
 
-    STBAR = new tovarin::ui::StatusBar(3, this);
-    STBAR->setObjectName(QStringLiteral("STBAR"));
+    STBAR = tovarin::ui::named(new tovarin::ui::StatusBar(3, this), "STBAR");
     setStatusBar(STBAR);
 
-    CR = new tovarin::printing::ReportControl(this);
-    CR->setObjectName(QStringLiteral("CR"));
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
     setCentralWidget(new MenuBackground(this));
     buildMenus();
@@ -126,7 +123,7 @@ void Menu::buildMenus() {
 void Menu::setOperator(const QString& name, const QString& status) {
     STBAR->setPanelText(2, name);
     STBAR->setPanelText(3, status);
-    const bool administrator = STBAR->panelText(3) == QLatin1String("ADMINISTRATOR");
+    const bool administrator = status == QLatin1String("ADMINISTRATOR");
     for (QMenu* menu : {mnmaster, mnupdating}) {
         menu->menuAction()->setEnabled(administrator);
         menu->setEnabled(administrator);
@@ -145,11 +142,7 @@ void Menu::keyPressEvent(QKeyEvent* event) {
 
 void Menu::mnwajibremed_Click() {
     tovarin::ui::guarded(this, [this] {
-        CR->setSelectionFormula(QStringLiteral("{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'"));
-        CR->setReportFileName(tovarin::data::applicationFolder() +
-                              QStringLiteral("\\wajib remedial.rpt"));
-        CR->setWindowState(2);
-        CR->refreshDataLocations();
-        CR->setAction(1);
+        CR->openInPreview(QStringLiteral("\\wajib remedial.rpt"),
+                          QStringLiteral("{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'"));
     });
 }

@@ -253,6 +253,7 @@ void Adodc::Update() {
     if (!m_open || Eof())
         return;
     emit aboutToUpdate();
+    dropRefusedChanges();
     if (Eof() || !isChanged())
         return;
     const int row = m_current;
@@ -303,6 +304,22 @@ void Adodc::Update() {
     m_changed.clear();
     reloadRow(row);
     emit rowChanged(row);
+}
+
+void Adodc::dropRefusedChanges() {
+    if (!m_accepts || !m_open || Eof() || m_changed.isEmpty())
+        return;
+    QVariantList& values = m_values[size_t(m_current)];
+    bool dropped = false;
+    for (int f : m_changed.values()) {
+        if (m_accepts(m_fields[f], values[f]))
+            continue;
+        values[f] = m_original.value(f);
+        m_changed.remove(f);
+        dropped = true;
+    }
+    if (dropped)
+        emit rowChanged(m_current);
 }
 
 void Adodc::changedElsewhere(int row, const QString& statement) {

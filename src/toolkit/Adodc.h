@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace tovarin::ui {
@@ -96,6 +97,17 @@ public:
     void Delete();
     bool isChanged() const { return m_new || !m_changed.isEmpty(); }
 
+    // A value the screen refuses never reaches the table: before the current
+    // row is stored, each changed field whose new value `accepts` refuses
+    // goes back to the value the row was read with, and the row is stored
+    // without it (not at all when nothing else changed). The check sees the
+    // field's name as the source names it.
+    using FieldCheck = std::function<bool(const QString& field, const QVariant& value)>;
+    void setFieldCheck(FieldCheck accepts) { m_accepts = std::move(accepts); }
+    // The same at once, without storing: a screen computing from the row
+    // first drops what it refused.
+    void dropRefusedChanges();
+
     // Any row, for the grid. Reading loads the row's page when needed.
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
@@ -149,6 +161,7 @@ private:
     bool m_new = false;
     QSet<int> m_changed;
     QVariantList m_original;
+    FieldCheck m_accepts;
 };
 
 } // namespace tovarin::ui

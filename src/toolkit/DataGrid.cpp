@@ -19,8 +19,8 @@
 namespace tovarin::ui {
 
 namespace {
-// A character typed with Alt (or Ctrl+Alt, how AltGr may arrive) is passed on
-// as the plain character.
+// A character typed with Ctrl+Alt (how AltGr may arrive) is passed on as the
+// plain character.
 bool hasCommandModifier(const QKeyEvent& event) {
     return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
@@ -294,6 +294,11 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A click on the current cell opens it only after the double-click time;
+    // a character typed meanwhile would be lost (or the next one replace the
+    // whole cell), so the wait is given up and the key opens the cell.
+    if (code != 0 && state() != EditingState && QChar(code).isPrint())
+        edit(currentIndex(), QAbstractItemView::CurrentChanged, nullptr);
     m_dispatching = true;
     if (code != original || (original != 0 && hasCommandModifier(*event)))
         QTableView::keyPressEvent(KeyPressFilter::replaced(*event, code).get());

@@ -9,6 +9,12 @@
 
 namespace tovarin::ui {
 
+QString unexpectedFailure(const QString& detail) {
+    return QStringLiteral("Pekerjaan ini tidak dapat diselesaikan karena terjadi kesalahan "
+                          "pada program.\r\rKeterangan untuk administrator:\r") +
+           detail;
+}
+
 bool guarded(QWidget* screen, const std::function<void()>& operation) {
     try {
         operation();
@@ -16,7 +22,10 @@ bool guarded(QWidget* screen, const std::function<void()>& operation) {
     } catch (const data::DbError& e) {
         MessageBox::show(screen, e.message());
     } catch (const std::exception& e) {
-        MessageBox::show(screen, QStringLiteral("Kesalahan:\r") + QString::fromUtf8(e.what()));
+        // Any other failure: what the operator reads is Indonesian; the
+        // program's own detail (English as often as not) stands below it for
+        // whoever looks into the fault.
+        MessageBox::show(screen, unexpectedFailure(QString::fromUtf8(e.what())));
     }
     return false;
 }

@@ -31,10 +31,11 @@ int KeyPressFilter::asciiOf(const QKeyEvent& event) {
     default:
         break;
     }
-    // Ctrl combinations are commands (copy, paste, select all); with Alt a
-    // printable key is a character, as a text box would take it.
-    if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-        Qt::ControlModifier)
+    // Ctrl combinations are commands (copy, paste, select all) and Alt ones
+    // accelerators; Ctrl+Alt is AltGr, a character.
+    const Qt::KeyboardModifiers held =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier || held == Qt::AltModifier)
         return 0;
     const QString text = event.text();
     if (text.size() != 1 || !text.at(0).isPrint())

@@ -24,9 +24,10 @@ using KeyHandler = std::function<void(int& keyAscii)>;
 
 // Runs a key handler for every character key typed into one widget, before the
 // widget sees it: printable characters, Backspace, Enter and Escape. A printable
-// key held with Alt (Ctrl+Alt is how AltGr arrives on some keyboards) is the
-// character, and reaches the widget as that character alone. Other keys
-// (arrows, Tab, Delete, function keys, Ctrl combinations) pass untouched.
+// key held with Ctrl+Alt (how AltGr arrives on some keyboards) is the
+// character, and reaches the widget as that character alone; with Alt alone it
+// is no character (Keyboard.h keeps it out of every box). Other keys (arrows,
+// Tab, Delete, function keys, Ctrl combinations) pass untouched.
 // In a text box, pasted, dropped and input-method text goes through the
 // handler too (TypedInput.h).
 class KeyPressFilter : public QObject {

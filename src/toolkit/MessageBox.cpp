@@ -95,4 +95,10 @@ const QList<MessageBox::Message>& MessageBox::messages() { return state().messag
 
 void MessageBox::clearMessages() { state().messages.clear(); }
 
+void MessageBox::leftOut(QWidget* parent, const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    ok(parent, QStringLiteral("Baris berikut tidak disimpan:\r") + lines.join(QLatin1Char('\r')));
+}
+
 } // namespace tovarin::ui

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -31,6 +32,10 @@ public:
     static void ok(QWidget* parent, const QString& text) { show(parent, text); }
     // true for "Ya"
     static bool yesNo(QWidget* parent, const QString& text, const QString& title = QString());
+    // After a save that stored the rest: the lines of a grid it left out, one
+    // message line each ("No. 3: ..."), under "Baris berikut tidak disimpan:".
+    // Nothing is shown when `lines` is empty.
+    static void leftOut(QWidget* parent, const QStringList& lines);
 
     // Test hooks.
     static void setRecording(bool on);

@@ -2,7 +2,7 @@
 
 #include "Adodc.h"
 #include "DataGrid.h"
-#include "EnterClicksButton.h"
+#include "Keyboard.h"
 #include "Guard.h"
 
 #include <QCloseEvent>
@@ -85,7 +85,7 @@ private:
 
 Screen::Screen(QWidget* parent) : QWidget(parent) {
     setWindowFlag(Qt::Window);
-    EnterClicksButton::install();
+    installKeyboard();
     ActivationWatch::instance();
 }
 

@@ -10,8 +10,9 @@ namespace tovarin::ui {
 // window's own dialogs (message boxes, the preview and its print dialog,
 // popups) when they close is not a new activation: a value just typed, or an
 // error just shown, stays. Both run guarded: an engine error is shown in a message box
-// (once per activation) and the window stays usable. Enter clicks a focused
-// button in every screen.
+// (once per activation) and the window stays usable. The keyboard works as
+// Keyboard.h says in every screen (Enter clicks a focused button, Alt+letter
+// types nothing, a focus move by the program shows the focus).
 //
 // Closing the window stores what is pending in its grids, as leaving the row
 // would: an open cell is committed (after-edit included) and each data source's

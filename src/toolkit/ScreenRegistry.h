@@ -11,7 +11,8 @@ namespace tovarin::ui {
 
 // The screens the main window opens, by the name of their menu item
 // ("mnpemakai", "mnupdatemaster", ...). Each subsystem registers its screens
-// at start-up; a menu item without a registered screen does nothing.
+// at start-up; opening a menu item without a registered screen opens nothing
+// and is reported as a warning, naming the item.
 //
 // A screen is a top-level window of its own, deleted when closed. A modal one
 // blocks the other windows until it is closed; one that is not modal can stay
@@ -28,8 +29,8 @@ public:
     bool isModal(const QString& item) const;
     void clear();
 
-    // Opens (or brings to the front) the screen of `item`; nullptr when none
-    // is registered.
+    // Opens (or brings to the front) the screen of `item`; nullptr, with a
+    // warning, when none is registered.
     QWidget* open(const QString& item);
     // The open window of `item`, or nullptr.
     QWidget* window(const QString& item) const;

@@ -9,7 +9,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -170,6 +173,31 @@ private slots:
         }
     }
 
+    // A copy that a lock, the folder's rights or a full disk stopped says
+    // what to do, as every database message does.
+    void failuresSayWhatToDo_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("locked") << SQLITE_BUSY << "dikunci program lain"
+                                << "Tunggu sebentar, lalu coba lagi.";
+        QTest::newRow("folder not writable") << SQLITE_CANTOPEN << "folder tidak dapat ditulis"
+                                             << "hak tulis folder database";
+        QTest::newRow("disk full") << SQLITE_FULL << "disk penuh"
+                                   << "Kosongkan ruang disk, lalu coba lagi.";
+    }
+    void failuresSayWhatToDo() {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QFETCH(QString, advice);
+        const backup::BackupError e(backup::BackupError::Step::Copy, "/kantor/salinan.mdb",
+                                    "engine words", code);
+        const QStringList lines = e.message().split('\r');
+        QVERIFY2(lines.value(2).contains(reason), qPrintable(e.message()));
+        QVERIFY2(lines.value(3).contains(advice), qPrintable(e.message()));
+        QVERIFY(!e.message().contains("engine words"));
+    }
+
     // The database as it is gets kept while nobody can write to it, so a
     // change is in the kept or in the restored database, never lost to both.
     void restoreKeepsTheOldWhileWritersWait() {
@@ -253,24 +281,33 @@ private slots:
         QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("cannot"));
     }
 
-    // A copy cut off an hour ago left its pieces; one under way now is left alone.
+    // Copies cut off left their pieces, of today and of other days: the next
+    // login removes them whatever their age; one under way elsewhere holds
+    // its lock and is left alone.
     void piecesOfACutOffCopyAreRemoved() {
         TestFolder f;
         const QDir backups(backup::backupFolder(f.path()));
         QVERIFY(QDir().mkpath(backups.path()));
-        const QStringList old{"DBNILAI-2026-12-01.mdb.77.part",
-                              "DBNILAI-2026-12-01.mdb.77.part-journal"};
-        for (const QString& name : old + QStringList{"DBNILAI-2026-12-02.mdb.78.part"}) {
+        const QStringList left{"DBNILAI-2026-12-01.mdb.77.part",
+                               "DBNILAI-2026-12-01.mdb.77.part-journal",
+                               "DBNILAI-2026-12-03.mdb.79.part",
+                               "DBNILAI-before-restore-2026-12-02-101500.mdb.80.part"};
+        const QString underWay = "DBNILAI-2026-12-02.mdb.78.part";
+        for (const QString& name : left + QStringList{underWay, underWay + "-journal"}) {
             QFile piece(backups.filePath(name));
             QVERIFY(piece.open(QIODevice::WriteOnly));
             piece.write("potongan");
-            piece.flush();
-            if (old.contains(name))
-                QVERIFY(piece.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
-                                          QFileDevice::FileModificationTime));
         }
+        const int held = ::open(QFile::encodeName(backups.filePath(underWay)).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
         backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
-        QCOMPARE(backups.entryList({"*.part*"}), QStringList{"DBNILAI-2026-12-02.mdb.78.part"});
+        QCOMPARE(backups.entryList({"*.part*"}), QStringList({underWay, underWay + "-journal"}));
+        ::close(held);
+        // The day has its copy: the pieces go all the same.
+        backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
+        QCOMPARE(backups.entryList({"*.part*"}), QStringList());
+        QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), QDate(2026, 12, 3))).isEmpty());
     }
 
     void todayFromTheEnvironment() {

@@ -42,7 +42,7 @@ private slots:
             QFAIL("no error");
         } catch (const DbError& e) {
             QCOMPARE(e.cause(), DbError::Cause::Busy);
-            QVERIFY2(e.message().startsWith("Data sedang dipakai pengguna lain"),
+            QVERIFY2(e.message().startsWith("Database sedang dipakai program lain"),
                      qPrintable(e.message()));
         }
         held.commit();
@@ -320,6 +320,64 @@ private slots:
         sqlite3_close(other);
         c.Open(f.connectionString());
         QVERIFY(c.IsOpen());
+    }
+
+    // A lock, a file that cannot be written and a full disk are told in
+    // Indonesian with what to do; the engine's words stay below for the
+    // administrator.
+    void engineErrorsToldWithAdvice_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("locked while opening") << "exclusive" << int(DbError::Cause::Busy)
+                                              << "Tunggu sebentar, lalu coba lagi."
+                                              << "database is locked";
+        QTest::newRow("locked while saving") << "immediate" << int(DbError::Cause::Busy)
+                                             << "Tunggu sebentar, lalu coba lagi."
+                                             << "database is locked";
+        QTest::newRow("read-only") << "readonly" << int(DbError::Cause::ReadOnly)
+                                   << "hak tulis folder database"
+                                   << "attempt to write a readonly database";
+        QTest::newRow("disk full") << "full" << int(DbError::Cause::Full)
+                                   << "Kosongkan ruang disk, lalu coba lagi."
+                                   << "database or disk is full";
+    }
+    void engineErrorsToldWithAdvice() {
+        QFETCH(QString, fault);
+        QFETCH(int, cause);
+        QFETCH(QString, advice);
+        QFETCH(QString, engine);
+        TestFolder f;
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        if (fault == "exclusive" || fault == "immediate")
+            QCOMPARE(sqlite3_exec(other, ("begin " + fault.toUtf8()).constData(), nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+        Connection::setBusyTimeoutMs(50);
+        Connection c;
+        try {
+            c.Open(f.connectionString());
+            if (fault == "readonly")
+                c.Execute("pragma query_only = 1");
+            if (fault == "full")
+                c.Execute("pragma max_page_count = 40");
+            for (int i = 0; i < 2000; ++i)
+                c.Execute("insert into Dosen values (?, ?)",
+                          {QString::number(i), QString(200, QChar('D'))});
+            QFAIL("stored");
+        } catch (const DbError& e) {
+            QCOMPARE(int(e.cause()), cause);
+            const QStringList lines = e.message().split('\r');
+            QCOMPARE(lines.value(0), DbError::summary(e.cause()));
+            QVERIFY2(lines.value(1).contains(advice), qPrintable(e.message()));
+            QCOMPARE(lines.value(3), QString("Keterangan untuk administrator:"));
+            QCOMPARE(lines.last(), engine);
+        }
+        Connection::setBusyTimeoutMs(3000);
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
     }
 
     void uncommittedTransactionLeavesNothing() {

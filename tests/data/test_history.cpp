@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/History.h"
 #include "data/Recordset.h"
+#include "grades/ClassSave.h"
 #include "support/TestFolder.h"
 #include "toolkit/Adodc.h"
 
@@ -9,14 +10,37 @@
 #include <sqlite3.h>
 
 using namespace tovarin::data;
+using tovarin::grades::GradeRow;
+using tovarin::grades::saveClass;
+using tovarin::grades::SaveKind;
 using tovarin::test::TestFolder;
 
 namespace {
 
 const QString insertNilai = "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
                             "UAS, Total, Grade, Ket) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const QString updateNilai = "update Nilai set Absen = ?, Tugas = ?, UTS = ?, UAS = ?, Total = ?, "
-                            "Grade = ?, Ket = ? where NIM = ? and KodeMK = ? and Kelas = ?";
+
+// A grid row of class MI1A as the grade screen hands it to the class save.
+GradeRow gradeRow(const QString& nim, const QString& name, int absen, int tugas, int uts, int uas,
+                  double total, const QString& grade, const QString& ket) {
+    GradeRow row;
+    row.nim = nim;
+    row.namaMhs = name;
+    row.absen = absen;
+    row.tugas = tugas;
+    row.uts = uts;
+    row.uas = uas;
+    row.total = total;
+    row.grade = grade;
+    row.ket = ket;
+    return row;
+}
+
+// The class save of course 1101 for class MI1A.
+SaveKind saveMI1A(Connection& c, const std::vector<GradeRow>& rows) {
+    Recordset stored;
+    return saveClass(c, stored, "MI1A", "1101", rows);
+}
 
 // The rows of the history, oldest first, as "Aksi NIM Operator Operasi Lama>Baru".
 QStringList historyRows(Connection& c) {
@@ -97,25 +121,16 @@ private slots:
         TestFolder f;
         Connection c;
         c.Open(f.connectionString());
-        {
-            Transaction t(c);
-            c.Execute(insertNilai,
-                      {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
-            c.Execute(insertNilai,
-                      {"MI1A", "1101", "2501002", "BUDI", 50, 50, 50, 50, 50.0, "D", "KURANG"});
-            c.Execute(insertNilai,
-                      {"MI1A", "1101", "2501003", "CITRA", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN"});
-            t.commit();
-        }
+        QCOMPARE(
+            saveMI1A(c, {gradeRow("2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"),
+                         gradeRow("2501002", "BUDI", 50, 50, 50, 50, 50.0, "D", "KURANG"),
+                         gradeRow("2501003", "CITRA", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN")}),
+            SaveKind::Inserted);
         history::setOperator("SITI");
-        {
-            Transaction t(c);
-            c.Execute(updateNilai, {80, 80, 80, 80, 80.0, "C", "CUKUP", "2501001", "1101", "MI1A"});
-            c.Execute(updateNilai,
-                      {50, 50, 50, 100, 70.0, "C", "CUKUP", "2501002", "1101", "MI1A"});
-            c.Execute(updateNilai, {90, 90, 90, 80, 86.0, "B", "BAIK", "2501003", "1101", "MI1A"});
-            t.commit();
-        }
+        QCOMPARE(saveMI1A(c, {gradeRow("2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"),
+                              gradeRow("2501002", "BUDI", 50, 50, 50, 100, 70.0, "C", "CUKUP"),
+                              gradeRow("2501003", "CITRA", 90, 90, 90, 80, 86.0, "B", "BAIK")}),
+                 SaveKind::Updated);
         history::setOperation("tovarin-admin hapus");
         c.Execute("delete from Nilai where NIM = ?", {"2501003"});
         QCOMPARE(historyRows(c), (QStringList{
@@ -165,17 +180,13 @@ private slots:
         c.Execute(insertNilai,
                   {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
         const int before = count(c, "RiwayatNilai");
-        f.failOn("Nilai", "insert", "disk penuh", "new.NIM = '2501009'");
-        const QString failing = "insert into Nilai (NIM) values (?)";
+        // The class's worksheet row is reset last; the engine rejects that.
+        c.Execute(
+            "insert into TransNilai (NIM, NamaMhs, Kelas) values ('2501001', 'ANDI', 'MI1A')");
+        f.failOn("TransNilai", "update", "ditolak");
         try {
-            Transaction t(c);
-            c.Execute(updateNilai,
-                      {90, 90, 90, 90, 90.0, "A", "MEMUASKAN", "2501001", "1101", "MI1A"});
-            c.Execute(insertNilai,
-                      {"MI1A", "1101", "2501002", "BUDI", 1, 1, 1, 1, 1.0, "E", "GAGAL"});
-            // The engine rejects this one while it runs.
-            c.Execute(failing, {"2501009"});
-            t.commit();
+            saveMI1A(c, {gradeRow("2501001", "ANDI", 90, 90, 90, 90, 90.0, "A", "MEMUASKAN"),
+                         gradeRow("2501002", "BUDI", 1, 1, 1, 1, 1.0, "E", "GAGAL")});
             QFAIL("no error");
         } catch (const DbError&) {
         }
@@ -184,7 +195,15 @@ private slots:
         rs.Open("select * from Nilai", c);
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Field("UAS").toInt(), 80);
-        // The statement that failed runs again on the same connection.
+        // A statement that failed while it ran runs again on the same connection.
+        f.failOn("Nilai", "insert", "disk penuh", "new.NIM = '2501009'");
+        const QString failing = "insert into Nilai (NIM) values (?)";
+        try {
+            c.Execute(failing, {"2501009"});
+            QFAIL("no error");
+        } catch (const DbError&) {
+        }
+        QCOMPARE(count(c, "RiwayatNilai"), before);
         c.Execute(failing, {"[\"2501009\"]"});
         QCOMPARE(count(c, "Nilai"), 2);
         QCOMPARE(count(c, "RiwayatNilai"), before + 1);

@@ -1,20 +1,20 @@
-#include "data/Connection.h"
-#include "data/Recordset.h"
 #include "grades/OlahNilai2.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Tools.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
 
-using tovarin::test::TestFolder;
+using namespace tovarin::test;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
 
@@ -47,22 +47,10 @@ void fillCollege(const TestFolder& f) {
 
 // Every stored grade with the kind of each value, as the office's tools see it.
 QStringList nilai(const TestFolder& f) {
-    tovarin::data::Connection c;
-    c.Open(f.connectionString());
-    tovarin::data::Recordset rs;
     // On the file, how the engine holds the numbers too (a server's are numeric).
-    rs.Open(QStringLiteral("select Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
-                           "Grade, Ket, %1 as Kinds from Nilai order by NIM")
-                .arg(TestFolder::onServer() ? "''" : "typeof(Absen) || typeof(Total)"),
-            c);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList fields;
-        for (const QString& name : rs.FieldNames())
-            fields << rs.Text(name);
-        out << fields.join('|');
-    }
-    return out;
+    return rows(f, QStringLiteral("select Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                                  "Total, Grade, Ket, %1 as Kinds from Nilai order by NIM")
+                       .arg(TestFolder::onServer() ? "''" : "typeof(Absen) || typeof(Total)"));
 }
 
 int importMarks(const TestFolder& f, const QByteArray& csv, QString* output = nullptr) {
@@ -71,13 +59,9 @@ int importMarks(const TestFolder& f, const QByteArray& csv, QString* output = nu
     file.open(QIODevice::WriteOnly);
     file.write(csv);
     file.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin",
-            {"import-marks", path, "--kodemk", "1101", "--kelas", "mi1a", "--dir", f.path()});
-    p.waitForFinished(60000);
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitCode();
+    return runTool("tovarin-admin",
+                   {"import-marks", path, "--kodemk", "1101", "--kelas", "mi1a", "--dir", f.path()},
+                   output);
 }
 
 QByteArray classCsv() {
@@ -114,16 +98,8 @@ class TestImportMarks : public QObject {
         pick("Combo3", "MI1A");
         auto* g = screen->findChild<DataGrid*>("DataGrid1");
         for (int row = 0; row < 3; ++row)
-            for (int m = 0; m < 4; ++m) {
-                g->setFocus();
-                g->setCurrentIndex(g->model()->index(row, Absen + m));
-                const QString keys = QString::number(classMI1A[row].marks[m]);
-                QTest::keyClick(g, keys[0].toLatin1());
-                for (qsizetype i = 1; i < keys.size(); ++i)
-                    QTest::keyClick(g->focusWidget(), keys[i].toLatin1());
-                QTest::keyClick(g->focusWidget(), Qt::Key_Return);
-                QTRY_VERIFY_WITH_TIMEOUT(!g->isEditing(), 2000);
-            }
+            for (int m = 0; m < 4; ++m)
+                typeCell(g, row, Absen + m, QString::number(classMI1A[row].marks[m]));
         QTest::mouseClick(screen->findChild<QPushButton*>("CmdSimpanData"), Qt::LeftButton);
         delete screen;
         saved = nilai(f);

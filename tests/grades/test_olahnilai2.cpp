@@ -1,13 +1,16 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "grades/OlahNilai2.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -18,6 +21,7 @@ using tovarin::test::TestFolder;
 using tovarin::ui::Adodc;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
+using namespace tovarin::test;
 
 namespace {
 enum Column { Nim, Nama, Kelas, Absen, Tugas, Uts, Uas, Total, Grade, Ket };
@@ -34,15 +38,8 @@ class TestOlahNilai2 : public QObject {
     Adodc* source() const { return screen->findChild<Adodc*>("Adodc1"); }
     QString jumlah() const { return screen->findChild<QLabel*>("LBJumlah")->text(); }
     QPushButton* button(const char* name) const { return screen->findChild<QPushButton*>(name); }
-    QString cell(int row, int column) const {
-        return grid()->model()->index(row, column).data().toString();
-    }
-    QStringList messages() const {
-        QStringList texts;
-        for (const auto& m : MessageBox::messages())
-            texts << m.text;
-        return texts;
-    }
+    QString cell(int row, int column) const { return cellText(grid(), row, column); }
+    static QStringList messages() { return messageTexts(); }
 
     // Picks an entry of a box's list as the operator does with the keyboard:
     // the arrow key onto the entry.
@@ -61,31 +58,8 @@ class TestOlahNilai2 : public QObject {
         pick("Combo3", kelas);
     }
     // Types into a grid cell and finishes the edit with Enter.
-    void type(int row, int column, const QString& keys) {
-        DataGrid* g = grid();
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(row, column));
-        QTest::keyClick(g, keys[0].toLatin1());
-        for (qsizetype i = 1; i < keys.size(); ++i)
-            QTest::keyClick(g->focusWidget(), keys[i].toLatin1());
-        QTest::keyClick(g->focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!g->isEditing()); // the cell is committed after Enter
-    }
-
-    QStringList rows(const QString& query) const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open(query, c);
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                fields << rs.Text(rs.FieldNames()[i]);
-            out << fields.join('|');
-        }
-        return out;
-    }
+    void type(int row, int column, const QString& keys) { typeCell(grid(), row, column, keys); }
+    QStringList rows(const QString& query) const { return tovarin::test::rows(*folder, query); }
     QStringList worksheet(const QString& kelas = "MI1A") const {
         return rows(QString("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket from "
                             "TransNilai where Kelas = '%1' order by NIM")
@@ -244,10 +218,7 @@ private slots:
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
         const QStringList typed = worksheet();
-        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
-            QEvent event(type);
-            QApplication::sendEvent(screen, &event);
-        }
+        activateFromAnotherWindow(screen);
         QCOMPARE(worksheet(), typed);
         QCOMPARE(grid()->model()->rowCount(), 3);
         QCOMPARE(cell(1, Total), QString("45"));
@@ -279,6 +250,83 @@ private slots:
             QCOMPARE(grid()->Col(), int(Absen));
             QCOMPARE(worksheet()[0], QString("2501001|100|0|0|0|10|E|GAGAL"));
         }
+    }
+
+    // The refused mark may stay in its cell to be corrected, but however the
+    // row is left, no table ever holds it and no total is computed from it.
+    void aMarkAbove100NeverReachesATable_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("storedGrades"); // the class's grades are in Nilai already
+        QTest::addColumn<QString>("first");     // the first student's row afterwards
+        const QString untouched = "2501001|0|0|0|0|0|-|-";
+        QTest::newRow("arrow down") << "down" << false << untouched;
+        QTest::newRow("mouse on another row") << "mouse" << false << untouched;
+        QTest::newRow("Enter again") << "enter" << false << untouched;
+        QTest::newRow("Tugas typed next") << "tugas" << false << "2501001|0|50|0|0|10|E|GAGAL";
+        QTest::newRow("Tab, then closed") << "tab" << false << untouched;
+        QTest::newRow("closed") << "close" << false << untouched;
+        QTest::newRow("Simpan") << "simpan" << false << untouched;
+        QTest::newRow("clicked and retyped") << "retype" << false << "2501001|50|0|0|0|5|E|GAGAL";
+        QTest::newRow("stored grades, arrow down")
+            << "down" << true << "2501001|70|70|70|70|70|C|CUKUP";
+        QTest::newRow("stored grades, closed") << "close" << true << "2501001|70|70|70|70|70|C|CUKUP";
+    }
+    void aMarkAbove100NeverReachesATable() {
+        QFETCH(QString, then);
+        QFETCH(bool, storedGrades);
+        QFETCH(QString, first);
+        if (storedGrades)
+            folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                         "Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'AGUS', 70, 70, "
+                         "70, 70, 70, 'C', 'CUKUP'), ('MI1A', '1101', '2501002', 'MA''RUF', 0, 0, "
+                         "0, 0, 0, 'E', 'GAGAL')");
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(0, Absen, "105");
+        QCOMPARE(messages(), QStringList{"Nilai maksimal adalah 100"});
+        QCOMPARE(cell(0, Absen), QString("105"));
+        DataGrid* g = grid();
+        auto clickCell = [&](int row, int column) {
+            const QRect r = g->visualRect(g->model()->index(row, column));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        if (then == "down") {
+            QTest::keyClick(g, Qt::Key_Down);
+        } else if (then == "mouse") {
+            clickCell(2, Uts);
+        } else if (then == "enter") {
+            QTest::keyClick(g, Qt::Key_Return);
+        } else if (then == "tugas") {
+            type(0, Tugas, "50");
+        } else if (then == "tab") {
+            QTest::keyClick(g, Qt::Key_Tab);
+            QVERIFY(!g->hasFocus());
+            screen->close();
+        } else if (then == "close") {
+            screen->close();
+        } else if (then == "simpan") {
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        } else if (then == "retype") {
+            // Typed at once: the cell opens with the first digit, as it does
+            // for a key typed on any cell, however soon after the click.
+            clickCell(0, Absen);
+            for (const char c : {'5', '0'})
+                QTest::keyClick(g->isEditing() ? g->focusWidget() : g, c);
+            QTest::keyClick(g->isEditing() ? g->focusWidget() : g, Qt::Key_Return);
+            QTRY_VERIFY(!g->isEditing());
+        }
+        if (then == "down" || then == "mouse")
+            QTRY_COMPARE(cell(0, Absen), storedGrades ? QString("70") : QString("0"));
+        for (const char* table : {"TransNilai", "Nilai"})
+            QCOMPARE(rows(QString("select NIM from %1 where Absen > 100 or Tugas > 100 or "
+                                  "UTS > 100 or UAS > 100 or Total > 100")
+                              .arg(table)),
+                     QStringList());
+        if (storedGrades || then == "simpan")
+            QCOMPARE(rows("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket from Nilai "
+                          "where NIM = '2501001'"),
+                     QStringList{first});
+        else
+            QCOMPARE(worksheet()[0], first);
     }
 
     void onlyDigitsReachACell_data() {

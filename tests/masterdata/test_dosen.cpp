@@ -1,11 +1,13 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "masterdata/Dosen.h"
+#include "support/Rows.h"
+#include "support/TestFolder.h"
+#include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
-#include "ScreenTest.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -19,15 +21,12 @@ using tovarin::data::Recordset;
 using tovarin::test::TestFolder;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
+using namespace tovarin::test;
 
-class TestDosen : public mdtest::ScreenTest {
+class TestDosen : public tovarin::test::WindowTest {
     Q_OBJECT
 
-    DataGrid* grid() const { return screen->findChild<DataGrid*>("DataGrid1"); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    QString cell(int row, int column) const {
-        return grid()->model()->index(row, column).data().toString();
-    }
+    QString cell(int row, int column) const { return cellText(grid(), row, column); }
     // A line of the grid as "Nomor Kode Nama SKS Kelas".
     QString line(int row) const {
         QStringList cells;
@@ -36,28 +35,10 @@ class TestDosen : public mdtest::ScreenTest {
         return cells.join(' ');
     }
     // Types into the grid's current cell and commits it with Enter.
-    void typeCell(const QString& text) {
-        QTRY_VERIFY(grid()->hasFocus());
-        QTest::keyClick(grid(), text[0].toLatin1());
-        QVERIFY(grid()->isEditing());
-        QTest::keyClicks(grid()->focusWidget(), text.mid(1));
-        QTest::keyClick(grid()->focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!grid()->isEditing());
-    }
+    void typeCell(const QString& text) { typeIntoCurrentCell(grid(), text); }
     // Rows of a query on a connection of its own, one text per row.
     QStringList rows(const QString& sql) const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open(sql, c);
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (int f = 0; f < rs.FieldCount(); ++f)
-                fields << rs.Value(f).toString();
-            out << fields.join(' ');
-        }
-        return out;
+        return tovarin::test::rows(*folder, sql, {}, QLatin1Char(' '));
     }
     QStringList assignmentsOf(const QString& kode) const {
         return rows(QStringLiteral("select KodeMK, Kelas from DETAILDOSEN where KodeDsn = '%1' "
@@ -65,11 +46,7 @@ class TestDosen : public mdtest::ScreenTest {
                         .arg(kode));
     }
     void verifyIdle() const {
-        QCOMPARE(button("Command1")->text(), QString("&Input"));
-        QCOMPARE(button("Command2")->text(), QString("&Edit"));
-        QCOMPARE(button("Command4")->text(), QString("&Tutup"));
-        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
-            QVERIFY2(button(b)->isEnabled(), b);
+        verifyButtonsAtRest();
         for (const char* t : {"Text1", "Text2"}) {
             QVERIFY2(!box(t)->isEnabled(), t);
             QVERIFY2(box(t)->text().isEmpty(), t);
@@ -103,13 +80,13 @@ private slots:
                      "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B'), ('D01', '1102', 'MI1A'), "
                      "('D02', '1101', 'MI1A')");
         MessageBox::clearMessages();
-        showScreen(new Dosen);
+        showWindow(new Dosen);
     }
 
-    void cleanup() { closeScreen(); }
+    void cleanup() { closeWindow(); }
 
     void opensWithTenNumberedLines() {
-        QCOMPARE(screen->windowTitle(), QString("Data Dosen"));
+        QCOMPARE(window->windowTitle(), QString("Data Dosen"));
         verifyIdle();
         QCOMPARE(grid()->model()->rowCount(), 10);
         for (int row = 0; row < 10; ++row)
@@ -122,10 +99,10 @@ private slots:
             QVERIFY(!(grid()->model()->flags(grid()->model()->index(0, c)) & Qt::ItemIsEditable));
         QCOMPARE(rows("select count(*) from TRDosen"), QStringList({"10"}));
         // The reference lists, as their tables hold them.
-        auto* lecturers = screen->findChild<DataGrid*>("DataGrid2");
+        auto* lecturers = window->findChild<DataGrid*>("DataGrid2");
         QCOMPARE(lecturers->model()->rowCount(), 2);
         QCOMPARE(lecturers->model()->index(1, 1).data().toString(), QString("SRI"));
-        QCOMPARE(screen->findChild<DataGrid*>("DataGrid3")->model()->rowCount(), 4);
+        QCOMPARE(window->findChild<DataGrid*>("DataGrid3")->model()->rowCount(), 4);
     }
 
     void registeredCodeIsRefusedInInputMode() {
@@ -222,8 +199,11 @@ private slots:
         QTest::addColumn<QString>("kelas");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("column");
-        QTest::newRow("course") << "9999" << "" << "Kode mata kuliah tidak terdaftar" << 1;
-        QTest::newRow("class") << "1101" << "TK1A" << "Kelas tidak terdaftar" << 4;
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("course") << "9999" << "" << "Kode mata kuliah tidak terdaftar" << 1
+                                << "No. 1: kode mata kuliah 9999 tidak terdaftar";
+        QTest::newRow("class") << "1101" << "TK1A" << "Kelas tidak terdaftar" << 4
+                               << "No. 1: kelas TK1A tidak terdaftar (mata kuliah 1101)";
     }
     void gridRefusesWhatIsNotRegistered() {
         QFETCH(QString, kode);
@@ -239,6 +219,16 @@ private slots:
         QCOMPARE(messages(), QStringList({message}));
         QCOMPARE(grid()->Row(), 0);
         QCOMPARE(grid()->Col(), column);
+
+        // The refused line is not stored with the lecturer; the clerk is told.
+        QFETCH(QString, leftOut);
+        grid()->setCurrentIndex(grid()->model()->index(1, 1));
+        typeCell("1103");
+        typeCell("MI1B");
+        click("Command1");
+        QCOMPARE(assignmentsOf("D03"), QStringList({"1103 MI1B"}));
+        QCOMPARE(messages().last(), "Baris berikut tidak disimpan:\r" + leftOut);
+        verifyIdle();
     }
 
     void newLecturerIsSavedWithItsLines() {

@@ -1,12 +1,14 @@
-#include "masterdata/Mahasiswa.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "masterdata/Mahasiswa.h"
 #include "masterdata/MahasiswaNumbering.h"
+#include "support/Rows.h"
+#include "support/TestFolder.h"
+#include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
-#include "ScreenTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <memory>
@@ -21,13 +24,13 @@
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestMahasiswa : public mdtest::ScreenTest {
+class TestMahasiswa : public tovarin::test::WindowTest {
     Q_OBJECT
 
-    QLabel* label(const char* name) const { return screen->findChild<QLabel*>(name); }
-    QComboBox* jurusan() const { return screen->findChild<QComboBox*>("CBJurusan"); }
+    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QComboBox* jurusan() const { return window->findChild<QComboBox*>("CBJurusan"); }
     int gridRows() const {
-        return screen->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
+        return window->findChild<tovarin::ui::DataGrid*>("DataGrid1")->model()->rowCount();
     }
     // Typed one character at a time into the widget with the focus, letters
     // beyond ASCII included.
@@ -53,24 +56,51 @@ class TestMahasiswa : public mdtest::ScreenTest {
     }
     // Every stored row, "NIM|NamaMhs|Jurusan|Kelas|SMT1 ... SMT6", by NIM.
     QStringList stored() const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open("select * from Mahasiswa order by NIM", c);
-        QStringList rows;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                fields << tovarin::ui::Adodc::textOf(rs.Value(i));
-            rows << fields.join('|');
-        }
-        return rows;
+        return tovarin::test::rows(*folder, "select * from Mahasiswa order by NIM");
     }
     void open() {
         auto* w = new Mahasiswa;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        showScreen(w);
+        showWindow(w);
     }
+    // BUDI (2601001) and SITI (2601002) stored, the screen open, BUDI renamed
+    // BUDI UTOMO in the grid.
+    void renameInTheGrid() {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
+        addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
+        open();
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        int row = 0;
+        while (grid->model()->index(row, 0).data().toString() != "2601001")
+            ++row;
+        tovarin::test::editCell(grid, row, 1, "BUDI UTOMO");
+    }
+    void verifyRenamedInTheGrid() {
+        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
+        QVERIFY2(stored().first().startsWith("2601001|BUDI UTOMO|"), qPrintable(stored().first()));
+    }
+    // A student stored, a trigger that refuses `event` on Mahasiswa, the
+    // screen open.
+    void refuseAndOpen(const QString& event) {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA");
+        storedBefore = stored();
+        folder->failOn("Mahasiswa", event, "ditolak");
+        open();
+    }
+    // The mode button clicked and the stored student's NIM entered.
+    void findTheStudentFor(const char* command) {
+        click(button(command));
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601001\r");
+    }
+    void verifyTableAsBefore() {
+        QVERIFY2(lastMessage().contains("ditolak"), qPrintable(lastMessage()));
+        QCOMPARE(stored(), storedBefore);
+        QCOMPARE(gridRows(), 1);
+        QCOMPARE(label("LBMI")->text(), QString("1"));
+    }
+    QStringList storedBefore;
+
     void expectInitial() {
         verifyButtonsAtRest();
         for (QWidget* w : {static_cast<QWidget*>(box("TNIM")), static_cast<QWidget*>(box("TNama")),
@@ -93,7 +123,7 @@ private slots:
     }
 
     void cleanup() {
-        closeScreen();
+        closeWindow();
         tovarin::masterdata::setClock({});
     }
 
@@ -214,7 +244,7 @@ private slots:
     void insertAndDeleteMoveGridAndCounter() {
         addStudent("2603001", "TEKNIK KOMPUTER");
         open();
-        const auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        const auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
         QStringList captions;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             captions << grid->model()->headerData(c, Qt::Horizontal).toString();
@@ -255,6 +285,32 @@ private slots:
         }
     }
 
+    // The clerk's habit from the other screens: Alt+S on the name, whose
+    // save caption has no accelerator here. The name is stored as typed, and
+    // each Enter shows where the next one acts, as Tab would.
+    void altLetterTypesNothingAndEnterShowsTheFocus() {
+        open();
+        QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(jurusan()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "ka");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QTest::keyClicks(box("TNama"), "budi");
+        QTest::keyClick(box("TNama"), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(box("TNama")->text(), QString("BUDI"));
+        window->setAttribute(Qt::WA_KeyboardFocusChange, false); // as after a mouse click
+        QTest::keyClick(box("TNama"), Qt::Key_Return);
+        QTRY_VERIFY(button("Command1")->hasFocus());
+        QStyleOptionButton option;
+        option.initFrom(button("Command1"));
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+        QTest::keyClick(button("Command1"), Qt::Key_Return);
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(stored(), QStringList{"2602001|BUDI|KOMPUTER AKUNTANSI|KA1A|1|0|0|0|0|0"});
+    }
+
     void renameChangesOnlyTheName() {
         addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
         addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
@@ -289,72 +345,54 @@ private slots:
 
     void cancelInEveryMode_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("input") << "Command1";
-        QTest::newRow("edit") << "Command2";
-        QTest::newRow("delete") << "Command3";
+        QTest::addColumn<QString>("department"); // picked before cancelling, if any
+        QTest::newRow("input") << "Command1"
+                               << "HT";
+        QTest::newRow("edit") << "Command2"
+                              << "";
+        QTest::newRow("delete") << "Command3"
+                                << "";
     }
     void cancelInEveryMode() {
         QFETCH(QString, command);
+        QFETCH(QString, department);
         open();
         click(button(command.toLatin1().constData()));
         QCOMPARE(button("Command4")->text(), QString("&Batal"));
         box("TNIM")->setText("2601001");
-        if (command == "Command1")
-            pick("HT");
+        if (!department.isEmpty())
+            pick(department);
         click(button("Command4"));
         expectInitial();
-        QVERIFY(screen->isVisible());
+        QVERIFY(window->isVisible());
         click(button("Command4"));
-        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(!window);
     }
 
     // A name changed in the grid is stored, whatever the screen does next.
-    void gridEditSurvivesTheNextStep_data() {
-        QTest::addColumn<QString>("next");
-        QTest::newRow("insert") << "insert";
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("rename of another") << "rename";
+    void gridEditSurvivesAnInsert() {
+        renameInTheGrid();
+        click(button("Command1"));
+        pick("KA");
+        box("TNama")->setText("ANI");
+        click(button("Command1"));
+        verifyRenamedInTheGrid();
     }
-    void gridEditSurvivesTheNextStep() {
-        QFETCH(QString, next);
-        addStudent("2601001", "MANAJEMEN INFORMATIKA", "BUDI");
-        addStudent("2601002", "MANAJEMEN INFORMATIKA", "SITI");
-        open();
-        auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
-        int row = 0;
-        while (grid->model()->index(row, 0).data().toString() != "2601001")
-            ++row;
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(row, 1));
-        QTRY_VERIFY(grid->hasFocus());
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->isEditing());
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        cell->selectAll();
-        QTest::keyClicks(cell, "BUDI UTOMO");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid->isEditing());
-
-        if (next == "insert") {
-            click(button("Command1"));
-            pick("KA");
-            box("TNama")->setText("ANI");
-            click(button("Command1"));
-        } else if (next == "cancel") {
-            click(button("Command2"));
-            click(button("Command4"));
-        } else {
-            click(button("Command2"));
-            QTRY_VERIFY(box("TNIM")->hasFocus());
-            type("2601002\r");
-            box("TNama")->setText("SITI AMINAH");
-            click(button("Command2"));
-        }
-        QVERIFY2(MessageBox::messages().isEmpty(), qPrintable(lastMessage()));
-        QVERIFY2(stored().first().startsWith("2601001|BUDI UTOMO|"), qPrintable(stored().first()));
-        if (next == "rename")
-            QVERIFY(stored()[1].startsWith("2601002|SITI AMINAH|"));
+    void gridEditSurvivesACancel() {
+        renameInTheGrid();
+        click(button("Command2"));
+        click(button("Command4"));
+        verifyRenamedInTheGrid();
+    }
+    void gridEditSurvivesTheRenameOfAnother() {
+        renameInTheGrid();
+        click(button("Command2"));
+        QTRY_VERIFY(box("TNIM")->hasFocus());
+        type("2601002\r");
+        box("TNama")->setText("SITI AMINAH");
+        click(button("Command2"));
+        verifyRenamedInTheGrid();
+        QVERIFY(stored()[1].startsWith("2601002|SITI AMINAH|"));
     }
 
     // A stored student is stored once: when the grid's changed row cannot be
@@ -365,16 +403,8 @@ private slots:
         open();
         click(button("Command1"));
         pick("KA");
-        auto* grid = screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 1));
-        QTRY_VERIFY(grid->hasFocus());
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        QTest::keyClicks(cell, " UTOMO");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid->isEditing());
+        auto* grid = window->findChild<tovarin::ui::DataGrid*>("DataGrid1");
+        tovarin::test::editCell(grid, 0, 1, " UTOMO", tovarin::test::CellText::Append);
         folder->failOn("Mahasiswa", "update", "ditolak");
         box("TNama")->setText("ANI");
         click(button("Command1"));
@@ -393,7 +423,8 @@ private slots:
         click(button("Command1"));
         pick("MI");
         QCOMPARE(lastMessage(),
-                 QString("Nomor Mahasiswa untuk jurusan MANAJEMEN INFORMATIKA tahun 2026 sudah habis"));
+                 QString("Nomor urut mahasiswa jurusan MANAJEMEN INFORMATIKA sudah habis: 001 "
+                         "sampai 999 sudah terpakai, untuk semua angkatan"));
         QCOMPARE(box("TNIM")->text(), QString());
         QCOMPARE(label("LBKelas")->text(), QString());
         QVERIFY(!box("TNIM")->isEnabled());
@@ -408,38 +439,27 @@ private slots:
     }
 
     // A statement the engine rejects is shown; the table and grid stay as they were.
-    void engineErrorLeavesTheTable_data() {
-        QTest::addColumn<QString>("event");
-        QTest::newRow("insert") << "insert";
-        QTest::newRow("update") << "update";
-        QTest::newRow("delete") << "delete";
+    void engineErrorLeavesTheTableOnInsert() {
+        refuseAndOpen("insert");
+        click(button("Command1"));
+        pick("MI");
+        box("TNama")->setText("SITI");
+        click(button("Command1"));
+        QCOMPARE(button("Command1")->text(), QString("Simpan"));
+        verifyTableAsBefore();
     }
-    void engineErrorLeavesTheTable() {
-        QFETCH(QString, event);
-        addStudent("2601001", "MANAJEMEN INFORMATIKA");
-        const QStringList before = stored();
-        folder->failOn("Mahasiswa", event, "ditolak");
-        open();
-        if (event == "insert") {
-            click(button("Command1"));
-            pick("MI");
-            box("TNama")->setText("SITI");
-            click(button("Command1"));
-            QCOMPARE(button("Command1")->text(), QString("Simpan"));
-        } else {
-            click(button(event == "update" ? "Command2" : "Command3"));
-            QTRY_VERIFY(box("TNIM")->hasFocus());
-            type("2601001\r");
-            if (event == "update") {
-                box("TNama")->setText("SITI");
-                click(button("Command2"));
-                QCOMPARE(button("Command2")->text(), QString("Simpan"));
-            }
-        }
-        QVERIFY2(lastMessage().contains("ditolak"), qPrintable(lastMessage()));
-        QCOMPARE(stored(), before);
-        QCOMPARE(gridRows(), 1);
-        QCOMPARE(label("LBMI")->text(), QString("1"));
+    void engineErrorLeavesTheTableOnUpdate() {
+        refuseAndOpen("update");
+        findTheStudentFor("Command2");
+        box("TNama")->setText("SITI");
+        click(button("Command2"));
+        QCOMPARE(button("Command2")->text(), QString("Simpan"));
+        verifyTableAsBefore();
+    }
+    void engineErrorLeavesTheTableOnDelete() {
+        refuseAndOpen("delete");
+        findTheStudentFor("Command3");
+        verifyTableAsBefore();
     }
 };
 

@@ -1,11 +1,13 @@
-#include "masterdata/MataKuliah.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "masterdata/MataKuliah.h"
+#include "support/Rows.h"
+#include "support/TestFolder.h"
+#include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
-#include "support/TestFolder.h"
-#include "ScreenTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,12 +22,9 @@
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestMataKuliah : public mdtest::ScreenTest {
+class TestMataKuliah : public tovarin::test::WindowTest {
     Q_OBJECT
 
-    tovarin::ui::DataGrid* grid() const {
-        return screen->findChild<tovarin::ui::DataGrid*>("DataGrid1");
-    }
     // Typed one character at a time, letters beyond ASCII included.
     static void type(QWidget* w, const QString& text) {
         for (QChar c : text)
@@ -42,21 +41,13 @@ class TestMataKuliah : public mdtest::ScreenTest {
     }
     // The stored rows, "code|name|sks|smt", in code order.
     QStringList stored() const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open("select * from MataKuliah order by KodeMK", c);
-        QStringList rows;
-        for (; !rs.Eof(); rs.MoveNext())
-            rows << QStringList{rs.Text("KodeMK"), rs.Text("NamaMK"), rs.Text("SKS"),
-                                rs.Text("SMT")}
-                        .join('|');
-        return rows;
+        return tovarin::test::rows(
+            *folder, "select KodeMK, NamaMK, SKS, SMT from MataKuliah order by KodeMK");
     }
     void open() {
         auto* w = new MataKuliah;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        showScreen(w);
+        showWindow(w);
     }
     void expectIdle() {
         verifyButtonsAtRest();
@@ -76,12 +67,10 @@ private slots:
         open();
     }
 
-    void cleanup() {
-        closeScreen();
-    }
+    void cleanup() { closeWindow(); }
 
     void inputProposesTheSemesterAndSaves() {
-        QCOMPARE(screen->windowTitle(), QString("Data Mata Kuliah"));
+        QCOMPARE(window->windowTitle(), QString("Data Mata Kuliah"));
         expectIdle();
         QCOMPARE(grid()->model()->rowCount(), 1);
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
@@ -230,16 +219,7 @@ private slots:
     void gridEditSurvivesTheNextSave() {
         QFETCH(QString, command);
         addCourse("1102", "ALGORITMA", 3, "1");
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, 1));
-        QTRY_VERIFY(grid()->hasFocus());
-        QTest::keyClick(grid(), Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        cell->selectAll();
-        QTest::keyClicks(cell, "PTI");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid()->isEditing());
+        tovarin::test::editCell(grid(), 0, 1, "PTI");
 
         QTest::mouseClick(button(command.toLatin1().constData()), Qt::LeftButton);
         enter(box("Text1"), command == "Command1" ? "2101" : "1102");
@@ -256,15 +236,7 @@ private slots:
     // the insert, the error is shown and the window still leaves input mode.
     void savedCourseIsNotOfferedForSavingAgain() {
         folder->failOn("MataKuliah", "update", "ditolak");
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, 1));
-        QTRY_VERIFY(grid()->hasFocus());
-        QTest::keyClick(grid(), Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(cell);
-        QTest::keyClicks(cell, " I");
-        QTest::keyClick(cell, Qt::Key_Return);
-        QTRY_VERIFY(!grid()->isEditing());
+        tovarin::test::editCell(grid(), 0, 1, " I", tovarin::test::CellText::Append);
 
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         box("Text1")->setText("2101");
@@ -290,9 +262,9 @@ private slots:
         QTest::keyClicks(box("Text1"), "1101");
         QTest::mouseClick(button("Command4"), Qt::LeftButton);
         expectIdle();
-        QVERIFY(screen->isVisible());
+        QVERIFY(window->isVisible());
         QTest::mouseClick(button("Command4"), Qt::LeftButton);
-        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(!window);
     }
 
     // A statement the engine rejects is shown; the table stays as it was.

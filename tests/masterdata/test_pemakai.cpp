@@ -2,9 +2,9 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "masterdata/Pemakai.h"
-#include "toolkit/MessageBox.h"
 #include "support/TestFolder.h"
-#include "ScreenTest.h"
+#include "support/WindowTest.h"
+#include "toolkit/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -19,7 +19,12 @@ using tovarin::data::verifyPassword;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 
-class TestPemakai : public mdtest::ScreenTest {
+// What is done in the password box in edit mode: nothing, typing, Backspace
+// (the stand-in is emptied) or Escape.
+enum class PasswordKeys { None, Type, Backspace, Escape };
+Q_DECLARE_METATYPE(PasswordKeys)
+
+class TestPemakai : public tovarin::test::WindowTest {
     Q_OBJECT
 
     // The Kasir rows of a code: name and stored password, or nothing.
@@ -34,11 +39,7 @@ class TestPemakai : public mdtest::ScreenTest {
         return row;
     }
     void verifyIdle() const {
-        QCOMPARE(button("CmdInput")->text(), QString("&Input"));
-        QCOMPARE(button("CmdEdit")->text(), QString("&Edit"));
-        QCOMPARE(button("CmdTutup")->text(), QString("&Tutup"));
-        for (const char* b : {"CmdInput", "CmdEdit", "CmdHapus"})
-            QVERIFY2(button(b)->isEnabled(), b);
+        verifyButtonsAtRest({"CmdInput", "CmdEdit", "CmdHapus", "CmdTutup"});
         for (const char* t : {"Text1", "Text2", "Text3"}) {
             QVERIFY2(!box(t)->isEnabled(), t);
             QVERIFY2(box(t)->text().isEmpty(), t);
@@ -53,13 +54,13 @@ private slots:
         folder->exec("insert into Kasir (KodeKsr, NamaKsr, PasswordKsr) values (?, ?, ?)",
                      {"KS001", "SITI", tovarin::data::hashPassword("LAMA")});
         MessageBox::clearMessages();
-        showScreen(new Pemakai);
+        showWindow(new Pemakai);
     }
 
-    void cleanup() { closeScreen(); }
+    void cleanup() { closeWindow(); }
 
     void inputStoresAHashOfThePassword() {
-        QCOMPARE(screen->windowTitle(), QString("Data Pemakai Aplikasi"));
+        QCOMPARE(window->windowTitle(), QString("Data Pemakai Aplikasi"));
         verifyIdle();
         QTest::mouseClick(button("CmdInput"), Qt::LeftButton);
         QTRY_VERIFY(box("Text1")->hasFocus());
@@ -90,19 +91,41 @@ private slots:
 
     // A found user shows a masked stand-in; what saving does with it.
     void passwordInEditMode_data() {
-        // Typed into the password box; "-" empties it, "esc" is Escape.
+        // What is done in the password box, and the text typed.
+        QTest::addColumn<PasswordKeys>("keys");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("password"); // the stored one afterwards
-        QTest::newRow("stand-in untouched") << "" << "" << "LAMA";
-        QTest::newRow("typed password replaces it") << "baru" << "" << "BARU";
-        QTest::newRow("emptied box") << "-" << "Masih Ada Data Yang Kosong" << "LAMA";
-        QTest::newRow("escape types nothing") << "esc" << "" << "LAMA";
+        // Afterwards: the stored name, the stored password, whether the
+        // stored hash is the one before, whether the screen is back at rest.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("sameHash");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("stand-in untouched") << PasswordKeys::None << ""
+                                            << ""
+                                            << "SITI AMINAH"
+                                            << "LAMA" << true << true;
+        QTest::newRow("typed password replaces it") << PasswordKeys::Type << "baru"
+                                                    << ""
+                                                    << "SITI AMINAH"
+                                                    << "BARU" << false << true;
+        QTest::newRow("emptied box") << PasswordKeys::Backspace << ""
+                                     << "Masih Ada Data Yang Kosong"
+                                     << "SITI"
+                                     << "LAMA" << true << false;
+        QTest::newRow("escape types nothing") << PasswordKeys::Escape << ""
+                                              << ""
+                                              << "SITI AMINAH"
+                                              << "LAMA" << true << true;
     }
     void passwordInEditMode() {
+        QFETCH(PasswordKeys, keys);
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, name);
         QFETCH(QString, password);
+        QFETCH(bool, sameHash);
+        QFETCH(bool, saved);
         const QString hashBefore = stored("KS001").value(1);
         QTest::mouseClick(button("CmdEdit"), Qt::LeftButton);
         QTRY_VERIFY(box("Text1")->hasFocus());
@@ -116,24 +139,30 @@ private slots:
         QCOMPARE(box("Text3")->displayText(), QString(box("Text3")->text().size(), 'X'));
 
         QTest::keyClicks(box("Text2"), " AMINAH");
-        if (typed == "-") {
+        switch (keys) {
+        case PasswordKeys::None:
+            break;
+        case PasswordKeys::Type:
+            QTest::keyClicks(box("Text3"), typed);
+            QCOMPARE(box("Text3")->text(), typed.toUpper());
+            break;
+        case PasswordKeys::Backspace:
             box("Text3")->setFocus();
             QTest::keyClick(box("Text3"), Qt::Key_Backspace);
             QCOMPARE(box("Text3")->text(), QString());
-        } else if (typed == "esc") {
+            break;
+        case PasswordKeys::Escape:
             QTest::keyClick(box("Text3"), Qt::Key_Escape);
-        } else if (!typed.isEmpty()) {
-            QTest::keyClicks(box("Text3"), typed);
-            QCOMPARE(box("Text3")->text(), typed.toUpper());
+            break;
         }
         QTest::mouseClick(button("CmdEdit"), Qt::LeftButton);
         QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
         const QStringList row = stored("KS001");
-        QCOMPARE(row[0], message.isEmpty() ? QString("SITI AMINAH") : QString("SITI"));
+        QCOMPARE(row[0], name);
         QVERIFY(verifyPassword(row[1], password));
-        if (password == "LAMA")
+        if (sameHash)
             QCOMPARE(row[1], hashBefore);
-        if (message.isEmpty())
+        if (saved)
             verifyIdle();
         else
             QCOMPARE(button("CmdEdit")->text(), QString("&Simpan"));

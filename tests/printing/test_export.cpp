@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "printing/Export.h"
+#include "support/Tools.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,12 +27,6 @@ bool hasText(const sheets::Sheet& s, const QString& text) {
     return false;
 }
 
-QString member(const QString& xlsx, const QString& name) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 } // namespace
 
 // A document as a spreadsheet holds what the report shows: the heading, each
@@ -98,13 +93,83 @@ private slots:
             letterheads += !r.empty() && r[0].text == doc->letterhead.value("nama");
         QCOMPARE(letterheads, 1);
         QCOMPARE(s.rows.at(0).at(0).text, doc->letterhead.value("nama"));
-        for (const QString caption : {QString("SKS"), QString("Mutu")}) {
+        for (const QString& caption : {QString("SKS"), QString("Mutu")}) {
             size_t c = 0;
             while (c < captions.size() && captions[c].text != caption)
                 ++c;
             QVERIFY2(c < total.size() && total[c].kind == Cell::Kind::Number,
                      qPrintable(caption));
         }
+    }
+
+    // Cards repeat the letterhead, the card's title and its labels on each
+    // card: the sheet has them once, and the photo box's placeholder not at
+    // all; every card's values are there.
+    void cardsAsASheet_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("KTM") << "KTM.rpt" << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+                             << "KARTU TANDA MAHASISWA"
+                             << QStringList{"2501001", "2501002", "2501003", "CITRA"};
+        QTest::newRow("KPU") << "KPU.rpt"
+                             << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and "
+                                "{matakuliah.kodemk}[1]='1' and {matakuliah.smt}[1]='1'"
+                             << "KARTU PESERTA UJIAN"
+                             << QStringList{"2501001", "2501003", "ALGORITMA", "BAHASA INGGRIS"};
+        QTest::newRow("KPU Her") << "KPU Her.rpt"
+                                 << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and "
+                                    "{matakuliah.kodemk}[1]='1' and {matakuliah.smt}[1]='1'"
+                                 << "KARTU PESERTA UJIAN REMEDIAL"
+                                 << QStringList{"2501001", "2501002", "BAHASA INGGRIS"};
+    }
+    void cardsAsASheet() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, title);
+        QFETCH(QStringList, values);
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc = test::build(f, report, formula);
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        auto count = [&s](const QString& text) {
+            int n = 0;
+            for (const sheets::Row& r : s.rows)
+                for (const Cell& c : r)
+                    n += c.kind == Cell::Kind::Text && c.text == text;
+            return n;
+        };
+        QCOMPARE(count(doc->letterhead.value("nama")), 1);
+        QCOMPARE(count(doc->letterhead.value("alamat") + " - " + doc->letterhead.value("kota")), 1);
+        QCOMPARE(count(title), 1);
+        QVERIFY(!hasText(s, "Foto"));
+        for (const QString& v : values)
+            QVERIFY2(hasText(s, v), qPrintable(v));
+    }
+
+    // On each page of a long class its date row, in the sheet once, after
+    // the last student.
+    void footerRepeatedOnPagesComesOnce() {
+        TestFolder f;
+        for (int i = 1; i <= 80; ++i)
+            f.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) values (?, ?, ?, 'MI1A')",
+                   {QString::number(2501000 + i), QString("MAHASISWA %1").arg(i), "MI"});
+        test::copyShippedReports(f);
+        const auto doc = test::build(f, "absen kelas.rpt", "{Mahasiswa.Kelas}='MI1A'");
+        QVERIFY(doc->pages.size() > 2);
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        int dates = 0, row = 0, last = 0, dateRow = 0;
+        for (const sheets::Row& r : s.rows) {
+            ++row;
+            if (!r.empty() && r[0].text == "Tanggal pertemuan")
+                ++dates, dateRow = row;
+            if (r.size() > 1 && r[1].text == "2501080")
+                last = row;
+        }
+        QCOMPARE(dates, 1);
+        QVERIFY(dateRow > last);
     }
 
     void emptySelectionGivesTheHeadingAndTheNote() {
@@ -127,8 +192,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("nilai kelas.xlsx");
         printing::writeXlsx(*doc, path);
-        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
-        const QString strings = member(path, "xl/sharedStrings.xml");
+        const QString sheet = test::zipMember(path, "xl/worksheets/sheet1.xml");
+        const QString strings = test::zipMember(path, "xl/sharedStrings.xml");
         QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
         for (const char* caption : {"NIM", "Nama Mahasiswa", "Absen", "Total", "Grade"})
             QVERIFY2(strings.contains(QString(">%1<").arg(caption)), caption);

@@ -233,12 +233,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(printing::FormulaError, printing::parseFormula(longChain));
     }
 
+    // Formulas that try to reach beyond selecting leave the database as it was,
+    // whether the parser refuses them or runs them as plain values.
     void databaseIsLeftAsItWas() {
-        data::Connection c;
-        c.Open(m_folder->connectionString());
-        data::Recordset rs;
-        rs.Open("select count(*) as n from Nilai", c);
-        QCOMPARE(rs.Number("n"), 9.0);
+        TestFolder folder;
+        test::fillCollege(folder);
+        test::writeFile(folder, QStringLiteral("grades.rpt"), QString::fromUtf8(gradesReport));
+        auto contents = [&folder] {
+            data::Connection c;
+            c.Open(folder.connectionString());
+            data::Recordset rs;
+            rs.Open("select count(*) as n, group_concat(NIM || '/' || KodeMK || '/' || "
+                    "coalesce(Ket, '')) as rows, (select count(*) from sqlite_master) as "
+                    "objects from (select * from Nilai order by NIM, KodeMK)",
+                    c);
+            return QStringList{rs.Text("n"), rs.Text("rows"), rs.Text("objects")};
+        };
+        const QStringList before = contents();
+        QCOMPARE(before.at(0), QString("9"));
+        for (const QString& formula :
+             {QStringLiteral("{Nilai.Ket}='A'; delete from Nilai"),
+              QStringLiteral("{Nilai.Ket}='A'' ; delete from Nilai; --'"),
+              QStringLiteral("{Mahasiswa.Kelas}='x'' or ''1''=''1'"),
+              QStringLiteral("{Nilai.Ket}='x''); drop table Nilai; --'"),
+              QStringLiteral("{Nilai.Ket}=\"A\"; update Nilai set Ket='X'")}) {
+            try {
+                test::build(folder, QStringLiteral("grades.rpt"), formula);
+            } catch (const printing::FormulaError&) {
+            }
+        }
+        QCOMPARE(contents(), before);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 #include "printing/Render.h"
+#include "printing/preview/PrintDocument.h"
+#include "support/Tools.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -11,25 +13,15 @@ using test::TestFolder;
 
 namespace {
 QString pdfText(const QString& pdf, int page) {
-    QProcess p;
-    p.start("pdftotext",
-            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::pdfPageText(pdf, page);
 }
 
 int pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(30000);
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return test::pdfPageCount(pdf);
 }
 
 QString tool() {
-    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-report";
+    return test::toolPath("tovarin-report");
 }
 } // namespace
 
@@ -42,7 +34,7 @@ class TestPdf : public QObject {
 private slots:
     void initTestCase() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
+            QFAIL("pdftotext is not installed (scripts/setup installs poppler-utils)");
     }
 
     void shippedReportsHoldTheirTexts_data() {
@@ -84,6 +76,18 @@ private slots:
             << QStringList{"RINCIAN NILAI KELAS", "Tidak ada data yang sesuai dengan pilihan.",
                            "Halaman 1 dari 1"}
             << QStringList{"ANDI", "Jumlah mahasiswa"};
+        QTest::newRow("remedial results without a mark: no average")
+            << "nilai her.rpt"
+            << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
+               "{matakuliah.smt}[1]='2'"
+            << 1 << 1 << QStringList{"DEWI", "Rata-rata nilai remedial: -"}
+            << QStringList{"0,00"};
+        QTest::newRow("remedial results with a mark: its average")
+            << "nilai her.rpt"
+            << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and {matakuliah.kodemk}[1]='1' and "
+               "{matakuliah.smt}[1]='1'"
+            << 2 << 2 << QStringList{"ANDI", "Rata-rata nilai remedial: 70,00"}
+            << QStringList{};
         QTest::newRow("student cards of a department")
             << "KTM.rpt"
             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 1 << 1
@@ -111,6 +115,96 @@ private slots:
             QVERIFY2(!text.contains(s), qPrintable(s + " present in:\n" + text));
     }
 
+    // Two lecturers assigned the same course and class (team teaching, or a
+    // replaced lecturer whose row was left): each student once, both
+    // lecturers named in the heading and over the signature alike.
+    void classReportWithTwoLecturers() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        f.exec("insert into Dosen values ('D01', 'IR. SITI'), ('D02', 'DRS. JOKO')");
+        f.exec("insert into DETAILDOSEN values ('D01', '1101', 'MI1A'), ('D02', '1101', 'MI1A'), "
+               "('D02', '1102', 'MI1A')");
+        const auto doc =
+            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        QCOMPARE(test::detailValues(*doc, 0, "Nilai.NIM/Dosen.NamaDsn"),
+                 (QStringList{"2501001/DRS. JOKO / IR. SITI", "2501002/DRS. JOKO / IR. SITI"}));
+        QCOMPARE(test::detailValues(*doc, 1, "Nilai.NIM/Dosen.NamaDsn"),
+                 (QStringList{"2501001/DRS. JOKO", "2501002/DRS. JOKO"}));
+        const QString pdf = f.path() + "/out.pdf";
+        printing::writePdf(*doc, pdf);
+        const QString text = pdfText(pdf, 1);
+        for (const QString& s : {QString("Jumlah mahasiswa: 2"), QString(": DRS. JOKO / IR. SITI"),
+                                 QString("(DRS. JOKO / IR. SITI)")})
+            QVERIFY2(text.contains(s), qPrintable(s + " missing from:\n" + text));
+    }
+
+    // A class of 80 students takes several pages; each page with meetings
+    // on it has the row for the meetings' dates under its last student, the
+    // number of students and the signature come once, at the end.
+    void attendanceListDatesEveryPage() {
+        TestFolder f;
+        for (int i = 1; i <= 80; ++i)
+            f.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) values (?, ?, ?, 'MI1A')",
+                   {QString::number(2501000 + i), QString("MAHASISWA %1").arg(i),
+                    "MANAJEMEN INFORMATIKA"});
+        test::copyShippedReports(f);
+        const auto doc = test::build(f, "absen kelas.rpt", "{Mahasiswa.Kelas}='MI1A'");
+        const QString pdf = f.path() + "/out.pdf";
+        printing::writePdf(*doc, pdf);
+        const int pages = pdfPages(pdf);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        int students = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = pdfText(pdf, p);
+            students += int(text.count("MAHASISWA "));
+            QVERIFY2(text.contains("Tanggal pertemuan"), qPrintable(QString::number(p) + text));
+            QCOMPARE(text.contains("Jumlah mahasiswa: 80"), p == pages);
+            QCOMPARE(text.contains("Dosen Pengampu"), p == pages);
+        }
+        QCOMPARE(students, 80);
+    }
+
+    // The card's address comes right below a college name of one line, and
+    // below the second line of a name that wraps.
+    void cardHeaderAddressFollowsTheName_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("KTM") << "KTM.rpt" << "{Mahasiswa.NIM}='2501001'";
+        QTest::newRow("KPU") << "KPU.rpt"
+                             << "{Mahasiswa.NIM}='2501001' and {matakuliah.smt}[1]='1'";
+    }
+    void cardHeaderAddressFollowsTheName() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        for (const QString& name : {QString("AKADEMI NUSANTARA"),
+                                    QString("AKADEMI MANAJEMEN INFORMATIKA DAN KOMPUTER NUSANTARA "
+                                            "MEDAN UTARA")}) {
+            TestFolder f;
+            test::fillCollege(f);
+            test::copyShippedReports(f);
+            test::writeFile(f, "kop.txt",
+                            "nama \"" + name + "\"\nalamat \"Jl. Pendidikan\"\nkota \"Medan\"\n");
+            const QString pdf = f.path() + "/out.pdf";
+            printing::writePdf(*test::build(f, report, formula), pdf);
+            const QString boxes = test::pdfPageBoxes(pdf, 1);
+            QVERIFY(!boxes.isEmpty());
+            auto y = [&boxes](const QString& word, const char* edge) {
+                const QRegularExpression re(QString("%1=\"([0-9.]+)\"[^>]*>%2</word>")
+                                                .arg(edge, QRegularExpression::escape(word)));
+                double last = -1;
+                for (const auto& m : re.globalMatch(boxes))
+                    last = m.captured(1).toDouble();
+                return last;
+            };
+            // Points: the foot of the name's last word, the top of the address.
+            const double nameBottom = y(name.section(' ', -1), "yMax");
+            const double address = y("Pendidikan", "yMin");
+            QVERIFY2(nameBottom > 0 && address > nameBottom, qPrintable(name));
+            QVERIFY2(address - nameBottom < 2 / 25.4 * 72, qPrintable(QString::number(address - nameBottom)));
+        }
+    }
+
     // A name as long as the table holds, without a space to wrap at, shows
     // in full in a box that wraps: set smaller, or broken inside the word.
     void longestNameShowsInFull() {
@@ -123,10 +217,8 @@ private slots:
         const QString pdf = f.path() + "/out.pdf";
         printing::writePdf(*doc, pdf);
         // Every piece of it left of the photo box (12 mm margin + 65 mm).
-        QProcess p;
-        p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-        QVERIFY(p.waitForFinished(30000));
-        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const QString boxes = test::pdfPageBoxes(pdf, 1);
+        QVERIFY(!boxes.isEmpty());
         const QRegularExpression word("xMax=\"([0-9.]+)\"[^>]*>(W+)</word>");
         QString shown;
         for (const auto& m : word.globalMatch(boxes)) {
@@ -252,11 +344,7 @@ private slots:
         static TestFolder* demo = nullptr;
         if (!demo) {
             demo = new TestFolder;
-            QProcess admin;
-            admin.start(qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin",
-                        {"demo", "--dir", demo->path()});
-            QVERIFY(admin.waitForFinished(60000));
-            QCOMPARE(admin.exitCode(), 0);
+            QCOMPARE(test::runTool("tovarin-admin", {"demo", "--dir", demo->path()}), 0);
             test::copyShippedReports(*demo);
         }
         const auto doc = test::build(*demo, report, formula);
@@ -283,6 +371,8 @@ private slots:
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 3);
         printing::printDocument(*doc, printer);
+        // The name a print to a file is proposed under, as saving proposes it.
+        QCOMPARE(printer.docName(), QString("Rincian Nilai Kelas - MI1A"));
         QCOMPARE(pdfPages(f.path() + "/dicetak.pdf"), 2);
         const QString first = pdfText(f.path() + "/dicetak.pdf", 1);
         QVERIFY2(first.contains("1102 - BAHASA INGGRIS") && first.contains("lembar 2 dari 3"),

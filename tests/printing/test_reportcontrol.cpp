@@ -1,12 +1,18 @@
 #include "Fixture.h"
 #include "data/AppFolder.h"
-#include "printing/PreviewWindow.h"
-#include "printing/ReportControl.h"
+#include "printing/preview/PreviewWindow.h"
+#include "printing/preview/ReportControl.h"
 #include "toolkit/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
@@ -29,7 +35,7 @@ class TestReportControl : public QObject {
         cr.setReportFileName(file);
         cr.setWindowState(ReportControl::Maximized);
         cr.refreshDataLocations();
-        return cr.setAction(1);
+        return cr.setAction(ReportControl::Action::Preview);
     }
 
 private slots:
@@ -82,6 +88,8 @@ private slots:
         test::fillCollege(f);
         test::copyShippedReports(f);
         QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
         ReportControl cr(&owner);
         // The name as a print command writes it, in other letter case.
         QVERIFY(run(cr, data::applicationFolder() + "\\NILAI kelas.rpt",
@@ -103,7 +111,10 @@ private slots:
         const double before = preview->zoom();
         preview->zoomInAction()->trigger();
         QVERIFY(preview->zoom() > before);
-        QVERIFY(owner.isVisible() == false); // the owner is untouched
+        // The owner is untouched: still shown, in its own state, not the preview.
+        QVERIFY(owner.isVisible());
+        QCOMPARE(owner.windowState(), Qt::WindowNoState);
+        QVERIFY(preview != &owner && !owner.isAncestorOf(preview));
         QVERIFY(preview->savePdf(f.path() + "/rincian.pdf"));
         QVERIFY(QFile::exists(f.path() + "/rincian.pdf"));
         QVERIFY(!preview->savePdf(f.path() + "/tidak/ada/rincian.pdf"));
@@ -192,6 +203,86 @@ private slots:
         QTRY_VERIFY(preview->isActiveWindow());
         QTest::keyClick(preview, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(!cr.preview());
+    }
+
+    // Saving proposes the document's title with the choice made, the same
+    // for the PDF and the spreadsheet (and for printing to a file); once
+    // written, the status bar names the file.
+    void saveProposesTheTitleAndSaysWhenWritten_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("PDF") << "pdf" << ".pdf";
+        QTest::newRow("Excel") << "excel" << ".xlsx";
+    }
+    void saveProposesTheTitleAndSaysWhenWritten() {
+        QFETCH(QString, command);
+        QFETCH(QString, ending);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(run(cr, data::applicationFolder() + "\\KPU.rpt",
+                    "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
+                    "{matakuliah.smt}[1]='1'"));
+        printing::PreviewWindow* preview = cr.preview();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        const QString name = "Kartu Peserta Ujian - KOMPUTER AKUNTANSI - 1";
+        QCOMPARE(printing::documentName(preview->document()), name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kartu" + ending);
+        QString proposed;
+        QTimer::singleShot(0, preview, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectFile(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        (command == "pdf" ? preview->pdfAction() : preview->excelAction())->trigger();
+        QCOMPARE(proposed, name + ending);
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(preview->statusText(), "Tersimpan: " + QDir::toNativeSeparators(target));
+        // The page shown anew says the page again.
+        preview->zoomInAction()->trigger();
+        QVERIFY(preview->statusText().startsWith("Halaman"));
+        QVERIFY(MessageBox::messages().isEmpty());
+        preview->close();
+    }
+
+    // The preview's commands show the letter Alt reaches; the keys that turn
+    // the pages are written in the status bar and in the tooltips.
+    void previewShowsItsKeys() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QWidget owner;
+        ReportControl cr(&owner);
+        QVERIFY(run(cr, data::applicationFolder() + "\\Nilai Kelas.rpt",
+                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
+        printing::PreviewWindow* preview = cr.preview();
+        auto* bar = preview->findChild<QToolBar*>();
+        QVERIFY(bar);
+        const QList<std::pair<QAction*, QString>> underlined{
+            {preview->printAction(), "&Cetak..."},
+            {preview->pdfAction(), "&Simpan sebagai PDF..."},
+            {preview->excelAction(), "Simpan sebagai &Excel..."},
+            {preview->closeAction(), "&Tutup"}};
+        for (const auto& [action, caption] : underlined) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            QVERIFY(button);
+            QCOMPARE(button->text(), caption);
+        }
+        auto* keys = preview->findChild<QLabel*>("pageKeys");
+        QVERIFY(keys && keys->isVisible());
+        for (const char* key : {"Page Up", "Page Down", "Ctrl+Home", "Ctrl+End"})
+            QVERIFY2(keys->text().contains(key), key);
+        for (QAction* a : {preview->nextAction(), preview->previousAction(),
+                           preview->firstAction(), preview->lastAction()})
+            QVERIFY2(a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)),
+                     qPrintable(a->toolTip()));
+        preview->close();
     }
 
     void formulaIsKeptUntilSetAgain() {

@@ -66,6 +66,19 @@ private slots:
         QTest::newRow("unknown paper") << head + "page B5\n" << 3 << "lebar kertas";
         QTest::newRow("two detail bands") << head + "band detail 5\nend\nband detail 6\nend\n"
                                           << 5 << "band ganda";
+        QTest::newRow("merge of a table that is not joined")
+            << head + "merge Dosen\n" << 3 << "merge hanya untuk tabel join: Dosen";
+        QTest::newRow("two repeated footers of one group")
+            << head + "group Nilai.Kelas\nband groupfooter Nilai.Kelas 5 repeat\nend\n"
+                      "band groupfooter Nilai.Kelas 5 repeat\nend\n"
+            << 6 << "band ganda";
+        QTest::newRow("repeated footer that keeps records")
+            << head + "group Nilai.Kelas\nband groupfooter Nilai.Kelas 5 repeat keep 3\nend\n"
+            << 4 << "keep tidak untuk groupfooter repeat";
+        QTest::newRow("repeated footer on cards")
+            << head + "group Nilai.Kelas\ncards 2 4 80 50 per Nilai.Kelas\n"
+                      "band groupfooter Nilai.Kelas 5 repeat\nend\n"
+            << 5 << "groupfooter repeat tidak untuk susunan kartu";
         QTest::newRow("card band taller than the card")
             << head + "cards 2 4 80 50\nband detail 60\nend\n"
             << 4 << "lebih tinggi dari kartu";
@@ -211,6 +224,36 @@ private slots:
         const Report r = readReportFile(f.fileName());
         QCOMPARE(r.title, QString("Daftar"));
         QCOMPARE(r.fields[0].written(), QString("Mahasiswa.NIM"));
+    }
+
+    // The letterhead file as a Windows editor saves it reads like the report file.
+    void letterheadFileFromAWindowsEditorReads() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(letterheadFileName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBFnama \"AKADEMI X\"\r\nkota \"Bandung\"\r\n");
+        f.close();
+        const Letterhead head = readLetterheadFile(f.fileName());
+        QCOMPARE(head.value("nama"), QString("AKADEMI X"));
+        QCOMPARE(head.value("kota"), QString("Bandung"));
+    }
+
+    // A file that is not there is a missing file naming its path, not a fault of its text.
+    void missingFilesNameTheirPath() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("none");
+        for (const bool letterhead : {false, true}) {
+            try {
+                if (letterhead)
+                    readLetterheadFile(path);
+                else
+                    readReportFile(path);
+                QFAIL("a missing file was read");
+            } catch (const ReportError& e) {
+                QCOMPARE(e.kind(), ReportError::Kind::MissingFile);
+                QVERIFY2(e.message().endsWith("\r" + path), qPrintable(e.message()));
+            }
+        }
     }
 
     void letterheadFaults_data() {

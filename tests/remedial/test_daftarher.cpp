@@ -1,7 +1,9 @@
 #include "Fixture.h"
-#include "WindowTest.h"
 #include "remedial/DaftarHer.h"
 #include "shell/core/Module1.h"
+#include "support/Rows.h"
+#include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -16,11 +18,12 @@
 #include <memory>
 
 using namespace remedialtest;
+using namespace tovarin::test;
 using tovarin::test::TestFolder;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
 
-class TestDaftarHer : public WindowTest {
+class TestDaftarHer : public tovarin::test::WindowTest {
     Q_OBJECT
 
     QLineEdit* nimBox() const { return window->findChild<QLineEdit*>("TxtNIM"); }
@@ -34,9 +37,9 @@ class TestDaftarHer : public WindowTest {
     void verifyEmptyGrid() {
         QCOMPARE(grid()->model()->rowCount(), 15);
         for (int row = 0; row < 15; ++row) {
-            QCOMPARE(cell(grid(), row, 0), QString::number(row + 1));
+            QCOMPARE(cellText(grid(), row, 0), QString::number(row + 1));
             for (int column = 1; column < 4; ++column)
-                QVERIFY2(cell(grid(), row, column).isEmpty(), qPrintable(QString::number(row)));
+                QVERIFY2(cellText(grid(), row, column).isEmpty(), qPrintable(QString::number(row)));
         }
         QCOMPARE(scalar(*folder, "select count(*) from TRDaftarher").toInt(), 15);
     }
@@ -100,7 +103,7 @@ private slots:
         QCOMPARE(lastMessage(), QString("nim harus 7 digit"));
         QCOMPARE(label("LblNamaMhs"), QString(" ANDI SAPUTRA"));
         QCOMPARE(list()->count(), 2);
-        QCOMPARE(cell(grid(), 0, 1), QString("1101"));
+        QCOMPARE(cellText(grid(), 0, 1), QString("1101"));
         QCOMPARE(label("JmlKode"), QString("1"));
     }
 
@@ -147,8 +150,8 @@ private slots:
         enterNim("2501001");
         for (int i = 0; i < rows.size(); ++i)
             typeCell(grid(), rows[i], 1, twice ? "1101" : QString("110%1").arg(i + 1));
-        QCOMPARE(cell(grid(), rows[0], 2), QString("PENGANTAR TEKNOLOGI INFORMASI"));
-        QCOMPARE(cell(grid(), rows[0], 3), QString("3"));
+        QCOMPARE(cellText(grid(), rows[0], 2), QString("PENGANTAR TEKNOLOGI INFORMASI"));
+        QCOMPARE(cellText(grid(), rows[0], 3), QString("3"));
         QCOMPARE(label("JmlKode"), count);
         click("CmdSimpan");
         QVERIFY(MessageBox::messages().isEmpty() ||
@@ -166,11 +169,13 @@ private slots:
         QTRY_VERIFY(nimBox()->hasFocus());
     }
 
-    void unknownCodeStaysAndIsSaved() {
+    // A refused code stays in its row for the operator to see, but is never
+    // registered: the save stores the rest and names the line left out.
+    void unknownCodeStaysButIsLeftOut() {
         enterNim("2501001");
         typeCell(grid(), 0, 1, "9999");
         QCOMPARE(lastMessage(), QString("Kode Mata Kuliah Tidak Terdaftar"));
-        QCOMPARE(cell(grid(), 0, 1), QString("9999"));
+        QCOMPARE(cellText(grid(), 0, 1), QString("9999"));
         QCOMPARE(grid()->Col(), 1);
         QVERIFY(label("JmlKode").isEmpty());
         click("CmdSimpan");
@@ -183,7 +188,24 @@ private slots:
         QCOMPARE(scalar(*folder, "select group_concat(KodeMK) from (select KodeMK from "
                                  "PesertaHer order by rowid) as t")
                      .toString(),
-                 QString("9999,1103"));
+                 QString("1103"));
+        QCOMPARE(lastMessage(), QString("Baris berikut tidak disimpan:\r"
+                                        "No. 1: kode mata kuliah 9999 tidak terdaftar"));
+        QCOMPARE(cellText(grid(), 0, 1), QString()); // the grid is emptied as after any save
+    }
+
+    // A NIM typed over after its look-up belongs to no student: nothing is
+    // registered and the codes stay for another try.
+    void aNimThatIsNoStudentRegistersNothing() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1103");
+        nimBox()->setFocus();
+        QTest::keyClick(nimBox(), Qt::Key_Backspace);
+        QTest::keyClicks(nimBox(), "9");
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Nim tidak terdaftar"));
+        QCOMPARE(scalar(*folder, "select count(*) from PesertaHer").toInt(), 0);
+        QCOMPARE(cellText(grid(), 0, 1), QString("1103"));
     }
 
     // Coming back to the window leaves what was typed; only the count of
@@ -191,12 +213,9 @@ private slots:
     void comingBackKeepsTheNimAndTheCodes() {
         enterNim("2501001");
         typeCell(grid(), 0, 1, "1101");
-        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
-            QEvent event(type);
-            QApplication::sendEvent(window, &event);
-        }
+        activateFromAnotherWindow(window);
         QCOMPARE(nimBox()->text(), QString("2501001"));
-        QCOMPARE(cell(grid(), 0, 1), QString("1101"));
+        QCOMPARE(cellText(grid(), 0, 1), QString("1101"));
         QCOMPARE(label("JmlList"), QString::number(list()->count()));
         click("CmdSimpan");
         QCOMPARE(registrations("2501001"), 1);
@@ -236,8 +255,8 @@ private slots:
         QCOMPARE(MessageBox::messages().size(), 1);
         QVERIFY(lastMessage().contains("ditolak"));
         QCOMPARE(registrations("2501001"), 0);
-        QCOMPARE(cell(grid(), 0, 1), QString("1101"));
-        QCOMPARE(cell(grid(), 1, 1), QString("1103"));
+        QCOMPARE(cellText(grid(), 0, 1), QString("1101"));
+        QCOMPARE(cellText(grid(), 1, 1), QString("1103"));
         QCOMPARE(nimBox()->text(), QString("2501001"));
         QCOMPARE(label("JmlKode"), QString("2"));
 

@@ -1,6 +1,8 @@
 #include "Fixture.h"
-#include "WindowTest.h"
 #include "remedial/EntriNilaiHer.h"
+#include "support/Rows.h"
+#include "support/WindowTest.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -15,11 +17,12 @@
 #include <memory>
 
 using namespace remedialtest;
+using namespace tovarin::test;
 using tovarin::test::TestFolder;
 using tovarin::ui::DataGrid;
 using tovarin::ui::MessageBox;
 
-class TestEntriNilaiHer : public WindowTest {
+class TestEntriNilaiHer : public tovarin::test::WindowTest {
     Q_OBJECT
 
     QLineEdit* codeBox() const { return window->findChild<QLineEdit*>("TxtKodeMK"); }
@@ -112,7 +115,7 @@ private slots:
         for (const double expected : {71.0, 77.3}) {
             enterCode("1101");
             enterRow(0, "2501001", "80");
-            QCOMPARE(cell(grid(), 0, 2), QString("ANDI SAPUTRA"));
+            QCOMPARE(cellText(grid(), 0, 2), QString("ANDI SAPUTRA"));
             QCOMPARE(label("LblJumlah"), QString("1"));
             QCOMPARE(grid()->Row(), 1);
             QCOMPARE(grid()->Col(), 1);
@@ -129,8 +132,8 @@ private slots:
             QVERIFY(label("LblNamaMk").isEmpty());
             QVERIFY(label("LblJumlah").isEmpty());
             QCOMPARE(list()->count(), 0);
-            QCOMPARE(cell(grid(), 0, 1), QString());
-            QCOMPARE(cell(grid(), 14, 0), QString("15"));
+            QCOMPARE(cellText(grid(), 0, 1), QString());
+            QCOMPARE(cellText(grid(), 14, 0), QString("15"));
             QTRY_VERIFY(codeBox()->hasFocus());
         }
         QCOMPARE(scalar(*folder, "select Nilai from NilaiHer where KodeMK = '1101' and NIM = "
@@ -140,13 +143,44 @@ private slots:
         QCOMPARE(MessageBox::messages().size(), 0);
     }
 
-    void aMarkAbove100IsTaken() {
+    // A mark above 100 is answered and stays in its cell to be corrected,
+    // but whatever the operator does next, no mark above 100 is stored and
+    // no total is computed from one.
+    void aMarkAbove100IsNeverStored_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("expected"); // 2501002's remedial mark, if any
+        QTest::newRow("Simpan at once") << "simpan" << QString();
+        QTest::newRow("arrow up") << "up" << QString();
+        QTest::newRow("mouse on another row") << "mouse" << QString();
+        QTest::newRow("corrected") << "retype" << "90";
+    }
+    void aMarkAbove100IsNeverStored() {
+        QFETCH(QString, then);
+        QFETCH(QString, expected);
         enterCode("1101");
-        enterRow(0, "2501001", "150");
+        enterRow(0, "2501001", "80");
+        enterRow(1, "2501002", "150");
+        QCOMPARE(lastMessage(), QString("Nilai maksimal adalah 100"));
+        QCOMPARE(cellText(grid(), 1, 3), QString("150"));
+        QCOMPARE(grid()->Row(), 1);
+        DataGrid* g = grid();
+        if (then == "up") {
+            QTest::keyClick(g, Qt::Key_Up);
+        } else if (then == "mouse") {
+            const QRect r = g->visualRect(g->model()->index(5, 1));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        } else if (then == "retype") {
+            typeCell(g, 1, 3, "90");
+        }
+        if (then != "simpan" && then != "retype")
+            QTRY_COMPARE(cellText(grid(), 1, 3), QString()); // back to what it held
         click("CmdSimpan");
-        QCOMPARE(stored("Total", "2501001").toDouble(), 120.0);
-        QCOMPARE(stored("Grade", "2501001").toString(), QString("A"));
-        QCOMPARE(stored("Ket", "2501001").toString(), QString("MEMUASKAN"));
+        QVERIFY(scalar(*folder, "select count(*) from NilaiHer where Nilai > 100").toInt() == 0);
+        QVERIFY(scalar(*folder, "select count(*) from Nilai where Total > 100").toInt() == 0);
+        QCOMPARE(scalar(*folder, "select Nilai from NilaiHer where NIM = '2501002'").toString(),
+                 expected);
+        QCOMPARE(stored("Total", "2501002").toDouble(), expected.isEmpty() ? 45.0 : 76.5);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
     }
 
     // The window is modal: coming back to it from another program leaves the
@@ -154,12 +188,9 @@ private slots:
     void comingBackFromAnotherProgramKeepsTheMarks() {
         enterCode("1101");
         enterRow(0, "2501001", "80");
-        for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
-            QEvent event(type);
-            QApplication::sendEvent(window, &event);
-        }
+        activateFromAnotherWindow(window);
         QCOMPARE(codeBox()->text(), QString("1101"));
-        QCOMPARE(cell(grid(), 0, 3), QString("80"));
+        QCOMPARE(cellText(grid(), 0, 3), QString("80"));
         click("CmdSimpan");
         QCOMPARE(marks(), 1);
     }
@@ -181,8 +212,8 @@ private slots:
         typeCell(grid(), 0, 1, "2509999");
         QCOMPARE(lastMessage(), QString("NIM Tidak Terdaftar"));
         QCOMPARE(grid()->Col(), 1);
-        QCOMPARE(cell(grid(), 0, 1), QString("2509999"));
-        QVERIFY(cell(grid(), 0, 2).isEmpty());
+        QCOMPARE(cellText(grid(), 0, 1), QString("2509999"));
+        QVERIFY(cellText(grid(), 0, 2).isEmpty());
     }
 
     // The count starts at the first row: a row 2 alone leaves it empty.
@@ -215,8 +246,8 @@ private slots:
         QVERIFY(lastMessage().contains("ditolak"));
         QCOMPARE(marks(), 0);
         QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
-        QCOMPARE(cell(grid(), 0, 1), QString("2501001"));
-        QCOMPARE(cell(grid(), 0, 3), QString("80"));
+        QCOMPARE(cellText(grid(), 0, 1), QString("2501001"));
+        QCOMPARE(cellText(grid(), 0, 3), QString("80"));
         QCOMPARE(codeBox()->text(), QString("1101"));
 
         folder->stopFailing();
@@ -232,7 +263,7 @@ private slots:
         QCOMPARE(list()->count(), 2);
         QVERIFY(label("LblNamaMk").isEmpty());
         QVERIFY(label("LblJumlah").isEmpty());
-        QCOMPARE(cell(grid(), 0, 1), QString());
+        QCOMPARE(cellText(grid(), 0, 1), QString());
         QCOMPARE(scalar(*folder, "select count(*) from TRNilaiHer").toInt(), 15);
         QTRY_VERIFY(codeBox()->hasFocus());
         QCOMPARE(marks(), 0);

@@ -3,12 +3,14 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
 #include "remedial/RemedialSave.h"
+#include "support/Rows.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using namespace remedialtest;
+using namespace tovarin::test;
 using tovarin::data::Connection;
 using tovarin::data::DbError;
 using tovarin::data::Recordset;
@@ -122,6 +124,20 @@ private slots:
         QCOMPARE(stored("Ket", "2501002", "1102").toString(), QString("BAIK"));
     }
 
+    // A code that is no course, or any code of a NIM that is no student, is
+    // left out; the rest is registered.
+    void registrationLeavesOutWhatIsNotRegistered() {
+        addCourse(*folder, "1101", "ALGORITMA");
+        Connection c;
+        c.Open(folder->connectionString());
+        QCOMPARE(tovarin::remedial::registerForRemedial(c, "2501001", {"9999", "", "1101"}),
+                 QList<int>{0});
+        QCOMPARE(tovarin::remedial::registerForRemedial(c, "2509999", {"1101"}), QList<int>{0});
+        QCOMPARE(scalar(*folder, "select group_concat(Nim || ' ' || KodeMK) from PesertaHer")
+                     .toString(),
+                 QString("2501001 1101"));
+    }
+
     // A failing statement leaves nothing of the save behind.
     void failedSaveStoresNothing() {
         addGrade(*folder, "2501001", "1101", 50);
@@ -130,6 +146,8 @@ private slots:
         QCOMPARE(scalar(*folder, "select count(*) from NilaiHer").toInt(), 0);
         QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
 
+        addCourse(*folder, "1101", "ALGORITMA");
+        addCourse(*folder, "1102", "STATISTIKA");
         folder->failOn("PesertaHer", "insert", "ditolak", "new.KodeMK = '1102'");
         Connection c;
         c.Open(folder->connectionString());

@@ -2,6 +2,7 @@
 #include "data/Recordset.h"
 #include "semester/TransferMhs.h"
 #include "semester/UpdateMaster.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 
@@ -35,20 +36,7 @@ class TestSemester : public QObject {
     }
 
     // The rows of a query, each as its columns joined by "|".
-    QStringList rows(const QString& query) const {
-        tovarin::data::Connection c;
-        c.Open(folder->connectionString());
-        tovarin::data::Recordset rs;
-        rs.Open(query, c);
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                fields << rs.Value(i).toString();
-            out << fields.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QString& query) const { return tovarin::test::rows(*folder, query); }
     QStringList master() const { return rows("select NIM, KodeMK from Master order by 1, 2"); }
     QStringList worksheet() const {
         return rows("select NIM, NamaMhs, Kelas, Absen, Tugas, UTS, UAS, Total, Grade, Ket "

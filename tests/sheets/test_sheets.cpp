@@ -1,5 +1,6 @@
 #include "sheets/Csv.h"
 #include "sheets/Sheet.h"
+#include "support/Tools.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,13 +16,6 @@ QList<QStringList> fieldsOf(const std::vector<CsvRecord>& records) {
     return out;
 }
 
-// One file of an .xlsx package, read with unzip.
-QString member(const QString& xlsx, const QString& name) {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 } // namespace
 
 class TestSheets : public QObject {
@@ -53,6 +47,41 @@ private slots:
         // Line numbers count the lines of the file, also inside quotes.
         QCOMPARE(records[1].line, 2);
         QCOMPARE(records[2].line, 4);
+    }
+
+    // A quote still open at the end of the file runs to the end: the record
+    // says so, where it began.
+    void csvQuoteLeftOpenIsMarked() {
+        const auto records = parseCsv("MI;ANI\nKA;\"BU\nTK;CI\n");
+        QCOMPARE(records.size(), size_t(2));
+        QVERIFY(!records[0].unclosedQuote);
+        QVERIFY(records[1].unclosedQuote);
+        QCOMPARE(records[1].line, 2);
+        QVERIFY(!parseCsv("MI;\"ANI\"\n")[0].unclosedQuote);
+    }
+
+    // Texts that a spreadsheet program would run as a formula are written
+    // so that it reads them as text; numbers, negative ones too, stay numbers.
+    void csvTextsAreNeverFormulas_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("equals") << "=CMD|' /C CALC'!A0" << QByteArray("'=CMD|' /C CALC'!A0");
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\";\"klik\")"
+                                   << QByteArray("\"'=HYPERLINK(\"\"http://x\"\";\"\"klik\"\")\"");
+        QTest::newRow("plus") << "+1+1" << QByteArray("'+1+1");
+        QTest::newRow("minus") << "-2+3" << QByteArray("'-2+3");
+        QTest::newRow("at") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << "\t=1+1" << QByteArray("'\t=1+1");
+        QTest::newRow("carriage return") << "\r=1+1" << QByteArray("\"'\r=1+1\"");
+        QTest::newRow("a lone dash: nothing to show") << "-" << QByteArray("-");
+        QTest::newRow("a name") << "ANDI" << QByteArray("ANDI");
+    }
+    void csvTextsAreNeverFormulas() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        Sheet s;
+        s.rows.push_back({Cell::ofText(text), Cell::ofNumber(-2.5, 1)});
+        QCOMPARE(csvText(s), written + ";-2,5\r\n");
     }
 
     void csvThatIsNotUtf8IsRefused() {
@@ -88,17 +117,38 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("nilai.xlsx");
         writeXlsx({s}, path);
-        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
-        const QString strings = member(path, "xl/sharedStrings.xml");
+        const QString sheet = tovarin::test::zipMember(path, "xl/worksheets/sheet1.xml");
+        const QString strings = tovarin::test::zipMember(path, "xl/sharedStrings.xml");
         QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
         QVERIFY(strings.contains("2501001"));
         QVERIFY(strings.contains("NILAI KELAS MI1A"));
         QVERIFY(!sheet.contains("<v>2501001</v>"));           // the NIM is a shared string
         QVERIFY(sheet.contains(QRegularExpression("<c r=\"B3\"[^>]*><v>83.5</v>"))); // a number
-        QVERIFY(member(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
-        QVERIFY(member(path, "xl/workbook.xml").contains("name=\"Nilai Kelas\""));
+        QVERIFY(tovarin::test::zipMember(path, "xl/styles.xml").contains("formatCode=\"0.00\""));
+        QVERIFY(tovarin::test::zipMember(path, "xl/workbook.xml").contains("name=\"Nilai Kelas\""));
         // Nothing is left beside the workbook.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"nilai.xlsx"}));
+    }
+
+    // The workbook stores texts that look like formulas as texts, never as
+    // formulas, and without the apostrophe the CSV needs.
+    void xlsxStoresFormulaLikeTextsAsText() {
+        Sheet s;
+        const QStringList texts{"=1+1", "+1+1", "-2+3", "@SUM(A1)"};
+        Row row;
+        for (const QString& t : texts)
+            row.push_back(Cell::ofText(t));
+        s.rows.push_back(row);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nama.xlsx");
+        writeXlsx({s}, path);
+        const QString sheet = tovarin::test::zipMember(path, "xl/worksheets/sheet1.xml");
+        const QString strings = tovarin::test::zipMember(path, "xl/sharedStrings.xml");
+        QVERIFY2(!sheet.isEmpty(), "unzip must be installed");
+        QVERIFY(!sheet.contains("<f>"));
+        QCOMPARE(sheet.count("t=\"s\""), texts.size());
+        for (const QString& t : texts)
+            QVERIFY2(strings.contains("<t>" + t + "</t>"), qPrintable(strings));
     }
 
     // A workbook is a file to pass on: it gets the permissions of any new

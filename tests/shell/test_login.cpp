@@ -3,6 +3,7 @@
 #include "shell/Login.h"
 #include "shell/Menu.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/StatusBar.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 
+using tovarin::test::lastMessage;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 using tovarin::ui::Program;
@@ -33,9 +35,6 @@ class TestLogin : public QObject {
     void enter(QLineEdit* box, const QString& text) {
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
-    }
-    QString lastMessage() const {
-        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
     }
     void openLogin() {
         login = new Login;

@@ -1,10 +1,11 @@
-#include "printing/ReportControl.h"
+#include "printing/preview/ReportControl.h"
 #include "shell/Menu.h"
+#include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
 #include "toolkit/StatusBar.h"
-#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -15,20 +16,13 @@
 
 #include <memory>
 
-using tovarin::test::TestFolder;
+using tovarin::printing::ReportControl;
+using namespace tovarin::test;
 using tovarin::ui::MessageBox;
 using tovarin::ui::Program;
 using tovarin::ui::ScreenRegistry;
 
 namespace {
-int windowsNamed(const QString& name) {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            ++n;
-    return n;
-}
-
 QStringList names(const QList<QAction*>& actions) {
     QStringList list;
     for (QAction* a : actions)
@@ -172,8 +166,14 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == w);
     }
 
-    void itemWithoutScreenDoesNothing() {
+    void itemWithoutScreenOpensNothingAndWarns() {
         const int windows = int(QApplication::topLevelWidgets().size());
+        QTest::failOnWarning(QRegularExpression("."));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ScreenRegistry: no screen is registered for menu item "
+                             "\"mncetaknilaiher\"");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ScreenRegistry: no screen is registered for menu item \"mnawal\"");
         action("mncetaknilaiher")->trigger();
         action("mnawal")->trigger();
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
@@ -314,11 +314,11 @@ private slots:
         const QString formula = "{Nilai.Ket}='Kurang' OR {Nilai.Ket}='Gagal'";
         for (int run = 0; run < 2; ++run) {
             menu->CR->setSelectionFormula("{Nilai.Ket}='Baik'");
-            menu->CR->setWindowState(0);
+            menu->CR->setWindowState(ReportControl::Normal);
             action("mnwajibremed")->trigger();
             QCOMPARE(menu->CR->selectionFormula(), formula);
             QCOMPARE(menu->CR->reportFileName(), folder->path() + "\\wajib remedial.rpt");
-            QCOMPARE(menu->CR->windowState(), 2);
+            QCOMPARE(menu->CR->windowState(), ReportControl::Maximized);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != menu && w->isVisible())
                     w->close();

@@ -14,11 +14,15 @@ private slots:
         f.exec("insert into Dosen values ('D1', 'SATU')");
         Module1::BukaKoneksi();
         auto* first = Module1::Conn.get();
+        const auto firstHandle = Module1::Conn->handle();
         Module1::Rs5->Open("select * from Dosen", *Module1::Conn);
         QVERIFY(Module1::Rs5->IsOpen());
         Module1::BukaKoneksi();
         QVERIFY(Module1::Conn->IsOpen());
-        QVERIFY(Module1::Conn.get() != first || Module1::Conn->IsOpen());
+        // The same object, holding a connection opened anew.
+        QCOMPARE(Module1::Conn.get(), first);
+        QVERIFY(Module1::Conn->handle());
+        QVERIFY(Module1::Conn->handle() != firstHandle);
         for (auto* holder : {Module1::Rs3.get(), Module1::Rs4.get(), Module1::Rs5.get(),
                              Module1::Rs8.get(), Module1::Rs9.get(), Module1::Rs11.get()})
             QVERIFY(holder && !holder->IsOpen());

@@ -1,6 +1,8 @@
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/GridModel.h"
@@ -28,19 +30,11 @@ class TestGrid : public QObject {
 
     // The value stored in the table, read on a connection of its own.
     QString stored(const QString& nim, const QString& field) const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open("select * from Mahasiswa where NIM = ?", c, {nim});
-        return rs.Eof() ? QString("<none>") : rs.Text(field);
+        const QStringList values = tovarin::test::rows(
+            *folder, QString("select %1 from Mahasiswa where NIM = ?").arg(field), {nim});
+        return values.isEmpty() ? QString("<none>") : values.first();
     }
-    int storedCount() const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open("select count(*) as n from Mahasiswa", c);
-        return rs.Field("n").toInt();
-    }
+    int storedCount() const { return tovarin::test::count(*folder, "Mahasiswa"); }
     void openClass(const QString& kelas) {
         source->setRecordSource(
             "select NIM, NamaMhs, Kelas, SMT1 from Mahasiswa where Kelas = ? order by NIM",
@@ -62,7 +56,7 @@ class TestGrid : public QObject {
         QTRY_VERIFY(grid->hasFocus());
     }
     QString cell(int row, int column) const {
-        return grid->model()->index(row, column).data().toString();
+        return tovarin::test::cellText(grid.get(), row, column);
     }
     void goTo(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
 
@@ -319,21 +313,27 @@ private slots:
     void rowChangedUnderneathIsNotOverwritten_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("storable");
-        QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false;
+        // When refused: the new row's name (or "<none>") and the rows read again.
+        QTest::addColumn<QString>("newRow");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false
+                                 << "<none>" << 2;
         QTest::newRow("deleted, key given to a new row")
             << "delete from Mahasiswa where NIM = '2401001'; insert into Mahasiswa (rowid, NIM, "
                "NamaMhs, Kelas) values (2, '2409999', 'EKO', 'TK1A')"
-            << false;
+            << false << "EKO" << 2;
         QTest::newRow("same column changed") << "update Mahasiswa set NamaMhs = 'ANDI S' "
                                                 "where NIM = '2401001'"
-                                             << false;
+                                             << false << "<none>" << 3;
         QTest::newRow("another column changed: both kept") << "update Mahasiswa set SMT1 = 4 "
                                                               "where NIM = '2401001'"
-                                                           << true;
+                                                           << true << "<none>" << 3;
     }
     void rowChangedUnderneathIsNotOverwritten() {
         QFETCH(QString, meanwhile);
         QFETCH(bool, storable);
+        QFETCH(QString, newRow);
+        QFETCH(int, rowsAfter);
         openClass("MI1A");
         showGrid();
         QCOMPARE(source->Text("NIM"), QString("2401001"));
@@ -350,10 +350,10 @@ private slots:
         }
         QCOMPARE(MessageBox::messages().size(), 1);
         QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
-        QCOMPARE(stored("2409999", "NamaMhs"), meanwhile.contains("2409999") ? "EKO" : "<none>");
+        QCOMPARE(stored("2409999", "NamaMhs"), newRow);
         QVERIFY(!source->isChanged());
         // The grid reads the table again.
-        QTRY_COMPARE(source->RecordCount(), meanwhile.startsWith("update") ? 3 : 2);
+        QTRY_COMPARE(source->RecordCount(), rowsAfter);
         QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI"));
         Connection c;
         c.Open(folder->connectionString());
@@ -367,23 +367,39 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("edited");
         QTest::addColumn<bool>("deletable");
-        QTest::newRow("as read") << "" << false << true;
-        QTest::newRow("edited here, not yet stored") << "" << true << true;
+        // The new row's name (or "<none>"); when refused, the row's stored
+        // name, the rows read again and the current NIM.
+        QTest::addColumn<QString>("newRow");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<QString>("currentAfter");
+        QTest::newRow("as read") << "" << false << true << "<none>"
+                                 << "" << 0 << "";
+        QTest::newRow("edited here, not yet stored") << "" << true << true << "<none>"
+                                                     << "" << 0 << "";
         QTest::newRow("a column not shown changed")
-            << "update Mahasiswa set SMT2 = 4 where NIM = '2401001'" << false << true;
-        QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false
-                                 << false;
+            << "update Mahasiswa set SMT2 = 4 where NIM = '2401001'" << false << true << "<none>"
+            << "" << 0 << "";
+        QTest::newRow("deleted") << "delete from Mahasiswa where NIM = '2401001'" << false << false
+                                 << "<none>"
+                                 << "<none>" << 2 << "2401002";
         QTest::newRow("deleted, key given to a new row")
             << "delete from Mahasiswa where NIM = '2401001'; insert into Mahasiswa (rowid, NIM, "
                "NamaMhs, Kelas) values (2, '2409999', 'EKO', 'MI1A')"
-            << false << false;
-        QTest::newRow("a column changed") << "update Mahasiswa set SMT1 = 4 where NIM = '2401001'"
-                                          << true << false;
+            << false << false << "EKO"
+            << "<none>" << 3 << "2401002";
+        QTest::newRow("a column changed")
+            << "update Mahasiswa set SMT1 = 4 where NIM = '2401001'" << true << false << "<none>"
+            << "ANDI" << 3 << "2401001";
     }
     void rowChangedUnderneathIsNotDeleted() {
         QFETCH(QString, meanwhile);
         QFETCH(bool, edited);
         QFETCH(bool, deletable);
+        QFETCH(QString, newRow);
+        QFETCH(QString, storedAfter);
+        QFETCH(int, rowsAfter);
+        QFETCH(QString, currentAfter);
         openClass("MI1A");
         showGrid();
         QCOMPARE(source->Text("NIM"), QString("2401001"));
@@ -396,7 +412,7 @@ private slots:
         const bool done = guarded(grid.get(), [&] { source->Delete(); });
         QCOMPARE(done, deletable);
         QCOMPARE(stored("2401002", "NamaMhs"), QString("BUDI"));
-        QCOMPARE(stored("2409999", "NamaMhs"), meanwhile.contains("2409999") ? "EKO" : "<none>");
+        QCOMPARE(stored("2409999", "NamaMhs"), newRow);
         if (deletable) {
             QCOMPARE(MessageBox::messages().size(), 0);
             QCOMPARE(stored("2401001", "NamaMhs"), QString("<none>"));
@@ -406,13 +422,12 @@ private slots:
         }
         QCOMPARE(MessageBox::messages().size(), 1);
         QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
-        QCOMPARE(stored("2401001", "NamaMhs"), meanwhile.startsWith("update") ? "ANDI" : "<none>");
+        QCOMPARE(stored("2401001", "NamaMhs"), storedAfter);
         QVERIFY(!source->isChanged());
         // The grid reads the table again.
         QTRY_COMPARE(reread.count(), 1);
-        const bool gone = meanwhile.startsWith("delete") && !meanwhile.contains("2409999");
-        QCOMPARE(source->RecordCount(), gone ? 2 : 3);
-        QCOMPARE(source->Text("NIM"), meanwhile.startsWith("update") ? "2401001" : "2401002");
+        QCOMPARE(source->RecordCount(), rowsAfter);
+        QCOMPARE(source->Text("NIM"), currentAfter);
     }
 
     // The grid's source has a connection of its own: a transaction held on
@@ -443,22 +458,26 @@ private slots:
     }
 
     void keyHandlerFiltersCells_data() {
+        // The handler takes digits only, or makes letters upper case and a
+        // comma a point; whether the first key typed opens the cell.
+        QTest::addColumn<bool>("digits");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("handled");
-        QTest::newRow("discarded first key opens no cell") << "x12y3"
-                                                           << "123" << 5;
-        QTest::newRow("replaced keys") << "a,b"
-                                       << "A.B" << 3;
+        QTest::newRow("discarded first key opens no cell")
+            << true << "x12y3" << false << "123" << 5;
+        QTest::newRow("replaced keys") << false << "a,b" << true << "A.B" << 3;
     }
     void keyHandlerFiltersCells() {
+        QFETCH(bool, digits);
         QFETCH(QString, typed);
+        QFETCH(bool, opens);
         QFETCH(QString, expected);
         QFETCH(int, handled);
         openClass("MI1A");
         showGrid();
         int calls = 0;
-        const bool digits = typed.startsWith('x');
         grid->setKeyPressHandler([&](int& k) {
             ++calls;
             if (digits) {
@@ -471,7 +490,7 @@ private slots:
         });
         goTo(0, 1);
         QTest::keyClick(grid.get(), typed[0].toLatin1());
-        QCOMPARE(grid->isEditing(), !digits);
+        QCOMPARE(grid->isEditing(), opens);
         for (qsizetype i = 1; i < typed.size(); ++i)
             QTest::keyClick(grid->focusWidget(), typed[i].toLatin1());
         QTest::keyClick(grid->focusWidget(), Qt::Key_Return);

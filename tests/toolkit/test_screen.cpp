@@ -1,7 +1,9 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
@@ -100,11 +102,9 @@ class TestScreen : public QObject {
     std::unique_ptr<RefreshingScreen> screen;
 
     QString stored(const QString& nim) const {
-        Connection c;
-        c.Open(folder->connectionString());
-        Recordset rs;
-        rs.Open("select NamaMhs from Mahasiswa where NIM = ?", c, {nim});
-        return rs.Eof() ? QString("<none>") : rs.Text("NamaMhs");
+        const QVariant name =
+            tovarin::test::scalar(*folder, "select NamaMhs from Mahasiswa where NIM = ?", {nim});
+        return name.isValid() ? name.toString() : QString("<none>");
     }
     void showScreen() {
         screen->Adodc1->setConnectionString(folder->connectionString());
@@ -118,27 +118,31 @@ class TestScreen : public QObject {
     }
     // Opens the name cell of the first row and types into it, leaving it open.
     void typeIntoFirstName(const QString& text) {
-        DataGrid* grid = screen->DataGrid1;
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
-        grid->setCurrentIndex(grid->model()->index(0, 1));
-        QTest::keyClick(grid, Qt::Key_F2);
-        QVERIFY(grid->isEditing());
-        auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
+        tovarin::test::typeIntoOpenedCell(screen->DataGrid1, 0, 1, text);
+    }
+    // The name the buttons' handlers read from the source, and the grid's
+    // after-edit calls.
+    QString seen;
+    std::unique_ptr<QSignalSpy> edits;
+    // The screen shown, with the buttons reading the source when clicked,
+    // and ANDINI typed into the first name, the cell left open.
+    void typeIntoFirstNameWatchingTheButtons() {
+        showScreen();
+        seen.clear();
+        auto read = [this] { seen = screen->Adodc1->Text("NamaMhs"); };
+        connect(screen->CmdSimpan, &QPushButton::clicked, this, read);
+        connect(screen->Toolbar1, &QToolButton::clicked, this, read);
+        edits = std::make_unique<QSignalSpy>(screen->DataGrid1, &DataGrid::afterColEdit);
+        typeIntoFirstName("ANDINI");
+    }
+    // After-edit ran once, for the name column, and the cell is closed.
+    void verifyCommittedOnce() {
+        QCOMPARE(edits->count(), 1);
+        QCOMPARE((*edits)[0][0].toInt(), 1);
+        QVERIFY(!screen->DataGrid1->isEditing());
     }
     // Another window of the program takes over, then the screen again.
-    void activateFromAnotherWindow() {
-        QWidget other;
-        other.resize(100, 100);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-    }
+    void activateFromAnotherWindow() { tovarin::test::activateFromAnotherWindow(screen.get()); }
 
 private slots:
     void init() {
@@ -156,21 +160,27 @@ private slots:
     }
 
     void messageBoxDoesNotActivateTheWindowAgain() {
+        screen->refreshOnActivate = true;
         showScreen();
         QTRY_COMPARE(screen->activations, 1);
+        QCOMPARE(screen->Adodc1->RecordCount(), 2);
         MessageBox::setRecording(false);
         BoxAnswerer answerer;
         QTest::keyClicks(screen->TxtKode, "9999");
+        // A row stored meanwhile appears only when the window is activated.
+        folder->exec("insert into Mahasiswa (NIM, NamaMhs) values ('2401003', 'CITRA')");
         MessageBox::ok(screen.get(), "Kode Mata Kuliah Tidak Terdaftar");
         QCOMPARE(answerer.texts, QStringList({"Kode Mata Kuliah Tidak Terdaftar"}));
         QTRY_VERIFY(screen->isActiveWindow());
         QTest::qWait(50);
         QCOMPARE(screen->activations, 1);
         QCOMPARE(screen->TxtKode->text(), QString("9999"));
+        QCOMPARE(screen->Adodc1->RecordCount(), 2);
 
         activateFromAnotherWindow();
         QTRY_COMPARE(screen->activations, 2);
         QCOMPARE(screen->TxtKode->text(), QString());
+        QCOMPARE(screen->Adodc1->RecordCount(), 3);
 
         // A window opened once a message box has closed is activated all the
         // same, and so is this one when the operator comes back to it.
@@ -205,70 +215,61 @@ private slots:
 
     // The button (or the source's own Update) finds the typed value in the
     // source, and after-edit ran once for it, as on Enter.
-    void openCellIsCommittedBeforeAButtonRuns_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("accelerator Alt+S") << "accelerator";
-        QTest::newRow("tool button clicked") << "tool button";
-        QTest::newRow("source's own Update") << "update";
+    void openCellIsCommittedBeforeTheAccelerator() {
+        typeIntoFirstNameWatchingTheButtons();
+        QTest::keyClick(screen->DataGrid1->focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(seen, QString("ANDINI"));
+        verifyCommittedOnce();
     }
-    void openCellIsCommittedBeforeAButtonRuns() {
-        QFETCH(QString, how);
-        showScreen();
-        QString seen;
-        auto read = [&] { seen = screen->Adodc1->Text("NamaMhs"); };
-        connect(screen->CmdSimpan, &QPushButton::clicked, this, read);
-        connect(screen->Toolbar1, &QToolButton::clicked, this, read);
-        QSignalSpy edits(screen->DataGrid1, &DataGrid::afterColEdit);
-        typeIntoFirstName("ANDINI");
-        if (how == "accelerator") {
-            QTest::keyClick(screen->DataGrid1->focusWidget(), Qt::Key_S, Qt::AltModifier);
-            QTRY_COMPARE(seen, QString("ANDINI"));
-        } else if (how == "tool button") {
-            QTest::mouseClick(screen->Toolbar1, Qt::LeftButton);
-            QCOMPARE(seen, QString("ANDINI"));
-        } else {
-            screen->Adodc1->Update();
-            QCOMPARE(stored("2401001"), QString("ANDINI"));
-        }
-        QCOMPARE(edits.count(), 1);
-        QCOMPARE(edits[0][0].toInt(), 1);
-        QVERIFY(!screen->DataGrid1->isEditing());
+    void openCellIsCommittedBeforeAToolButton() {
+        typeIntoFirstNameWatchingTheButtons();
+        QTest::mouseClick(screen->Toolbar1, Qt::LeftButton);
+        QCOMPARE(seen, QString("ANDINI"));
+        verifyCommittedOnce();
+    }
+    void openCellIsCommittedByTheSourcesOwnUpdate() {
+        typeIntoFirstNameWatchingTheButtons();
+        screen->Adodc1->Update();
+        QCOMPARE(stored("2401001"), QString("ANDINI"));
+        verifyCommittedOnce();
     }
 
     void closingStoresOrDiscardsPendingEdits_data() {
-        QTest::addColumn<QString>("pending");
+        // The edit is still in the open cell, or only in the source's row.
+        QTest::addColumn<bool>("openCell");
         QTest::addColumn<bool>("discard");
-        QTest::addColumn<bool>("breakTable");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("open cell stored") << "cell" << false << false << "ANDINI" << true;
-        QTest::newRow("changed row stored") << "row" << false << false << "ANDINI" << true;
-        QTest::newRow("open cell discarded") << "cell" << true << false << "ANDI" << true;
-        QTest::newRow("changed row discarded") << "row" << true << false << "ANDI" << true;
-        QTest::newRow("engine error keeps the window open")
-            << "row" << false << true << "<none>" << false;
+        QTest::newRow("open cell stored") << true << false << "ANDINI";
+        QTest::newRow("changed row stored") << false << false << "ANDINI";
+        QTest::newRow("open cell discarded") << true << true << "ANDI";
+        QTest::newRow("changed row discarded") << false << true << "ANDI";
     }
     void closingStoresOrDiscardsPendingEdits() {
-        QFETCH(QString, pending);
+        QFETCH(bool, openCell);
         QFETCH(bool, discard);
-        QFETCH(bool, breakTable);
         QFETCH(QString, expected);
-        QFETCH(bool, closed);
         showScreen();
         screen->setCloseDiscardsPendingEdits(discard);
-        if (pending == "cell")
+        if (openCell)
             typeIntoFirstName("ANDINI");
         else
             screen->Adodc1->setField("NamaMhs", "ANDINI");
-        if (breakTable)
-            folder->exec("alter table Mahasiswa rename to Mhs");
-        QCOMPARE(screen->close(), closed);
-        QCOMPARE(screen->isVisible(), !closed);
-        QCOMPARE(MessageBox::messages().size(), breakTable ? 1 : 0);
-        if (breakTable)
-            folder->exec("alter table Mhs rename to Mahasiswa");
-        else
-            QCOMPARE(stored("2401001"), expected);
+        QCOMPARE(screen->close(), true);
+        QCOMPARE(screen->isVisible(), false);
+        QCOMPARE(MessageBox::messages().size(), 0);
+        QCOMPARE(stored("2401001"), expected);
+        QCOMPARE(stored("2401002"), QString("BUDI"));
+    }
+
+    void engineErrorOnClosingKeepsTheWindowOpen() {
+        showScreen();
+        screen->setCloseDiscardsPendingEdits(false);
+        screen->Adodc1->setField("NamaMhs", "ANDINI");
+        folder->exec("alter table Mahasiswa rename to Mhs");
+        QCOMPARE(screen->close(), false);
+        QCOMPARE(screen->isVisible(), true);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        folder->exec("alter table Mhs rename to Mahasiswa");
         QCOMPARE(stored("2401002"), QString("BUDI"));
     }
 
@@ -282,12 +283,16 @@ private slots:
         QTest::addColumn<bool>("message");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
-        QTest::newRow("Enter, next row") << int(Qt::Key_Return) << "row" << false << 1 << 1;
-        QTest::newRow("Tab, next row") << int(Qt::Key_Tab) << "row" << false << 1 << 1;
-        QTest::newRow("Enter, other column") << int(Qt::Key_Return) << "column" << false << 0 << 0;
-        QTest::newRow("Enter, message, next row") << int(Qt::Key_Return) << "row" << true << 1 << 1;
+        QTest::addColumn<bool>("leavesTheGrid"); // the focus goes on to CmdSimpan
+        QTest::newRow("Enter, next row")
+            << int(Qt::Key_Return) << "row" << false << 1 << 1 << false;
+        QTest::newRow("Tab, next row") << int(Qt::Key_Tab) << "row" << false << 1 << 1 << true;
+        QTest::newRow("Enter, other column")
+            << int(Qt::Key_Return) << "column" << false << 0 << 0 << false;
+        QTest::newRow("Enter, message, next row")
+            << int(Qt::Key_Return) << "row" << true << 1 << 1 << false;
         QTest::newRow("Enter, message, other column")
-            << int(Qt::Key_Return) << "column" << true << 0 << 0;
+            << int(Qt::Key_Return) << "column" << true << 0 << 0 << false;
     }
     void afterEditMovesTheCurrentCell() {
         QFETCH(int, key);
@@ -295,6 +300,7 @@ private slots:
         QFETCH(bool, message);
         QFETCH(int, row);
         QFETCH(int, column);
+        QFETCH(bool, leavesTheGrid);
         QTest::failOnWarning(QRegularExpression("editor that does not belong"));
         showScreen();
         std::unique_ptr<BoxAnswerer> answerer;
@@ -325,7 +331,7 @@ private slots:
         QCOMPARE(grid->Row(), row);
         QCOMPARE(grid->Col(), column);
         QCOMPARE(screen->Adodc1->currentRow(), row);
-        if (key == Qt::Key_Tab)
+        if (leavesTheGrid)
             QTRY_VERIFY(screen->CmdSimpan->hasFocus());
         else
             QTRY_VERIFY(grid->hasFocus());

@@ -3,7 +3,9 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/EnterClicksButton.h"
+#include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keyboard.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/QtTexts.h"
@@ -23,9 +25,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace tovarin::ui;
 
@@ -131,6 +136,7 @@ private slots:
     void initTestCase() {
         MessageBox::setRecording(true);
         EnterClicksButton::install();
+        installKeyboard();
     }
     void init() { MessageBox::clearMessages(); }
 
@@ -246,6 +252,75 @@ private slots:
         QCOMPARE(secondClicks.count(), 3);
     }
 
+    // Alt with a letter reaches an accelerator or nothing: it never types,
+    // in a plain box, a box with a key handler or a combo box. Ctrl+Alt
+    // (AltGr) still types.
+    void altLetterTypesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain box") << "plain";
+        QTest::newRow("box with a key handler") << "handler";
+        QTest::newRow("combo box") << "combo";
+    }
+    void altLetterTypesNothing() {
+        QFETCH(QString, kind);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton("&Input", &window); // Alt+I is taken
+        layout->addWidget(button);
+        QWidget* target = nullptr;
+        QLineEdit* box = nullptr;
+        if (kind == "combo") {
+            auto* combo = new QComboBox(&window);
+            combo->setEditable(true);
+            target = combo;
+            box = combo->lineEdit();
+        } else {
+            box = new QLineEdit(&window);
+            target = box;
+            if (kind == "handler")
+                onKeyPress(box, keys::upperCase);
+        }
+        layout->addWidget(target);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        target->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, "b");
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_1, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(box, 'e', Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(box->text(), kind == "handler" ? QString("BE") : QString("be"));
+        QTRY_COMPARE(clicks.count(), 1); // the accelerator clicks after its animation
+    }
+
+    // A focus move made by the program shows the focus as Tab does; one made
+    // by the mouse leaves that to the style.
+    void programFocusMoveShowsTheFocus() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(&window);
+        auto* button = new QPushButton("Simpan", &window);
+        layout->addWidget(box);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::MouseFocusReason);
+        window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        onKeyPress(box, [button](int& k) {
+            if (k == key::Enter)
+                button->setFocus();
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(button->hasFocus());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+    }
+
     void qtStandardTextsAreIndonesian() {
         installIndonesianTexts();
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
@@ -267,11 +342,11 @@ private slots:
         const Filter upper = keys::upperCase;
         QTest::newRow("Ctrl+V: digits") << digits << InputPath::CtrlV << "12a3\r\n4"
                                         << "1234";
-        QTest::newRow("Shift+Insert: upper case") << upper << InputPath::ShiftInsert << "budi s"
+        QTest::newRow("Shift+Insert: upper case") << upper << InputPath::ShiftInsert << "budi\r\n s"
                                                   << "BUDI S";
-        QTest::newRow("context menu: digits") << digits << InputPath::ContextMenu << "9x-9"
+        QTest::newRow("context menu: digits") << digits << InputPath::ContextMenu << "9x\r-9"
                                               << "99";
-        QTest::newRow("drop: upper case") << upper << InputPath::Drop << "andi"
+        QTest::newRow("drop: upper case") << upper << InputPath::Drop << "an\ndi"
                                           << "ANDI";
         QTest::newRow("Ctrl+Alt: digits") << digits << InputPath::CtrlAlt << "a1b"
                                           << "1";
@@ -288,7 +363,6 @@ private slots:
         QFETCH(InputPath, path);
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        text.replace("\\r", "\r").replace("\\n", "\n");
 
         // A text box with the handler.
         QWidget window;
@@ -440,6 +514,43 @@ private slots:
         screen.show();
         QCOMPARE(screen.loads, 1);
         QVERIFY(screen.isVisible());
+    }
+
+    // What the operator reads when an operation fails: the engine's own
+    // message for a database error, and for any other failure an Indonesian
+    // sentence with the program's detail below it.
+    void guardedShowsAFailureInIndonesian_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("database") << 0
+                                  << QString(
+                                         "Database tidak dapat dibuka:\r/x/DBNILAI.mdb\rlocked");
+        QTest::newRow("other") << 1
+                               << QString("Pekerjaan ini tidak dapat diselesaikan karena terjadi "
+                                          "kesalahan pada program.\r\rKeterangan untuk "
+                                          "administrator:\rvector::_M_range_check");
+    }
+    void guardedShowsAFailureInIndonesian() {
+        QFETCH(int, failure);
+        QFETCH(QString, shown);
+        QWidget screen;
+        const bool done = guarded(&screen, [&] {
+            if (failure == 0)
+                throw tovarin::data::DbError(tovarin::data::DbError::Kind::Open, "/x/DBNILAI.mdb",
+                                             "locked");
+            throw std::out_of_range("vector::_M_range_check");
+        });
+        QVERIFY(!done);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QCOMPARE(MessageBox::messages()[0].text, shown);
+    }
+
+    void guardedOperationThatSucceedsShowsNothing() {
+        QWidget screen;
+        int runs = 0;
+        QVERIFY(guarded(&screen, [&] { ++runs; }));
+        QCOMPARE(runs, 1);
+        QVERIFY(MessageBox::messages().isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "support/TestFolder.h"
+#include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,22 +17,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace tovarin::data;
 
 class TestAdminTool : public QObject {
     Q_OBJECT
 
-    QString tool() const { return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin"; }
+    QString tool() const { return tovarin::test::toolPath("tovarin-admin"); }
 
     int run(const QStringList& args, const QByteArray& input = {}, QString* output = nullptr) {
-        QProcess p;
-        p.start(tool(), args);
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(60000);
-        if (output)
-            *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return tovarin::test::runTool("tovarin-admin", args, output, input);
     }
 
 private slots:
@@ -337,6 +334,103 @@ private slots:
         QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
         QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
         QVERIFY(!output.contains("NIM 2502002"));
+    }
+
+    // Two students with one NIM would share grades, transcripts and remedial
+    // records.
+    void checkNamesADuplicatedStudentNumber() {
+        tovarin::test::TestFolder f;
+        f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501001', 'ANDI'), "
+               "('2501001', 'BUDI'), ('2501002', 'CITRA')");
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
+                 qPrintable(output));
+        QVERIFY(!output.contains("2501002"));
+    }
+
+    // While another program holds a lock, nothing can be checked: the tool
+    // says so with its own exit status, and never calls the file damaged.
+    void checkUnderAHeldLockIsBusyNotDamaged() {
+        tovarin::test::TestFolder f;
+        std::atomic<bool> held = false;
+        std::thread other([path = f.databasePath().toUtf8(), &held] {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.constData(), &db);
+            sqlite3_exec(db, "begin exclusive", nullptr, nullptr, nullptr);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::seconds(6));
+            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        while (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QString output;
+        const int status = run({"check", "--dir", f.path()}, {}, &output);
+        other.join();
+        QCOMPARE(status, 3);
+        QVERIFY2(output.contains("busy") && output.contains("try again"), qPrintable(output));
+        QVERIFY2(output.contains("Tunggu sebentar, lalu coba lagi."), qPrintable(output));
+        QVERIFY2(!output.contains("damaged") && !output.contains("FAILED"), qPrintable(output));
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
+    }
+
+    // A copy has a database's name and never replaces a file of the
+    // application folder other than a former copy.
+    void backupNeverOverwritesOtherFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("letterhead") << "kop.txt"
+                                    << "harus bernama *.mdb";
+        QTest::newRow("report file") << "KPU.rpt"
+                                     << "harus bernama *.mdb";
+        QTest::newRow("a text named .mdb") << "catatan.mdb"
+                                           << "bukan database";
+    }
+    void backupNeverOverwritesOtherFiles() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        tovarin::test::TestFolder f;
+        const QString file = QDir(f.path()).filePath(name);
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("MAJU JAYA\n");
+        }
+        QString output;
+        QCOMPARE(run({"backup", file, "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains(reason), qPrintable(output));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("MAJU JAYA\n"));
+        QCOMPARE(QDir(f.path()).entryList({"*.part*"}), QStringList());
+        // A former copy is replaced.
+        const QString copy = QDir(f.path()).filePath("copy.mdb");
+        QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
+        f.exec("insert into Dosen values ('D1', 'BARU')");
+        QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
+        Connection c;
+        c.Open("PROVIDER=SQLite;Data Source=" + copy);
+        Recordset rs;
+        rs.Open("select count(*) as N from Dosen", c);
+        QCOMPARE(rs.Field("N").toInt(), 1);
+    }
+
+    // Copies killed in the middle left their pieces beside the target: the
+    // next copy to the same target removes them, whatever their age.
+    void backupRemovesThePiecesOfKilledCopies() {
+        tovarin::test::TestFolder f;
+        const QDir dir(f.path());
+        const QStringList pieces{"copy.mdb.4001.part", "copy.mdb.4001.part-journal",
+                                 "copy.mdb.4002.part", "copy.mdb.4003.part",
+                                 "copy.mdb.4003.part-journal"};
+        for (const QString& name : pieces + QStringList{"lain.mdb.4004.part"}) {
+            QFile piece(dir.filePath(name));
+            QVERIFY(piece.open(QIODevice::WriteOnly));
+            piece.write(QByteArray(8192, 'x'));
+        }
+        QCOMPARE(run({"backup", dir.filePath("copy.mdb"), "--dir", f.path()}), 0);
+        QCOMPARE(dir.entryList({"*.part*"}), QStringList{"lain.mdb.4004.part"});
     }
 
     // A save cut off in the middle leaves its journal beside the file: the

@@ -1,29 +1,55 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Tools.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
 
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 using namespace tovarin::data;
-using tovarin::test::TestFolder;
+using namespace tovarin::test;
 
 namespace {
-QString tool() {
-    return qEnvironmentVariable("TOVARIN_APP_DIR") + "/tovarin-admin";
+int run(const QStringList& args, QString* output = nullptr) {
+    QProcessEnvironment env;
+    env.insert("TOVARIN_TODAY", "2026-08-17"); // students register in 2026
+    return runTool("tovarin-admin", args, output, {}, env);
 }
 
-int run(const QStringList& args, QString* output = nullptr) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TOVARIN_TODAY", "2026-08-17"); // students register in 2026
-    p.setProcessEnvironment(env);
-    p.start(tool(), args);
-    p.waitForFinished(60000);
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+// A class MI1A of two students and a course 1101 to give marks of.
+void fillClass(const TestFolder& f) {
+    f.exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', 3, '1')");
+    for (const char* nim : {"2501001", "2501002"})
+        f.exec("insert into Mahasiswa values (?, 'NAMA', 'MANAJEMEN INFORMATIKA', 'MI1A', 1, 0, 0, "
+               "0, 0, 0)",
+               {nim});
+}
+const QByteArray classMarks = "2501001;80;80;80;80\n2501002;70;70;70;70\n";
+
+int storedGrades(const TestFolder& f) {
+    return count(f, "Nilai");
+}
+
+// Another program holding a write lock on the database for `ms` milliseconds.
+std::thread holdLock(const TestFolder& f, int ms, std::atomic<bool>& held) {
+    return std::thread([path = f.databasePath().toUtf8(), ms, &held] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_exec(db, "begin exclusive", nullptr, nullptr, nullptr);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
 }
 
 QString writeCsv(const TestFolder& f, const QByteArray& bytes) {
@@ -36,16 +62,7 @@ QString writeCsv(const TestFolder& f, const QByteArray& bytes) {
 
 // Every student as "NIM|NamaMhs|Jurusan|Kelas|SMT1", in NIM order.
 QStringList students(const TestFolder& f) {
-    Connection c;
-    c.Open(f.connectionString());
-    Recordset rs;
-    rs.Open("select * from Mahasiswa order by NIM", c);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext())
-        out << QStringList{rs.Text("NIM"), rs.Text("NamaMhs"), rs.Text("Jurusan"),
-                           rs.Text("Kelas"), rs.Text("SMT1")}
-                   .join('|');
-    return out;
+    return rows(f, "select NIM, NamaMhs, Jurusan, Kelas, SMT1 from Mahasiswa order by NIM");
 }
 } // namespace
 
@@ -110,6 +127,111 @@ private slots:
         for (const QString& n : named)
             QVERIFY2(output.contains(n), qPrintable(output));
         QCOMPARE(students(f).size(), 1);
+    }
+
+    // A line a spreadsheet could not have meant (a quote left open that would
+    // swallow every line after it, a field with a line break, a control
+    // character) refuses the whole file, named with its line.
+    void textNoNameHoldsRefusesTheFile_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("quote left open") << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\n")
+                                         << "line 2: a quote opened on this line is not closed";
+        QTest::newRow("line break in a quoted field")
+            << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\"\nMI;DEDI\n") << "line 2: field 2 holds a line break";
+        QTest::newRow("NUL") << QByteArray("MI;ANI\nMI;AN\0I\n", 15)
+                             << "line 2: field 2 holds the control character U+0000";
+        QTest::newRow("escape and bell") << QByteArray("MI;ANI\nKA;BUDI\nMI;AN\x1b[31mI\a\n")
+                                         << "line 3: field 2 holds the control character U+001b";
+        QTest::newRow("backspace in the department")
+            << QByteArray("M\bI;ANI\n") << "line 1: field 1 holds the control character U+0008";
+    }
+    void textNoNameHoldsRefusesTheFile() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, named);
+        TestFolder f;
+        QString output;
+        QCOMPARE(run({"import-students", writeCsv(f, csv), "--dir", f.path()}, &output), 1);
+        QVERIFY2(output.contains(named), qPrintable(output));
+        QVERIFY2(output.contains("nothing was stored"), qPrintable(output));
+        QVERIFY(students(f).isEmpty());
+
+        // The marks of a class are read the same way.
+        fillClass(f);
+        QByteArray marks = csv;
+        marks.replace("MI;", "2501001;").replace("KA;", "2501002;");
+        QCOMPARE(run({"import-marks", writeCsv(f, marks), "--kodemk", "1101", "--kelas", "MI1A",
+                      "--dir", f.path()},
+                     &output),
+                 1);
+        QVERIFY2(output.contains(named), qPrintable(output));
+        QCOMPARE(storedGrades(f), 0);
+    }
+
+    // Run by hand while the office works: an import waits for another
+    // program's save instead of failing after a few seconds.
+    void importsWaitForAnotherProgramsLock() {
+        TestFolder f;
+        fillClass(f);
+        const std::pair<QByteArray, QStringList> commands[] = {
+            {"KA;ANDI\n", {"import-students"}},
+            {classMarks, {"import-marks", "--kodemk", "1101", "--kelas", "MI1A"}}};
+        for (const auto& [csv, words] : commands) {
+            QStringList command = words;
+            command.insert(1, writeCsv(f, csv));
+            std::atomic<bool> held = false;
+            std::thread other = holdLock(f, 4500, held);
+            while (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            QString output;
+            const int status = run(command + QStringList{"--dir", f.path()}, &output);
+            other.join();
+            QVERIFY2(status == 0, qPrintable(output));
+        }
+        QCOMPARE(students(f).size(), 3);
+        QCOMPARE(storedGrades(f), 2);
+    }
+
+    // The history of the grades an import changes names who ran it.
+    void importedMarksRecordWhoRanIt_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("an operator") << QStringList{"--operator", "budi"} << "BUDI";
+        const passwd* user = getpwuid(geteuid());
+        QTest::newRow("the computer's login")
+            << QStringList{} << QString::fromLocal8Bit(user->pw_name) + " (login komputer)";
+    }
+    void importedMarksRecordWhoRanIt() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, recorded);
+        TestFolder f;
+        fillClass(f);
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        const QString csv = writeCsv(f, classMarks);
+        QString output;
+        QCOMPARE(run(QStringList{"import-marks", csv, "--kodemk", "1101", "--kelas", "MI1A", "--dir",
+                                 f.path()} +
+                         options,
+                     &output),
+                 0);
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select distinct NamaOpr from RiwayatNilai", c);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text("NamaOpr"), recorded);
+    }
+
+    void importedMarksRefuseAnUnknownOperator() {
+        TestFolder f;
+        fillClass(f);
+        QString output;
+        QCOMPARE(run({"import-marks", writeCsv(f, classMarks), "--kodemk", "1101", "--kelas",
+                      "MI1A", "--operator", "SIAPA", "--dir", f.path()},
+                     &output),
+                 1);
+        QVERIFY2(output.contains("operator SIAPA not found"), qPrintable(output));
+        QCOMPARE(storedGrades(f), 0);
     }
 
     void checkShowsWhatWouldBeMadeAndStoresNothing() {

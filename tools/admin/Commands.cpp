@@ -218,10 +218,21 @@ int backup(const QString& folder, const QString& file) {
     const QString target = QFileInfo(file).absoluteFilePath();
     if (target == QFileInfo(source).absoluteFilePath())
         return fail(QStringLiteral("the copy cannot be the database itself"));
+    // A copy has a database's name and never takes the place of a report
+    // file or the letterhead, as the report tool's outputs; an existing file
+    // is replaced only when it is a database (a former copy).
+    if (const QString refused = refusedOutput(target, QStringLiteral(".mdb"), folder, source);
+        !refused.isEmpty())
+        return fail(refused);
+    if (QFileInfo(target).isFile() && !backup::isDatabaseFile(target))
+        return fail(
+            QStringLiteral("Berkas keluaran sudah ada dan bukan database, tidak ditimpa: %1")
+                .arg(target));
     try {
         backup::copyDatabase(source, target);
     } catch (const backup::BackupError& e) {
-        return fail(QString::fromLocal8Bit(e.what()));
+        fail(QString::fromLocal8Bit(e.what()));
+        return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
     }
     out() << "copied " << source << " to " << target << " (integrity check ok)" << Qt::endl;
     return 0;
@@ -270,8 +281,8 @@ int restore(const QString& folder, const QString& file) {
                 QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
         backup::restoreInto(source, target, keepCurrent);
     } catch (const backup::BackupError& e) {
-        return fail(QString::fromLocal8Bit(e.what()) +
-                    QStringLiteral("; the database is left as it is"));
+        fail(QString::fromLocal8Bit(e.what()) + QStringLiteral("; the database is left as it is"));
+        return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
     }
     // Opening the database proves it sound (and gives a file that was
     // replaced whole its history table).
@@ -294,6 +305,8 @@ int check(const QString& folder) {
             report = checkHealth(path, tovarin::grades::weightedTotal);
         }
     } catch (const DbError& e) {
+        // A lock held by another program is told as such (busyStatus), never
+        // as damage: nothing was checked.
         return fail(e);
     }
     out() << "integrity check: " << (report.integrity.isEmpty() ? "ok" : "FAILED") << Qt::endl;

@@ -1,10 +1,12 @@
 #include "ImportMarks.h"
 
+#include "ImportLines.h"
 #include "ToolOutput.h"
 
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/History.h"
 #include "data/Recordset.h"
 #include "grades/ClassSave.h"
 #include "grades/Hitunghasil.h"
@@ -13,6 +15,9 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace tovarin;
 
@@ -34,6 +39,14 @@ bool readMark(const QString& field, int& mark) {
     return mark <= 100;
 }
 
+// The login name of the computer's user running the tool.
+QString computerLogin() {
+    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
+        return QString::fromLocal8Bit(user->pw_name);
+    const QString name = qEnvironmentVariable("USER");
+    return name.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : name;
+}
+
 QString firstText(data::Connection& c, const QString& sql, const data::Params& params) {
     data::Recordset rs;
     rs.Open(sql, c, params);
@@ -43,24 +56,36 @@ QString firstText(data::Connection& c, const QString& sql, const data::Params& p
 } // namespace
 
 int importMarks(const QString& folder, const QString& file, const QString& kodeMK,
-                const QString& kelas, bool check) {
+                const QString& kelas, const QString& operatorName, bool check) {
     if (kodeMK.isEmpty() || kelas.isEmpty())
         return fail(QStringLiteral("--kodemk and --kelas are required"));
     std::vector<sheets::CsvRecord> records;
-    try {
-        records = sheets::readCsv(file);
-    } catch (const sheets::SheetError& e) {
-        return fail(e.message());
-    }
-    if (!records.empty() && records.front().fields.value(0).trimmed().compare(
-                                QLatin1String("nim"), Qt::CaseInsensitive) == 0)
+    if (!readImportFile(file, records))
+        return 1;
+    if (!records.empty() && !records.front().unclosedQuote &&
+        records.front().fields.value(0).trimmed().compare(QLatin1String("nim"),
+                                                          Qt::CaseInsensitive) == 0)
         records.erase(records.begin());
     if (records.empty())
         return fail(QStringLiteral("%1 holds no marks").arg(file));
 
     try {
+        waitForLocks();
         data::Connection c;
         c.Open(data::connectionStringFor(folder));
+        // Who ran it goes with every grade change into the history.
+        QString who;
+        if (!operatorName.trimmed().isEmpty()) {
+            who = firstText(c, QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"),
+                            {operatorName.trimmed().toUpper()});
+            if (who.isEmpty())
+                return fail(QStringLiteral("operator %1 not found (see: tovarin-admin operator "
+                                           "list)")
+                                .arg(operatorName.trimmed()));
+        } else {
+            who = computerLogin() + QStringLiteral(" (login komputer)");
+        }
+        data::history::setOperator(who);
         const QString course = firstText(
             c, QStringLiteral("select KodeMK from MataKuliah where KodeMK = ?"), {kodeMK.trimmed()});
         if (course.isEmpty())
@@ -95,6 +120,10 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
         QHash<QString, int> seen; // NIM -> line
         std::vector<grades::GradeRow> rows;
         for (const sheets::CsvRecord& r : records) {
+            if (const QString bad = badText(r); !bad.isEmpty()) {
+                problems << QStringLiteral("%1, line %2: %3").arg(file).arg(r.line).arg(bad);
+                continue;
+            }
             const QString nim = r.fields.value(0).trimmed();
             QString why;
             int marks[4] = {0, 0, 0, 0};

@@ -1,5 +1,6 @@
 #include "ImportStudents.h"
 
+#include "ImportLines.h"
 #include "ToolOutput.h"
 
 #include "data/Connection.h"
@@ -56,17 +57,15 @@ QString typedName(const QString& field) {
 
 int importStudents(const QString& folder, const QString& file, bool check) {
     std::vector<sheets::CsvRecord> records;
-    try {
-        records = sheets::readCsv(file);
-    } catch (const sheets::SheetError& e) {
-        return fail(e.message());
-    }
-    if (!records.empty() && isHeader(records.front()))
+    if (!readImportFile(file, records))
+        return 1;
+    if (!records.empty() && !records.front().unclosedQuote && isHeader(records.front()))
         records.erase(records.begin());
     if (records.empty())
         return fail(QStringLiteral("%1 holds no student").arg(file));
 
     try {
+        waitForLocks();
         data::Connection c;
         c.Open(data::connectionStringFor(folder));
         // Every line runs as the screen would register it, inside one
@@ -77,6 +76,10 @@ int importStudents(const QString& folder, const QString& file, bool check) {
         // The registration day: the computer's date, or TOVARIN_TODAY for checks.
         const QDate date = data::backup::today();
         for (const sheets::CsvRecord& r : records) {
+            if (const QString bad = badText(r); !bad.isEmpty()) {
+                problems << QStringLiteral("%1, line %2: %3").arg(file).arg(r.line).arg(bad);
+                continue;
+            }
             const auto department = departmentOf(r.fields.value(0));
             const QString name = typedName(r.fields.value(1));
             QString why;

@@ -22,7 +22,12 @@ int fail(const QString& text) {
 int fail(const tovarin::data::DbError& e) {
     QString text = e.message();
     text.replace(QLatin1Char('\r'), QStringLiteral("\n  "));
-    return fail(text);
+    if (e.cause() != tovarin::data::DbError::Cause::Busy)
+        return fail(text);
+    fail(QStringLiteral("the database is busy (another program holds a lock on it); nothing was "
+                        "done, try again later\n  ") +
+         text);
+    return busyStatus;
 }
 
 } // namespace admin

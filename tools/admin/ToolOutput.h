@@ -12,8 +12,14 @@ namespace admin {
 
 QTextStream& out();
 QTextStream& err();
+// The exit status of a command that found the database locked by another
+// program: nothing was done, and the same command can be run again later.
+inline constexpr int busyStatus = 3;
+
 // Writes "tovarin-admin: TEXT" to standard error; returns exit code 1.
 int fail(const QString& text);
+// The same with the error's message; returns busyStatus for a lock held by
+// another program, otherwise 1.
 int fail(const tovarin::data::DbError& e);
 
 } // namespace admin

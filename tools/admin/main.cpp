@@ -23,13 +23,22 @@ const char* usage = "usage:\n"
                     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
                     "  tovarin-admin operator list [--dir DIR]\n"
                     "  tovarin-admin import-students FILE.csv [--check] [--dir DIR]\n"
-                    "  tovarin-admin import-marks FILE.csv --kodemk KODE --kelas KELAS [--check] [--dir DIR]\n"
-                    "  tovarin-admin backup FILE [--dir DIR]\n"
+                    "  tovarin-admin import-marks FILE.csv --kodemk KODE --kelas KELAS [--operator NAME]\n"
+                    "                             [--check] [--dir DIR]\n"
+                    "  tovarin-admin backup FILE.mdb [--dir DIR]\n"
                     "  tovarin-admin restore FILE [--dir DIR]\n"
                     "  tovarin-admin check [--dir DIR]\n"
                     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
                     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
                     "DIR is the application folder; by default the tool's own folder.\n"
+                    "The grades import-marks changes are recorded under the operator NAME, or\n"
+                    "without it under the computer user's login name marked \"(login komputer)\".\n"
+                    "backup writes a .mdb name, never over a report file, the letterhead or a\n"
+                    "file that is not a database. The imports, backup and restore wait up to a\n"
+                    "minute for another program's lock, check three seconds.\n"
+                    "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
+                    "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
+                    "nothing was done or checked; try again later. A lock is never damage.\n"
                     "Passwords are read from the terminal without echo, or from standard input.\n";
 
 int badUsage(const QString& why) {
@@ -43,12 +52,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = QCoreApplication::applicationDirPath();
-    QString status, nim, kodemk, kelas;
+    QString status, nim, kodemk, kelas, operatorName;
     const std::map<QString, QString*> options{{QStringLiteral("--dir"), &folder},
                                               {QStringLiteral("--status"), &status},
                                               {QStringLiteral("--nim"), &nim},
                                               {QStringLiteral("--kodemk"), &kodemk},
-                                              {QStringLiteral("--kelas"), &kelas}};
+                                              {QStringLiteral("--kelas"), &kelas},
+                                              {QStringLiteral("--operator"), &operatorName}};
     bool check = false;
     bool server = false;
     const QStringList args = app.arguments().mid(1);
@@ -89,7 +99,7 @@ int main(int argc, char** argv) {
     if (words.size() == 2 && words[0] == QLatin1String("import-students"))
         return admin::importStudents(folder, words[1], check);
     if (words.size() == 2 && words[0] == QLatin1String("import-marks"))
-        return admin::importMarks(folder, words[1], kodemk, kelas, check);
+        return admin::importMarks(folder, words[1], kodemk, kelas, operatorName, check);
     if (words.size() == 2 && words[0] == QLatin1String("backup"))
         return admin::backup(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))

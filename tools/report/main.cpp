@@ -52,33 +52,6 @@ int usage() {
     return 2;
 }
 
-// An output file may never take the place of what the report is made from:
-// the database, a report file or the letterhead, also through a link; and it
-// has the name its kind ends in (".pdf", ".xlsx", ".csv"). Gives the reason
-// for a refusal, or an empty text.
-QString refusedOutput(const QString& output, const QString& ending, const QString& folder,
-                      const QString& database) {
-    if (!output.endsWith(ending, Qt::CaseInsensitive))
-        return QStringLiteral("Berkas keluaran harus bernama *%1: %2").arg(ending, output);
-    const QFileInfo out(output);
-    if (out.isDir())
-        return QStringLiteral("Berkas keluaran adalah folder: %1").arg(output);
-    const QString target = out.exists() ? out.canonicalFilePath() : out.absoluteFilePath();
-    QStringList protectedFiles{database};
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files))
-        if (name.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive) ||
-            name.compare(QLatin1String("kop.txt"), Qt::CaseInsensitive) == 0)
-            protectedFiles << dir.filePath(name);
-    for (const QString& file : protectedFiles) {
-        const QFileInfo info(file);
-        const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-        if (path.compare(target, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Berkas keluaran tidak boleh menimpa %1").arg(file);
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,10 +132,14 @@ int main(int argc, char** argv) {
             if (given.isEmpty())
                 continue;
             const QString path = QDir::current().absoluteFilePath(given);
-            QString refused =
-                refusedOutput(path, ending, folder, tovarin::printing::reportDatabasePath());
+            // Never over what the report is made from: the database, a report
+            // file or the letterhead, of the application folder and of the
+            // report's own folder.
+            QString refused = tovarin::data::refusedOutput(
+                path, ending, folder, tovarin::printing::reportDatabasePath());
             if (refused.isEmpty())
-                refused = refusedOutput(path, ending, QFileInfo(reportFolder).absolutePath(), QString());
+                refused = tovarin::data::refusedOutput(
+                    path, ending, QFileInfo(reportFolder).absolutePath(), QString());
             if (!refused.isEmpty()) {
                 print(stderr, refused);
                 return 2;

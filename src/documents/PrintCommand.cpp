@@ -1,0 +1,99 @@
+#include "PrintCommand.h"
+
+#include "data/Department.h"
+#include "data/Recordset.h"
+#include "shell/core/Module1.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/MessageBox.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tovarin::printwindows {
+
+QString literal(const QString& text) {
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString departmentFormula(const QString& department) {
+    return QStringLiteral("{Mahasiswa.Jurusan}=") + literal(department);
+}
+
+QString departmentSemesterFormula(const QString& department, const QString& digit,
+                                  const QString& semester) {
+    return departmentFormula(department) + QStringLiteral(" and {matakuliah.kodemk}[1]=") +
+           literal(digit) + QStringLiteral(" and {matakuliah.smt}[1]=") + literal(semester);
+}
+
+std::optional<QString> departmentDigit(const QString& department) {
+    const auto found = data::departmentByFullName(department);
+    if (!found || found->courseDigit.isEmpty())
+        return std::nullopt;
+    return found->courseDigit;
+}
+
+bool remedialChoiceMade(QWidget* window, QComboBox* department, const QComboBox* semester,
+                        const QString& digit) {
+    if (semester->currentText() != QLatin1String("Semester") && !digit.isEmpty())
+        return true;
+    ui::MessageBox::ok(window, QStringLiteral("Pilih Jurusan dan semesternya..!"));
+    focusBox(department);
+    return false;
+}
+
+void focusBox(QComboBox* box) {
+    box->setFocus();
+    if (QLineEdit* edit = box->lineEdit())
+        edit->selectAll();
+}
+
+void addRows(data::Recordset& rs, const QString& field, std::initializer_list<QComboBox*> boxes) {
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString text = rs.Text(field);
+        for (QComboBox* box : boxes)
+            box->addItem(text);
+    }
+}
+
+void addDepartments(std::initializer_list<QComboBox*> boxes) {
+    data::Recordset rs;
+    rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
+    rs.Requery();
+    addRows(rs, QStringLiteral("Jurusan"), boxes);
+}
+
+void showText(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    // Typing replaces the initial text rather than adding to it.
+    if (QLineEdit* edit = box->lineEdit())
+        edit->selectAll();
+}
+
+namespace {
+// An Escape that no control of the window takes (an open list does, and
+// closes) reaches the window and closes it.
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                static_cast<QWidget*>(watched)->close();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void closeOnEscape(QWidget* window) {
+    window->installEventFilter(new EscapeCloses(window));
+}
+
+} // namespace tovarin::printwindows

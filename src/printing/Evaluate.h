@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Document.h"
+
+#include <QString>
+
+namespace tovarin::printing {
+
+// The text of a template for one placement (fields, page numbers, aggregates).
+QString evaluate(const Template& text, const Document& doc, const Placement& at, int page);
+
+} // namespace tovarin::printing

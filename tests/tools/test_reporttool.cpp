@@ -1,0 +1,66 @@
+#include "support/TestFolder.h"
+#include "support/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using tovarin::test::TestFolder;
+
+class TestReportTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    // However the report was named, a missing one is shown with one kind of
+    // path separator.
+    void missingReportShownWithOneSeparator_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the program's form") << "\\bp\\hilang.rpt" << "/bp/hilang.rpt";
+        QTest::newRow("a bare name") << "bp\\hilang.rpt" << "/bp/hilang.rpt";
+    }
+    void missingReportShownWithOneSeparator() {
+        QFETCH(QString, report);
+        QFETCH(QString, shown);
+        TestFolder f;
+        QVERIFY(QDir(f.path()).mkpath("bp"));
+        QProcess p;
+        p.start(tovarin::test::toolPath("tovarin-report"),
+                {report, "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(output.contains("Berkas laporan tidak ditemukan"), qPrintable(output));
+        QVERIFY2(output.contains(f.path() + shown), qPrintable(output));
+        QVERIFY2(!output.contains('\\'), qPrintable(output));
+    }
+
+    // A report printed while another program holds a lock says what to do.
+    void lockedDatabaseToldWithAdvice() {
+        TestFolder f;
+        const QString app = qEnvironmentVariable("TOVARIN_APP_DIR");
+        for (const char* name : {"KTM.rpt", "kop.txt"})
+            QVERIFY(QFile::copy(app + "/" + name, f.path() + "/" + name));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        QProcess p;
+        p.start(tovarin::test::toolPath("tovarin-report"),
+                {"KTM.rpt", "--pdf", f.path() + "/out.pdf", "--dir", f.path()});
+        QVERIFY(p.waitForFinished(60000));
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        const QString output = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(output.contains("Database sedang dipakai program lain (terkunci).\n"
+                                 "Tunggu sebentar, lalu coba lagi."),
+                 qPrintable(output));
+        QVERIFY2(output.trimmed().endsWith("database is locked"), qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportTool)
+#include "test_reporttool.moc"
