@@ -246,6 +246,27 @@ private slots:
         QTRY_VERIFY(box("TxtBerkas")->hasFocus());
     }
 
+    // The letterhead typed in the window replaces the entries of kop.txt in
+    // place, once each, whatever their letter case; other lines stay.
+    void letterheadEntriesAreRewrittenInPlace_data() {
+        QTest::addColumn<QString>("kop");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no file") << "" << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+        QTest::newRow("entries there")
+            << "# kop\nnama \"LAMA\"\nkota  \"Medan\"  # kota\nemail \"x@y\"\n"
+            << "# kop\nnama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\nemail \"x@y\"\n";
+        QTest::newRow("upper-case key, missing one")
+            << "NAMA \"LAMA\"\r\n" << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+        QTest::newRow("a key inside another line is not an entry")
+            << "# nama \"contoh\"\nnamanya \"x\"\n"
+            << "# nama \"contoh\"\nnamanya \"x\"\nnama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+    }
+    void letterheadEntriesAreRewrittenInPlace() {
+        QFETCH(QString, kop);
+        QFETCH(QString, expected);
+        QCOMPARE(withLetterhead(kop, {{"nama", "A \"B\""}, {"kota", "Ambon"}}), expected);
+    }
+
     void escapeEndsTheProgram() {
         QTest::keyClick(box("TxtNamaKampus"), Qt::Key_Escape);
         QCOMPARE(Program::endCount(), 1);
