@@ -12,6 +12,7 @@
 #include "toolkit/Window.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -74,6 +75,12 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
 
     STBAR = tovarin::ui::named(new tovarin::ui::StatusBar(3, this), "STBAR");
     setStatusBar(STBAR);
+    // Which version the office runs, for a call to whoever looks after it.
+    auto* version = new QLabel(QStringLiteral(" Tovarin versi ") +
+                                   tovarin::data::programVersion() + QLatin1Char(' '),
+                               STBAR);
+    version->setObjectName(QStringLiteral("LblVersi"));
+    STBAR->addPermanentWidget(version);
 
     CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
