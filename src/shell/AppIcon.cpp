@@ -41,6 +41,10 @@ QPixmap tile(int size) {
 }
 } // namespace
 
+QPixmap appIconPixmap(int size) {
+    return tile(size);
+}
+
 QIcon appIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128})

@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "MenuBackground.h"
+#include "data/AppFolder.h"
 #include "printing/preview/ReportControl.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
@@ -12,6 +13,7 @@
 #include "toolkit/Window.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -74,6 +76,11 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
 
     STBAR = tovarin::ui::named(new tovarin::ui::StatusBar(3, this), "STBAR");
     setStatusBar(STBAR);
+    // Which version the office runs, for a call to whoever looks after it.
+    auto* version = tovarin::ui::newLabel(
+        STBAR, "LblVersi",
+        QStringLiteral(" Tovarin versi ") + tovarin::data::programVersion() + QLatin1Char(' '));
+    STBAR->addPermanentWidget(version);
 
     CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 

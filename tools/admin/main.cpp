@@ -5,6 +5,7 @@
 #include "ImportMarks.h"
 #include "ImportStudents.h"
 
+#include "data/AppFolder.h"
 #include "data/History.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,10 @@ const char* usage = "usage:\n"
                     "  tovarin-admin check [--dir DIR]\n"
                     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
                     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
-                    "DIR is the application folder; by default the tool's own folder.\n"
+                    "  tovarin-admin --version\n"
+                    "DIR is the application folder: by default the tool's own folder, or,\n"
+                    "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
+                    "/etc/tovarin/tovarin.conf, or ~/.local/share/tovarin).\n"
                     "The grades import-marks changes are recorded under the operator NAME, or\n"
                     "without it under the computer user's login name marked \"(login komputer)\".\n"
                     "backup writes a .mdb name, never over a report file, the letterhead or a\n"
@@ -51,7 +55,7 @@ int badUsage(const QString& why) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
-    QString folder = QCoreApplication::applicationDirPath();
+    QString folder = tovarin::data::applicationFolder();
     QString status, nim, kodemk, kelas, operatorName;
     const std::map<QString, QString*> options{{QStringLiteral("--dir"), &folder},
                                               {QStringLiteral("--status"), &status},
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
             check = true;
         } else if (a == QLatin1String("--server")) {
             server = true;
+        } else if (a == QLatin1String("--version")) {
+            QTextStream(stdout) << "tovarin-admin " << tovarin::data::programVersion() << "\n";
+            return 0;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             QTextStream(stdout) << usage;
             return 0;

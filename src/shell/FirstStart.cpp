@@ -1,0 +1,343 @@
+#include "FirstStart.h"
+
+#include "data/AppFolder.h"
+#include "data/Backup.h"
+#include "data/Connection.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "toolkit/Guard.h"
+#include "toolkit/KeyPressFilter.h"
+#include "toolkit/Keys.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Program.h"
+#include "toolkit/TextBox.h"
+#include "toolkit/Window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using tovarin::ui::MessageBox;
+using tovarin::ui::named;
+using tovarin::ui::newButton;
+using tovarin::ui::newLabel;
+using tovarin::ui::newTextBox;
+namespace key = tovarin::ui::key;
+namespace backup = tovarin::data::backup;
+
+namespace {
+QString quoted(QString text) {
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QLabel* label(const QString& text, QWidget* parent) {
+    return newLabel(parent, "", text);
+}
+} // namespace
+
+QString withLetterhead(const QString& kop, const QList<QPair<QString, QString>>& entries) {
+    QStringList lines = kop.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const auto& [key, value] : entries) {
+        const QRegularExpression entry(QStringLiteral("^(\\s*") +
+                                       QRegularExpression::escape(key) +
+                                       QStringLiteral(")(\\s+)\"|^(\\s*") +
+                                       QRegularExpression::escape(key) + QStringLiteral(")\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        const QString line = key.leftJustified(8) + quoted(value);
+        bool found = false;
+        for (QString& existing : lines) {
+            if (entry.match(existing).hasMatch()) {
+                existing = line;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            lines << line;
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("FirstStart"));
+    setWindowTitle(QStringLiteral("Persiapan Tovarin"));
+
+    const QString folder = QDir::toNativeSeparators(tovarin::data::applicationFolder());
+    LblFolder = newLabel(this, "LblFolder",
+                         QStringLiteral("Folder data %1 belum berisi database.\nPilih cara memulai:")
+                             .arg(folder));
+    OptBaru = named(new QRadioButton(QStringLiteral("&Buat database baru"), this), "OptBaru");
+    OptBuka = named(new QRadioButton(QStringLiteral("Buka database yang &sudah ada"), this),
+                    "OptBuka");
+    OptBaru->setChecked(true);
+
+    FrameBaru = named(new QFrame, "FrameBaru");
+    FrameBaru->setFrameShape(QFrame::StyledPanel);
+    FrameBaru->setFrameShadow(QFrame::Sunken);
+    TxtNamaKampus = newTextBox(FrameBaru, "TxtNamaKampus");
+    TxtAlamat = newTextBox(FrameBaru, "TxtAlamat");
+    TxtKota = newTextBox(FrameBaru, "TxtKota");
+    TxtTelepon = newTextBox(FrameBaru, "TxtTelepon");
+    TxtEmail = newTextBox(FrameBaru, "TxtEmail");
+    TxtNamaAdmin = newTextBox(FrameBaru, "TxtNamaAdmin");
+    TxtPassword = newTextBox(FrameBaru, "TxtPassword");
+    TxtUlangi = newTextBox(FrameBaru, "TxtUlangi");
+    auto* baru = new QGridLayout(FrameBaru);
+    baru->setContentsMargins(18, 14, 18, 14);
+    baru->setHorizontalSpacing(12);
+    baru->setVerticalSpacing(8);
+    const QList<QPair<QString, QLineEdit*>> rows{
+        {QStringLiteral(" Nama kampus"), TxtNamaKampus},
+        {QStringLiteral(" Alamat"), TxtAlamat},
+        {QStringLiteral(" Kota"), TxtKota},
+        {QStringLiteral(" Telepon"), TxtTelepon},
+        {QStringLiteral(" Email"), TxtEmail},
+        {QStringLiteral(" Nama administrator"), TxtNamaAdmin},
+        {QStringLiteral(" Password"), TxtPassword},
+        {QStringLiteral(" Ulangi password"), TxtUlangi}};
+    for (int row = 0; row < rows.size(); ++row) {
+        baru->addWidget(label(rows[row].first, FrameBaru), row, 0);
+        baru->addWidget(rows[row].second, row, 1);
+    }
+    baru->setColumnStretch(1, 1);
+    TxtNamaKampus->setMinimumWidth(380);
+    tovarin::ui::setMaxLength(TxtNamaKampus, 100);
+    tovarin::ui::setMaxLength(TxtAlamat, 100);
+    tovarin::ui::setMaxLength(TxtKota, 50);
+    tovarin::ui::setMaxLength(TxtTelepon, 30);
+    tovarin::ui::setMaxLength(TxtEmail, 60);
+    // The login's limits: a name of 30 characters, a password of 10.
+    tovarin::ui::setMaxLength(TxtNamaAdmin, 30);
+    tovarin::ui::setMaxLength(TxtPassword, 10);
+    tovarin::ui::setMaxLength(TxtUlangi, 10);
+    tovarin::ui::setPasswordMask(TxtPassword);
+    tovarin::ui::setPasswordMask(TxtUlangi);
+
+    FrameBuka = named(new QFrame, "FrameBuka");
+    FrameBuka->setFrameShape(QFrame::StyledPanel);
+    FrameBuka->setFrameShadow(QFrame::Sunken);
+    TxtBerkas = newTextBox(FrameBuka, "TxtBerkas");
+    CmdCari = newButton(FrameBuka, "CmdCari", QStringLiteral("&Cari..."));
+    auto* buka = new QGridLayout(FrameBuka);
+    buka->setContentsMargins(18, 14, 18, 14);
+    buka->setHorizontalSpacing(12);
+    buka->addWidget(label(QStringLiteral(" Berkas DBNILAI.mdb"), FrameBuka), 0, 0);
+    buka->addWidget(TxtBerkas, 0, 1);
+    buka->addWidget(CmdCari, 0, 2);
+    buka->addWidget(label(QStringLiteral(" Berkas diperiksa dulu, lalu disalin ke folder data."),
+                          FrameBuka),
+                    1, 0, 1, 3);
+    buka->setRowStretch(2, 1);
+    buka->setColumnStretch(1, 1);
+
+    Halaman = named(new QStackedWidget(this), "Halaman");
+    Halaman->addWidget(FrameBaru);
+    Halaman->addWidget(FrameBuka);
+
+    CmdLanjut = newButton(this, "CmdLanjut", QStringLiteral("&Lanjut"));
+    CmdKeluar = newButton(this, "CmdKeluar", QStringLiteral("&Keluar"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CmdLanjut);
+    buttons->addWidget(CmdKeluar);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(8);
+    outer->addWidget(LblFolder);
+    outer->addWidget(OptBaru);
+    outer->addWidget(OptBuka);
+    outer->addWidget(Halaman);
+    outer->addLayout(buttons);
+    setFixedSize(sizeHint());
+    tovarin::ui::centerOnScreen(this);
+
+    setTabOrder(OptBaru, OptBuka);
+    setTabOrder(OptBuka, TxtNamaKampus);
+    for (int row = 0; row + 1 < rows.size(); ++row)
+        setTabOrder(rows[row].second, rows[row + 1].second);
+    setTabOrder(TxtUlangi, TxtBerkas);
+    setTabOrder(TxtBerkas, CmdCari);
+    setTabOrder(CmdCari, CmdLanjut);
+    setTabOrder(CmdLanjut, CmdKeluar);
+
+    // Enter moves on to the next box; in the last one it goes on as "Lanjut".
+    for (int row = 0; row < rows.size(); ++row) {
+        QLineEdit* box = rows[row].second;
+        QWidget* next = row + 1 < rows.size() ? rows[row + 1].second : nullptr;
+        const bool letters = box == TxtNamaAdmin || box == TxtPassword || box == TxtUlangi;
+        tovarin::ui::onKeyPress(box, [this, next, letters](int& k) {
+            if (letters)
+                tovarin::ui::keys::upperCase(k);
+            boxKeyPress(k, next);
+        });
+    }
+    tovarin::ui::onKeyPress(TxtBerkas, [this](int& k) { boxKeyPress(k, nullptr); });
+    for (QRadioButton* option : {OptBaru, OptBuka})
+        tovarin::ui::onKeyPress(option, [this](int& k) { boxKeyPress(k, Halaman); });
+
+    connect(OptBaru, &QRadioButton::toggled, this, &FirstStart::chooseMode);
+    connect(CmdCari, &QPushButton::clicked, this, &FirstStart::CmdCari_Click);
+    connect(CmdLanjut, &QPushButton::clicked, this, &FirstStart::CmdLanjut_Click);
+    connect(CmdKeluar, &QPushButton::clicked, this, [] { tovarin::ui::Program::end(); });
+    chooseMode();
+    TxtNamaKampus->setFocus();
+}
+
+void FirstStart::boxKeyPress(int& KeyAscii, QWidget* next) {
+    if (KeyAscii == key::Escape) {
+        KeyAscii = 0;
+        tovarin::ui::Program::end();
+    } else if (KeyAscii == key::Enter) {
+        KeyAscii = 0;
+        if (next == Halaman)
+            (OptBaru->isChecked() ? TxtNamaKampus : TxtBerkas)->setFocus(Qt::TabFocusReason);
+        else if (next)
+            next->setFocus(Qt::TabFocusReason);
+        else
+            CmdLanjut_Click();
+    }
+}
+
+void FirstStart::chooseMode() {
+    const bool baru = OptBaru->isChecked();
+    Halaman->setCurrentWidget(baru ? FrameBaru : FrameBuka);
+    // The boxes of the other choice are left out of the tab order.
+    FrameBaru->setEnabled(baru);
+    FrameBuka->setEnabled(!baru);
+}
+
+void FirstStart::CmdCari_Click() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Pilih DBNILAI.mdb"), TxtBerkas->text(),
+        QStringLiteral("Database Tovarin (*.mdb *.MDB);;Semua berkas (*)"));
+    if (!file.isEmpty())
+        TxtBerkas->setText(QDir::toNativeSeparators(file));
+    TxtBerkas->setFocus(Qt::TabFocusReason);
+}
+
+void FirstStart::CmdLanjut_Click() {
+    if (OptBaru->isChecked() ? makeDatabase() : bringDatabase())
+        emit databaseReady();
+}
+
+bool FirstStart::refuse(QLineEdit* box, const QString& message) {
+    MessageBox::ok(this, message);
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    return false;
+}
+
+bool FirstStart::makeDatabase() {
+    if (TxtNamaKampus->text().trimmed().isEmpty())
+        return refuse(TxtNamaKampus, QStringLiteral("Nama kampus harus diisi"));
+    if (TxtNamaAdmin->text().trimmed().isEmpty())
+        return refuse(TxtNamaAdmin, QStringLiteral("Nama administrator harus diisi"));
+    if (TxtPassword->text().isEmpty())
+        return refuse(TxtPassword, QStringLiteral("Password harus diisi"));
+    if (TxtPassword->text() != TxtUlangi->text()) {
+        TxtUlangi->clear();
+        return refuse(TxtPassword, QStringLiteral("Password dan ulangannya tidak sama"));
+    }
+    const QString folder = tovarin::data::applicationFolder();
+    return tovarin::ui::guarded(this, [&] {
+        // The database is made beside its place and moved in only once it has
+        // its administrator, so a failed step never leaves one nobody can
+        // log in to; the letterhead is written before it.
+        QTemporaryDir staging(folder + QStringLiteral("/.database-baru-XXXXXX"));
+        if (!staging.isValid())
+            throw std::runtime_error(QStringLiteral("Folder %1 tidak dapat ditulis")
+                                         .arg(QDir::toNativeSeparators(folder))
+                                         .toStdString());
+        const QString made = staging.filePath(QStringLiteral("DBNILAI.mdb"));
+        tovarin::data::createDatabase(made);
+        {
+            tovarin::data::Connection c;
+            c.Open(tovarin::data::connectionStringFor(staging.path()));
+            c.Execute(QStringLiteral(
+                          "insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
+                      {TxtNamaAdmin->text().trimmed(), tovarin::data::hashPassword(TxtPassword->text()),
+                       QStringLiteral("ADMINISTRATOR")});
+        }
+
+        const QString kopPath = QDir(folder).filePath(QStringLiteral("kop.txt"));
+        QFile old(kopPath);
+        const QString kop = old.open(QIODevice::ReadOnly) ? QString::fromUtf8(old.readAll())
+                                                          : QString();
+        QSaveFile letterhead(kopPath);
+        const QByteArray text =
+            withLetterhead(kop, {{QStringLiteral("nama"), TxtNamaKampus->text().trimmed()},
+                                 {QStringLiteral("alamat"), TxtAlamat->text().trimmed()},
+                                 {QStringLiteral("kota"), TxtKota->text().trimmed()},
+                                 {QStringLiteral("telepon"), TxtTelepon->text().trimmed()},
+                                 {QStringLiteral("email"), TxtEmail->text().trimmed()}})
+                .toUtf8();
+        if (!letterhead.open(QIODevice::WriteOnly) || letterhead.write(text) != text.size() ||
+            !letterhead.commit())
+            throw std::runtime_error(QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
+                                         .arg(QDir::toNativeSeparators(kopPath),
+                                              letterhead.errorString())
+                                         .toStdString());
+
+        const QString target = backup::databaseIn(folder);
+        if (!QFile::rename(made, target))
+            throw std::runtime_error(QStringLiteral("Database %1 tidak dapat dibuat")
+                                         .arg(QDir::toNativeSeparators(target))
+                                         .toStdString());
+    });
+}
+
+bool FirstStart::bringDatabase() {
+    const QString file = TxtBerkas->text().trimmed();
+    if (file.isEmpty())
+        return refuse(TxtBerkas, QStringLiteral("Nama berkas harus diisi"));
+    if (!QFileInfo(file).isFile())
+        return refuse(TxtBerkas, QStringLiteral("Berkas %1 tidak ada").arg(file));
+    if (const QString why = backup::whatIsWrong(file); !why.isEmpty())
+        return refuse(TxtBerkas, QStringLiteral("Berkas ini tidak dapat dipakai:\r") + why);
+    // The checked copy is looked at, never the office's own file: opening a
+    // database may bring its tables up to date.
+    const QString target = backup::databaseIn(tovarin::data::applicationFolder());
+    try {
+        backup::copyDatabase(file, target);
+    } catch (const backup::BackupError& e) {
+        MessageBox::ok(this, e.message());
+        return false;
+    }
+    bool hasOperator = false;
+    const bool read = tovarin::ui::guarded(this, [&] {
+        tovarin::data::Connection c;
+        c.Open(tovarin::data::connectionStringFor(tovarin::data::applicationFolder()));
+        tovarin::data::Recordset rs;
+        rs.Open(QStringLiteral("select NamaOpr from Operator"), c);
+        hasOperator = !rs.Eof();
+    });
+    if (!read || !hasOperator) {
+        QFile::remove(target);
+        if (read)
+            return refuse(TxtBerkas, QStringLiteral("Database ini belum berisi operator: "
+                                                    "tidak seorang pun dapat login"));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,278 @@
+#include "data/AppFolder.h"
+#include "data/Backup.h"
+#include "data/Connection.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "printing/ReportFile.h"
+#include "shell/FirstStart.h"
+#include "shell/Login.h"
+#include "shell/Menu.h"
+#include "support/TestFolder.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Program.h"
+#include "toolkit/StatusBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using tovarin::test::TestFolder;
+using tovarin::ui::MessageBox;
+using tovarin::ui::Program;
+
+namespace {
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct OperatorRow {
+    QString name, password, status;
+    int count = 0;
+};
+
+OperatorRow operators(const QString& folder) {
+    tovarin::data::Connection c;
+    c.Open(tovarin::data::connectionStringFor(folder));
+    tovarin::data::Recordset rs;
+    rs.Open("select * from Operator", c);
+    OperatorRow row;
+    for (; !rs.Eof(); rs.MoveNext(), ++row.count) {
+        row.name = rs.Text("NamaOpr");
+        row.password = rs.Text("PasswordOpr");
+        row.status = rs.Text("Status");
+    }
+    return row;
+}
+} // namespace
+
+class TestFirstStart : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<FirstStart> window;
+    std::unique_ptr<QSignalSpy> ready;
+
+    QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(name); }
+    void enter(const char* name, const QString& text) {
+        QTRY_VERIFY(box(name)->hasFocus());
+        QTest::keyClicks(box(name), text);
+        QTest::keyClick(box(name), Qt::Key_Return);
+    }
+    QString lastMessage() const {
+        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+    }
+    bool hasDatabase() const {
+        return QFile::exists(tovarin::data::backup::databaseIn(folder->path()));
+    }
+    // Types the whole new-database page, Enter after every box.
+    void typeNewDatabase(const QString& college, const QString& admin, const QString& password,
+                         const QString& again) {
+        enter("TxtNamaKampus", college);
+        enter("TxtAlamat", "Jl. Merdeka 5");
+        enter("TxtKota", "Ambon");
+        enter("TxtTelepon", "(0911) 1234");
+        enter("TxtEmail", "tu@akademi.ac.id");
+        enter("TxtNamaAdmin", admin);
+        enter("TxtPassword", password);
+        enter("TxtUlangi", again);
+    }
+    // An existing database elsewhere, with one operator (or none).
+    QString otherDatabase(QTemporaryDir& dir, bool withOperator) {
+        const QString path = dir.filePath("arsip lama.mdb");
+        tovarin::data::createDatabase(path);
+        if (withOperator) {
+            tovarin::data::Connection c;
+            c.Open("PROVIDER=SQLite;Data Source=" + path);
+            c.Execute("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)",
+                      {"SITI", tovarin::data::hashPassword("kunci"), "ADMINISTRATOR"});
+        }
+        return path;
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+
+    void init() {
+        folder = std::make_unique<TestFolder>(QString(), false);
+        QVERIFY(QFile::copy(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + "/reports/kop.txt",
+                            folder->path() + "/kop.txt"));
+        MessageBox::clearMessages();
+        Program::resetEndCount();
+        window = new FirstStart;
+        ready = std::make_unique<QSignalSpy>(window.data(), &FirstStart::databaseReady);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+    void cleanup() {
+        ready.reset();
+        delete window;
+        folder.reset();
+    }
+
+    // The office types its college and first administrator; the login then
+    // takes that administrator with every menu open.
+    void newDatabaseHasTheAdministratorAndTheLetterhead() {
+        typeNewDatabase("Akademi \"Maju\" Ambon", "ani", "rahasia", "rahasia");
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(ready->count(), 1);
+        QVERIFY(hasDatabase());
+
+        const OperatorRow admin = operators(folder->path());
+        QCOMPARE(admin.count, 1);
+        QCOMPARE(admin.name, QString("ANI"));
+        QCOMPARE(admin.status, QString("ADMINISTRATOR"));
+        QVERIFY(tovarin::data::looksLikePasswordHash(admin.password));
+        QVERIFY(!admin.password.contains("RAHASIA", Qt::CaseInsensitive));
+        QVERIFY(tovarin::data::verifyPassword(admin.password, "rahasia"));
+
+        const QString kop = QString::fromUtf8(read(folder->path() + "/kop.txt"));
+        const auto head = tovarin::printing::readLetterhead(kop, "kop.txt");
+        QCOMPARE(head.value("nama"), QString("Akademi \"Maju\" Ambon"));
+        QCOMPARE(head.value("alamat"), QString("Jl. Merdeka 5"));
+        QCOMPARE(head.value("kota"), QString("Ambon"));
+        QCOMPARE(head.value("telepon"), QString("(0911) 1234"));
+        QCOMPARE(head.value("email"), QString("tu@akademi.ac.id"));
+        QVERIFY(kop.startsWith("# Kop laporan")); // the comments stay
+        // Nothing is left of the database's making beside it.
+        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"DBNILAI.mdb", "kop.txt"}));
+
+        QPointer<Menu> menu;
+        auto* login = new Login;
+        connect(login, &Login::menuOpened, this, [&menu](Menu* m) { menu = m; });
+        login->show();
+        login->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        auto* name = login->findChild<QLineEdit*>("TxtNamaOpr");
+        auto* password = login->findChild<QLineEdit*>("TxtPasswordOpr");
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, "ani");
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(password->hasFocus());
+        QTest::keyClicks(password, "rahasia");
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(menu);
+        QCOMPARE(menu->findChild<tovarin::ui::StatusBar*>("STBAR")->panelText(3),
+                 QString("ADMINISTRATOR"));
+        delete menu;
+        delete login;
+    }
+
+    void newDatabaseRefusals_data() {
+        QTest::addColumn<QString>("college");
+        QTest::addColumn<QString>("admin");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no college") << "  " << "ani" << "abc" << "abc"
+                                    << "Nama kampus harus diisi" << "TxtNamaKampus";
+        QTest::newRow("no administrator") << "Akademi" << "" << "abc" << "abc"
+                                          << "Nama administrator harus diisi" << "TxtNamaAdmin";
+        QTest::newRow("no password") << "Akademi" << "ani" << "" << ""
+                                     << "Password harus diisi" << "TxtPassword";
+        QTest::newRow("typed differently") << "Akademi" << "ani" << "rahasia" << "rahasiA1"
+                                           << "Password dan ulangannya tidak sama" << "TxtPassword";
+    }
+    void newDatabaseRefusals() {
+        QFETCH(QString, college);
+        QFETCH(QString, admin);
+        QFETCH(QString, password);
+        QFETCH(QString, again);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        const QByteArray kop = read(folder->path() + "/kop.txt");
+        typeNewDatabase(college, admin, password, again);
+        QCOMPARE(lastMessage(), message);
+        QCOMPARE(ready->count(), 0);
+        QVERIFY(!hasDatabase());
+        QCOMPARE(read(folder->path() + "/kop.txt"), kop);
+        QTRY_VERIFY(box(focus.toLatin1())->hasFocus());
+        if (focus == "TxtPassword")
+            QVERIFY(box("TxtUlangi")->text().isEmpty() || password.isEmpty());
+    }
+
+    // Alt+S chooses the existing database; the file is checked, copied in,
+    // and the office's own file is left exactly as it was.
+    void existingDatabaseIsCopiedIn() {
+        QTemporaryDir elsewhere;
+        const QString source = otherDatabase(elsewhere, true);
+        const QByteArray before = read(source);
+        QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(window->findChild<QRadioButton*>("OptBuka")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        enter("TxtBerkas", source);
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(ready->count(), 1);
+        QCOMPARE(operators(folder->path()).name, QString("SITI"));
+        QCOMPARE(read(source), before);
+    }
+
+    void existingDatabaseRefusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing" << "tidak ada";
+        QTest::newRow("not a database") << "text" << "tidak dapat dipakai";
+        QTest::newRow("no operator") << "empty" << "belum berisi operator";
+    }
+    void existingDatabaseRefusals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir elsewhere;
+        QString path = elsewhere.filePath("DBNILAI.mdb");
+        if (kind == "text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("nama;nilai\nBUDI;80\n");
+        } else if (kind == "empty") {
+            path = otherDatabase(elsewhere, false);
+        }
+        window->findChild<QRadioButton*>("OptBuka")->setChecked(true);
+        box("TxtBerkas")->setFocus();
+        enter("TxtBerkas", path);
+        QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+        QCOMPARE(ready->count(), 0);
+        QVERIFY(!hasDatabase());
+        QTRY_VERIFY(box("TxtBerkas")->hasFocus());
+    }
+
+    // The letterhead typed in the window replaces the entries of kop.txt in
+    // place, once each, whatever their letter case; other lines stay.
+    void letterheadEntriesAreRewrittenInPlace_data() {
+        QTest::addColumn<QString>("kop");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no file") << "" << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+        QTest::newRow("entries there")
+            << "# kop\nnama \"LAMA\"\nkota  \"Medan\"  # kota\nemail \"x@y\"\n"
+            << "# kop\nnama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\nemail \"x@y\"\n";
+        QTest::newRow("upper-case key, missing one")
+            << "NAMA \"LAMA\"\r\n" << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+        QTest::newRow("a key inside another line is not an entry")
+            << "# nama \"contoh\"\nnamanya \"x\"\n"
+            << "# nama \"contoh\"\nnamanya \"x\"\nnama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+    }
+    void letterheadEntriesAreRewrittenInPlace() {
+        QFETCH(QString, kop);
+        QFETCH(QString, expected);
+        QCOMPARE(withLetterhead(kop, {{"nama", "A \"B\""}, {"kota", "Ambon"}}), expected);
+    }
+
+    void escapeEndsTheProgram() {
+        QTest::keyClick(box("TxtNamaKampus"), Qt::Key_Escape);
+        QCOMPARE(Program::endCount(), 1);
+        QVERIFY(!hasDatabase());
+    }
+};
+
+QTEST_MAIN(TestFirstStart)
+#include "test_firststart.moc"
