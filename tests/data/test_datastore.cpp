@@ -344,6 +344,9 @@ private slots:
                                    << "database or disk is full";
     }
     void engineErrorsToldWithAdvice() {
+        TOVARIN_SQLITE_ONLY("faults of the file: its lock, its rights, its disk (a server's "
+                            "waits and lost links are told by lockWaitPastItsLimit and "
+                            "causesAreToldInIndonesian)");
         QFETCH(QString, fault);
         QFETCH(int, cause);
         QFETCH(QString, advice);

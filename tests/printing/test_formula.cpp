@@ -243,11 +243,13 @@ private slots:
             data::Connection c;
             c.Open(folder.connectionString());
             data::Recordset rs;
-            rs.Open("select count(*) as n, group_concat(NIM || '/' || KodeMK || '/' || "
-                    "coalesce(Ket, '')) as rows, (select count(*) from sqlite_master) as "
-                    "objects from (select * from Nilai order by NIM, KodeMK)",
-                    c);
-            return QStringList{rs.Text("n"), rs.Text("rows"), rs.Text("objects")};
+            rs.Open("select NIM, KodeMK, Ket from Nilai order by NIM, KodeMK", c);
+            QStringList rows;
+            for (; !rs.Eof(); rs.MoveNext())
+                rows << rs.Text("NIM") + '/' + rs.Text("KodeMK") + '/' + rs.Text("Ket");
+            QStringList tables = c.handle()->tableNames();
+            tables.sort(Qt::CaseInsensitive);
+            return QStringList{QString::number(rows.size()), rows.join(','), tables.join(',')};
         };
         const QStringList before = contents();
         QCOMPARE(before.at(0), QString("9"));

@@ -21,6 +21,7 @@
 #include <thread>
 
 using namespace tovarin::data;
+using tovarin::test::TestFolder;
 
 class TestAdminTool : public QObject {
     Q_OBJECT
@@ -352,6 +353,7 @@ private slots:
     // While another program holds a lock, nothing can be checked: the tool
     // says so with its own exit status, and never calls the file damaged.
     void checkUnderAHeldLockIsBusyNotDamaged() {
+        TOVARIN_SQLITE_ONLY("a lock on the whole file; the server's readers never wait");
         tovarin::test::TestFolder f;
         std::atomic<bool> held = false;
         std::thread other([path = f.databasePath().toUtf8(), &held] {
@@ -377,15 +379,16 @@ private slots:
 
     // A copy has a database's name and never replaces a file of the
     // application folder other than a former copy.
+    // The name a copy of the database has on each engine.
+    static QString copyEnding() { return TestFolder::onServer() ? ".dump" : ".mdb"; }
+
     void backupNeverOverwritesOtherFiles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("letterhead") << "kop.txt"
-                                    << "harus bernama *.mdb";
-        QTest::newRow("report file") << "KPU.rpt"
-                                     << "harus bernama *.mdb";
-        QTest::newRow("a text named .mdb") << "catatan.mdb"
-                                           << "bukan database";
+        const QString named = "harus bernama *" + copyEnding();
+        QTest::newRow("letterhead") << "kop.txt" << named;
+        QTest::newRow("report file") << "KPU.rpt" << named;
+        QTest::newRow("a text named as a copy") << "catatan" + copyEnding() << "bukan";
     }
     void backupNeverOverwritesOtherFiles() {
         QFETCH(QString, name);
@@ -405,10 +408,12 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("MAJU JAYA\n"));
         QCOMPARE(QDir(f.path()).entryList({"*.part*"}), QStringList());
         // A former copy is replaced.
-        const QString copy = QDir(f.path()).filePath("copy.mdb");
+        const QString copy = QDir(f.path()).filePath("copy" + copyEnding());
         QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
         f.exec("insert into Dosen values ('D1', 'BARU')");
         QCOMPARE(run({"backup", copy, "--dir", f.path()}), 0);
+        if (TestFolder::onServer())
+            return; // the dump was read back by the tool before it took its name
         Connection c;
         c.Open("PROVIDER=SQLite;Data Source=" + copy);
         Recordset rs;
@@ -419,6 +424,8 @@ private slots:
     // Copies killed in the middle left their pieces beside the target: the
     // next copy to the same target removes them, whatever their age.
     void backupRemovesThePiecesOfKilledCopies() {
+        TOVARIN_SQLITE_ONLY("the pieces of a copy of the file; a server's dump removes its own "
+                            "piece when it starts");
         tovarin::test::TestFolder f;
         const QDir dir(f.path());
         const QStringList pieces{"copy.mdb.4001.part", "copy.mdb.4001.part-journal",

@@ -40,6 +40,8 @@ private slots:
 
     // A report printed while another program holds a lock says what to do.
     void lockedDatabaseToldWithAdvice() {
+        TOVARIN_SQLITE_ONLY("a report waits for another program's lock only on the file; "
+                            "the server's readers never wait");
         TestFolder f;
         const QString app = qEnvironmentVariable("TOVARIN_APP_DIR");
         for (const char* name : {"KTM.rpt", "kop.txt"})

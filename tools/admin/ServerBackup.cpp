@@ -59,6 +59,12 @@ bool dump(const ServerSetting& s, const QString& target, QString* error) {
     return true;
 }
 
+// Whether `file` is a dump in pg_dump's custom format (as the backups are written).
+bool isDump(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == QByteArray("PGDMP");
+}
+
 std::optional<ServerSetting> settingOf(const QString& folder) {
     return ServerSetting::find(folder);
 }
@@ -69,6 +75,17 @@ int serverBackup(const QString& folder, const QString& file) {
     try {
         const auto s = settingOf(folder);
         const QString target = QFileInfo(file).absoluteFilePath();
+        // A server's copy has a dump's name and never takes the place of a
+        // report file or the letterhead; an existing file is replaced only
+        // when it is a former dump.
+        if (const QString refused = refusedOutput(target, QStringLiteral(".dump"), folder, {});
+            !refused.isEmpty())
+            return fail(refused);
+        if (QFileInfo(target).isFile() && !isDump(target))
+            return fail(QStringLiteral(
+                            "Berkas keluaran sudah ada dan bukan cadangan database, tidak "
+                            "ditimpa: %1")
+                            .arg(target));
         QString error;
         if (!dump(*s, target, &error))
             return fail(QStringLiteral("backup of %1 failed: %2").arg(s->describe(), error));
