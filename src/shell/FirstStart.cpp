@@ -3,7 +3,7 @@
 #include "data/AppFolder.h"
 #include "data/Backup.h"
 #include "data/Connection.h"
-#include "data/Password.h"
+#include "data/Operator.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "toolkit/Guard.h"
@@ -274,10 +274,8 @@ bool FirstStart::makeDatabase() {
         {
             tovarin::data::Connection c;
             c.Open(tovarin::data::connectionStringFor(staging.path()));
-            c.Execute(QStringLiteral(
-                          "insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
-                      {TxtNamaAdmin->text().trimmed(), tovarin::data::hashPassword(TxtPassword->text()),
-                       QStringLiteral("ADMINISTRATOR")});
+            tovarin::data::addOperator(c, TxtNamaAdmin->text().trimmed(), TxtPassword->text(),
+                                       QStringLiteral("ADMINISTRATOR"));
         }
 
         const QString kopPath = QDir(folder).filePath(QStringLiteral("kop.txt"));

@@ -2,7 +2,7 @@
 
 #include "data/AppFolder.h"
 #include "data/Connection.h"
-#include "data/Password.h"
+#include "data/Operator.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -94,8 +94,9 @@ void TestFolder::exec(const QString& statement, const QVariantList& params) cons
 
 void TestFolder::addOperator(const QString& name, const QString& password,
                              const QString& status) const {
-    exec(QStringLiteral("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
-         {name, data::hashPassword(password), status});
+    data::Connection c;
+    c.Open(m_ownerDir.isEmpty() ? connectionString() : data::connectionStringFor(m_ownerDir));
+    data::addOperator(c, name, password, status);
 }
 
 void TestFolder::failOn(const QString& table, const QString& event, const QString& message,

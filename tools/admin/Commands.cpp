@@ -12,6 +12,7 @@
 #include "data/HealthCheck.h"
 #include "data/History.h"
 #include "data/Migrate.h"
+#include "data/Operator.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -156,9 +157,7 @@ int operatorAdd(const QString& folder, const QString& name, const QString& typed
         QString password;
         if (!askNewPassword(password))
             return 1;
-        c.Execute(
-            QStringLiteral("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, ?, ?)"),
-            {upperName, hashPassword(password), status});
+        addOperator(c, upperName, password, status);
         out() << "operator " << upperName << " added with status " << status << ": "
               << (status == QLatin1String("ADMINISTRATOR")
                       ? "administrator, opens every menu including \"Master\" and \"Updating\""
