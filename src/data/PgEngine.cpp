@@ -181,8 +181,9 @@ public:
         if (!m_keyed) {
             m_keyed.emplace();
             auto stmt = prepare(QStringLiteral(
-                "select table_name from information_schema.columns where table_schema = "
-                "current_schema() and column_name = 'tv_key'"));
+                "select c.relname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                "where a.attname = 'tv_key' and c.relkind = 'r' and "
+                "c.relnamespace = current_schema()::regnamespace"));
             stmt->bind({});
             while (stmt->step())
                 m_keyed->insert(stmt->value(0).toString());
