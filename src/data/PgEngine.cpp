@@ -152,7 +152,10 @@ public:
         check(r.get(), sql.left(200));
     }
 
-    void begin() override { command("begin"); }
+    // Serializable, as the file's "begin immediate" is for writers: two
+    // clerks numbering a student from the same highest NIM cannot both commit;
+    // the second is told to try again (a serialisation failure).
+    void begin() override { command("begin isolation level serializable"); }
     void commit() override { command("commit"); }
     void rollback() override {
         try {

@@ -51,6 +51,50 @@ private slots:
         QCOMPARE(rs.Text("NamaKsr"), QString("ANI S"));
     }
 
+    // Two clerks number a new student from the same highest NIM at once: one
+    // is stored, the other is refused (the file's lock, the server's
+    // serialisation) and can try again.
+    void twoTransactionsNumberingAtOnce() {
+        TestFolder f;
+        f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501001', 'ANI')");
+        const auto next = [](Connection& c) {
+            Recordset rs;
+            rs.Open("select NIM from Mahasiswa order by NIM desc", c);
+            return QString::number(rs.Text("NIM").toLongLong() + 1);
+        };
+        Connection::setBusyTimeoutMs(100);
+        Connection a, b;
+        a.Open(f.connectionString());
+        b.Open(f.connectionString());
+        Connection::setBusyTimeoutMs(3000);
+        Transaction ta(a);
+        const QString first = next(a);
+        int refused = 0;
+        try {
+            Transaction tb(b);
+            const QString second = next(b);
+            b.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, 'BUDI')", {second});
+            tb.commit();
+        } catch (const DbError& e) {
+            QVERIFY2(e.cause() == DbError::Cause::Busy, qPrintable(e.message()));
+            ++refused;
+        }
+        try {
+            a.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, 'CICI')", {first});
+            ta.commit();
+        } catch (const DbError& e) {
+            QVERIFY2(e.cause() == DbError::Cause::Serialization, qPrintable(e.message()));
+            QVERIFY(e.message().startsWith("Data yang sama diubah pengguna lain"));
+            ++refused;
+        }
+        QCOMPARE(refused, 1);
+        Connection check;
+        check.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select count(*) from Mahasiswa where NIM = '2501002'", check);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(1)));
+    }
+
     void causesAreToldInIndonesian_data() {
         QTest::addColumn<int>("cause");
         QTest::addColumn<QString>("begins");
