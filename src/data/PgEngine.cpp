@@ -200,8 +200,8 @@ public:
     QStringList tableNames() override {
         QStringList names;
         auto stmt = prepare(QStringLiteral(
-            "select table_name from information_schema.tables where table_schema = "
-            "current_schema() and table_type = 'BASE TABLE' order by table_name"));
+            "select relname from pg_class where relkind = 'r' and relnamespace = "
+            "current_schema()::regnamespace order by relname"));
         stmt->bind({});
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -209,18 +209,16 @@ public:
     }
     std::vector<ColumnInfo> columns(const QString& table) override {
         std::vector<ColumnInfo> result;
+        // The catalogue itself: information_schema takes milliseconds, and
+        // every grid asks when it opens.
         auto stmt = prepare(QStringLiteral(
-            "select column_name, data_type from information_schema.columns where table_schema = "
-            "current_schema() and table_name = lower(?) and column_name <> 'tv_key' "
-            "order by ordinal_position"));
+            "select a.attname, a.atttypid in (20, 21, 23, 700, 701, 1700) from pg_attribute a "
+            "join pg_class c on c.oid = a.attrelid where c.relname = lower(?) and "
+            "c.relnamespace = current_schema()::regnamespace and a.attnum > 0 and not "
+            "a.attisdropped and a.attname <> 'tv_key' order by a.attnum"));
         stmt->bind({table});
-        while (stmt->step()) {
-            const QString type = stmt->value(1).toString();
-            result.push_back({stmt->value(0).toString(),
-                              type == QLatin1String("numeric") || type.contains(QLatin1String("int")) ||
-                                  type == QLatin1String("double precision") ||
-                                  type == QLatin1String("real")});
-        }
+        while (stmt->step())
+            result.push_back({stmt->value(0).toString(), stmt->value(1).toBool()});
         return result;
     }
 
