@@ -119,7 +119,7 @@ class PgSession final : public Session {
 public:
     PgSession(Access access, QString location) : m_access(access), m_location(std::move(location)) {}
     ~PgSession() override {
-        m_cached.clear();
+        forgetStatements();
         if (m_conn)
             PQfinish(m_conn);
     }
@@ -131,16 +131,6 @@ public:
         int parameters = 0;
         QString sql = dialect::translateForServer(statement, &parameters);
         return std::make_unique<PgStatement>(*this, statement, std::move(sql), parameters);
-    }
-    Statement& prepareCached(const QString& statement) override {
-        auto found = m_cached.find(statement);
-        if (found == m_cached.end()) {
-            constexpr size_t kept = 64;
-            if (m_cached.size() >= kept)
-                m_cached.clear();
-            found = m_cached.emplace(statement, prepare(statement)).first;
-        }
-        return *found->second;
     }
     int changes() const override {
         const_cast<PgSession*>(this)->flush();
@@ -408,7 +398,6 @@ private:
     QString m_sentApplication;
     std::optional<QSet<QString>> m_keyed;
     QHash<Oid, QString> m_tableNames;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 
 PgStatement::~PgStatement() {
