@@ -95,6 +95,35 @@ private slots:
         QCOMPARE(rs.Value(0), QVariant(qlonglong(1)));
     }
 
+    // The server ends the clerk's connection (restarted, or the network
+    // broke): the next step says so, and the transaction stored nothing.
+    void lostServerConnection() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file has no connection to lose");
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select pg_backend_pid() as P", c);
+        const qlonglong pid = rs.Field("P").toLongLong();
+        try {
+            Transaction t(c);
+            c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0001', 'ANI')");
+            f.exec("select pg_terminate_backend(?)", {pid});
+            c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0002', 'BUDI')");
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.cause(), DbError::Cause::ConnectionLost);
+            QVERIFY2(e.message().startsWith("Hubungan ke server database terputus"),
+                     qPrintable(e.message()));
+        }
+        Connection check;
+        check.Open(f.connectionString());
+        rs.Open("select count(*) from Kasir", check);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(0)));
+    }
+
     void causesAreToldInIndonesian_data() {
         QTest::addColumn<int>("cause");
         QTest::addColumn<QString>("begins");
