@@ -5,6 +5,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
 #include "support/TestFolder.h"
 
 #include <QFile>
@@ -122,6 +123,39 @@ private slots:
         check.Open(f.connectionString());
         rs.Open("select count(*) from Kasir", check);
         QCOMPARE(rs.Value(0), QVariant(qlonglong(0)));
+    }
+
+    // The server setting names a connection and never holds a password.
+    void serverSetting_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("conninfo"); // empty: refused
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("host, database, user")
+            << "# kantor\nhost = 192.168.1.10\ndbname = tovarin\nuser = tu1\n"
+            << "host='192.168.1.10' dbname='tovarin' user='tu1'" << "";
+        QTest::newRow("service, report user")
+            << "service=tovarin\r\nreport_user = laporan\r\n" << "service='tovarin'" << "";
+        QTest::newRow("a quote in a value") << "dbname = o'neil" << "dbname='o\\'neil'" << "";
+        QTest::newRow("a password") << "host = x\nPassword = rahasia" << ""
+                                    << "kata sandi tidak boleh";
+        QTest::newRow("an unknown key") << "hots = x" << "" << "tidak dikenal: hots";
+        QTest::newRow("no equals sign") << "host x" << "" << "nama = nilai";
+    }
+    void serverSetting() {
+        QFETCH(QString, text);
+        QFETCH(QString, conninfo);
+        QFETCH(QString, refusal);
+        try {
+            const ServerSetting s = ServerSetting::parse(text, "DBNILAI.server");
+            QVERIFY2(refusal.isEmpty(), "accepted");
+            QCOMPARE(s.conninfo(), conninfo);
+            if (text.contains("report_user"))
+                QCOMPARE(s.reportUser, QString("laporan"));
+        } catch (const DbError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.engineMessage().contains(refusal), qPrintable(e.engineMessage()));
+            QVERIFY(!e.message().contains("rahasia"));
+        }
     }
 
     void causesAreToldInIndonesian_data() {
