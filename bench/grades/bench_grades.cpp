@@ -6,9 +6,9 @@
 // pair (the slow way) and one INSERT ... SELECT per department in one
 // transaction (about as fast as the engine goes).
 //
-// With TOVARIN_BENCH_PG set to the folder of a server that tests/support/pgserver
-// started, the same figures are taken on a fresh copy of its template database
-// (over the Unix socket), each line's name ending in "_pg".
+// With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same figures are taken on
+// a server, each line's name ending in "_pg".
+#include "support/BenchDatabase.h"
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -92,35 +91,11 @@ int count(Connection& c, const QString& table) {
     return rs.Value(0).toInt();
 }
 
-const QString server = qEnvironmentVariable("TOVARIN_BENCH_PG");
-const char* const suffix = server.isEmpty() ? "" : "_pg";
+const char* const suffix = bench::suffix();
 
 void print(const char* name, double value, const char* unit) {
     std::printf("bench: %s%s %.1f %s\n", name, suffix, value, unit);
     std::fflush(stdout);
-}
-
-// The folder's database: the SQLite file, or a copy of the server's template.
-void makeDatabase(const QString& folder) {
-    if (server.isEmpty()) {
-        data::createDatabase(QDir(folder).filePath(QStringLiteral("DBNILAI.mdb")));
-        return;
-    }
-    const auto setting = [](const QString& in, const QString& db) {
-        QFile f(QDir(in).filePath(QStringLiteral("DBNILAI.server")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("host = %1\ndbname = %2\nuser = postgres\n")
-                        .arg(server, db)
-                        .toUtf8());
-    };
-    QTemporaryDir maintenance;
-    setting(maintenance.path(), QStringLiteral("postgres"));
-    Connection m;
-    m.Open(data::connectionStringFor(maintenance.path()));
-    const QString name = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-    m.handle()->runScript(QStringLiteral("drop database if exists %1").arg(name));
-    m.handle()->runScript(QStringLiteral("create database %1 template tovarin_template").arg(name));
-    setting(folder, name);
 }
 
 } // namespace
@@ -129,7 +104,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.path();
-    makeDatabase(folder);
+    bench::makeDatabase(folder);
     const QString connectionString = data::connectionStringFor(folder);
     Connection c;
     c.Open(connectionString);

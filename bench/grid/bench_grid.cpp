@@ -1,5 +1,7 @@
 // Opens a grid on 10,000 students, as the student screen does, and prints the
-// time from Refresh to the first rows painted.
+// time from Refresh to the first rows painted (on a server too:
+// support/BenchDatabase.h).
+#include "support/BenchDatabase.h"
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.path();
-    tovarin::data::createDatabase(QDir(folder).filePath(QStringLiteral("DBNILAI.mdb")));
+    tovarin::bench::makeDatabase(folder);
     const QString connection = tovarin::data::connectionStringFor(folder);
     {
         tovarin::data::Connection c;
@@ -47,6 +49,6 @@ int main(int argc, char** argv) {
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (source.RecordCount() != 10000)
         return 1;
-    std::printf("bench: grid_open_10000 %.1f ms\n", ms);
+    std::printf("bench: grid_open_10000%s %.1f ms\n", tovarin::bench::suffix(), ms);
     return 0;
 }

@@ -4,7 +4,10 @@
 // preview (query, layout and drawing of page one). Prints "bench: NAME VALUE UNIT".
 
 #include "RawTranscripts.h"
-#include "data/Schema.h"
+#include "data/AppFolder.h"
+#include "data/Connection.h"
+#include "data/PreparedStatement.h"
+#include "support/BenchDatabase.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
 #include "printing/ReportError.h"
@@ -15,8 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 namespace {
@@ -24,87 +25,64 @@ namespace {
 constexpr int studentsPerDepartment = 2000;
 constexpr int coursesPerStudent = 40;
 
-void fill(const QString& path) {
-    tovarin::data::createDatabase(path);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt* mk = nullptr;
-    sqlite3_stmt* mhs = nullptr;
-    sqlite3_stmt* nilai = nullptr;
-    sqlite3_prepare_v2(db, "insert into MataKuliah values (?, ?, ?, ?)", -1, &mk, nullptr);
-    sqlite3_prepare_v2(db, "insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)", -1, &mhs,
-                       nullptr);
-    sqlite3_prepare_v2(db, "insert into Nilai values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &nilai,
-                       nullptr);
+// The college, through the data layer, on the file or the server.
+void fill(const QString& folder) {
+    using tovarin::data::PreparedStatement;
+    tovarin::bench::makeDatabase(folder);
+    tovarin::data::Connection c;
+    c.Open(tovarin::data::connectionStringFor(folder));
+    tovarin::data::Transaction t(c);
+    PreparedStatement mk(c, QStringLiteral("insert into MataKuliah values (?, ?, ?, ?)"));
+    PreparedStatement mhs(
+        c, QStringLiteral("insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)"));
+    PreparedStatement nilai(
+        c, QStringLiteral("insert into Nilai values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const char* departments[] = {"MANAJEMEN INFORMATIKA", "KOMPUTER AKUNTANSI", "TEKNIK KOMPUTER"};
     const char* codes[] = {"MI", "KA", "TK"};
     const char* grades[] = {"A", "B", "C", "D", "E"};
     const char* remarks[] = {"MEMUASKAN", "BAIK", "CUKUP", "KURANG", "GAGAL"};
-    auto text = [](sqlite3_stmt* s, int i, const QByteArray& v) {
-        sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    };
     unsigned seed = 12345;
     auto random = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;
         return int((seed >> 16) % unsigned(n));
     };
     for (int d = 0; d < 3; ++d) {
-        for (int c = 0; c < coursesPerStudent; ++c) {
-            const int semester = 1 + c / 7;
-            const QByteArray code = QByteArray::number(d + 1) + QByteArray::number(semester % 10) +
-                                    QByteArray::number(c).rightJustified(2, '0');
-            text(mk, 1, code);
-            text(mk, 2, "MATA KULIAH NOMOR " + QByteArray::number(c + 1));
-            sqlite3_bind_int(mk, 3, 2 + c % 3);
-            text(mk, 4, QByteArray::number(semester));
-            sqlite3_step(mk);
-            sqlite3_reset(mk);
+        for (int k = 0; k < coursesPerStudent; ++k) {
+            const int semester = 1 + k / 7;
+            const QString code = QString::number(d + 1) + QString::number(semester % 10) +
+                                 QString::number(k).rightJustified(2, u'0');
+            mk.Execute({code, QStringLiteral("MATA KULIAH NOMOR %1").arg(k + 1), 2 + k % 3,
+                        QString::number(semester)});
         }
         for (int s = 0; s < studentsPerDepartment; ++s) {
-            const QByteArray nim =
-                "250" + QByteArray::number(d + 1) + QByteArray::number(s).rightJustified(4, '0');
-            const QByteArray name =
-                "MAHASISWA " + QByteArray(codes[d]) + " " + QByteArray::number(s);
-            const QByteArray kelas = QByteArray(codes[d]) + "1" + char('A' + s % 3);
-            text(mhs, 1, nim);
-            text(mhs, 2, name);
-            text(mhs, 3, departments[d]);
-            text(mhs, 4, kelas);
-            sqlite3_step(mhs);
-            sqlite3_reset(mhs);
-            for (int c = 0; c < coursesPerStudent; ++c) {
-                const int semester = 1 + c / 7;
-                const QByteArray code = QByteArray::number(d + 1) +
-                                        QByteArray::number(semester % 10) +
-                                        QByteArray::number(c).rightJustified(2, '0');
+            const QString nim = QStringLiteral("250") + QString::number(d + 1) +
+                                QString::number(s).rightJustified(4, u'0');
+            const QString name = QStringLiteral("MAHASISWA %1 %2").arg(QLatin1String(codes[d])).arg(s);
+            const QString kelas = QLatin1String(codes[d]) + QStringLiteral("1") + QChar(u'A' + s % 3);
+            mhs.Execute({nim, name, QLatin1String(departments[d]), kelas});
+            for (int k = 0; k < coursesPerStudent; ++k) {
+                const int semester = 1 + k / 7;
+                const QString code = QString::number(d + 1) + QString::number(semester % 10) +
+                                     QString::number(k).rightJustified(2, u'0');
                 const int g = random(5);
-                text(nilai, 1, kelas);
-                text(nilai, 2, code);
-                text(nilai, 3, nim);
-                text(nilai, 4, name);
-                for (int k = 5; k <= 8; ++k)
-                    sqlite3_bind_int(nilai, k, 40 + random(60));
-                sqlite3_bind_double(nilai, 9, 90.0 - g * 12 + random(100) / 10.0);
-                text(nilai, 10, grades[g]);
-                text(nilai, 11, remarks[g]);
-                sqlite3_step(nilai);
-                sqlite3_reset(nilai);
+                tovarin::data::Params values{kelas, code, nim, name};
+                for (int m = 0; m < 4; ++m)
+                    values << 40 + random(60);
+                values << 90.0 - g * 12 + random(100) / 10.0 << QLatin1String(grades[g])
+                       << QLatin1String(remarks[g]);
+                nilai.Execute(values);
             }
         }
     }
-    sqlite3_finalize(mk);
-    sqlite3_finalize(mhs);
-    sqlite3_finalize(nilai);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    t.commit();
 }
 
 void line(const char* name, double value, const char* unit) {
+    const char* suffix = tovarin::bench::suffix();
     if (value == double(qint64(value)))
-        std::printf("bench: %s %lld %s\n", name, static_cast<long long>(value), unit);
+        std::printf("bench: %s%s %lld %s\n", name, suffix, static_cast<long long>(value), unit);
     else
-        std::printf("bench: %s %.3f %s\n", name, value, unit);
+        std::printf("bench: %s%s %.3f %s\n", name, suffix, value, unit);
     std::fflush(stdout);
 }
 
@@ -114,13 +92,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString folder = QStringLiteral(TOVARIN_BENCH_DIR "/report-college");
+    // The file's college is also the one bench_sheets reads.
+    const QString folder = QStringLiteral(TOVARIN_BENCH_DIR "/report-college") +
+                           QLatin1String(tovarin::bench::suffix());
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const QString database = folder + QStringLiteral("/DBNILAI.mdb");
     QElapsedTimer timer;
     timer.start();
-    fill(database);
+    fill(folder);
     line("report_fill_database", timer.elapsed() / 1000.0, "s");
     const QDir reports(QStringLiteral(TOVARIN_SOURCE_DIR "/reports"));
     for (const QString& name :
@@ -154,7 +134,9 @@ int main(int argc, char** argv) {
         line("report_transcript_pdf_rate", double(doc->pages.size()) / rendered, "pages/s");
         line("report_transcript_pdf_size", QFileInfo(pdf).size() / 1048576.0, "MiB");
 
-        // The same pages drawn without the engine: its limit.
+        // The same pages drawn without the engine: its limit (read from the file).
+        if (tovarin::bench::onServer())
+            return 0;
         timer.restart();
         const int rawPages =
             writeRawTranscripts(database, QStringLiteral("KOMPUTER AKUNTANSI"),

@@ -79,6 +79,23 @@ std::optional<size_t> nextSignificant(const std::vector<Token>& tokens, size_t f
     return std::nullopt;
 }
 
+bool is(const QString& s, const Token& t, const char* word);
+bool isSymbol(const QString& s, const Token& t, char symbol);
+
+// The "*" of "delete * from", which the engines do not take.
+std::optional<size_t> starOfDeleteFrom(const QString& statement, const std::vector<Token>& tokens) {
+    const std::optional<size_t> first = nextSignificant(tokens, 0);
+    if (!first || !is(statement, tokens[*first], "delete"))
+        return std::nullopt;
+    const auto star = nextSignificant(tokens, *first + 1);
+    if (!star || !isSymbol(statement, tokens[*star], '*'))
+        return std::nullopt;
+    const auto from = nextSignificant(tokens, *star + 1);
+    if (from && is(statement, tokens[*from], "from"))
+        return star;
+    return std::nullopt;
+}
+
 QString textOf(const QString& s, const Token& t) {
     return s.mid(t.begin, t.end - t.begin);
 }
@@ -217,16 +234,7 @@ QString translate(const QString& statement) {
     const std::vector<Token> tokens = tokenize(statement);
     QString out;
     out.reserve(statement.size() + 8);
-    std::optional<size_t> first = nextSignificant(tokens, 0);
-    std::optional<size_t> skipStar;
-    if (first && is(statement, tokens[*first], "delete")) {
-        const auto star = nextSignificant(tokens, *first + 1);
-        if (star && isSymbol(statement, tokens[*star], '*')) {
-            const auto from = nextSignificant(tokens, *star + 1);
-            if (from && is(statement, tokens[*from], "from"))
-                skipStar = star;
-        }
-    }
+    const std::optional<size_t> skipStar = starOfDeleteFrom(statement, tokens);
     const Token* previous = nullptr;
     for (size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
@@ -253,16 +261,7 @@ QString translateForServer(const QString& statement, int* parameters) {
     QString out;
     out.reserve(statement.size() + 16);
     int count = 0;
-    std::optional<size_t> first = nextSignificant(tokens, 0);
-    std::optional<size_t> skipStar;
-    if (first && is(statement, tokens[*first], "delete")) {
-        const auto star = nextSignificant(tokens, *first + 1);
-        if (star && isSymbol(statement, tokens[*star], '*')) {
-            const auto from = nextSignificant(tokens, *star + 1);
-            if (from && is(statement, tokens[*from], "from"))
-                skipStar = star;
-        }
-    }
+    const std::optional<size_t> skipStar = starOfDeleteFrom(statement, tokens);
     const Token* previous = nullptr;
     for (size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];

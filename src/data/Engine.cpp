@@ -2,6 +2,18 @@
 
 namespace tovarin::data::engine {
 
+Statement& Session::prepareCached(const QString& statement) {
+    auto found = m_cached.find(statement);
+    if (found == m_cached.end()) {
+        // A statement on Nilai carries the history triggers, compiled with it.
+        constexpr size_t kept = 64;
+        if (m_cached.size() >= kept)
+            m_cached.clear();
+        found = m_cached.emplace(statement, prepare(statement)).first;
+    }
+    return *found->second;
+}
+
 void Session::execute(const QString& statement, const Params& params) {
     Statement& stmt = prepareCached(statement);
     stmt.bind(params);

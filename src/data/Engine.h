@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tovarin::data {
@@ -60,9 +61,9 @@ public:
 
     // Throws DbError (kind Statement) when the engine rejects the statement.
     virtual std::unique_ptr<Statement> prepare(const QString& statement) = 0;
-    // The same statement prepared once for the session and kept; it is bound
-    // again at each use.
-    virtual Statement& prepareCached(const QString& statement) = 0;
+    // The same statement prepared once for the session and kept (the last
+    // 64); it is bound again at each use.
+    Statement& prepareCached(const QString& statement);
     // Runs one statement to its end.
     void execute(const QString& statement, const Params& params = {});
     // Runs statements already in the engine's own dialect, without values
@@ -87,6 +88,13 @@ public:
     // spelling (names match without regard to case).
     virtual QStringList tableNames() = 0;
     virtual std::vector<ColumnInfo> columns(const QString& table) = 0;
+
+protected:
+    // Engines let go of the kept statements before they close.
+    void forgetStatements() { m_cached.clear(); }
+
+private:
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 
 // How a Connection is opened.

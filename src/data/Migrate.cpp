@@ -68,6 +68,9 @@ QStringList migrateToServer(const QString& path, Connection& server) {
                                     "'nomor'), coalesce(max(Nomor), 0) + 1, false) from "
                                     "RiwayatNilai"));
     transaction.commit();
+    // The server plans its queries from statistics of the tables, which a
+    // copy of many rows at once leaves behind until autovacuum comes round.
+    target.runScript(QStringLiteral("analyze"));
     return report;
 }
 

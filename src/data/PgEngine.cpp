@@ -119,7 +119,7 @@ class PgSession final : public Session {
 public:
     PgSession(Access access, QString location) : m_access(access), m_location(std::move(location)) {}
     ~PgSession() override {
-        m_cached.clear();
+        forgetStatements();
         if (m_conn)
             PQfinish(m_conn);
     }
@@ -132,16 +132,6 @@ public:
         QString sql = dialect::translateForServer(statement, &parameters);
         return std::make_unique<PgStatement>(*this, statement, std::move(sql), parameters);
     }
-    Statement& prepareCached(const QString& statement) override {
-        auto found = m_cached.find(statement);
-        if (found == m_cached.end()) {
-            constexpr size_t kept = 64;
-            if (m_cached.size() >= kept)
-                m_cached.clear();
-            found = m_cached.emplace(statement, prepare(statement)).first;
-        }
-        return *found->second;
-    }
     int changes() const override {
         const_cast<PgSession*>(this)->flush();
         return m_changes;
@@ -152,7 +142,10 @@ public:
         check(r.get(), sql.left(200));
     }
 
-    void begin() override { command("begin"); }
+    // Serializable, as the file's "begin immediate" is for writers: two
+    // clerks numbering a student from the same highest NIM cannot both commit;
+    // the second is told to try again (a serialisation failure).
+    void begin() override { command("begin isolation level serializable"); }
     void commit() override { command("commit"); }
     void rollback() override {
         try {
@@ -181,8 +174,9 @@ public:
         if (!m_keyed) {
             m_keyed.emplace();
             auto stmt = prepare(QStringLiteral(
-                "select table_name from information_schema.columns where table_schema = "
-                "current_schema() and column_name = 'tv_key'"));
+                "select c.relname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                "where a.attname = 'tv_key' and c.relkind = 'r' and "
+                "c.relnamespace = current_schema()::regnamespace"));
             stmt->bind({});
             while (stmt->step())
                 m_keyed->insert(stmt->value(0).toString());
@@ -196,8 +190,8 @@ public:
     QStringList tableNames() override {
         QStringList names;
         auto stmt = prepare(QStringLiteral(
-            "select table_name from information_schema.tables where table_schema = "
-            "current_schema() and table_type = 'BASE TABLE' order by table_name"));
+            "select relname from pg_class where relkind = 'r' and relnamespace = "
+            "current_schema()::regnamespace order by relname"));
         stmt->bind({});
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -205,18 +199,16 @@ public:
     }
     std::vector<ColumnInfo> columns(const QString& table) override {
         std::vector<ColumnInfo> result;
+        // The catalogue itself: information_schema takes milliseconds, and
+        // every grid asks when it opens.
         auto stmt = prepare(QStringLiteral(
-            "select column_name, data_type from information_schema.columns where table_schema = "
-            "current_schema() and table_name = lower(?) and column_name <> 'tv_key' "
-            "order by ordinal_position"));
+            "select a.attname, a.atttypid in (20, 21, 23, 700, 701, 1700) from pg_attribute a "
+            "join pg_class c on c.oid = a.attrelid where c.relname = lower(?) and "
+            "c.relnamespace = current_schema()::regnamespace and a.attnum > 0 and not "
+            "a.attisdropped and a.attname <> 'tv_key' order by a.attnum"));
         stmt->bind({table});
-        while (stmt->step()) {
-            const QString type = stmt->value(1).toString();
-            result.push_back({stmt->value(0).toString(),
-                              type == QLatin1String("numeric") || type.contains(QLatin1String("int")) ||
-                                  type == QLatin1String("double precision") ||
-                                  type == QLatin1String("real")});
-        }
+        while (stmt->step())
+            result.push_back({stmt->value(0).toString(), stmt->value(1).toBool()});
         return result;
     }
 
@@ -406,7 +398,6 @@ private:
     QString m_sentApplication;
     std::optional<QSet<QString>> m_keyed;
     QHash<Oid, QString> m_tableNames;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 
 PgStatement::~PgStatement() {

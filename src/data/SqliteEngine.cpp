@@ -195,18 +195,6 @@ public:
                           QStringLiteral("hanya perintah baca yang diizinkan"));
         return std::make_unique<SqliteStatement>(m_handle, std::move(stmt), statement);
     }
-    Statement& prepareCached(const QString& statement) override {
-        auto found = m_cached.find(statement);
-        if (found == m_cached.end()) {
-            // Statements of Execute, prepared once per connection: a statement
-            // on Nilai carries the history triggers, which are compiled with it.
-            constexpr size_t kept = 64;
-            if (m_cached.size() >= kept)
-                m_cached.clear();
-            found = m_cached.emplace(statement, prepare(statement)).first;
-        }
-        return *found->second;
-    }
     int changes() const override { return sqlite3_changes(m_handle.db); }
     void runScript(const QString& sql) override {
         char* error = nullptr;
@@ -291,7 +279,7 @@ public:
         history::install(m_handle.db, path);
     }
 
-    ~SqliteSession() override { m_cached.clear(); }
+    ~SqliteSession() override { forgetStatements(); }
 
 private:
     // The session's own look-ups of the schema (a pragma) run past the
@@ -314,7 +302,6 @@ private:
 
     Access m_access;
     detail::Handle m_handle;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
 #include "support/TestFolder.h"
 
 #include <QFile>
@@ -49,6 +50,112 @@ private slots:
         Recordset rs;
         rs.Open("select NamaKsr from Kasir", waiting);
         QCOMPARE(rs.Text("NamaKsr"), QString("ANI S"));
+    }
+
+    // Two clerks number a new student from the same highest NIM at once: one
+    // is stored, the other is refused (the file's lock, the server's
+    // serialisation) and can try again.
+    void twoTransactionsNumberingAtOnce() {
+        TestFolder f;
+        f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501001', 'ANI')");
+        const auto next = [](Connection& c) {
+            Recordset rs;
+            rs.Open("select NIM from Mahasiswa order by NIM desc", c);
+            return QString::number(rs.Text("NIM").toLongLong() + 1);
+        };
+        Connection::setBusyTimeoutMs(100);
+        Connection a, b;
+        a.Open(f.connectionString());
+        b.Open(f.connectionString());
+        Connection::setBusyTimeoutMs(3000);
+        Transaction ta(a);
+        const QString first = next(a);
+        int refused = 0;
+        try {
+            Transaction tb(b);
+            const QString second = next(b);
+            b.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, 'BUDI')", {second});
+            tb.commit();
+        } catch (const DbError& e) {
+            QVERIFY2(e.cause() == DbError::Cause::Busy, qPrintable(e.message()));
+            ++refused;
+        }
+        try {
+            a.Execute("insert into Mahasiswa (NIM, NamaMhs) values (?, 'CICI')", {first});
+            ta.commit();
+        } catch (const DbError& e) {
+            QVERIFY2(e.cause() == DbError::Cause::Serialization, qPrintable(e.message()));
+            QVERIFY(e.message().startsWith("Data yang sama diubah pengguna lain"));
+            ++refused;
+        }
+        QCOMPARE(refused, 1);
+        Connection check;
+        check.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select count(*) from Mahasiswa where NIM = '2501002'", check);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(1)));
+    }
+
+    // The server ends the clerk's connection (restarted, or the network
+    // broke): the next step says so, and the transaction stored nothing.
+    void lostServerConnection() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file has no connection to lose");
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open("select pg_backend_pid() as P", c);
+        const qlonglong pid = rs.Field("P").toLongLong();
+        try {
+            Transaction t(c);
+            c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0001', 'ANI')");
+            f.exec("select pg_terminate_backend(?)", {pid});
+            c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0002', 'BUDI')");
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.cause(), DbError::Cause::ConnectionLost);
+            QVERIFY2(e.message().startsWith("Hubungan ke server database terputus"),
+                     qPrintable(e.message()));
+        }
+        Connection check;
+        check.Open(f.connectionString());
+        rs.Open("select count(*) from Kasir", check);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(0)));
+    }
+
+    // The server setting names a connection and never holds a password.
+    void serverSetting_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("conninfo"); // empty: refused
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("host, database, user")
+            << "# kantor\nhost = 192.168.1.10\ndbname = tovarin\nuser = tu1\n"
+            << "host='192.168.1.10' dbname='tovarin' user='tu1'" << "";
+        QTest::newRow("service, report user")
+            << "service=tovarin\r\nreport_user = laporan\r\n" << "service='tovarin'" << "";
+        QTest::newRow("a quote in a value") << "dbname = o'neil" << "dbname='o\\'neil'" << "";
+        QTest::newRow("a password") << "host = x\nPassword = rahasia" << ""
+                                    << "kata sandi tidak boleh";
+        QTest::newRow("an unknown key") << "hots = x" << "" << "tidak dikenal: hots";
+        QTest::newRow("no equals sign") << "host x" << "" << "nama = nilai";
+    }
+    void serverSetting() {
+        QFETCH(QString, text);
+        QFETCH(QString, conninfo);
+        QFETCH(QString, refusal);
+        try {
+            const ServerSetting s = ServerSetting::parse(text, "DBNILAI.server");
+            QVERIFY2(refusal.isEmpty(), "accepted");
+            QCOMPARE(s.conninfo(), conninfo);
+            if (text.contains("report_user"))
+                QCOMPARE(s.reportUser, QString("laporan"));
+        } catch (const DbError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.engineMessage().contains(refusal), qPrintable(e.engineMessage()));
+            QVERIFY(!e.message().contains("rahasia"));
+        }
     }
 
     void causesAreToldInIndonesian_data() {

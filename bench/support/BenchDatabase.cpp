@@ -1,0 +1,55 @@
+#include "BenchDatabase.h"
+
+#include "data/AppFolder.h"
+#include "data/Connection.h"
+#include "data/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+namespace tovarin::bench {
+
+namespace {
+QString server() {
+    return qEnvironmentVariable("TOVARIN_BENCH_PG");
+}
+
+void writeSetting(const QString& folder, const QString& database) {
+    QFile f(QDir(folder).filePath(QStringLiteral("DBNILAI.server")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral("host = %1\ndbname = %2\nuser = postgres\n")
+                    .arg(server(), database)
+                    .toUtf8());
+}
+} // namespace
+
+bool onServer() {
+    return !server().isEmpty();
+}
+
+const char* suffix() {
+    return onServer() ? "_pg" : "";
+}
+
+void makeDatabase(const QString& folder) {
+    if (!onServer()) {
+        data::createDatabase(QDir(folder).filePath(QStringLiteral("DBNILAI.mdb")));
+        return;
+    }
+    static std::atomic<int> made{0};
+    QTemporaryDir maintenance;
+    writeSetting(maintenance.path(), QStringLiteral("postgres"));
+    data::Connection m;
+    m.Open(data::connectionStringFor(maintenance.path()));
+    const QString name =
+        QStringLiteral("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    m.handle()->runScript(QStringLiteral("drop database if exists %1").arg(name));
+    m.handle()->runScript(QStringLiteral("create database %1 template tovarin_template").arg(name));
+    writeSetting(folder, name);
+}
+
+} // namespace tovarin::bench
