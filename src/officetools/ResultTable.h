@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+// What the office's tool windows share: a read-only table of results, and
+// the box naming a file with its "Pilih..." button.
+namespace officetools {
+
+// A table the operator reads and moves through by the arrow keys, one row
+// selected at a time; nothing in it can be edited.
+QTableWidget* newResultTable(QWidget* parent, const char* name, const QStringList& headers);
+// Empties the table.
+void clearRows(QTableWidget* table);
+// Adds a row of texts.
+void addRow(QTableWidget* table, const QStringList& texts);
+// The texts of a row, or of every row joined by "|" between the cells.
+QStringList rowTexts(const QTableWidget* table, int row);
+
+// Asks for a file to open (`filter` as QFileDialog takes it) starting from
+// what `box` holds, and puts the one chosen into it.
+void chooseFile(QWidget* parent, QLineEdit* box, const QString& title, const QString& filter);
+
+} // namespace officetools
