@@ -41,12 +41,15 @@ QString sizeText(qint64 bytes) {
 
 // The day a copy is of: the date in the name of a daily copy, otherwise the
 // day it was last written.
-QString dayOf(const QFileInfo& file) {
+QDate dayOf(const QFileInfo& file) {
     static const QRegularExpression daily(QStringLiteral("(\\d{4}-\\d{2}-\\d{2})"));
     const QRegularExpressionMatch m = daily.match(file.fileName());
-    const QDate day =
-        m.hasMatch() ? QDate::fromString(m.captured(1), Qt::ISODate) : file.lastModified().date();
-    return day.toString(QStringLiteral("dd/MM/yyyy"));
+    const QDate day = m.hasMatch() ? QDate::fromString(m.captured(1), Qt::ISODate) : QDate();
+    return day.isValid() ? day : file.lastModified().date();
+}
+
+QString dayText(const QFileInfo& file) {
+    return dayOf(file).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -100,6 +103,11 @@ Cadangan::Cadangan(QWidget* parent) : Screen(parent) {
         if (row >= 0)
             TxtSumber->setText(officetools::rowTexts(TblCadangan, row).value(2));
     });
+    // Enter on a copy makes it the one to restore and goes to "Pulihkan".
+    connect(TblCadangan, &QTableWidget::cellActivated, this, [this](int row) {
+        TxtSumber->setText(officetools::rowTexts(TblCadangan, row).value(2));
+        CmdPulihkan->setFocus();
+    });
     connect(CmdPilihTujuan, &QPushButton::clicked, this, [this] {
         const QString file =
             QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Cadangan"), TxtTujuan->text(),
@@ -130,10 +138,13 @@ void Cadangan::fillCopies() {
     officetools::clearRows(TblCadangan);
     QFileInfoList copies = QDir(data::backup::backupFolder(folder()))
                                .entryInfoList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
-    std::reverse(copies.begin(), copies.end()); // the newest day first
+    // The newest first: by day, then by the time written.
+    std::stable_sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return std::pair(dayOf(a), a.lastModified()) > std::pair(dayOf(b), b.lastModified());
+    });
     for (const QFileInfo& f : copies)
         officetools::addRow(TblCadangan,
-                            {dayOf(f), sizeText(f.size()), QDir::toNativeSeparators(f.filePath())});
+                            {dayText(f), sizeText(f.size()), QDir::toNativeSeparators(f.filePath())});
 }
 
 void Cadangan::CmdBuat_Click() {
@@ -194,7 +205,7 @@ void Cadangan::CmdPulihkan_Click() {
                            "Lanjutkan pemulihan?")
                 .arg(QDir::toNativeSeparators(target),
                      current.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                     QDir::toNativeSeparators(source), dayOf(copy), QDir::toNativeSeparators(kept)),
+                     QDir::toNativeSeparators(source), dayText(copy), QDir::toNativeSeparators(kept)),
             QStringLiteral("Pulihkan Database")))
         return;
     try {
