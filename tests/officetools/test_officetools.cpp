@@ -357,11 +357,24 @@ private slots:
         QCOMPARE(label("LblHasil"), QString("2 temuan"));
         const QList<QStringList> found = cells(table("TblTemuan"));
         QCOMPARE(found.size(), 2);
-        for (const QStringList& row : found) {
-            QCOMPARE(row[0], QString("Nilai"));
-            QVERIFY2(row[1].contains("2599999"), qPrintable(row.join('|')));
-            QVERIFY(!row[2].isEmpty());
-        }
+        QCOMPARE(found,
+                 QList<QStringList>(
+                     {{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
+                       "mahasiswa tidak ada di tabel Mahasiswa"},
+                      {"Nilai", "KodeMK 1101, NIM 2599999, Kelas MI1A",
+                       "mata kuliah tidak ada di tabel MataKuliah"}}));
+        // A total the marks do not give names what it should be.
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'A', 3, "
+                     "'1')");
+        folder->exec("insert into Mahasiswa values ('2599999', 'HILANG', 'MANAJEMEN INFORMATIKA', "
+                     "'MI1A', 1, 0, 0, 0, 0, 0)");
+        folder->exec("update Nilai set UAS = 100");
+        press("CmdPeriksa");
+        const double total = tovarin::grades::weightedTotal(0, 0, 0, 100);
+        QCOMPARE(cells(table("TblTemuan")),
+                 QList<QStringList>({{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
+                                      QString("Total 0, seharusnya %1 menurut nilai 0, 0, 0, 100")
+                                          .arg(total)}}));
     }
 
     // Changes of the grade table, newest first, filtered; "Cetak" prints
