@@ -145,6 +145,7 @@ void Cadangan::fillCopies() {
     for (const QFileInfo& f : copies)
         officetools::addRow(TblCadangan,
                             {dayText(f), sizeText(f.size()), QDir::toNativeSeparators(f.filePath())});
+    officetools::fitColumns(TblCadangan);
 }
 
 void Cadangan::CmdBuat_Click() {

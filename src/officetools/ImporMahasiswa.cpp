@@ -127,6 +127,8 @@ bool ImporMahasiswa::run(bool store) {
                             {QString::number(s.line), s.nim, s.name, s.jurusan, s.kelas});
     for (const imports::BadLine& b : result.bad)
         officetools::addRow(TblSalah, {QString::number(b.line), b.alasan});
+    officetools::fitColumns(TblMahasiswa);
+    officetools::fitColumns(TblSalah);
     if (stored) {
         LblHasil->setText(QStringLiteral("%1 mahasiswa disimpan").arg(result.students.size()));
         return true;

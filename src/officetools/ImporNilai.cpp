@@ -32,8 +32,11 @@ void emptyText(QComboBox* box) {
     box->setEditText(QString());
 }
 
+// A number as the reports print it, with a decimal comma.
 QString number(const QVariant& v, int decimals = 0) {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', decimals);
+    return v.isNull() ? QString()
+                      : QString::number(v.toDouble(), 'f', decimals)
+                            .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace
@@ -90,6 +93,7 @@ ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
     below->addLayout(missing, 1);
     below->addLayout(bad, 2);
     layout->addLayout(below, 6, 0, 1, 3);
+    layout->setRowStretch(5, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CmdPeriksa);
@@ -235,6 +239,9 @@ bool ImporNilai::run(bool store) {
         officetools::addRow(TblKurang, {m});
     for (const imports::BadLine& b : marks.bad)
         officetools::addRow(TblSalah, {b.line ? QString::number(b.line) : QString(), b.alasan});
+    officetools::fitColumns(TblNilai);
+    officetools::fitColumns(TblKurang);
+    officetools::fitColumns(TblSalah);
     if (marks.kodeMK.isEmpty())
         return false; // refused before any line was read
     if (stored) {

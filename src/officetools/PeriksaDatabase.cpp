@@ -106,6 +106,7 @@ void PeriksaDatabase::CmdPeriksa_Click() {
         officetools::addRow(TblTemuan, {QStringLiteral("(berkas)"), QString(), line});
     for (const QString& line : report.findings)
         officetools::addRow(TblTemuan, findingColumns(line));
+    officetools::fitColumns(TblTemuan);
     if (report.ok())
         LblHasil->setText(QStringLiteral("Database dalam keadaan baik: tidak ada temuan"));
     else if (!report.integrity.isEmpty())

@@ -32,6 +32,9 @@ void addRow(QTableWidget* table, const QStringList& texts) {
         table->setItem(row, c, new QTableWidgetItem(texts[c]));
     if (row == 0)
         table->setCurrentCell(0, 0);
+}
+
+void fitColumns(QTableWidget* table) {
     table->resizeColumnsToContents();
 }
 

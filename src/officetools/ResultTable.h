@@ -18,6 +18,8 @@ QTableWidget* newResultTable(QWidget* parent, const char* name, const QStringLis
 void clearRows(QTableWidget* table);
 // Adds a row of texts.
 void addRow(QTableWidget* table, const QStringList& texts);
+// Makes every column as wide as its texts, once the rows are in.
+void fitColumns(QTableWidget* table);
 // The texts of a row, or of every row joined by "|" between the cells.
 QStringList rowTexts(const QTableWidget* table, int row);
 

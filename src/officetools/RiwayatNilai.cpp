@@ -36,7 +36,7 @@ QString valueText(const data::Recordset& rs, const QString& column) {
     if (v.isNull())
         return QString();
     if (column.startsWith(QLatin1String("Total")))
-        return QString::number(v.toDouble(), 'f', 2);
+        return QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
     return rs.Text(column).trimmed();
 }
 
@@ -94,6 +94,8 @@ RiwayatNilai::RiwayatNilai(QWidget* parent) : Screen(parent) {
     field(1, 0, "LblOperator", QStringLiteral("Operator"), TxtOperator);
     field(1, 1, "LblDari", QStringLiteral("Dari tanggal"), TxtDari);
     field(1, 2, "LblSampai", QStringLiteral("Sampai tanggal"), TxtSampai);
+    filters->setColumnStretch(6, 1);
+    TxtOperator->setMaximumWidth(220);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(LblHasil);
@@ -176,6 +178,7 @@ void RiwayatNilai::CmdTampil_Click() {
             officetools::addRow(TblRiwayat, row);
         }
     });
+    officetools::fitColumns(TblRiwayat);
     TblRiwayat->setUpdatesEnabled(true);
     LblHasil->setText(count ? QStringLiteral("%1 perubahan, yang terbaru lebih dulu").arg(count)
                             : QStringLiteral("Tidak ada perubahan nilai yang sesuai"));

@@ -260,7 +260,7 @@ private slots:
         for (const QStringList& row : shown) {
             const double total = tovarin::grades::weightedTotal(row[3].toInt(), row[4].toInt(),
                                                                 row[5].toInt(), row[6].toInt());
-            QCOMPARE(row[7], QString::number(total, 'f', 2));
+            QCOMPARE(row[7], QString::number(total, 'f', 2).replace('.', ','));
             QCOMPARE(row[8], tovarin::grades::gradeForTotal(total));
             QCOMPARE(row[9], tovarin::grades::remarkForGrade(row[8]));
         }
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(newest.mid(1, 1), QStringList({"SITI"}));
         QCOMPARE(newest.mid(3),
                  QStringList({"UBAH", "2501001", "1101", "MI1A", "80", "80", "80", "80 \u2192 90",
-                              "80.00 \u2192 84.00", "B \u2192 A", "BAIK"}));
+                              "80,00 \u2192 84,00", "B \u2192 A", "BAIK"}));
 
         type("TxtNIM", "2501002");
         QTest::keyClick(child<QLineEdit>("TxtNIM"), Qt::Key_Return);
