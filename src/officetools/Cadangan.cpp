@@ -143,8 +143,8 @@ void Cadangan::fillCopies() {
         return std::pair(dayOf(a), a.lastModified()) > std::pair(dayOf(b), b.lastModified());
     });
     for (const QFileInfo& f : copies)
-        officetools::addRow(TblCadangan,
-                            {dayText(f), sizeText(f.size()), QDir::toNativeSeparators(f.filePath())});
+        officetools::addRow(
+            TblCadangan, {dayText(f), sizeText(f.size()), QDir::toNativeSeparators(f.filePath())});
     officetools::fitColumns(TblCadangan);
 }
 
@@ -206,7 +206,8 @@ void Cadangan::CmdPulihkan_Click() {
                            "Lanjutkan pemulihan?")
                 .arg(QDir::toNativeSeparators(target),
                      current.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                     QDir::toNativeSeparators(source), dayText(copy), QDir::toNativeSeparators(kept)),
+                     QDir::toNativeSeparators(source), dayText(copy),
+                     QDir::toNativeSeparators(kept)),
             QStringLiteral("Pulihkan Database")))
         return;
     try {

@@ -95,17 +95,10 @@ bool ImporMahasiswa::run(bool store) {
         return false;
     }
     std::vector<sheets::CsvRecord> records;
-    try {
-        records = imports::readImportFile(file, imports::isStudentHeader);
-    } catch (const sheets::SheetError& e) {
-        MessageBox::ok(this, e.message());
-        TxtBerkas->setFocus();
+    if (!officetools::readImportLines(this, TxtBerkas, imports::isStudentHeader,
+                                      QStringLiteral("Berkas tidak berisi data mahasiswa"),
+                                      records))
         return false;
-    }
-    if (records.empty()) {
-        MessageBox::ok(this, QStringLiteral("Berkas tidak berisi data mahasiswa"));
-        return false;
-    }
     imports::StudentImport result;
     bool stored = false;
     const bool done = ui::guarded(this, [&] {

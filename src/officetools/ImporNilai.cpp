@@ -2,7 +2,7 @@
 
 #include "ResultTable.h"
 
-#include "data/Recordset.h"
+#include "grades/Teaching.h"
 #include "imports/MarkImport.h"
 #include "sheets/Sheet.h"
 #include "shell/core/Module1.h"
@@ -139,28 +139,18 @@ QString ImporNilai::kelas() const {
 
 void ImporNilai::Form_Load() {
     Module1::BukaKoneksi();
-    data::Recordset lecturers;
-    lecturers.Open(QStringLiteral("select kodedsn, namadsn from dosen order by kodedsn"),
-                   *Module1::Conn);
     Combo1->clear();
-    for (; !lecturers.Eof(); lecturers.MoveNext())
-        Combo1->addItem(ui::codedEntry(lecturers.Text(QStringLiteral("kodedsn")),
-                                       lecturers.Text(QStringLiteral("namadsn"))));
+    for (const auto& [code, name] : grades::lecturers(*Module1::Conn))
+        Combo1->addItem(ui::codedEntry(code, name));
     emptyText(Combo1);
 }
 
 void ImporNilai::Combo1_Click() {
     CmdSimpan->setEnabled(false);
     ui::guarded(this, [&] {
-        data::Recordset courses;
-        courses.Open(QStringLiteral("select detaildosen.kodemk, matakuliah.namamk from detaildosen "
-                                    "inner join matakuliah on detaildosen.kodemk = "
-                                    "matakuliah.kodemk where detaildosen.kodedsn = ?"),
-                     *Module1::Conn, {kodeDosen()});
         Combo2->clear();
-        for (; !courses.Eof(); courses.MoveNext())
-            Combo2->addItem(ui::codedEntry(courses.Text(QStringLiteral("kodemk")),
-                                           courses.Text(QStringLiteral("namamk"))));
+        for (const auto& [code, name] : grades::coursesOf(*Module1::Conn, kodeDosen()))
+            Combo2->addItem(ui::codedEntry(code, name));
         emptyText(Combo2);
         Combo3->clear();
     });
@@ -169,13 +159,9 @@ void ImporNilai::Combo1_Click() {
 void ImporNilai::Combo2_Click() {
     CmdSimpan->setEnabled(false);
     ui::guarded(this, [&] {
-        data::Recordset classes;
-        classes.Open(
-            QStringLiteral("select kelas from detaildosen where kodedsn = ? and kodemk = ?"),
-            *Module1::Conn, {kodeDosen(), kodeMK()});
         Combo3->clear();
-        for (; !classes.Eof(); classes.MoveNext())
-            Combo3->addItem(classes.Text(QStringLiteral("kelas")));
+        for (const QString& k : grades::classesOf(*Module1::Conn, kodeDosen(), kodeMK()))
+            Combo3->addItem(k);
         emptyText(Combo3);
     });
 }
@@ -197,17 +183,9 @@ bool ImporNilai::run(bool store) {
         return false;
     }
     std::vector<sheets::CsvRecord> records;
-    try {
-        records = imports::readImportFile(TxtBerkas->text().trimmed(), imports::isMarkHeader);
-    } catch (const sheets::SheetError& e) {
-        MessageBox::ok(this, e.message());
-        TxtBerkas->setFocus();
+    if (!officetools::readImportLines(this, TxtBerkas, imports::isMarkHeader,
+                                      QStringLiteral("Berkas tidak berisi nilai"), records))
         return false;
-    }
-    if (records.empty()) {
-        MessageBox::ok(this, QStringLiteral("Berkas tidak berisi nilai"));
-        return false;
-    }
     imports::MarkImport marks;
     bool stored = false;
     const bool done = ui::guarded(this, [&] {

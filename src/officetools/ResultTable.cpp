@@ -1,5 +1,9 @@
 #include "ResultTable.h"
 
+#include "imports/ImportLines.h"
+#include "sheets/Sheet.h"
+#include "toolkit/MessageBox.h"
+
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -45,6 +49,24 @@ QStringList rowTexts(const QTableWidget* table, int row) {
         texts << (item ? item->text() : QString());
     }
     return texts;
+}
+
+bool readImportLines(QWidget* screen, QLineEdit* box,
+                     bool (*isHeader)(const tovarin::sheets::CsvRecord&), const QString& empty,
+                     std::vector<tovarin::sheets::CsvRecord>& records) {
+    using tovarin::ui::MessageBox;
+    try {
+        records = tovarin::imports::readImportFile(box->text().trimmed(), isHeader);
+    } catch (const tovarin::sheets::SheetError& e) {
+        MessageBox::ok(screen, e.message());
+        box->setFocus();
+        return false;
+    }
+    if (records.empty()) {
+        MessageBox::ok(screen, empty);
+        return false;
+    }
+    return true;
 }
 
 void chooseFile(QWidget* parent, QLineEdit* box, const QString& title, const QString& filter) {
