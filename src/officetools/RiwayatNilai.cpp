@@ -51,6 +51,9 @@ QString change(const data::Recordset& rs, const char* mark) {
     return before == after ? after : before + QStringLiteral(" \u2192 ") + after;
 }
 
+// The most change times a printed range of days is given by.
+constexpr int maxPrintedTimes = 400;
+
 QString quoted(const QString& text) {
     QString t = text;
     return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) +
@@ -188,12 +191,28 @@ void RiwayatNilai::CmdCetak_Click() {
     Filter f;
     if (!readFilter(f))
         return;
-    if (f.dari.isValid() || f.sampai.isValid()) {
-        MessageBox::ok(this, QStringLiteral("Laporan riwayat nilai dicetak menurut NIM, mata "
-                                            "kuliah, kelas dan operator; batas tanggal tidak "
-                                            "ikut dicetak"));
-    }
     QStringList terms;
+    // A report's formula compares for equality only: a range of days is
+    // given as the times of the changes it holds, read again now.
+    if (f.dari.isValid() || f.sampai.isValid()) {
+        CmdTampil_Click();
+        QStringList times;
+        for (int r = 0; r < TblRiwayat->rowCount(); ++r)
+            if (const QString t = officetools::rowTexts(TblRiwayat, r).value(0); !times.contains(t))
+                times << t;
+        if (times.size() > maxPrintedTimes) {
+            MessageBox::ok(this, QStringLiteral("Terlalu banyak perubahan untuk dicetak menurut "
+                                                "tanggal; persempit batas tanggal atau saring "
+                                                "menurut NIM, mata kuliah atau kelas"));
+            return;
+        }
+        QStringList any;
+        for (const QString& t : times)
+            any << QStringLiteral("{RiwayatNilai.Waktu}=") + quoted(t);
+        terms << (any.isEmpty()
+                      ? QStringLiteral("{RiwayatNilai.Waktu}=''")
+                      : QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    }
     const auto add = [&](const char* column, const QString& value) {
         if (!value.isEmpty())
             terms

@@ -15,7 +15,8 @@ class ReportControl;
 // course, class, operator and a range of days (dd/mm/yyyy, either end may
 // stay empty). Each row tells when, who, in which window, what was done, and
 // each mark, total, grade and remark as "old -> new". "Cetak" opens
-// "riwayat nilai.rpt" in the preview with the same filter.
+// "riwayat nilai.rpt" in the preview with the same filter (a range of days
+// as the times of the changes in it).
 class RiwayatNilai : public tovarin::ui::Screen {
     Q_OBJECT
 public:

@@ -357,12 +357,10 @@ private slots:
         QCOMPARE(label("LblHasil"), QString("2 temuan"));
         const QList<QStringList> found = cells(table("TblTemuan"));
         QCOMPARE(found.size(), 2);
-        QCOMPARE(found,
-                 QList<QStringList>(
-                     {{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
-                       "mahasiswa tidak ada di tabel Mahasiswa"},
-                      {"Nilai", "KodeMK 1101, NIM 2599999, Kelas MI1A",
-                       "mata kuliah tidak ada di tabel MataKuliah"}}));
+        QCOMPARE(found, QList<QStringList>({{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
+                                             "mahasiswa tidak ada di tabel Mahasiswa"},
+                                            {"Nilai", "KodeMK 1101, NIM 2599999, Kelas MI1A",
+                                             "mata kuliah tidak ada di tabel MataKuliah"}}));
         // A total the marks do not give names what it should be.
         folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'A', 3, "
                      "'1')");
@@ -372,9 +370,9 @@ private slots:
         press("CmdPeriksa");
         const double total = tovarin::grades::weightedTotal(0, 0, 0, 100);
         QCOMPARE(cells(table("TblTemuan")),
-                 QList<QStringList>({{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
-                                      QString("Total 0, seharusnya %1 menurut nilai 0, 0, 0, 100")
-                                          .arg(total)}}));
+                 QList<QStringList>(
+                     {{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
+                       QString("Total 0, seharusnya %1 menurut nilai 0, 0, 0, 100").arg(total)}}));
     }
 
     // Changes of the grade table, newest first, filtered; "Cetak" prints
@@ -407,8 +405,20 @@ private slots:
         QCOMPARE(ReportControl::runs()[0].formula,
                  QString("{RiwayatNilai.NIM}='2501002' and {RiwayatNilai.NamaOpr}='SITI'"));
 
-        // A day range: none of the changes is of tomorrow.
+        // A day range: the changes of today, printed as the times they were
+        // made; none is of tomorrow.
+        type("TxtOperator", "");
+        type("TxtDari", QDate::currentDate().toString("dd/MM/yyyy"));
+        type("TxtSampai", QDate::currentDate().toString("dd/MM/yyyy"));
+        press("CmdTampil");
+        QCOMPARE(table("TblRiwayat")->rowCount(), 1);
+        press("CmdCetak");
+        QCOMPARE(ReportControl::runs().size(), 2);
+        QCOMPARE(ReportControl::runs()[1].formula,
+                 QString("({RiwayatNilai.Waktu}='%1') and {RiwayatNilai.NIM}='2501002'")
+                     .arg(cells(table("TblRiwayat"))[0][0]));
         type("TxtNIM", "");
+        type("TxtSampai", "");
         type("TxtDari", QDate::currentDate().addDays(1).toString("dd/MM/yyyy"));
         press("CmdTampil");
         QCOMPARE(table("TblRiwayat")->rowCount(), 0);
