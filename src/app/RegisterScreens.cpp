@@ -12,6 +12,11 @@
 #include "documents/CetakNilaiSemester.h"
 #include "documents/CetakNilaiTranskrip.h"
 #include "grades/OlahNilai2.h"
+#include "officetools/Cadangan.h"
+#include "officetools/ImporMahasiswa.h"
+#include "officetools/ImporNilai.h"
+#include "officetools/PeriksaDatabase.h"
+#include "officetools/RiwayatNilai.h"
 #include "semester/TransferMhs.h"
 #include "semester/UpdateMaster.h"
 #include "toolkit/ScreenRegistry.h"
@@ -33,4 +38,9 @@ void registerScreens() {
     registry.add("mnupdatemaster", [] { return new UpdateMaster; }, false);
     registry.add("mntransmhs", [] { return new TransferMhs; }, true);
     registry.add("mnolahnilai", [] { return new OlahNilai2; }, true);
+    registry.add("mnimpormhs", [] { return new ImporMahasiswa; }, true);
+    registry.add("mnimpornilai", [] { return new ImporNilai; }, true);
+    registry.add("mncadangan", [] { return new Cadangan; }, true);
+    registry.add("mnperiksadb", [] { return new PeriksaDatabase; }, false);
+    registry.add("mnriwayatnilai", [] { return new RiwayatNilai; }, false);
 }

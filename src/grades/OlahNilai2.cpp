@@ -2,6 +2,7 @@
 
 #include "ClassSave.h"
 #include "Hitunghasil.h"
+#include "Teaching.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -176,11 +177,9 @@ QString OlahNilai2::kelas() const {
 
 void OlahNilai2::Form_Load() {
     Module1::BukaKoneksi();
-    Module1::Rs5->Open(QStringLiteral("SELECT * from dosen"), *Module1::Conn);
     Combo1->clear();
-    for (; !Module1::Rs5->Eof(); Module1::Rs5->MoveNext())
-        Combo1->addItem(tovarin::ui::codedEntry(Module1::Rs5->Text(QStringLiteral("kodedsn")),
-                                                Module1::Rs5->Text(QStringLiteral("namadsn"))));
+    for (const auto& [code, name] : tovarin::grades::lecturers(*Module1::Conn))
+        Combo1->addItem(tovarin::ui::codedEntry(code, name));
     emptyText(Combo1);
     Semula();
 }
@@ -206,15 +205,9 @@ void OlahNilai2::Aktivasi() {
 void OlahNilai2::Combo1_Click() {
     tovarin::ui::guarded(this, [&] {
         Module1::BukaKoneksi();
-        Recordset courses;
-        courses.Open(QStringLiteral("select detaildosen.kodemk, matakuliah.namamk from detaildosen "
-                                    "inner join matakuliah on detaildosen.kodemk = "
-                                    "matakuliah.kodemk where detaildosen.kodedsn = ?"),
-                     *Module1::Conn, {kodeDosen()});
         Combo2->clear();
-        for (; !courses.Eof(); courses.MoveNext())
-            Combo2->addItem(tovarin::ui::codedEntry(courses.Text(QStringLiteral("kodemk")),
-                                                    courses.Text(QStringLiteral("namamk"))));
+        for (const auto& [code, name] : tovarin::grades::coursesOf(*Module1::Conn, kodeDosen()))
+            Combo2->addItem(tovarin::ui::codedEntry(code, name));
         emptyText(Combo2);
     });
 }
@@ -222,13 +215,9 @@ void OlahNilai2::Combo1_Click() {
 void OlahNilai2::Combo2_Click() {
     tovarin::ui::guarded(this, [&] {
         Module1::BukaKoneksi();
-        Recordset classes;
-        classes.Open(
-            QStringLiteral("select kelas from detaildosen where kodedsn = ? and kodemk = ?"),
-            *Module1::Conn, {kodeDosen(), kodeMK()});
         Combo3->clear();
-        for (; !classes.Eof(); classes.MoveNext())
-            Combo3->addItem(classes.Text(QStringLiteral("kelas")));
+        for (const QString& k : tovarin::grades::classesOf(*Module1::Conn, kodeDosen(), kodeMK()))
+            Combo3->addItem(k);
         emptyText(Combo3);
     });
 }

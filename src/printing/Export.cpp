@@ -150,7 +150,18 @@ Cell columnCell(const Column& c, const Document& doc, const Placement& at, int p
 
 class SheetWriter {
 public:
-    explicit SheetWriter(const Document& doc) : m_doc(doc) { m_sheet.name = doc.report.title; }
+    explicit SheetWriter(const Document& doc) : m_doc(doc) {
+        m_sheet.name = doc.report.title;
+        // Printed from a spreadsheet program as the page prints: its paper
+        // and orientation, one page wide, the table's captions atop each page.
+        const QSizeF mm = doc.report.pageSize.size(QPageSize::Millimeter);
+        if (doc.report.pageSize.id() == QPageSize::A4)
+            m_sheet.print.paper = sheets::PrintSetup::Paper::A4;
+        else if (std::abs(mm.width() - 215) < 2 && std::abs(mm.height() - 330) < 2)
+            m_sheet.print.paper = sheets::PrintSetup::Paper::F4;
+        m_sheet.print.landscape = doc.report.orientation == QPageLayout::Landscape;
+        m_sheet.print.fitToWidth = true;
+    }
 
     sheets::Sheet run() {
         for (int page = 0; page < int(m_doc.pages.size()); ++page) {
@@ -234,6 +245,8 @@ private:
         Row row;
         for (const Column& c : m_doc.report.columns)
             row.push_back(Cell::ofText(c.caption, true));
+        if (m_sheet.print.headerRow < 0)
+            m_sheet.print.headerRow = int(m_sheet.rows.size());
         m_sheet.rows.push_back(std::move(row));
         m_captionsPending = false;
     }

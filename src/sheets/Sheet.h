@@ -36,10 +36,20 @@ struct Cell {
 
 using Row = std::vector<Cell>;
 
-// A worksheet: its name and its rows from the top.
+// How a worksheet prints from a spreadsheet program.
+struct PrintSetup {
+    enum class Paper { Default, A4, F4 }; // F4: 215 x 330 mm, written as Folio
+    Paper paper = Paper::Default;
+    bool landscape = false;
+    bool fitToWidth = false; // one page wide, as many pages down as it takes
+    int headerRow = -1;      // a row (from 0) printed again atop every page; -1: none
+};
+
+// A worksheet: its name, its rows from the top, and how it prints.
 struct Sheet {
     QString name;
     std::vector<Row> rows;
+    PrintSetup print;
     int columnCount() const;
 };
 

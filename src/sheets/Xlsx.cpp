@@ -102,6 +102,21 @@ void fillSheet(Workbook& book, lxw_worksheet* ws, const Sheet& sheet) {
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
 }
 
+// The paper codes of the workbook format: 9 A4, 14 Folio (8.5 x 13 in, the
+// F4 of Indonesian offices).
+void setUpPrinting(lxw_worksheet* ws, const PrintSetup& print) {
+    if (print.paper == PrintSetup::Paper::A4)
+        worksheet_set_paper(ws, 9);
+    else if (print.paper == PrintSetup::Paper::F4)
+        worksheet_set_paper(ws, 14);
+    if (print.landscape)
+        worksheet_set_landscape(ws);
+    if (print.fitToWidth)
+        worksheet_fit_to_pages(ws, 1, 0);
+    if (print.headerRow >= 0)
+        worksheet_repeat_rows(ws, lxw_row_t(print.headerRow), lxw_row_t(print.headerRow));
+}
+
 } // namespace
 
 void writeXlsx(const std::vector<Sheet>& sheets, const QString& path) {
@@ -125,6 +140,7 @@ void writeXlsx(const std::vector<Sheet>& sheets, const QString& path) {
             if (!ws)
                 throw SheetError(path, QStringLiteral("lembar kerja tidak dapat dibuat"));
             fillSheet(book, ws, sheet);
+            setUpPrinting(ws, sheet.print);
         }
         const lxw_error e = book.close();
         if (e != LXW_NO_ERROR)

@@ -54,6 +54,13 @@ const QList<Entry>& menuTree() {
           {"mnentrinilaiher", "Entri Nilai Remedial"},
           {"mncetaknilaiher", "Cetak Nilai Remedial"}}},
         {"Mncetaknilai", "Transkrip", {}},
+        {"mnalat",
+         "Alat",
+         {{"mnimpormhs", "Impor Data Mahasiswa"},
+          {"mnimpornilai", "Impor Nilai"},
+          {"mncadangan", "Cadangan dan Pemulihan"},
+          {"mnperiksadb", "Periksa Database"},
+          {"mnriwayatnilai", "Riwayat Nilai"}}},
         {"mnkeluar", "Keluar", {}},
     };
     return tree;
@@ -124,6 +131,8 @@ void Menu::buildMenus() {
             mnmaster = menu;
         else if (name == QLatin1String("mnupdating"))
             mnupdating = menu;
+        else if (name == QLatin1String("mnalat"))
+            mnalat = menu;
     }
 }
 
@@ -131,7 +140,7 @@ void Menu::setOperator(const QString& name, const QString& status) {
     STBAR->setPanelText(2, name);
     STBAR->setPanelText(3, status);
     const bool administrator = status == QLatin1String("ADMINISTRATOR");
-    for (QMenu* menu : {mnmaster, mnupdating}) {
+    for (QMenu* menu : {mnmaster, mnupdating, mnalat}) {
         menu->menuAction()->setEnabled(administrator);
         menu->setEnabled(administrator);
         for (QAction* action : menu->actions())

@@ -15,7 +15,7 @@ class StatusBar;
 // The main window: the menu bar that opens every other screen, a toolbar
 // strip, and a status bar whose panels 2 and 3 show the operator's name and
 // role. An operator whose role is not exactly "ADMINISTRATOR" cannot open
-// anything under "Master" and "Updating". Escape or "Keluar" ends the program.
+// anything under "Master", "Updating" and "Alat". Escape or "Keluar" ends the program.
 class Menu : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,4 +38,5 @@ private:
     QToolBar* Toolbar1;
     QMenu* mnmaster = nullptr;
     QMenu* mnupdating = nullptr;
+    QMenu* mnalat = nullptr;
 };

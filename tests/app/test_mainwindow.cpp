@@ -48,6 +48,11 @@ const QList<Opens>& menuItems() {
         {"mnentrinilaiher", "EntriNilaiHer", "Entri Nilai Her", true, false},
         {"mncetaknilaiher", "CetakNilaiHer", "Cetak Nilai Her", false, false},
         {"Mncetaknilai", "CetakNilaiTranskrip", "Nilai Transkrip", true, false},
+        {"mnimpormhs", "ImporMahasiswa", "Impor Data Mahasiswa", true, true},
+        {"mnimpornilai", "ImporNilai", "Impor Nilai", true, true},
+        {"mncadangan", "Cadangan", "Cadangan dan Pemulihan", true, true},
+        {"mnperiksadb", "PeriksaDatabase", "Periksa Database", false, true},
+        {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
     };
     return items;
 }
@@ -56,7 +61,7 @@ const QList<Opens>& menuItems() {
 
 // The main window with the program's own table of screens: every item opens
 // the window it names, modal or not, and an operator who is not ADMINISTRATOR
-// cannot reach anything under "Master" and "Updating".
+// cannot reach anything under "Master", "Updating" and "Alat".
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -152,7 +157,8 @@ private slots:
         openMenu(status);
         for (QAction* top : menu->menuBar()->actions()) {
             const bool restricted = top->objectName() == QLatin1String("mnmaster") ||
-                                    top->objectName() == QLatin1String("mnupdating");
+                                    top->objectName() == QLatin1String("mnupdating") ||
+                                    top->objectName() == QLatin1String("mnalat");
             QCOMPARE(top->isEnabled(), restricted ? enabled : true);
             if (top->menu())
                 for (QAction* a : top->menu()->actions())

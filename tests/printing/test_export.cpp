@@ -200,6 +200,54 @@ private slots:
         QVERIFY(strings.contains(">2501001<")); // the NIM as text
         QVERIFY(sheet.contains("<v>"));         // numbers as numbers
     }
+
+    // A workbook prints from a spreadsheet program as the page prints: the
+    // report's paper and orientation, one page wide, the table's captions
+    // atop every printed page.
+    void xlsxPrintsAsThePage_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("pageSetup");
+        QTest::newRow("A4 portrait")
+            << "Nilai Kelas.rpt" << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"
+            << "<pageSetup paperSize=\"9\" fitToHeight=\"0\"";
+        QTest::newRow("A4 landscape") << "absen kelas.rpt" << "{Mahasiswa.Kelas}='MI1A'"
+                                      << "<pageSetup paperSize=\"9\" fitToHeight=\"0\" "
+                                         "orientation=\"landscape\"";
+        QTest::newRow("F4") << "Nilai Transkrip.rpt"
+                            << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+                            << "<pageSetup paperSize=\"14\" fitToHeight=\"0\"";
+    }
+    void xlsxPrintsAsThePage() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, pageSetup);
+        TestFolder f;
+        test::copyShippedReports(f);
+        test::fillCollege(f);
+        const auto doc = test::build(f, report, formula);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("laporan.xlsx");
+        printing::writeXlsx(*doc, path);
+        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
+        QVERIFY2(sheet.contains(pageSetup), qPrintable(sheet.right(400)));
+        QVERIFY(sheet.contains("<pageSetUpPr fitToPage=\"1\"/>"));
+        // The repeated row is the one of the table's captions.
+        const sheets::Sheet s = printing::documentSheet(*doc);
+        int captions = -1;
+        for (int r = 0; r < int(s.rows.size()) && captions < 0; ++r)
+            if (!doc->report.columns.empty() && s.rows[size_t(r)].size() == doc->report.columns.size() &&
+                s.rows[size_t(r)][0].bold &&
+                s.rows[size_t(r)][0].text == doc->report.columns.front().caption)
+                captions = r;
+        const QString book = member(path, "xl/workbook.xml");
+        if (captions < 0) {
+            QVERIFY(!book.contains("_xlnm.Print_Titles"));
+            return;
+        }
+        QVERIFY2(book.contains(QString("!$%1:$%1</definedName>").arg(captions + 1)),
+                 qPrintable(book));
+    }
 };
 
 QTEST_MAIN(TestExport)

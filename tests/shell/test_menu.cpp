@@ -80,16 +80,25 @@ private slots:
         QCOMPARE(menu->windowTitle(), QString("Menu Utama"));
         QCOMPARE(names(menu->menuBar()->actions()),
                  QStringList({"mnmaster", "mnupdating", "mnawal", "mnnilai", "mndataher",
-                              "Mncetaknilai", "mnkeluar"}));
+                              "Mncetaknilai", "mnalat", "mnkeluar"}));
         QStringList captions;
         for (QAction* a : menu->menuBar()->actions())
             captions << a->text();
         QCOMPARE(captions, QStringList({"Master", "Updating", "Cetak Berkas Awal", "Nilai Semester",
-                                        "Remedial", "Transkrip", "Keluar"}));
+                                        "Remedial", "Transkrip", "Alat", "Keluar"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnmaster")->actions()),
                  QStringList({"mnpemakai", "mnmahasiswa", "mnmtkl", "mndosen"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnupdating")->actions()),
                  QStringList({"mnupdatemaster", "mntransmhs"}));
+        QCOMPARE(names(menu->findChild<QMenu*>("mnalat")->actions()),
+                 QStringList({"mnimpormhs", "mnimpornilai", "mncadangan", "mnperiksadb",
+                              "mnriwayatnilai"}));
+        QStringList toolCaptions;
+        for (QAction* a : menu->findChild<QMenu*>("mnalat")->actions())
+            toolCaptions << a->text();
+        QCOMPARE(toolCaptions, QStringList({"Impor Data Mahasiswa", "Impor Nilai",
+                                            "Cadangan dan Pemulihan", "Periksa Database",
+                                            "Riwayat Nilai"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnnilai")->actions()),
                  QStringList({"mnolahnilai", "mnnilaismt", "mnwajibremed"}));
         QCOMPARE(
@@ -117,7 +126,7 @@ private slots:
         menu->setOperator("BUDI", status);
         QCOMPARE(menu->STBAR->panelText(2), QString("BUDI"));
         QCOMPARE(menu->STBAR->panelText(3), status);
-        for (const char* name : {"mnmaster", "mnupdating"}) {
+        for (const char* name : {"mnmaster", "mnupdating", "mnalat"}) {
             auto* sub = menu->findChild<QMenu*>(name);
             QCOMPARE(sub->menuAction()->isEnabled(), administrator);
             for (QAction* a : sub->actions())

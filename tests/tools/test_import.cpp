@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "sheets/Sheet.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -92,6 +93,34 @@ private slots:
                  QStringList({year + "01001|ANDI|MANAJEMEN INFORMATIKA|MI1A|1",
                               year + "01002|SITI, NUR|MANAJEMEN INFORMATIKA|MI1A|1",
                               year + "02001|O'NEIL|KOMPUTER AKUNTANSI|KA1A|1"}));
+    }
+
+    // A workbook as a spreadsheet program saves it: a header row, texts, and
+    // the NIM and marks as number cells, read as their digits.
+    void workbooksAreImportedAsTheirCsv() {
+        using tovarin::sheets::Cell;
+        TestFolder f;
+        fillClass(f);
+        tovarin::sheets::Sheet newStudents;
+        newStudents.rows = {{Cell::ofText("Jurusan"), Cell::ofText("Nama")},
+                         {Cell::ofText("MI"), Cell::ofText("andi")}};
+        tovarin::sheets::Sheet marks;
+        marks.rows = {{Cell::ofText("NIM"), Cell::ofText("Absen"), Cell::ofText("Tugas"),
+                       Cell::ofText("UTS"), Cell::ofText("UAS")}};
+        for (double nim : {2501001.0, 2501002.0})
+            marks.rows.push_back({Cell::ofNumber(nim), Cell::ofNumber(80), Cell::ofNumber(80),
+                                  Cell::ofNumber(80), Cell::ofNumber(80)});
+        tovarin::sheets::writeXlsx({newStudents}, f.path() + "/mhs.xlsx");
+        tovarin::sheets::writeXlsx({marks}, f.path() + "/nilai.XLSX");
+        QString output;
+        QCOMPARE(run({"import-marks", f.path() + "/nilai.XLSX", "--kodemk", "1101", "--kelas",
+                      "MI1A", "--dir", f.path()},
+                     &output),
+                 0);
+        QCOMPARE(storedGrades(f), 2);
+        QCOMPARE(run({"import-students", f.path() + "/mhs.xlsx", "--dir", f.path()}, &output), 0);
+        QVERIFY2(students(f).contains("2601003|ANDI|MANAJEMEN INFORMATIKA|MI1A|1"),
+                 qPrintable(students(f).join(' ')));
     }
 
     void numbersAndClassesFollowTheStoredStudents() {

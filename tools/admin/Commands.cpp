@@ -18,6 +18,7 @@
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
+#include "officetools/core/Restore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -249,40 +250,19 @@ int restore(const QString& folder, const QString& file) {
     if (const QString wrong = backup::whatIsWrong(source); !wrong.isEmpty())
         return fail(
             QStringLiteral("%1 refused: it %2; the database is left as it is").arg(source, wrong));
-    const QString before = QDir(backup::backupFolder(folder))
-                               .filePath(QStringLiteral("DBNILAI-before-restore-%1.mdb")
-                                             .arg(QDateTime::currentDateTime().toString(
-                                                 QStringLiteral("yyyy-MM-dd-HHmmss"))));
-    // Run while no other program can write, so that every stored change is
-    // in the kept or in the restored database.
-    const auto keepCurrent = [&] {
-        try {
-            backup::copyDatabase(target, before);
-            out() << "the database as it was is kept in " << before << Qt::endl;
-        } catch (const backup::BackupError& e) {
-            // A damaged database is what a restore is for: it is kept as it
-            // is, byte for byte, and replaced.
-            if (!e.damagedSource())
-                throw;
-            QFile::remove(before);
-            if (!QFile::copy(target, before))
-                throw backup::BackupError(backup::BackupError::Step::Target, before,
-                                          QStringLiteral("the damaged database (%1) cannot be "
-                                                         "kept there")
-                                              .arg(e.detail()));
-            out() << "the database is damaged (" << e.detail() << "); it is kept as it was in "
-                  << before << Qt::endl;
-        }
-    };
+    const QString before = officetools::keptCopyPath(folder);
     try {
-        if (!QDir().mkpath(backup::backupFolder(folder)))
-            return fail(
-                QStringLiteral("cannot make the folder %1").arg(backup::backupFolder(folder)));
-        backup::restoreInto(source, target, keepCurrent);
+        // The current database is kept while no other program can write, so
+        // that every stored change is in the kept or in the restored database.
+        officetools::restoreKeepingCurrent(source, target, before, [&](const QString& why) {
+            out() << "the database is damaged (" << why << "); it is kept as it was in " << before
+                  << Qt::endl;
+        });
     } catch (const backup::BackupError& e) {
         fail(QString::fromLocal8Bit(e.what()) + QStringLiteral("; the database is left as it is"));
         return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
     }
+    out() << "the database as it was is kept in " << before << Qt::endl;
     // Opening the database proves it sound (and gives a file that was
     // replaced whole its history table).
     const int status = withDatabase(folder, [](Connection&) { return 0; });

@@ -4,7 +4,7 @@
 
 namespace admin {
 
-// tovarin-admin import-marks FILE.csv --kodemk KODE --kelas KELAS
+// tovarin-admin import-marks FILE.csv|FILE.xlsx --kodemk KODE --kelas KELAS
 // [--operator NAME] [--check]:
 // the NIM and the four marks (absen, tugas, UTS, UAS) of a class's students
 // a line. Totals, grades and remarks by the grade screen's rule; stored as

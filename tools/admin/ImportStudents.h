@@ -4,7 +4,7 @@
 
 namespace admin {
 
-// tovarin-admin import-students FILE.csv [--check]: one new student a line,
+// tovarin-admin import-students FILE.csv|FILE.xlsx [--check]: one new student a line,
 // the department (its code "MI" or its full name) and the name. Numbers and
 // classes are made as the student screen makes them, in the order of the
 // file, all in one transaction. A bad line is named with its number and why,

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "sheets/Csv.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace tovarin::imports {
+
+// A line of an imported file that cannot be stored: its number (0: the file
+// as a whole), why in English for tovarin-admin, and why in Indonesian for
+// the windows.
+struct BadLine {
+    int line = 0;
+    QString why;
+    QString alasan;
+};
+
+// An import that cannot start (an unknown course, an empty class, a file
+// without lines): what() for tovarin-admin, alasan() for the windows.
+class ImportError : public std::runtime_error {
+public:
+    ImportError(const QString& why, const QString& alasan)
+        : std::runtime_error(why.toStdString()), m_alasan(alasan) {}
+    QString why() const { return QString::fromStdString(what()); }
+    const QString& alasan() const { return m_alasan; }
+
+private:
+    QString m_alasan;
+};
+
+// Why a line cannot be taken as a student's or a mark's fields, or a
+// default BadLine (line 0, empty texts): a quote still open at the end of
+// the file (which would swallow every line after it), a field holding a line
+// break, or a character a box of the program would not take (NUL, Escape,
+// Bell, Backspace and every other control or format character).
+BadLine badText(const sheets::CsvRecord& record);
+
+// The lines of an import's file, an .xlsx workbook or CSV, without its first
+// line when `isHeader` takes it for the names of the columns. Throws
+// sheets::SheetError.
+std::vector<sheets::CsvRecord> readImportFile(const QString& file,
+                                              bool (*isHeader)(const sheets::CsvRecord&));
+
+// Connections of the imports wait for a lock held by another program as long
+// as backup and restore do, before they give up and say so.
+void waitForLocks();
+
+} // namespace tovarin::imports

@@ -1,0 +1,161 @@
+#include "MarkImport.h"
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace tovarin::imports {
+
+namespace {
+
+const char* markNames[] = {"absen", "tugas", "UTS", "UAS"};
+
+// A whole number from 0 to 100, as a mark is typed into the grade grid.
+bool readMark(const QString& field, int& mark) {
+    const QString text = field.trimmed();
+    if (text.isEmpty() || text.size() > 3)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    mark = text.toInt();
+    return mark <= 100;
+}
+
+QString firstText(data::Connection& c, const QString& sql, const data::Params& params) {
+    data::Recordset rs;
+    rs.Open(sql, c, params);
+    return rs.Eof() ? QString() : rs.Text(rs.FieldNames().value(0));
+}
+
+} // namespace
+
+bool isMarkHeader(const sheets::CsvRecord& record) {
+    return record.fields.value(0).trimmed().compare(QLatin1String("nim"), Qt::CaseInsensitive) == 0;
+}
+
+MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>& records,
+                      const QString& kodeMK, const QString& kelas) {
+    MarkImport result;
+    result.kodeMK = firstText(c, QStringLiteral("select KodeMK from MataKuliah where KodeMK = ?"),
+                              {kodeMK.trimmed()});
+    if (result.kodeMK.isEmpty())
+        throw ImportError(QStringLiteral("course %1 is not registered").arg(kodeMK),
+                          QStringLiteral("Mata kuliah %1 tidak terdaftar").arg(kodeMK));
+
+    // The class's students, by NIM, with the class as stored.
+    QHash<QString, std::pair<QString, QString>> students; // NIM -> (name, class)
+    {
+        data::Recordset rs;
+        rs.Open(QStringLiteral("select NIM, NamaMhs, Kelas from Mahasiswa where Kelas = ?"), c,
+                {kelas.trimmed()});
+        for (; !rs.Eof(); rs.MoveNext())
+            students.insert(rs.Text(QStringLiteral("NIM")),
+                            {rs.Text(QStringLiteral("NamaMhs")), rs.Text(QStringLiteral("Kelas"))});
+    }
+    if (students.isEmpty())
+        throw ImportError(QStringLiteral("class %1 has no students").arg(kelas),
+                          QStringLiteral("Kelas %1 tidak mempunyai mahasiswa").arg(kelas));
+    result.kelas = students.begin()->second;
+    const QString& course = result.kodeMK;
+    const QString& storedKelas = result.kelas;
+
+    // A stored class is updated row by row: a student without a stored row
+    // of it would be left out silently.
+    QSet<QString> storedRows;
+    {
+        data::Recordset rs;
+        rs.Open(QStringLiteral("select NIM from Nilai where KodeMK = ? and Kelas = ?"), c,
+                {course, storedKelas});
+        for (; !rs.Eof(); rs.MoveNext())
+            storedRows.insert(rs.Text(QStringLiteral("NIM")));
+    }
+    result.firstGrades = storedRows.isEmpty();
+
+    QHash<QString, int> seen; // NIM -> line
+    for (const sheets::CsvRecord& r : records) {
+        if (BadLine bad = badText(r); !bad.why.isEmpty()) {
+            result.bad.push_back(bad);
+            continue;
+        }
+        const QString nim = r.fields.value(0).trimmed();
+        BadLine bad{r.line, {}, {}};
+        int marks[4] = {0, 0, 0, 0};
+        if (!students.contains(nim)) {
+            bad.why = QStringLiteral("NIM %1 is not a student of class %2").arg(nim, storedKelas);
+            bad.alasan = QStringLiteral("NIM %1 bukan mahasiswa kelas %2").arg(nim, storedKelas);
+        } else if (seen.contains(nim)) {
+            bad.why =
+                QStringLiteral("NIM %1 already given on line %2").arg(nim).arg(seen.value(nim));
+            bad.alasan =
+                QStringLiteral("NIM %1 sudah ada di baris %2").arg(nim).arg(seen.value(nim));
+        } else if (!storedRows.isEmpty() && !storedRows.contains(nim)) {
+            bad.why = QStringLiteral("NIM %1 has no stored grade of %2 in %3 to change")
+                          .arg(nim, course, storedKelas);
+            bad.alasan = QStringLiteral("NIM %1 belum mempunyai nilai %2 di kelas %3 untuk diubah")
+                             .arg(nim, course, storedKelas);
+        } else if (r.fields.size() < 5) {
+            bad.why = QStringLiteral("a NIM and four marks expected");
+            bad.alasan = QStringLiteral("harus berisi NIM dan empat nilai");
+        } else {
+            for (int i = 0; i < 4 && bad.why.isEmpty(); ++i)
+                if (!readMark(r.fields[i + 1], marks[i])) {
+                    const QString given = r.fields[i + 1].trimmed();
+                    bad.why =
+                        QStringLiteral("the %1 mark \"%2\" is not a whole number from 0 to 100")
+                            .arg(QLatin1String(markNames[i]), given);
+                    bad.alasan = QStringLiteral("nilai %1 \"%2\" bukan bilangan bulat 0 sampai 100")
+                                     .arg(QLatin1String(markNames[i]), given);
+                }
+        }
+        if (!nim.isEmpty() && !seen.contains(nim))
+            seen.insert(nim, r.line);
+        if (!bad.why.isEmpty()) {
+            result.bad.push_back(bad);
+            continue;
+        }
+        grades::GradeRow row;
+        row.nim = nim;
+        row.namaMhs = students.value(nim).first;
+        row.absen = marks[0];
+        row.tugas = marks[1];
+        row.uts = marks[2];
+        row.uas = marks[3];
+        grades::Hitunghasil(row);
+        result.rows.push_back(row);
+        result.lines.push_back(r.line);
+    }
+    QStringList missingNims;
+    for (auto it = students.cbegin(); it != students.cend(); ++it)
+        if (!seen.contains(it.key()))
+            missingNims << it.key();
+    missingNims.sort();
+    for (const QString& nim : missingNims)
+        result.missing << nim + QLatin1Char(' ') + students.value(nim).first;
+    // The grade screen saves every student of a class at once; a student left
+    // out of the first grades could never be given a grade of it afterwards.
+    if (result.firstGrades && !missingNims.isEmpty())
+        result.bad.push_back(
+            {0,
+             QStringLiteral("the class's first grades of %1 are stored for all its %2 students; "
+                            "missing: %3")
+                 .arg(course)
+                 .arg(students.size())
+                 .arg(missingNims.join(QStringLiteral(", "))),
+             QStringLiteral("nilai pertama %1 disimpan untuk seluruh %2 mahasiswa kelas; belum "
+                            "ada: %3")
+                 .arg(course)
+                 .arg(students.size())
+                 .arg(missingNims.join(QStringLiteral(", ")))});
+    return result;
+}
+
+grades::SaveKind storeMarks(data::Connection& c, const MarkImport& marks,
+                            const data::Progress& progress) {
+    data::Recordset stored;
+    return grades::saveClass(c, stored, marks.kelas, marks.kodeMK, marks.rows, progress);
+}
+
+} // namespace tovarin::imports

@@ -1,0 +1,119 @@
+#include "PeriksaDatabase.h"
+
+#include "ResultTable.h"
+
+#include "data/AppFolder.h"
+#include "data/Backup.h"
+#include "data/HealthCheck.h"
+#include "grades/GradeRule.h"
+#include "toolkit/BusyWork.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Guard.h"
+#include "toolkit/Window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace tovarin;
+
+namespace {
+
+// A finding reads "Table: the row: what"; a finding about the file as a
+// whole has no row.
+// What the check found, as the office reads it; a finding this window does
+// not know is shown as the check words it.
+QString indonesian(const QString& what) {
+    static const QList<std::pair<QRegularExpression, QString>> phrases{
+        {QRegularExpression(QStringLiteral("^no such student$")),
+         QStringLiteral("mahasiswa tidak ada di tabel Mahasiswa")},
+        {QRegularExpression(QStringLiteral("^no such course$")),
+         QStringLiteral("mata kuliah tidak ada di tabel MataKuliah")},
+        {QRegularExpression(QStringLiteral("^no such lecturer$")),
+         QStringLiteral("dosen tidak ada di tabel Dosen")},
+        {QRegularExpression(QStringLiteral("^Total (.*), but the marks (.*) give (.*)$")),
+         QStringLiteral("Total \\1, seharusnya \\3 menurut nilai \\2")},
+        {QRegularExpression(QStringLiteral("^NIM (.*) is held by (.*) students \\((.*)\\)$")),
+         QStringLiteral("NIM \\1 dipakai \\2 mahasiswa (\\3); seharusnya satu")},
+    };
+    for (const auto& [pattern, text] : phrases)
+        if (pattern.match(what).hasMatch())
+            return QString(what).replace(pattern, text);
+    return what;
+}
+
+QStringList findingColumns(const QString& finding) {
+    const QString separator = QStringLiteral(": ");
+    const qsizetype first = finding.indexOf(separator);
+    if (first < 0)
+        return {QString(), QString(), indonesian(finding)};
+    const QString table = finding.left(first);
+    const QString rest = finding.mid(first + separator.size());
+    const qsizetype second = rest.lastIndexOf(separator);
+    if (second < 0)
+        return {table, QString(), indonesian(rest)};
+    return {table, rest.left(second), indonesian(rest.mid(second + separator.size()))};
+}
+
+} // namespace
+
+PeriksaDatabase::PeriksaDatabase(QWidget* parent) : Screen(parent) {
+    setObjectName(QStringLiteral("PeriksaDatabase"));
+    setWindowTitle(QStringLiteral("Periksa Database"));
+
+    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("Periksa"));
+    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("Tutup"));
+    LblHasil = ui::newLabel(this, "LblHasil");
+    TblTemuan = officetools::newResultTable(
+        this, "TblTemuan",
+        {QStringLiteral("Tabel"), QStringLiteral("Baris"), QStringLiteral("Temuan")});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LblHasil);
+    layout->addWidget(TblTemuan);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdPeriksa);
+    buttons->addWidget(CmdTutup);
+    layout->addLayout(buttons);
+    resize(760, 420);
+    ui::centerOnScreen(this);
+    setTabOrder(CmdPeriksa, CmdTutup);
+    setTabOrder(CmdTutup, TblTemuan);
+    CmdPeriksa->setFocus();
+
+    connect(CmdPeriksa, &QPushButton::clicked, this, &PeriksaDatabase::CmdPeriksa_Click);
+    connect(CmdTutup, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void PeriksaDatabase::CmdPeriksa_Click() {
+    officetools::clearRows(TblTemuan);
+    LblHasil->clear();
+    data::HealthReport report;
+    const bool done = ui::guarded(this, [&] {
+        ui::BusyWork busy(this, QStringLiteral("Sedang memeriksa database..."));
+        busy.progress(0, 1);
+        report = data::checkHealth(data::backup::databaseIn(data::applicationFolder()),
+                                   grades::weightedTotal);
+        busy.progress(1, 1);
+    });
+    if (!done)
+        return;
+    for (const QString& line : report.integrity)
+        officetools::addRow(TblTemuan, {QStringLiteral("(berkas)"), QString(), line});
+    for (const QString& line : report.findings)
+        officetools::addRow(TblTemuan, findingColumns(line));
+    officetools::fitColumns(TblTemuan);
+    if (report.ok())
+        LblHasil->setText(QStringLiteral("Database dalam keadaan baik: tidak ada temuan"));
+    else if (!report.integrity.isEmpty())
+        LblHasil->setText(
+            QStringLiteral("Berkas database rusak; %1 temuan lain").arg(report.findings.size()));
+    else
+        LblHasil->setText(QStringLiteral("%1 temuan").arg(report.findings.size()));
+    if (TblTemuan->rowCount())
+        TblTemuan->setFocus();
+}

@@ -1,0 +1,433 @@
+#include "data/Backup.h"
+#include "data/Connection.h"
+#include "data/History.h"
+#include "data/Recordset.h"
+#include "grades/GradeRule.h"
+#include "officetools/Cadangan.h"
+#include "officetools/ImporMahasiswa.h"
+#include "officetools/ImporNilai.h"
+#include "officetools/PeriksaDatabase.h"
+#include "officetools/RiwayatNilai.h"
+#include "printing/preview/ReportControl.h"
+#include "shell/core/Module1.h"
+#include "support/TestFolder.h"
+#include "toolkit/MessageBox.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+using tovarin::printing::ReportControl;
+using tovarin::test::TestFolder;
+using tovarin::ui::MessageBox;
+namespace data = tovarin::data;
+
+namespace {
+
+// A workbook whose first sheet holds `rows`; a field that reads as a whole
+// number is written as a number cell, as a spreadsheet program keeps a NIM
+// or a mark typed into it.
+void writeWorkbook(const QString& path, const QList<QStringList>& rows) {
+    const QByteArray file = path.toUtf8();
+    lxw_workbook* book = workbook_new(file.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            bool number = false;
+            const qlonglong n = rows[r][c].toLongLong(&number);
+            if (number)
+                worksheet_write_number(sheet, r, c, double(n), nullptr);
+            else
+                worksheet_write_string(sheet, r, c, rows[r][c].toUtf8().constData(), nullptr);
+        }
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+// The office's tool windows, driven by the keyboard; what they stored is
+// read back with SQL.
+class TestOfficeTools : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    QPointer<QWidget> screen;
+
+    template <typename T> T* child(const char* name) const {
+        T* w = screen->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QTableWidget* table(const char* name) const { return child<QTableWidget>(name); }
+    QString label(const char* name) const { return child<QLabel>(name)->text(); }
+
+    void show(QWidget* w) {
+        screen = w;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+    }
+    // Types into a box, replacing what it held.
+    void type(const char* name, const QString& text) {
+        QLineEdit* box = child<QLineEdit>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QCOMPARE(box->text(), text);
+    }
+    // Enter on a focused button clicks it.
+    void press(const char* name) {
+        QPushButton* b = child<QPushButton>(name);
+        QVERIFY2(b->isEnabled(), name);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+    void pick(const char* box, const QString& entry) {
+        QComboBox* c = child<QComboBox>(box);
+        const int index = c->findText(entry);
+        QVERIFY2(index >= 0, qPrintable(entry));
+        c->setFocus();
+        c->setCurrentIndex(index - 1);
+        QTest::keyClick(c, Qt::Key_Down);
+        QCOMPARE(c->currentText(), entry);
+    }
+    static QList<QStringList> cells(const QTableWidget* t) {
+        QList<QStringList> out;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t->columnCount(); ++c)
+                row << (t->item(r, c) ? t->item(r, c)->text() : QString());
+            out << row;
+        }
+        return out;
+    }
+    QStringList rows(const QString& query) const {
+        data::Connection c;
+        c.Open(folder->connectionString());
+        data::Recordset rs;
+        rs.Open(query, c);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList fields;
+            for (const QString& name : rs.FieldNames())
+                fields << rs.Text(name);
+            out << fields.join('|');
+        }
+        return out;
+    }
+    static QString lastMessage() {
+        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
+    }
+    QString file(const QString& name) const { return folder->path() + "/" + name; }
+
+    // A class MI1A of three students and one of MI1B; lecturer D01 teaches
+    // course 1101 to both.
+    void fillClasses() {
+        folder->exec("insert into Dosen (KodeDsn, NamaDsn) values ('D01', 'ANDI WIJAYA')");
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
+                     "('1101', 'ALGORITMA', 3, '1')");
+        folder->exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
+                     "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B')");
+        for (const auto& [nim, name, kelas] :
+             {std::tuple{"2501001", "AGUS", "MI1A"}, std::tuple{"2501002", "BUDI", "MI1A"},
+              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}}) {
+            folder->exec("insert into Mahasiswa values (?, ?, 'MANAJEMEN INFORMATIKA', ?, 1, 0, "
+                         "0, 0, 0, 0)",
+                         {nim, name, kelas});
+            folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)",
+                         {nim, name, kelas});
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        MessageBox::setRecording(true);
+        ReportControl::setRecording(true);
+    }
+    void init() {
+        folder = std::make_unique<TestFolder>();
+        MessageBox::clearMessages();
+        ReportControl::clearRuns();
+        data::history::setOperator("BUDI");
+    }
+    void cleanup() {
+        delete screen;
+        folder.reset();
+    }
+
+    // An .xlsx with a header row and a bad line stores nothing and names the
+    // line; the mended workbook is stored whole, numbered as the student
+    // screen numbers.
+    void studentsFromAWorkbook() {
+        folder->exec("insert into Mahasiswa values ('2501001', 'ANI', 'MANAJEMEN INFORMATIKA', "
+                     "'MI1A', 1, 0, 0, 0, 0, 0)");
+        const QString book = file("mahasiswa baru.xlsx");
+        writeWorkbook(book, {{"Jurusan", "Nama"}, {"MI", "budi"}, {"XX", "CITRA"}, {"KA", "DEWI"}});
+        show(new ImporMahasiswa);
+        type("TxtBerkas", book);
+        press("CmdPeriksa");
+        QCOMPARE(cells(table("TblSalah")),
+                 QList<QStringList>({{"3", "jurusan \"XX\" tidak dikenal (MI, KA, TK, HT atau "
+                                           "nama lengkapnya)"}}));
+        QVERIFY(!child<QPushButton>("CmdSimpan")->isEnabled());
+        QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"1"}));
+
+        writeWorkbook(book, {{"Jurusan", "Nama"}, {"MI", "budi"}, {"KA", "DEWI"}});
+        press("CmdPeriksa");
+        QCOMPARE(cells(table("TblSalah")), QList<QStringList>());
+        QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"1"})); // only shown
+        QVERIFY(child<QPushButton>("CmdSimpan")->hasFocus());
+        QCOMPARE(cells(table("TblMahasiswa")).size(), 2);
+        const QList<QStringList> shown = cells(table("TblMahasiswa"));
+        QCOMPARE(shown.value(0).mid(2), QStringList({"BUDI", "MANAJEMEN INFORMATIKA", "MI1A"}));
+        QCOMPARE(shown.value(1).mid(2), QStringList({"DEWI", "KOMPUTER AKUNTANSI", "KA1A"}));
+        QCOMPARE(shown.value(0).value(0), QString("2"));
+        QCOMPARE(shown.value(1).value(0), QString("3"));
+        press("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("2 mahasiswa disimpan"));
+        QStringList stored;
+        for (const QStringList& row : shown)
+            stored << QStringList{row[1], row[2], row[3], row[4]}.join('|');
+        QCOMPARE(rows("select NIM, NamaMhs, Jurusan, Kelas from Mahasiswa where NIM <> '2501001' "
+                      "order by NIM"),
+                 stored);
+    }
+
+    // A file that cannot be read is said so, and the table stays empty.
+    void studentsFileRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no workbook") << QByteArray("MI;ANI\n") << "data.xlsx";
+        QTest::newRow("not UTF-8") << QByteArray("MI;AN\xff\n") << "data.csv";
+    }
+    void studentsFileRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        writeFile(file(name), bytes);
+        show(new ImporMahasiswa);
+        type("TxtBerkas", file(name));
+        QTest::keyClick(child<QLineEdit>("TxtBerkas"), Qt::Key_Return);
+        QVERIFY2(lastMessage().startsWith(file(name) + ": "), qPrintable(lastMessage()));
+        QCOMPARE(table("TblMahasiswa")->rowCount(), 0);
+        QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"0"}));
+    }
+
+    // The marks of a class from a CSV: the table gives the rule's results,
+    // lists who is missing, and "Simpan" stores them as the grade window does.
+    void marksOfAClass() {
+        fillClasses();
+        writeFile(file("nilai.csv"), "NIM;Absen;Tugas;UTS;UAS\n2501001;80;80;80;80\n"
+                                     "2501002;50;60;70;1oo\n");
+        show(new ImporNilai);
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        pick("Combo3", "MI1A");
+        type("TxtBerkas", file("nilai.csv"));
+        press("CmdPeriksa");
+        // The third line is bad, and CITRA is left out of the class's first
+        // grades: nothing can be stored.
+        QCOMPARE(cells(table("TblSalah")),
+                 QList<QStringList>(
+                     {{"3", "nilai UAS \"1oo\" bukan bilangan bulat 0 sampai 100"},
+                      {"", "nilai pertama 1101 disimpan untuk seluruh 3 mahasiswa kelas; belum "
+                           "ada: 2501003"}}));
+        QCOMPARE(cells(table("TblKurang")), QList<QStringList>({{"2501003 CITRA"}}));
+        QVERIFY(!child<QPushButton>("CmdSimpan")->isEnabled());
+
+        writeFile(file("nilai.csv"), "NIM;Absen;Tugas;UTS;UAS\n2501001;80;80;80;80\n"
+                                     "2501002;50;60;70;100\n2501003;90;90;90;90\n");
+        press("CmdPeriksa");
+        const QList<QStringList> shown = cells(table("TblNilai"));
+        QCOMPARE(shown.size(), 3);
+        for (const QStringList& row : shown) {
+            const double total = tovarin::grades::weightedTotal(row[3].toInt(), row[4].toInt(),
+                                                                row[5].toInt(), row[6].toInt());
+            QCOMPARE(row[7], QString::number(total, 'f', 2).replace('.', ','));
+            QCOMPARE(row[8], tovarin::grades::gradeForTotal(total));
+            QCOMPARE(row[9], tovarin::grades::remarkForGrade(row[8]));
+        }
+        QCOMPARE(table("TblKurang")->rowCount(), 0);
+        press("CmdSimpan");
+        QStringList expected;
+        for (const QStringList& row : shown)
+            expected << QStringList{row[1], row[3], row[4], row[5], row[6], row[8], row[9]}.join(
+                '|');
+        QCOMPARE(rows("select NIM, Absen, Tugas, UTS, UAS, Grade, Ket from Nilai where KodeMK = "
+                      "'1101' and Kelas = 'MI1A' order by NIM"),
+                 expected);
+        QCOMPARE(rows("select distinct NamaOpr from RiwayatNilai"), QStringList({"BUDI"}));
+    }
+
+    // A copy made, a grade changed, the copy restored: the grade is back, the
+    // database as it was is kept, and the shared connection reads the
+    // restored file.
+    void backupAndRestore() {
+        fillClasses();
+        folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                     "Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'AGUS', 80, 80, 80, "
+                     "80, 80, 'B', 'BAIK')");
+        show(new Cadangan);
+        const QString copy = file("salinan/DBNILAI-copy.mdb");
+        type("TxtTujuan", copy);
+        press("CmdBuat");
+        QVERIFY2(lastMessage().startsWith("Cadangan database sudah dibuat"),
+                 qPrintable(lastMessage()));
+        QVERIFY(data::backup::isDatabaseFile(copy));
+
+        folder->exec("update Nilai set Grade = 'E' where NIM = '2501001'");
+        // A foreign file is refused, nothing changes.
+        writeFile(file("bukan.mdb"), "bukan database");
+        type("TxtSumber", file("bukan.mdb"));
+        press("CmdPulihkan");
+        QVERIFY2(lastMessage().startsWith("Berkas ini bukan salinan database yang utuh"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(rows("select Grade from Nilai"), QStringList({"E"}));
+        // "Tidak" to the question changes nothing either.
+        type("TxtSumber", copy);
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        press("CmdPulihkan");
+        QVERIFY2(lastMessage().contains("akan diganti dengan salinan"), qPrintable(lastMessage()));
+        QCOMPARE(rows("select Grade from Nilai"), QStringList({"E"}));
+
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        press("CmdPulihkan");
+        QVERIFY2(lastMessage().startsWith("Database sudah dipulihkan"), qPrintable(lastMessage()));
+        QCOMPARE(rows("select Grade from Nilai"), QStringList({"B"}));
+        data::Recordset rs;
+        rs.Open("select Grade from Nilai", *Module1::Conn);
+        QCOMPARE(rs.Text("Grade"), QString("B"));
+        // The database as it was is kept in the backup folder, and listed.
+        const QStringList kept = QDir(data::backup::backupFolder(folder->path()))
+                                     .entryList({"DBNILAI-before-restore-*.mdb"});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(cells(table("TblCadangan")).value(0).value(2).endsWith(kept[0]));
+    }
+
+    // The backup is never written over the database or a file that is no
+    // copy.
+    void backupRefusesItsTarget_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the database") << "DBNILAI.mdb"
+                                      << "Cadangan tidak boleh menimpa database";
+        QTest::newRow("another file") << "catatan.mdb"
+                                      << "Berkas keluaran sudah ada dan bukan database";
+    }
+    void backupRefusesItsTarget() {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        writeFile(file("catatan.mdb"), "catatan");
+        show(new Cadangan);
+        type("TxtTujuan", file(target));
+        press("CmdBuat");
+        QVERIFY2(lastMessage().startsWith(message), qPrintable(lastMessage()));
+        QFile f(file("catatan.mdb"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("catatan"));
+    }
+
+    void healthCheck() {
+        show(new PeriksaDatabase);
+        press("CmdPeriksa");
+        QCOMPARE(label("LblHasil"), QString("Database dalam keadaan baik: tidak ada temuan"));
+        QCOMPARE(table("TblTemuan")->rowCount(), 0);
+
+        folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                     "Total, Grade, Ket) values ('MI1A', '1101', '2599999', 'HILANG', 0, 0, 0, 0, "
+                     "0, 'E', 'GAGAL')");
+        press("CmdPeriksa");
+        QCOMPARE(label("LblHasil"), QString("2 temuan"));
+        const QList<QStringList> found = cells(table("TblTemuan"));
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found, QList<QStringList>({{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
+                                             "mahasiswa tidak ada di tabel Mahasiswa"},
+                                            {"Nilai", "KodeMK 1101, NIM 2599999, Kelas MI1A",
+                                             "mata kuliah tidak ada di tabel MataKuliah"}}));
+        // A total the marks do not give names what it should be.
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'A', 3, "
+                     "'1')");
+        folder->exec("insert into Mahasiswa values ('2599999', 'HILANG', 'MANAJEMEN INFORMATIKA', "
+                     "'MI1A', 1, 0, 0, 0, 0, 0)");
+        folder->exec("update Nilai set UAS = 100");
+        press("CmdPeriksa");
+        const double total = tovarin::grades::weightedTotal(0, 0, 0, 100);
+        QCOMPARE(cells(table("TblTemuan")),
+                 QList<QStringList>(
+                     {{"Nilai", "NIM 2599999, KodeMK 1101, Kelas MI1A",
+                       QString("Total 0, seharusnya %1 menurut nilai 0, 0, 0, 100").arg(total)}}));
+    }
+
+    // Changes of the grade table, newest first, filtered; "Cetak" prints
+    // with the same filter.
+    void historyOfGrades() {
+        fillClasses();
+        data::history::setOperator("SITI");
+        folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                     "Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'AGUS', 80, 80, 80, "
+                     "80, 80, 'B', 'BAIK'), ('MI1A', '1101', '2501002', 'BUDI', 50, 50, 50, 50, "
+                     "50, 'D', 'KURANG')");
+        folder->exec("update Nilai set UAS = 90, Total = 84, Grade = 'A' where NIM = '2501001'");
+        show(new RiwayatNilai);
+        QCOMPARE(table("TblRiwayat")->rowCount(), 3);
+        QCOMPARE(label("LblHasil"), QString("3 perubahan, yang terbaru lebih dulu"));
+        const QStringList newest = cells(table("TblRiwayat")).value(0);
+        QCOMPARE(newest.mid(1, 1), QStringList({"SITI"}));
+        QCOMPARE(newest.mid(3),
+                 QStringList({"UBAH", "2501001", "1101", "MI1A", "80", "80", "80", "80 \u2192 90",
+                              "80,00 \u2192 84,00", "B \u2192 A", "BAIK"}));
+
+        type("TxtNIM", "2501002");
+        QTest::keyClick(child<QLineEdit>("TxtNIM"), Qt::Key_Return);
+        QCOMPARE(table("TblRiwayat")->rowCount(), 1);
+        QCOMPARE(cells(table("TblRiwayat"))[0][3], QString("TAMBAH"));
+        type("TxtOperator", "siti");
+        press("CmdCetak");
+        QCOMPARE(ReportControl::runs().size(), 1);
+        QVERIFY(ReportControl::runs()[0].reportFile.endsWith("\\riwayat nilai.rpt"));
+        QCOMPARE(ReportControl::runs()[0].formula,
+                 QString("{RiwayatNilai.NIM}='2501002' and {RiwayatNilai.NamaOpr}='SITI'"));
+
+        // A day range: the changes of today, printed as the times they were
+        // made; none is of tomorrow.
+        type("TxtOperator", "");
+        type("TxtDari", QDate::currentDate().toString("dd/MM/yyyy"));
+        type("TxtSampai", QDate::currentDate().toString("dd/MM/yyyy"));
+        press("CmdTampil");
+        QCOMPARE(table("TblRiwayat")->rowCount(), 1);
+        press("CmdCetak");
+        QCOMPARE(ReportControl::runs().size(), 2);
+        QCOMPARE(ReportControl::runs()[1].formula,
+                 QString("({RiwayatNilai.Waktu}='%1') and {RiwayatNilai.NIM}='2501002'")
+                     .arg(cells(table("TblRiwayat"))[0][0]));
+        type("TxtNIM", "");
+        type("TxtSampai", "");
+        type("TxtDari", QDate::currentDate().addDays(1).toString("dd/MM/yyyy"));
+        press("CmdTampil");
+        QCOMPARE(table("TblRiwayat")->rowCount(), 0);
+        type("TxtDari", "31/02/2026");
+        press("CmdTampil");
+        QVERIFY2(lastMessage().startsWith("Tanggal \"31/02/2026\" tidak dikenal"),
+                 qPrintable(lastMessage()));
+    }
+};
+
+QTEST_MAIN(TestOfficeTools)
+#include "test_officetools.moc"
