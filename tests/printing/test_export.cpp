@@ -229,7 +229,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("laporan.xlsx");
         printing::writeXlsx(*doc, path);
-        const QString sheet = member(path, "xl/worksheets/sheet1.xml");
+        const QString sheet = test::zipMember(path, "xl/worksheets/sheet1.xml");
         QVERIFY2(sheet.contains(pageSetup), qPrintable(sheet.right(400)));
         QVERIFY(sheet.contains("<pageSetUpPr fitToPage=\"1\"/>"));
         // The repeated row is the one of the table's captions.
@@ -240,7 +240,7 @@ private slots:
                 s.rows[size_t(r)][0].bold &&
                 s.rows[size_t(r)][0].text == doc->report.columns.front().caption)
                 captions = r;
-        const QString book = member(path, "xl/workbook.xml");
+        const QString book = test::zipMember(path, "xl/workbook.xml");
         if (captions < 0) {
             QVERIFY(!book.contains("_xlnm.Print_Titles"));
             return;
