@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DbError.h"
+#include "ServerBackup.h"
 #include "ServerSetting.h"
 #include "History.h"
 #include "Schema.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +87,13 @@ std::string describe(BackupError::Step step, const QString& file, const QString&
         break;
     case BackupError::Step::Rename:
         what = "cannot put the copy in place: ";
+        break;
+    case BackupError::Step::InUse:
+        what = "other connection(s) use the database; restore when everyone has closed the "
+               "program: ";
+        break;
+    case BackupError::Step::Restore:
+        what = "restore failed into ";
         break;
     }
     return (QString::fromLatin1(what) + file + QStringLiteral(": ") + detail).toStdString();
@@ -275,6 +284,13 @@ QString BackupError::message() const {
         break;
     case Step::Rename:
         what = QStringLiteral("Berkas cadangan tidak dapat disimpan:");
+        break;
+    case Step::InUse:
+        what = QStringLiteral("Database sedang dipakai komputer lain; pulihkan setelah semua "
+                              "menutup program:");
+        break;
+    case Step::Restore:
+        what = QStringLiteral("Salinan tidak dapat dipulihkan ke:");
         break;
     }
     // The engine's and the system's own words are English: the operator
@@ -505,6 +521,91 @@ DailyBackup::~DailyBackup() {
 void DailyBackup::wait() {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+namespace {
+// Whether the folder's database is a server's (an unreadable setting says so
+// at the first connection).
+bool onServer(const QString& folder) {
+    try {
+        return ServerSetting::find(folder).has_value();
+    } catch (const DbError&) {
+        return true;
+    }
+}
+} // namespace
+
+QString copyEnding(const QString& folder) {
+    return onServer(folder) ? QStringLiteral(".dump") : QStringLiteral(".mdb");
+}
+
+bool isCopyFile(const QString& folder, const QString& file) {
+    return onServer(folder) ? isDumpFile(file) : isDatabaseFile(file);
+}
+
+QString whatIsWrongWithCopy(const QString& folder, const QString& file) {
+    if (!onServer(folder))
+        return whatIsWrong(file);
+    if (!isDumpFile(file))
+        return QStringLiteral("is no backup of a server");
+    return whatIsWrongWithDump(file);
+}
+
+QFileInfoList listCopies(const QString& folder) {
+    return QDir(backupFolder(folder))
+        .entryInfoList({QLatin1Char('*') + copyEnding(folder)}, QDir::Files, QDir::Name);
+}
+
+void makeCopy(const QString& folder, const QString& target) {
+    std::optional<ServerSetting> setting;
+    try {
+        setting = ServerSetting::find(folder);
+    } catch (const DbError& e) {
+        throw BackupError(BackupError::Step::Source, e.subject(), e.engineMessage());
+    }
+    if (setting)
+        dumpServer(*setting, target);
+    else
+        copyDatabase(databaseIn(folder), target);
+}
+
+QString keptCopyPath(const QString& folder) {
+    return QDir(backupFolder(folder))
+        .filePath(QStringLiteral("DBNILAI-before-restore-%1%2")
+                      .arg(QDateTime::currentDateTime().toString(
+                               QStringLiteral("yyyy-MM-dd-HHmmss")),
+                           copyEnding(folder)));
+}
+
+void restoreCopy(const QString& folder, const QString& source, const QString& kept,
+                 const std::function<void(const QString&)>& damagedKept) {
+    if (!QDir().mkpath(QFileInfo(kept).absolutePath()))
+        throw BackupError(BackupError::Step::Target, kept,
+                          QStringLiteral("folder %1 tidak dapat dibuat")
+                              .arg(QFileInfo(kept).absolutePath()));
+    if (onServer(folder)) {
+        restoreServer(folder, source, kept);
+        return;
+    }
+    const QString target = databaseIn(folder);
+    const auto keepCurrent = [&] {
+        try {
+            copyDatabase(target, kept);
+        } catch (const BackupError& e) {
+            // A damaged database is what a restore is for: it is kept as it
+            // is, byte for byte, and replaced.
+            if (!e.damagedSource())
+                throw;
+            QFile::remove(kept);
+            if (!QFile::copy(target, kept))
+                throw BackupError(BackupError::Step::Target, kept,
+                                  QStringLiteral("the damaged database (%1) cannot be kept there")
+                                      .arg(e.detail()));
+            if (damagedKept)
+                damagedKept(e.detail());
+        }
+    };
+    restoreInto(source, target, keepCurrent);
 }
 
 QString serverBackupReminder(const QString& folder, const QDateTime& now) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QObject>
 #include <QString>
 
@@ -27,7 +28,9 @@ constexpr int dailyBackupsKept = 14;
 // or, with no code, an Indonesian text of this layer.
 class BackupError : public std::runtime_error {
 public:
-    enum class Step { Source, Target, Copy, Check, Rename };
+    // InUse: other clients work on the server's database; Restore: the server
+    // refused the copy being put in place (its database is then as it was).
+    enum class Step { Source, Target, Copy, Check, Rename, InUse, Restore };
     BackupError(Step step, QString file, QString detail, int engineCode = 0);
 
     Step step() const { return m_step; }
@@ -91,6 +94,37 @@ QString dailyBackupPath(const QString& folder, const QDate& day);
 // daily copies beyond `keep`. Returns the file made, or
 // empty when the day already had its copy. Throws BackupError.
 QString runDailyBackup(const QString& folder, const QDate& day, int keep = dailyBackupsKept);
+
+// The copies of an application folder's database, whichever engine holds it:
+// a checked copy of the file DBNILAI.mdb, or on a server a dump of pg_dump
+// that has been read back.
+
+// How the name of a copy of the folder's database ends: ".mdb", or ".dump"
+// on a server.
+QString copyEnding(const QString& folder);
+// Whether `file` begins as a copy of the folder's database does (sound or
+// not), rather than being some other file.
+bool isCopyFile(const QString& folder, const QString& file);
+// Why `file` cannot be restored into the folder's database, or empty when it
+// can (whatIsWrong, or on a server what pg_restore says of it).
+QString whatIsWrongWithCopy(const QString& folder, const QString& file);
+// The copies in the folder's backup folder (*.mdb, or *.dump on a server).
+QFileInfoList listCopies(const QString& folder);
+// A checked copy of the folder's database in `target` (copyDatabase, or a
+// dump read back). Throws BackupError; `target` is then untouched.
+void makeCopy(const QString& folder, const QString& target);
+// Where the database as it was before a restore is kept:
+// backup/DBNILAI-before-restore-YYYY-MM-DD-HHMMSS with the copies' ending.
+QString keptCopyPath(const QString& folder);
+// Puts the copy `source` in the place of the folder's database, keeping the
+// database as it was in `kept` first. On the file (restoreInto) this happens
+// while no other program can write, so every stored change is in the kept or
+// in the restored database, and a database too damaged to copy is kept byte
+// for byte (`damagedKept` is then told the engine's reason). On a server it
+// is refused (Step::InUse) while other clients are connected. Throws
+// BackupError; the database is then as it was.
+void restoreCopy(const QString& folder, const QString& source, const QString& kept,
+                 const std::function<void(const QString&)>& damagedKept = {});
 
 // On a server the daily copy is the office's scheduled `tovarin-admin backup`:
 // empty when a *.dump of the folder's backup folder is less than a day old,

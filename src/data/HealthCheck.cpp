@@ -1,8 +1,11 @@
 #include "HealthCheck.h"
 
+#include "AppFolder.h"
+#include "Backup.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "Handle.h"
+#include "ServerSetting.h"
 #include "SqliteError.h"
 
 #include <QFile>
@@ -177,6 +180,15 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
         },
         rule, report);
     return report;
+}
+
+HealthReport checkFolderHealth(const QString& folder, const TotalRule& rule) {
+    if (ServerSetting::find(folder)) {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        return checkHealth(c, rule);
+    }
+    return checkHealth(backup::databaseIn(folder), rule);
 }
 
 } // namespace tovarin::data

@@ -33,5 +33,9 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
 // The same checks on a database a connection is open on (a server's, whose
 // own storage the server looks after: no integrity lines). Throws DbError.
 HealthReport checkHealth(Connection& connection, const TotalRule& rule);
+// The check of the application folder's database, whichever engine holds it:
+// the file DBNILAI.mdb of `folder`, or the server its setting names. Throws
+// DbError (Open, "berkas tidak ditemukan" when the folder has no database).
+HealthReport checkFolderHealth(const QString& folder, const TotalRule& rule);
 
 } // namespace tovarin::data

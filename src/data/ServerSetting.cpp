@@ -52,6 +52,10 @@ ServerSetting ServerSetting::parse(const QString& text, const QString& file) {
             s.reportUser = value;
             continue;
         }
+        if (key == QLatin1String("owner_user")) {
+            s.ownerUser = value;
+            continue;
+        }
         bool known = false;
         for (const char* a : allowed)
             known = known || key == QLatin1String(a);
@@ -63,9 +67,14 @@ ServerSetting ServerSetting::parse(const QString& text, const QString& file) {
     return s;
 }
 
-QString ServerSetting::conninfo() const {
+QString ServerSetting::conninfo(const QString& user) const {
     QStringList parts;
-    for (const auto& [k, v] : keywords) {
+    auto all = keywords;
+    if (!user.isEmpty()) {
+        all.removeIf([](const auto& kv) { return kv.first == QLatin1String("user"); });
+        all.append({QStringLiteral("user"), user});
+    }
+    for (const auto& [k, v] : all) {
         QString value = v;
         value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
         value.replace(QLatin1Char('\''), QStringLiteral("\\'"));

@@ -27,6 +27,10 @@ struct ServerSetting {
     QString file;                            // where it was read from
     QList<QPair<QString, QString>> keywords; // libpq keywords, as written
     QString reportUser;                      // empty: the same user
+    // "owner_user = tovarin_owner": the role that owns the database, as which
+    // a copy is put back from the program (its password, too, in the PC's
+    // password file); empty: the same user.
+    QString ownerUser;
 
     // The setting in `folder`, if there is one. Throws DbError (kind Open)
     // naming the file when it cannot be read, holds a password, or names
@@ -37,8 +41,9 @@ struct ServerSetting {
     // "service tovarin" or "tovarin on 192.168.1.10", for messages.
     QString describe() const;
     // The libpq connection string of the setting, for the server's own tools
-    // (pg_dump, pg_restore); values are quoted, no password is in it.
-    QString conninfo() const;
+    // (pg_dump, pg_restore); values are quoted, no password is in it. A
+    // non-empty `user` takes the place of the setting's user.
+    QString conninfo(const QString& user = {}) const;
 };
 
 } // namespace tovarin::data

@@ -1,7 +1,6 @@
 #include "Cadangan.h"
 
 #include "ResultTable.h"
-#include "core/Restore.h"
 
 #include "data/AppFolder.h"
 #include "data/Backup.h"
@@ -46,6 +45,11 @@ QDate dayOf(const QFileInfo& file) {
     const QRegularExpressionMatch m = daily.match(file.fileName());
     const QDate day = m.hasMatch() ? QDate::fromString(m.captured(1), Qt::ISODate) : QDate();
     return day.isValid() ? day : file.lastModified().date();
+}
+
+// The file dialogs' filter of the copies of this database.
+QString copyFilter() {
+    return QStringLiteral("Cadangan database (*%1)").arg(data::backup::copyEnding(folder()));
 }
 
 QString dayText(const QFileInfo& file) {
@@ -109,16 +113,15 @@ Cadangan::Cadangan(QWidget* parent) : Screen(parent) {
         CmdPulihkan->setFocus();
     });
     connect(CmdPilihTujuan, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Cadangan"), TxtTujuan->text(),
-                                         QStringLiteral("Database (*.mdb)"));
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Simpan Cadangan"), TxtTujuan->text(), copyFilter());
         if (!file.isEmpty())
             TxtTujuan->setText(file);
         TxtTujuan->setFocus();
     });
     connect(CmdPilihSumber, &QPushButton::clicked, this, [this] {
         officetools::chooseFile(this, TxtSumber, QStringLiteral("Pilih Salinan Database"),
-                                QStringLiteral("Database (*.mdb);;Semua berkas (*)"));
+                                copyFilter() + QStringLiteral(";;Semua berkas (*)"));
     });
     connect(CmdBuat, &QPushButton::clicked, this, &Cadangan::CmdBuat_Click);
     connect(CmdPulihkan, &QPushButton::clicked, this, &Cadangan::CmdPulihkan_Click);
@@ -128,16 +131,16 @@ Cadangan::Cadangan(QWidget* parent) : Screen(parent) {
 void Cadangan::Form_Load() {
     Module1::BukaKoneksi();
     TxtTujuan->setText(QDir(data::backup::backupFolder(folder()))
-                           .filePath(QStringLiteral("DBNILAI-salinan-%1.mdb")
-                                         .arg(data::backup::today().toString(Qt::ISODate))));
+                           .filePath(QStringLiteral("DBNILAI-salinan-%1%2")
+                                         .arg(data::backup::today().toString(Qt::ISODate),
+                                              data::backup::copyEnding(folder()))));
     fillCopies();
     TblCadangan->setFocus();
 }
 
 void Cadangan::fillCopies() {
     officetools::clearRows(TblCadangan);
-    QFileInfoList copies = QDir(data::backup::backupFolder(folder()))
-                               .entryInfoList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    QFileInfoList copies = data::backup::listCopies(folder());
     // The newest first: by day, then by the time written.
     std::stable_sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return std::pair(dayOf(a), a.lastModified()) > std::pair(dayOf(b), b.lastModified());
@@ -157,8 +160,9 @@ void Cadangan::CmdBuat_Click() {
     else if (target == QFileInfo(source).absoluteFilePath())
         refused = QStringLiteral("Cadangan tidak boleh menimpa database itu sendiri");
     else
-        refused = data::refusedOutput(target, QStringLiteral(".mdb"), folder(), source);
-    if (refused.isEmpty() && QFileInfo(target).isFile() && !data::backup::isDatabaseFile(target))
+        refused = data::refusedOutput(target, data::backup::copyEnding(folder()), folder(), source);
+    if (refused.isEmpty() && QFileInfo(target).isFile() &&
+        !data::backup::isCopyFile(folder(), target))
         refused = QStringLiteral("Berkas keluaran sudah ada dan bukan database, tidak ditimpa: %1")
                       .arg(QDir::toNativeSeparators(target));
     if (!refused.isEmpty()) {
@@ -169,7 +173,7 @@ void Cadangan::CmdBuat_Click() {
     try {
         ui::BusyWork busy(this, QStringLiteral("Sedang membuat cadangan..."));
         QDir().mkpath(QFileInfo(target).absolutePath());
-        data::backup::copyDatabase(source, target);
+        data::backup::makeCopy(folder(), target);
     } catch (const BackupError& e) {
         MessageBox::ok(this, e.message());
         return;
@@ -187,7 +191,7 @@ void Cadangan::CmdPulihkan_Click() {
         refused = QStringLiteral("Pilih dulu salinan yang akan dipulihkan");
     else if (source == QFileInfo(target).absoluteFilePath())
         refused = QStringLiteral("Salinan yang dipilih adalah database itu sendiri");
-    else if (const QString wrong = data::backup::whatIsWrong(source); !wrong.isEmpty())
+    else if (const QString wrong = data::backup::whatIsWrongWithCopy(folder(), source); !wrong.isEmpty())
         refused = QStringLiteral("Berkas ini bukan salinan database yang utuh, tidak dipulihkan:"
                                  "\r%1\r(%2)\rDatabase tidak diubah.")
                       .arg(QDir::toNativeSeparators(source), wrong);
@@ -198,7 +202,7 @@ void Cadangan::CmdPulihkan_Click() {
     }
     const QFileInfo copy(source);
     const QFileInfo current(target);
-    const QString kept = officetools::keptCopyPath(folder());
+    const QString kept = data::backup::keptCopyPath(folder());
     if (!MessageBox::yesNo(
             this,
             QStringLiteral("Seluruh isi database %1 (terakhir diubah %2) akan diganti dengan "
@@ -210,16 +214,27 @@ void Cadangan::CmdPulihkan_Click() {
                      QDir::toNativeSeparators(kept)),
             QStringLiteral("Pulihkan Database")))
         return;
-    try {
-        ui::BusyWork busy(this, QStringLiteral("Sedang memulihkan database..."));
-        officetools::restoreKeepingCurrent(source, target, kept);
-    } catch (const BackupError& e) {
-        MessageBox::ok(this, e.message() + QStringLiteral("\rDatabase tidak diubah."));
-        return;
-    }
-    // Every screen works through the shared connection: opened again, it
-    // reads the restored database.
-    if (!ui::guarded(this, [] { Module1::BukaKoneksi(); }))
+    // The shared connection is closed while the copy goes in (a server
+    // refuses a restore while any client is connected); every screen works
+    // through it: opened again, it reads the restored database.
+    bool restored = false;
+    if (!ui::guarded(this, [&] {
+            ui::BusyWork busy(this, QStringLiteral("Sedang memulihkan database..."));
+            Module1::TutupKoneksi();
+            try {
+                data::backup::restoreCopy(folder(), source, kept);
+                restored = true;
+            } catch (const BackupError& e) {
+                Module1::BukaKoneksi();
+                MessageBox::ok(this, e.message() + QStringLiteral("\rDatabase tidak diubah."));
+                return;
+            } catch (...) {
+                Module1::BukaKoneksi();
+                throw;
+            }
+            Module1::BukaKoneksi();
+        }) ||
+        !restored)
         return;
     fillCopies();
     MessageBox::ok(this,

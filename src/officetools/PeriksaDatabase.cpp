@@ -3,7 +3,6 @@
 #include "ResultTable.h"
 
 #include "data/AppFolder.h"
-#include "data/Backup.h"
 #include "data/HealthCheck.h"
 #include "grades/GradeRule.h"
 #include "toolkit/BusyWork.h"
@@ -96,8 +95,7 @@ void PeriksaDatabase::CmdPeriksa_Click() {
     const bool done = ui::guarded(this, [&] {
         ui::BusyWork busy(this, QStringLiteral("Sedang memeriksa database..."));
         busy.progress(0, 1);
-        report = data::checkHealth(data::backup::databaseIn(data::applicationFolder()),
-                                   grades::weightedTotal);
+        report = data::checkFolderHealth(data::applicationFolder(), grades::weightedTotal);
         busy.progress(1, 1);
     });
     if (!done)

@@ -285,17 +285,19 @@ private slots:
                      "Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'AGUS', 80, 80, 80, "
                      "80, 80, 'B', 'BAIK')");
         show(new Cadangan);
-        const QString copy = file("salinan/DBNILAI-copy.mdb");
+        // A copy's name ends as the engine's copies do (a dump on a server).
+        const QString ending = data::backup::copyEnding(folder->path());
+        const QString copy = file("salinan/DBNILAI-copy" + ending);
         type("TxtTujuan", copy);
         press("CmdBuat");
         QVERIFY2(lastMessage().startsWith("Cadangan database sudah dibuat"),
                  qPrintable(lastMessage()));
-        QVERIFY(data::backup::isDatabaseFile(copy));
+        QVERIFY(data::backup::isCopyFile(folder->path(), copy));
 
         folder->exec("update Nilai set Grade = 'E' where NIM = '2501001'");
         // A foreign file is refused, nothing changes.
-        writeFile(file("bukan.mdb"), "bukan database");
-        type("TxtSumber", file("bukan.mdb"));
+        writeFile(file("bukan" + ending), "bukan database");
+        type("TxtSumber", file("bukan" + ending));
         press("CmdPulihkan");
         QVERIFY2(lastMessage().startsWith("Berkas ini bukan salinan database yang utuh"),
                  qPrintable(lastMessage()));
@@ -316,7 +318,7 @@ private slots:
         QCOMPARE(rs.Text("Grade"), QString("B"));
         // The database as it was is kept in the backup folder, and listed.
         const QStringList kept = QDir(data::backup::backupFolder(folder->path()))
-                                     .entryList({"DBNILAI-before-restore-*.mdb"});
+                                     .entryList({"DBNILAI-before-restore-*" + ending});
         QCOMPARE(kept.size(), 1);
         QVERIFY(cells(table("TblCadangan")).value(0).value(2).endsWith(kept[0]));
     }
@@ -328,18 +330,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("the database") << "DBNILAI.mdb"
                                       << "Cadangan tidak boleh menimpa database";
-        QTest::newRow("another file") << "catatan.mdb"
+        QTest::newRow("another file") << "catatan"
                                       << "Berkas keluaran sudah ada dan bukan database";
     }
     void backupRefusesItsTarget() {
         QFETCH(QString, target);
         QFETCH(QString, message);
-        writeFile(file("catatan.mdb"), "catatan");
+        // A file that is no copy, named as the engine's copies are.
+        const QString notes = "catatan" + data::backup::copyEnding(folder->path());
+        writeFile(file(notes), "catatan");
         show(new Cadangan);
-        type("TxtTujuan", file(target));
+        type("TxtTujuan", file(target == "catatan" ? notes : target));
         press("CmdBuat");
         QVERIFY2(lastMessage().startsWith(message), qPrintable(lastMessage()));
-        QFile f(file("catatan.mdb"));
+        QFile f(file(notes));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("catatan"));
     }

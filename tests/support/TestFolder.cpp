@@ -55,7 +55,7 @@ TestFolder::TestFolder(const QString& subfolder, bool withDatabase) {
         m_server = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
         onMaintenance(QStringLiteral("create database %1 template tovarin_template").arg(m_server));
         writeSetting(m_path, QStringLiteral("host = %1\ndbname = %2\nuser = tovarin_clerk\n"
-                                            "report_user = tovarin_reader\n")
+                                            "report_user = tovarin_reader\nowner_user = postgres\n")
                                  .arg(serverFolder(), m_server));
         m_ownerDir = QDir(m_dir.path()).filePath(QStringLiteral(".owner"));
         QDir().mkpath(m_ownerDir);

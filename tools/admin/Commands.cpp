@@ -2,7 +2,6 @@
 
 #include "DemoCollege.h"
 #include "PasswordPrompt.h"
-#include "ServerBackup.h"
 #include "ToolOutput.h"
 
 #include "data/AppFolder.h"
@@ -18,7 +17,6 @@
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
-#include "officetools/core/Restore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,12 +31,6 @@ namespace admin {
 namespace {
 QString databaseIn(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
-}
-
-// The folder's existing database file, found without regard to case, or empty.
-QString existingDatabase(const QString& folder) {
-    const QString path = backup::databaseIn(folder);
-    return QFileInfo(path).isFile() ? path : QString();
 }
 
 // The login box takes at most 10 characters, so longer passwords could never be typed.
@@ -65,16 +57,6 @@ template <typename Work> int withDatabase(const QString& folder, Work work) {
         return work(c);
     } catch (const DbError& e) {
         return fail(e);
-    }
-}
-
-// Whether the folder's database is a server's (an unreadable setting says so
-// at the first connection).
-bool onServer(const QString& folder) {
-    try {
-        return ServerSetting::find(folder).has_value();
-    } catch (const DbError&) {
-        return false;
     }
 }
 
@@ -210,79 +192,65 @@ int demo(const QString& folder) {
 }
 
 int backup(const QString& folder, const QString& file) {
-    if (onServer(folder))
-        return serverBackup(folder, file);
-    const QString source = existingDatabase(folder);
-    if (source.isEmpty())
-        return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
+    const QString source = backup::databaseIn(folder);
     const QString target = QFileInfo(file).absoluteFilePath();
     if (target == QFileInfo(source).absoluteFilePath())
         return fail(QStringLiteral("the copy cannot be the database itself"));
-    // A copy has a database's name and never takes the place of a report
-    // file or the letterhead, as the report tool's outputs; an existing file
-    // is replaced only when it is a database (a former copy).
-    if (const QString refused = refusedOutput(target, QStringLiteral(".mdb"), folder, source);
+    // A copy has a copy's name (a database's, a dump's on a server) and never
+    // takes the place of a report file or the letterhead, as the report
+    // tool's outputs; an existing file is replaced only when it is a former
+    // copy.
+    if (const QString refused =
+            refusedOutput(target, backup::copyEnding(folder), folder, source);
         !refused.isEmpty())
         return fail(refused);
-    if (QFileInfo(target).isFile() && !backup::isDatabaseFile(target))
+    if (QFileInfo(target).isFile() && !backup::isCopyFile(folder, target))
         return fail(
             QStringLiteral("Berkas keluaran sudah ada dan bukan database, tidak ditimpa: %1")
                 .arg(target));
     try {
-        backup::copyDatabase(source, target);
+        backup::makeCopy(folder, target);
     } catch (const backup::BackupError& e) {
         fail(QString::fromLocal8Bit(e.what()));
         return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
     }
-    out() << "copied " << source << " to " << target << " (integrity check ok)" << Qt::endl;
+    out() << "copied the database of " << folder << " to " << target
+          << " (read back: ok, integrity check ok)" << Qt::endl;
     return 0;
 }
 
 int restore(const QString& folder, const QString& file) {
-    if (onServer(folder))
-        return serverRestore(folder, file);
-    const QString target = existingDatabase(folder);
-    if (target.isEmpty())
-        return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
+    const QString target = backup::databaseIn(folder);
     const QString source = QFileInfo(file).absoluteFilePath();
     if (source == QFileInfo(target).absoluteFilePath())
         return fail(QStringLiteral("%1 is the database itself").arg(source));
-    if (const QString wrong = backup::whatIsWrong(source); !wrong.isEmpty())
+    if (const QString wrong = backup::whatIsWrongWithCopy(folder, source); !wrong.isEmpty())
         return fail(
             QStringLiteral("%1 refused: it %2; the database is left as it is").arg(source, wrong));
-    const QString before = officetools::keptCopyPath(folder);
+    const QString before = backup::keptCopyPath(folder);
     try {
-        // The current database is kept while no other program can write, so
-        // that every stored change is in the kept or in the restored database.
-        officetools::restoreKeepingCurrent(source, target, before, [&](const QString& why) {
+        backup::restoreCopy(folder, source, before, [&](const QString& why) {
             out() << "the database is damaged (" << why << "); it is kept as it was in " << before
                   << Qt::endl;
         });
     } catch (const backup::BackupError& e) {
         fail(QString::fromLocal8Bit(e.what()) + QStringLiteral("; the database is left as it is"));
         return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
+    } catch (const DbError& e) {
+        return fail(e);
     }
     out() << "the database as it was is kept in " << before << Qt::endl;
     // Opening the database proves it sound (and gives a file that was
     // replaced whole its history table).
     const int status = withDatabase(folder, [](Connection&) { return 0; });
-    out() << "restored " << source << " into " << target << Qt::endl;
+    out() << "restored " << source << " into the database of " << folder << Qt::endl;
     return status;
 }
 
 int check(const QString& folder) {
     HealthReport report;
     try {
-        if (ServerSetting::find(folder)) {
-            Connection c;
-            c.Open(connectionStringFor(folder));
-            report = checkHealth(c, tovarin::grades::weightedTotal);
-        } else {
-            const QString path = existingDatabase(folder);
-            if (path.isEmpty())
-                return fail(QStringLiteral("no DBNILAI.mdb in %1").arg(folder));
-            report = checkHealth(path, tovarin::grades::weightedTotal);
-        }
+        report = checkFolderHealth(folder, tovarin::grades::weightedTotal);
     } catch (const DbError& e) {
         // A lock held by another program is told as such (busyStatus), never
         // as damage: nothing was checked.

@@ -16,15 +16,15 @@ std::unique_ptr<Recordset> Rs8;
 std::unique_ptr<Recordset> Rs9;
 std::unique_ptr<Recordset> Rs11;
 
-void BukaKoneksi() {
+void TutupKoneksi() {
     // Re-opening under an open transaction would leave the new connection
     // locked out by the old one until the transaction's guard let go.
     if (Conn && Conn->InTransaction())
         throw tovarin::data::DbError(
             tovarin::data::DbError::Kind::Usage, QStringLiteral("BukaKoneksi"),
             QStringLiteral("koneksi tidak dapat dibuka ulang selama transaksi berjalan"));
-    // The same objects, closed and opened again: whoever holds on to them
-    // keeps a valid object, and every holder is empty.
+    // The same objects, closed: whoever holds on to them keeps a valid
+    // object, and every holder is empty.
     if (!Conn)
         Conn = std::make_unique<Connection>();
     Conn->Close();
@@ -34,6 +34,10 @@ void BukaKoneksi() {
         else
             *holder = std::make_unique<Recordset>();
     }
+}
+
+void BukaKoneksi() {
+    TutupKoneksi();
     ConnString = tovarin::data::connectionStringFor(tovarin::data::applicationFolder());
     Conn->Open(ConnString, QString(), QString());
 }

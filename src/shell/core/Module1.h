@@ -27,5 +27,9 @@ extern std::unique_ptr<tovarin::data::Recordset> Rs11;
 // connection and holders are closed all the same), and refuses, changing
 // nothing, while a transaction is open on Conn.
 void BukaKoneksi();
+// Closes the connection and every holder, as the first half of BukaKoneksi
+// (e.g. while the database is replaced by a copy); refuses, changing
+// nothing, while a transaction is open on Conn.
+void TutupKoneksi();
 
 } // namespace Module1

@@ -1,0 +1,115 @@
+#include "ServerBackup.h"
+
+#include "AppFolder.h"
+#include "Backup.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "Recordset.h"
+#include "ServerSetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tovarin::data::backup {
+
+namespace {
+
+// Runs a tool of the server; its error output is the reason when it fails.
+bool runTool(const QString& program, const QStringList& args, QString* error) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted()) {
+        *error = QStringLiteral("%1 tidak dapat dijalankan (postgresql-client belum dipasang?)")
+                     .arg(program);
+        return false;
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return false;
+}
+
+} // namespace
+
+namespace {
+void dumpAs(const ServerSetting& s, const QString& user, const QString& target) {
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    QString error;
+    if (!runTool(QStringLiteral("pg_dump"),
+                 {QStringLiteral("--format=custom"), QStringLiteral("--file=") + part,
+                  QStringLiteral("--dbname=") + s.conninfo(user)},
+                 &error)) {
+        QFile::remove(part);
+        throw BackupError(BackupError::Step::Copy, target, error);
+    }
+    if (!runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), part}, &error)) {
+        QFile::remove(part);
+        throw BackupError(BackupError::Step::Check, target, error);
+    }
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw BackupError(BackupError::Step::Rename, target,
+                          QStringLiteral("berkas tidak dapat ditulis"));
+    }
+}
+
+} // namespace
+
+void dumpServer(const ServerSetting& s, const QString& target) {
+    dumpAs(s, QString(), target);
+}
+
+bool isDumpFile(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == QByteArray("PGDMP");
+}
+
+QString whatIsWrongWithDump(const QString& file) {
+    QString error;
+    if (runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &error))
+        return QString();
+    return QStringLiteral("is no backup of a server (%1)").arg(error);
+}
+
+void restoreServer(const QString& folder, const QString& file, const QString& kept) {
+    const auto s = ServerSetting::find(folder);
+    if (!s)
+        throw BackupError(BackupError::Step::Target, folder,
+                          QStringLiteral("folder ini tidak menunjuk server database"));
+    if (const QString wrong = whatIsWrongWithDump(file); !wrong.isEmpty())
+        throw BackupError(BackupError::Step::Source, file, wrong);
+    {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        Recordset others;
+        others.Open(QStringLiteral(
+                        "select count(*) from pg_stat_activity where datname = "
+                        "current_database() and pid <> pg_backend_pid()"),
+                    c);
+        if (const qlonglong n = others.Value(0).toLongLong(); n > 0)
+            throw BackupError(BackupError::Step::InUse, s->describe(),
+                              QStringLiteral("%1 koneksi lain").arg(n));
+    }
+    const QString keptFolder = QFileInfo(kept).absolutePath();
+    if (!QDir().mkpath(keptFolder))
+        throw BackupError(BackupError::Step::Target, keptFolder,
+                          QStringLiteral("folder tidak dapat dibuat"));
+    // The database's owner drops and makes its tables again; the database
+    // as it is kept by the same role.
+    dumpAs(*s, s->ownerUser, kept);
+    QString error;
+    if (!runTool(QStringLiteral("pg_restore"),
+                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                  QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                  QStringLiteral("--dbname=") + s->conninfo(s->ownerUser), file},
+                 &error))
+        throw BackupError(BackupError::Step::Restore, s->describe(), error);
+}
+
+} // namespace tovarin::data::backup
