@@ -136,6 +136,8 @@ private slots:
         QTest::newRow("service, report user")
             << "service=tovarin\r\nreport_user = laporan\r\n" << "service='tovarin'" << "";
         QTest::newRow("a quote in a value") << "dbname = o'neil" << "dbname='o\\'neil'" << "";
+        QTest::newRow("owner for restores") << "host = x\nuser = tu1\nowner_user = pemilik\n"
+                                            << "host='x' user='tu1'" << "";
         QTest::newRow("a password") << "host = x\nPassword = rahasia" << ""
                                     << "kata sandi tidak boleh";
         QTest::newRow("an unknown key") << "hots = x" << "" << "tidak dikenal: hots";
@@ -151,6 +153,9 @@ private slots:
             QCOMPARE(s.conninfo(), conninfo);
             if (text.contains("report_user"))
                 QCOMPARE(s.reportUser, QString("laporan"));
+            // A restore runs as the owner: the user is replaced, nothing else.
+            if (text.contains("owner_user"))
+                QCOMPARE(s.conninfo(s.ownerUser), QString("host='x' user='pemilik'"));
         } catch (const DbError& e) {
             QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
             QVERIFY2(e.engineMessage().contains(refusal), qPrintable(e.engineMessage()));

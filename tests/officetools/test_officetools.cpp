@@ -348,6 +348,34 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("catatan"));
     }
 
+    // A server's database is not replaced under another client: the restore
+    // is refused, nothing changes, and the window's connection works again.
+    void restoreWaitsForOtherClients() {
+        if (!tovarin::test::TestFolder::onServer())
+            QSKIP("server only: a file is restored under its other programs");
+        fillClasses();
+        show(new Cadangan);
+        const QString copy = file("DBNILAI-copy.dump");
+        type("TxtTujuan", copy);
+        press("CmdBuat");
+        QVERIFY2(lastMessage().startsWith("Cadangan database sudah dibuat"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(cells(table("TblCadangan")).size(), 0); // not in the backup folder
+        folder->exec("delete from Mahasiswa");
+        data::Connection clerk;
+        clerk.Open(folder->connectionString());
+        type("TxtSumber", copy);
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        press("CmdPulihkan");
+        QVERIFY2(lastMessage().startsWith("Database sedang dipakai komputer lain"),
+                 qPrintable(lastMessage()));
+        QVERIFY2(lastMessage().contains("Database tidak diubah"), qPrintable(lastMessage()));
+        QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"0"}));
+        data::Recordset rs;
+        rs.Open("select count(*) from Mahasiswa", *Module1::Conn);
+        QCOMPARE(rs.Value(0).toLongLong(), 0);
+    }
+
     void healthCheck() {
         show(new PeriksaDatabase);
         press("CmdPeriksa");
