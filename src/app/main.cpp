@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     // The program ends when its last window closes. Each window opens the
     // next one before it closes itself, so that hand-over never ends it.
     app.setQuitOnLastWindowClosed(true);
-    if (QFileInfo::exists(tovarin::data::backup::databaseIn(folder))) {
+    if (tovarin::data::backup::hasDatabase(folder)) {
         openLogin();
     } else {
         // No database yet: the office makes one or brings its own first.

@@ -469,6 +469,11 @@ QString databaseIn(const QString& folder) {
     return findFileIgnoringCase(folder, QStringLiteral("DBNILAI.mdb"));
 }
 
+bool hasDatabase(const QString& folder) {
+    return QFileInfo::exists(QDir(folder).filePath(QLatin1String(ServerSetting::fileName))) ||
+           QFileInfo::exists(databaseIn(folder));
+}
+
 QDate today() {
     const QString fixed = qEnvironmentVariable("TOVARIN_TODAY");
     if (!fixed.isEmpty()) {

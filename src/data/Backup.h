@@ -82,6 +82,9 @@ void restoreInto(const QString& file, const QString& target,
 
 // The application folder's database file (found without regard to case).
 QString databaseIn(const QString& folder);
+// Whether the application folder has a database: the server its setting
+// names, or the file.
+bool hasDatabase(const QString& folder);
 
 // Today for the daily copies: the computer's date, or TOVARIN_TODAY=YYYY-MM-DD.
 QDate today();

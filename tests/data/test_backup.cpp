@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -263,6 +264,20 @@ private slots:
                                  backup::restoreInto(sameDatabase, f.databasePath()));
         open.Execute("insert into Dosen values ('D1', 'SESUDAH')");
         QCOMPARE(count(f.databasePath(), "Dosen"), 1);
+    }
+
+    // The program starts with the login, not the first-start window, when the
+    // folder names its database: the file, or a server by its setting alone.
+    void aFolderHasItsDatabaseOnEitherEngine() {
+        TestFolder f;
+        QVERIFY(backup::hasDatabase(f.path()));
+        QTemporaryDir empty;
+        QVERIFY(!backup::hasDatabase(empty.path()));
+        QFile setting(QDir(empty.path()).filePath("DBNILAI.server"));
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write("host = 192.168.1.10\ndbname = tovarin\nuser = tu1\n");
+        setting.close();
+        QVERIFY(backup::hasDatabase(empty.path()));
     }
 
     // One copy a day; the fifteenth removes the oldest.
