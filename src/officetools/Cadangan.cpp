@@ -66,12 +66,12 @@ Cadangan::Cadangan(QWidget* parent) : Screen(parent) {
         this, "TblCadangan",
         {QStringLiteral("Tanggal"), QStringLiteral("Ukuran"), QStringLiteral("Berkas")});
     TxtTujuan = ui::newTextBox(this, "TxtTujuan");
-    CmdPilihTujuan = ui::newCommandButton(this, "CmdPilihTujuan", QStringLiteral("Pilih..."));
-    CmdBuat = ui::newCommandButton(this, "CmdBuat", QStringLiteral("Buat Cadangan"));
+    CmdPilihTujuan = ui::newCommandButton(this, "CmdPilihTujuan", QStringLiteral("&Pilih..."));
+    CmdBuat = ui::newCommandButton(this, "CmdBuat", QStringLiteral("&Buat Cadangan"));
     TxtSumber = ui::newTextBox(this, "TxtSumber");
-    CmdPilihSumber = ui::newCommandButton(this, "CmdPilihSumber", QStringLiteral("Pilih..."));
-    CmdPulihkan = ui::newCommandButton(this, "CmdPulihkan", QStringLiteral("Pulihkan"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("Tutup"));
+    CmdPilihSumber = ui::newCommandButton(this, "CmdPilihSumber", QStringLiteral("Pi&lih..."));
+    CmdPulihkan = ui::newCommandButton(this, "CmdPulihkan", QStringLiteral("P&ulihkan"));
+    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(

@@ -27,10 +27,10 @@ ImporMahasiswa::ImporMahasiswa(QWidget* parent) : Screen(parent) {
     setWindowTitle(QStringLiteral("Impor Data Mahasiswa"));
 
     TxtBerkas = ui::newTextBox(this, "TxtBerkas");
-    CmdPilih = ui::newCommandButton(this, "CmdPilih", QStringLiteral("Pilih..."));
-    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("Periksa"));
-    CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("Simpan"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("Tutup"));
+    CmdPilih = ui::newCommandButton(this, "CmdPilih", QStringLiteral("&Pilih..."));
+    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("P&eriksa"));
+    CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("&Simpan"));
+    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
     LblHasil = ui::newLabel(this, "LblHasil");
     TblMahasiswa = officetools::newResultTable(this, "TblMahasiswa",
                                                {QStringLiteral("Baris"), QStringLiteral("NIM"),

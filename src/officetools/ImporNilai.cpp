@@ -52,10 +52,10 @@ ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
     Combo3 = ui::newComboBox(this, "Combo3");
     Combo3->setMinimumWidth(120);
     TxtBerkas = ui::newTextBox(this, "TxtBerkas");
-    CmdPilih = ui::newCommandButton(this, "CmdPilih", QStringLiteral("Pilih..."));
-    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("Periksa"));
-    CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("Simpan"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("Tutup"));
+    CmdPilih = ui::newCommandButton(this, "CmdPilih", QStringLiteral("&Pilih..."));
+    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("P&eriksa"));
+    CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("&Simpan"));
+    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
     LblHasil = ui::newLabel(this, "LblHasil");
     TblNilai = officetools::newResultTable(this, "TblNilai",
                                            {QStringLiteral("Baris"), QStringLiteral("NIM"),

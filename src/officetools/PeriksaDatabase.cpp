@@ -63,8 +63,8 @@ PeriksaDatabase::PeriksaDatabase(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("PeriksaDatabase"));
     setWindowTitle(QStringLiteral("Periksa Database"));
 
-    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("Periksa"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("Tutup"));
+    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("&Periksa"));
+    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
     LblHasil = ui::newLabel(this, "LblHasil");
     TblTemuan = officetools::newResultTable(
         this, "TblTemuan",

@@ -39,7 +39,10 @@ void addRow(QTableWidget* table, const QStringList& texts) {
 }
 
 void fitColumns(QTableWidget* table) {
-    table->resizeColumnsToContents();
+    // An empty table keeps its columns as they were made, the last one
+    // filling the width, rather than shrinking them to their captions.
+    if (table->rowCount() > 0)
+        table->resizeColumnsToContents();
 }
 
 QStringList rowTexts(const QTableWidget* table, int row) {

@@ -72,9 +72,9 @@ RiwayatNilai::RiwayatNilai(QWidget* parent) : Screen(parent) {
     TxtOperator = ui::newTextBox(this, "TxtOperator");
     TxtDari = ui::newCodeBox(this, "TxtDari", 10);
     TxtSampai = ui::newCodeBox(this, "TxtSampai", 10);
-    CmdTampil = ui::newCommandButton(this, "CmdTampil", QStringLiteral("Tampilkan"));
-    CmdCetak = ui::newCommandButton(this, "CmdCetak", QStringLiteral("Cetak"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("Tutup"));
+    CmdTampil = ui::newCommandButton(this, "CmdTampil", QStringLiteral("T&ampilkan"));
+    CmdCetak = ui::newCommandButton(this, "CmdCetak", QStringLiteral("&Cetak"));
+    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
     LblHasil = ui::newLabel(this, "LblHasil");
     TblRiwayat = officetools::newResultTable(
         this, "TblRiwayat",

@@ -10,7 +10,9 @@
 #include "officetools/RiwayatNilai.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QApplication>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -27,6 +30,7 @@
 #include <memory>
 
 using tovarin::printing::ReportControl;
+using tovarin::test::lastMessage;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 namespace data = tovarin::data;
@@ -119,23 +123,7 @@ class TestOfficeTools : public QObject {
         }
         return out;
     }
-    QStringList rows(const QString& query) const {
-        data::Connection c;
-        c.Open(folder->connectionString());
-        data::Recordset rs;
-        rs.Open(query, c);
-        QStringList out;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList fields;
-            for (const QString& name : rs.FieldNames())
-                fields << rs.Text(name);
-            out << fields.join('|');
-        }
-        return out;
-    }
-    static QString lastMessage() {
-        return MessageBox::messages().isEmpty() ? QString() : MessageBox::messages().last().text;
-    }
+    QStringList rows(const QString& query) const { return tovarin::test::rows(*folder, query); }
     QString file(const QString& name) const { return folder->path() + "/" + name; }
 
     // A class MI1A of three students and one of MI1B; lecturer D01 teaches
@@ -158,6 +146,40 @@ class TestOfficeTools : public QObject {
     }
 
 private slots:
+    // Every tool window is left with Alt+T, as the other screens are; the
+    // others of its buttons answer their underlined letters too.
+    void altTClosesEveryToolWindow_data() {
+        QTest::addColumn<int>("window");
+        QTest::newRow("Impor Data Mahasiswa") << 0;
+        QTest::newRow("Impor Nilai") << 1;
+        QTest::newRow("Cadangan dan Pemulihan") << 2;
+        QTest::newRow("Periksa Database") << 3;
+        QTest::newRow("Riwayat Nilai") << 4;
+    }
+    void altTClosesEveryToolWindow() {
+        QFETCH(int, window);
+        QWidget* w = nullptr;
+        switch (window) {
+        case 0: w = new ImporMahasiswa; break;
+        case 1: w = new ImporNilai; break;
+        case 2: w = new Cadangan; break;
+        case 3: w = new PeriksaDatabase; break;
+        default: w = new RiwayatNilai; break;
+        }
+        show(w);
+        QStringList letters;
+        for (QPushButton* b : screen->findChildren<QPushButton*>()) {
+            const int amp = b->text().indexOf('&');
+            QVERIFY2(amp >= 0, qPrintable(b->objectName() + " has no underlined letter"));
+            const QString letter = b->text().mid(amp + 1, 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable("two buttons answer Alt+" + letter));
+            letters << letter;
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen.data(),
+                        Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(!screen);
+    }
+
     void initTestCase() {
         MessageBox::setRecording(true);
         ReportControl::setRecording(true);
