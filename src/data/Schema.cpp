@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Handle.h"
 #include "SqliteError.h"
 
 #include <QFileInfo>
@@ -45,7 +46,8 @@ const QStringList& schemaStatements() {
         QStringLiteral("create table TRNilaiHer (Nomor N, NIM T, Nama T, Nilai N)"),
         QStringLiteral("create index Operator_NamaOpr on Operator (NamaOpr)"),
         QStringLiteral("create index Kasir_KodeKsr on Kasir (KodeKsr)"),
-        QStringLiteral("create index Mahasiswa_NIM on Mahasiswa (NIM)"),
+        // No student number is given twice.
+        QStringLiteral("create unique index Mahasiswa_NIM on Mahasiswa (NIM)"),
         QStringLiteral("create index Mahasiswa_Kelas on Mahasiswa (Kelas)"),
         QStringLiteral("create index Mahasiswa_Jurusan on Mahasiswa (Jurusan)"),
         QStringLiteral("create index MataKuliah_KodeMK on MataKuliah (KodeMK)"),
@@ -262,6 +264,37 @@ void createDatabase(const QString& path) {
         throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message,
                       detail::causeOf(sqlite3_extended_errcode(db)));
     }
+}
+
+void makeStudentNumbersUnique(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") != 0)
+        return;
+    const auto single = [db](const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+            return false;
+        detail::Statement stmt(raw);
+        return sqlite3_step(raw) == SQLITE_ROW;
+    };
+    // An index made unique, or none at all (not a database of this program).
+    const char* const plainIndex =
+        "select 1 from main.sqlite_master where type = 'index' and name = 'Mahasiswa_NIM' "
+        "collate nocase and sql not like 'create unique%'";
+    if (!single(plainIndex))
+        return;
+    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    bool done = false;
+    // Another program may have made it unique in the meantime; a file that
+    // already holds a number twice keeps its index, and the check names them.
+    if (single(plainIndex) &&
+        !single("select 1 from Mahasiswa where NIM is not null group by NIM having count(*) > 1"))
+        done = sqlite3_exec(db,
+                            "drop index Mahasiswa_NIM; create unique index Mahasiswa_NIM on "
+                            "Mahasiswa (NIM); commit",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done && sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
 }
 
 } // namespace tovarin::data

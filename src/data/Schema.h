@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace tovarin::data {
 
 class Connection;
@@ -27,6 +29,11 @@ QStringList serverSchemaStatements();
 // Makes that schema on the server a connection is open on, in one
 // transaction. Throws DbError.
 void createServerSchema(Connection& connection);
+
+// Makes the student numbers of an older file unique, as a new file has them,
+// when no number is held twice yet; otherwise, or when the file is busy or
+// read-only, leaves it as it is.
+void makeStudentNumbersUnique(sqlite3* db);
 
 // Creates a new database file with every table and the history. Refuses an
 // existing file. Throws DbError.

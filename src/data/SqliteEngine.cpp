@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Handle.h"
 #include "History.h"
+#include "Schema.h"
 #include "SqliteError.h"
 
 #include <QFileInfo>
@@ -289,6 +290,7 @@ public:
         }
         // Every change of a stored grade is recorded, whatever statement makes it.
         history::install(m_handle.db, path);
+        makeStudentNumbersUnique(m_handle.db);
     }
 
     ~SqliteSession() override { m_cached.clear(); }

@@ -423,6 +423,36 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
     }
 
+    // A file made before student numbers were unique gets the unique index
+    // when it is opened, unless it already holds a number twice (the check
+    // names those); its rows stay as they were either way.
+    void olderFileGetsUniqueStudentNumbers_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("every number once") << "2601002" << true;
+        QTest::newRow("a number twice") << "2601001" << false;
+    }
+    void olderFileGetsUniqueStudentNumbers() {
+        QFETCH(QString, second);
+        QFETCH(bool, unique);
+        TOVARIN_SQLITE_ONLY("the server's schema is made with the unique index");
+        TestFolder f;
+        f.exec("drop index Mahasiswa_NIM");
+        f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2601001', 'ANI'), (?, 'BUDI')",
+               {second});
+        f.exec("create index Mahasiswa_NIM on Mahasiswa (NIM)");
+        Connection c;
+        open(c, f);
+        Recordset rs;
+        rs.Open("select sql from sqlite_master where name = 'Mahasiswa_NIM'", c);
+        QCOMPARE(rs.Text("sql").startsWith("create unique index", Qt::CaseInsensitive), unique);
+        rs.Open("select count(*) from Mahasiswa", c);
+        QCOMPARE(rs.Value(0).toInt(), 2);
+        if (unique)
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, c.Execute("insert into Mahasiswa (NIM) values ('2601001')"));
+    }
+
     void passwordsAreHashedAndCaseBlind() {
         const QString stored = hashPassword("rahasia");
         QVERIFY(stored != "rahasia" && stored != "RAHASIA");

@@ -341,6 +341,8 @@ private slots:
     // records.
     void checkNamesADuplicatedStudentNumber() {
         tovarin::test::TestFolder f;
+        // A file made before the numbers were unique.
+        f.exec("drop index Mahasiswa_NIM");
         f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501001', 'ANDI'), "
                "('2501001', 'BUDI'), ('2501002', 'CITRA')");
         QString output;
