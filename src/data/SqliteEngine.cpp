@@ -290,7 +290,7 @@ public:
         }
         // Every change of a stored grade is recorded, whatever statement makes it.
         history::install(m_handle.db, path);
-        makeStudentNumbersUnique(m_handle.db);
+        bringUpToDate(m_handle.db);
     }
 
     ~SqliteSession() override { m_cached.clear(); }

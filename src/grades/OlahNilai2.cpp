@@ -15,6 +15,7 @@
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkHold.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -63,6 +64,7 @@ void emptyText(QComboBox* box) {
 } // namespace
 
 OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
+    Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("OlahNilai2"));
     setWindowTitle(QStringLiteral("Pengolahan Nilai"));
 
@@ -236,6 +238,15 @@ void OlahNilai2::Combo2_Click() {
 void OlahNilai2::Combo3_Click() {
     tovarin::ui::guarded(this, [&] {
         Module1::BukaKoneksi();
+        // The class's worksheet rows serve every course of the class: one PC
+        // at a time works on a class.
+        if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
+            emptyText(Combo3);
+            Adodc1->setRecordSource(emptyGrid);
+            Adodc1->Refresh();
+            LBJumlah->setText(QString());
+            return;
+        }
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
         if (Adodc1->RecordCount() == 0) {
@@ -301,6 +312,7 @@ void OlahNilai2::CmdSimpanData_Click() {
     });
     if (!saved)
         return; // the engine's message has been shown; nothing of the class was stored
+    Hold->release();
     Semula();
     tovarin::ui::guarded(this, [&] {
         KosongkanGrid();
@@ -317,6 +329,7 @@ void OlahNilai2::CmdBatal_Click() {
     emptyText(Combo2);
     emptyText(Combo3);
     tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
+    Hold->release();
     Combo1->setFocus();
 }
 

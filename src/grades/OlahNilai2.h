@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace tovarin::ui {
 class Adodc;
+class WorkHold;
 class DataGrid;
 } // namespace tovarin::ui
 
@@ -57,6 +58,7 @@ private:
     QLabel* LBJumlah;
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
+    tovarin::ui::WorkHold* Hold;
     QPushButton* CmdSimpanData;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

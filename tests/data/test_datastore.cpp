@@ -414,7 +414,11 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        tables.removeIf([](const QString& t) { return t.compare("RiwayatNilai", Qt::CaseInsensitive) == 0; });
+        // Besides the office's tables: the history and the holds on shared work.
+        for (const char* own : {"RiwayatNilai", "KunciKerja"})
+            QVERIFY(tables.removeIf([own](const QString& t) {
+                return t.compare(own, Qt::CaseInsensitive) == 0;
+            }) == 1);
         QCOMPARE(tables.size(), 14);
         QCOMPARE(tableNames().size(), 14);
         for (const QString& t : tables)
@@ -423,9 +427,10 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
     }
 
-    // A file made before student numbers were unique gets the unique index
-    // when it is opened, unless it already holds a number twice (the check
-    // names those); its rows stay as they were either way.
+    // A file made before student numbers were unique and before the holds
+    // gets the holds' table when it is opened, and the unique index unless it
+    // already holds a number twice (the check names those); its rows stay as
+    // they were either way.
     void olderFileGetsUniqueStudentNumbers_data() {
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("unique");
@@ -437,6 +442,7 @@ private slots:
         QFETCH(bool, unique);
         TOVARIN_SQLITE_ONLY("the server's schema is made with the unique index");
         TestFolder f;
+        f.exec("drop table KunciKerja");
         f.exec("drop index Mahasiswa_NIM");
         f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2601001', 'ANI'), (?, 'BUDI')",
                {second});
@@ -448,6 +454,8 @@ private slots:
         QCOMPARE(rs.Text("sql").startsWith("create unique index", Qt::CaseInsensitive), unique);
         rs.Open("select count(*) from Mahasiswa", c);
         QCOMPARE(rs.Value(0).toInt(), 2);
+        // The table of holds on shared work comes with it either way.
+        QVERIFY(c.TableNames().contains("KunciKerja", Qt::CaseInsensitive));
         if (unique)
             QVERIFY_THROWS_EXCEPTION(
                 DbError, c.Execute("insert into Mahasiswa (NIM) values ('2601001')"));

@@ -1,6 +1,8 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/Holds.h"
 #include "grades/OlahNilai2.h"
+#include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Windows.h"
@@ -418,6 +420,51 @@ private slots:
         QCOMPARE(worksheet(), typed);
         QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
         QCOMPARE(jumlah(), QString("3"));
+    }
+
+    // One PC at a time works on a class (its worksheet rows serve every
+    // course of it): a class another PC holds is refused with who holds it and
+    // nothing of it is shown; another class can still be picked. A hold whose
+    // program stopped renewing it (killed, PC off) is taken over. The save
+    // and "Batal" let go of the class.
+    void aClassHeldOnAnotherPc_data() {
+        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("working there") << 5 << true;
+        QTest::newRow("its program gone") << 2 * tovarin::data::holds::staleAfterSeconds() << false;
+    }
+    void aClassHeldOnAnotherPc() {
+        QFETCH(int, beatSecondsAgo);
+        QFETCH(bool, refused);
+        holdElsewhere(*folder, "Kelas MI1A", beatSecondsAgo);
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        QComboBox* kelas = combo("Combo3");
+        kelas->setFocus();
+        kelas->setCurrentIndex(kelas->findText("MI1A") - 1);
+        QTest::keyClick(kelas, Qt::Key_Down);
+        const QString holder = "select Program from KunciKerja where Apa = 'Kelas MI1A'";
+        if (refused) {
+            QCOMPARE(messages(), QStringList{heldMessage("Kelas MI1A")});
+            QCOMPARE(combo("Combo3")->currentText(), QString());
+            QCOMPARE(grid()->model()->rowCount(), 0);
+            QCOMPARE(jumlah(), QString());
+            QCOMPARE(rows(holder), QStringList{"program lain"});
+            pick("Combo3", "MI1B");
+            QCOMPARE(messages().size(), 1);
+            QCOMPARE(jumlah(), QString("1"));
+            QTest::mouseClick(button("CmdBatal"), Qt::LeftButton);
+            QCOMPARE(rows("select Apa from KunciKerja"), QStringList{"Kelas MI1A"});
+            return;
+        }
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(jumlah(), QString("3"));
+        QCOMPARE(rows(holder), QStringList{tovarin::data::holds::instanceId()});
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(nilai().size(), 3);
+        QCOMPARE(rows("select Apa from KunciKerja"), QStringList());
     }
 };
 
