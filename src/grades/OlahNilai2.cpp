@@ -249,7 +249,9 @@ void OlahNilai2::Combo3_Click() {
         }
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
+        Read = grades::SaveKind::Updated;
         if (Adodc1->RecordCount() == 0) {
+            Read = grades::SaveKind::Inserted;
             Adodc1->setRecordSource(worksheet, {kelas()});
             Adodc1->Refresh();
         }
@@ -308,7 +310,7 @@ void OlahNilai2::CmdSimpanData_Click() {
         Module1::BukaKoneksi();
         tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
         grades::saveClass(*Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                          [&](int done, int total) { busy.progress(done, total); });
+                          [&](int done, int total) { busy.progress(done, total); }, Read);
     });
     if (!saved)
         return; // the engine's message has been shown; nothing of the class was stored

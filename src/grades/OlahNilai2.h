@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ClassSave.h"
 #include "toolkit/Screen.h"
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -59,6 +62,8 @@ private:
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    // Whether the grid's rows were the class's stored grades or its worksheet.
+    std::optional<tovarin::grades::SaveKind> Read;
     QPushButton* CmdSimpanData;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
