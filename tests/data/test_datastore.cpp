@@ -2,6 +2,7 @@
 #include "data/ConnectionString.h"
 #include "data/Department.h"
 #include "data/Dialect.h"
+#include "data/Holds.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -459,6 +460,33 @@ private slots:
         if (unique)
             QVERIFY_THROWS_EXCEPTION(
                 DbError, c.Execute("insert into Mahasiswa (NIM) values ('2601001')"));
+    }
+
+    // A hold lives while its program renews it: one left unrenewed past the
+    // limit is stale and another program may take it over; the program's
+    // own hold is its own to take again, and letting go frees it.
+    void holdsLiveWhileRenewed() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        QVERIFY(!holds::take(c, "Kelas MI1A"));
+        QVERIFY(!holds::take(c, "Kelas MI1A"));
+        const QString old = QDateTime::currentDateTimeUtc()
+                                .addSecs(-2 * holds::staleAfterSeconds())
+                                .toString("yyyy-MM-dd HH:mm:ss");
+        c.Execute("update KunciKerja set Denyut = ?", {old});
+        QVERIFY(holds::all(c).value(0).stale());
+        holds::beat(c);
+        QCOMPARE(holds::all(c).size(), 1);
+        QVERIFY(!holds::all(c).value(0).stale());
+        c.Execute("update KunciKerja set Program = 'program lain'");
+        QCOMPARE(holds::take(c, "Kelas MI1A").value_or(holds::Hold{}).what, QString("Kelas MI1A"));
+        holds::release(c, "Kelas MI1A"); // not this program's: stays
+        QCOMPARE(holds::all(c).size(), 1);
+        c.Execute("update KunciKerja set Denyut = ?", {old});
+        QVERIFY(!holds::take(c, "Kelas MI1A"));
+        holds::release(c, "Kelas MI1A");
+        QVERIFY(holds::all(c).isEmpty());
     }
 
     void passwordsAreHashedAndCaseBlind() {
