@@ -88,6 +88,10 @@ int staleAfterSeconds() {
     return 60;
 }
 
+bool available(Connection& c) {
+    return c.TableNames().contains(QStringLiteral("KunciKerja"), Qt::CaseInsensitive);
+}
+
 std::optional<Hold> take(Connection& c, const QString& what) {
     JoinedTransaction t(c);
     serialise(c);
@@ -150,6 +154,8 @@ Refused::Refused(const QString& text)
 
 void refuseWhileHeld(Connection& c, const QString& doing, const QStringList& whats,
                      const QStringList& prefixes) {
+    if (!available(c))
+        return;
     const QList<Hold> busy = heldElsewhere(c, whats, prefixes);
     if (busy.isEmpty())
         return;

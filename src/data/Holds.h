@@ -43,6 +43,10 @@ void setComputerName(const QString& name);
 int beatSeconds();
 int staleAfterSeconds();
 
+// Whether the database has the table of holds (a server database made
+// before it has none: there nothing is held, as before).
+bool available(Connection& c);
+
 // Takes `what` for this program instance, in a transaction of its own that
 // no other taker runs beside. Returns the live hold of another program when
 // it is held elsewhere (nothing is taken); a stale one is taken over; one of
@@ -69,7 +73,7 @@ public:
     explicit Refused(const QString& text);
 };
 // Throws Refused, "<doing> tidak dapat dijalankan sekarang: <holds>. ..."
-// when any of those holds exists.
+// when any of those holds exists (none where the holds are not available).
 void refuseWhileHeld(Connection& c, const QString& doing, const QStringList& whats,
                      const QStringList& prefixes = {});
 

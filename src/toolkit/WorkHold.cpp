@@ -28,8 +28,12 @@ bool WorkHold::take(const QString& connectionString, const QString& what) {
     release();
     if (!m_connection)
         m_connection = std::make_unique<data::Connection>();
-    if (!m_connection->IsOpen())
+    if (!m_connection->IsOpen()) {
         m_connection->Open(connectionString);
+        m_available = data::holds::available(*m_connection);
+    }
+    if (!m_available)
+        return true; // a database without holds: as before them
     if (const auto other = data::holds::take(*m_connection, what)) {
         MessageBox::ok(m_screen, other->message());
         return false;

@@ -26,7 +26,9 @@ public:
 
     // Takes `what` on the database of `connectionString`, letting go of what
     // was held before. When another PC holds it, says who in a message box and
-    // returns false; this program then holds nothing. Throws DbError.
+    // returns false; this program then holds nothing. A database without the
+    // table of holds (a server's made before them) holds nothing: every take
+    // succeeds, as before. Throws DbError.
     bool take(const QString& connectionString, const QString& what);
     // take() for a screen that cannot be used without it: refused, the
     // screen closes once the message has been read.
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<data::Connection> m_connection;
     QString m_what;
     QTimer m_timer;
+    bool m_available = true;
 };
 
 } // namespace tovarin::ui

@@ -141,6 +141,24 @@ private slots:
         QCOMPARE(rows(*folder, "select UAS from TransNilai"), QStringList{"80"});
         QCOMPARE(rows(*folder, "select count(*) from Master"), QStringList{"0"});
     }
+
+    // A server database made before the holds has no table of them: the
+    // screens and the transfer work there as they did before.
+    void aDatabaseWithoutHolds() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: an older file gets the table when it is opened");
+        folder->exec("drop table KunciKerja");
+        open([] { return new Dosen; });
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        QCOMPARE(count(*folder, "TRDosen"), 10);
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        open([] { return new TransferMhs; });
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        click("Command1");
+        QCOMPARE(messages(), QStringList{"Transfer Data Mahasiswa sukses"});
+    }
 };
 
 QTEST_MAIN(TestWorkHolds)

@@ -16,6 +16,9 @@ int holds(const QString& folder, const QString& clear) {
     try {
         Connection c;
         c.Open(connectionStringFor(folder));
+        if (!holds::available(c))
+            return fail(QStringLiteral("this database has no table of holds (KunciKerja): the "
+                                       "program holds nothing on it"));
         if (!clear.isEmpty()) {
             bool number = false;
             const qlonglong nomor = clear.toLongLong(&number);
