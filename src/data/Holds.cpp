@@ -32,7 +32,19 @@ QDateTime parse(const QString& text) {
     return t;
 }
 
-Hold read(const Recordset& rs) {
+// The time every program judges the holds by: the server's clock, so that
+// PCs whose clocks differ agree; on the file, this PC's.
+QDateTime databaseNow(Connection& c) {
+    if (!c.OnServer())
+        return QDateTime::currentDateTimeUtc();
+    Recordset rs;
+    rs.Open(QStringLiteral("select to_char(now() at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
+                           "as Sekarang"),
+            c);
+    return parse(rs.Text(QStringLiteral("Sekarang")));
+}
+
+Hold read(const Recordset& rs, const QDateTime& now) {
     Hold h;
     h.nomor = rs.Field(QStringLiteral("Nomor")).toLongLong();
     h.what = rs.Text(QStringLiteral("Apa"));
@@ -41,6 +53,7 @@ Hold read(const Recordset& rs) {
     h.program = rs.Text(QStringLiteral("Program"));
     h.since = parse(rs.Text(QStringLiteral("Sejak")));
     h.beat = parse(rs.Text(QStringLiteral("Denyut")));
+    h.stalled = !h.beat.isValid() || h.beat.secsTo(now) > staleAfterSeconds();
     return h;
 }
 
@@ -53,10 +66,6 @@ void serialise(Connection& c) {
 
 } // namespace
 
-bool Hold::stale() const {
-    return !beat.isValid() ||
-           beat.secsTo(QDateTime::currentDateTimeUtc()) > staleAfterSeconds();
-}
 
 QString Hold::message() const {
     const QString who = operatorName.isEmpty() ? QStringLiteral("pemakai lain") : operatorName;
@@ -95,18 +104,19 @@ bool available(Connection& c) {
 std::optional<Hold> take(Connection& c, const QString& what) {
     JoinedTransaction t(c);
     serialise(c);
+    const QDateTime now = databaseNow(c);
     Recordset rs;
     rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
     if (!rs.Eof()) {
-        const Hold held = read(rs);
+        const Hold held = read(rs, now);
         if (held.program != instanceId() && !held.stale())
             return held;
         c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {held.nomor});
     }
-    const QString now = stamp(QDateTime::currentDateTimeUtc());
     c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
                              "Denyut) values (?, ?, ?, ?, ?, ?)"),
-              {what, history::currentOperator(), computerName(), instanceId(), now, now});
+              {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
+               stamp(now)});
     t.commit();
     return std::nullopt;
 }
@@ -118,15 +128,16 @@ void release(Connection& c, const QString& what) {
 
 void beat(Connection& c) {
     c.Execute(QStringLiteral("update KunciKerja set Denyut = ? where Program = ?"),
-              {stamp(QDateTime::currentDateTimeUtc()), instanceId()});
+              {stamp(databaseNow(c)), instanceId()});
 }
 
 QList<Hold> all(Connection& c) {
+    const QDateTime now = databaseNow(c);
     Recordset rs;
     rs.Open(QStringLiteral("select * from KunciKerja order by Sejak, Nomor"), c);
     QList<Hold> holds;
     for (; !rs.Eof(); rs.MoveNext())
-        holds << read(rs);
+        holds << read(rs, now);
     return holds;
 }
 

@@ -26,8 +26,10 @@ struct Hold {
     QString program;      // the program instance
     QDateTime since;      // UTC
     QDateTime beat;       // UTC: its program's last heartbeat
-    // Whether its program has stopped beating.
-    bool stale() const;
+    // Whether its program had stopped renewing it when it was read, by the
+    // database's clock (the server's; on the file, this PC's).
+    bool stale() const { return stalled; }
+    bool stalled = false;
     // "Kelas MI1A sedang dikerjakan oleh SITI di TU-PC3 sejak 14:05"
     QString message() const;
 };
