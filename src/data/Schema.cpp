@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Handle.h"
 #include "SqliteError.h"
 
 #include <QFileInfo>
@@ -45,7 +46,8 @@ const QStringList& schemaStatements() {
         QStringLiteral("create table TRNilaiHer (Nomor N, NIM T, Nama T, Nilai N)"),
         QStringLiteral("create index Operator_NamaOpr on Operator (NamaOpr)"),
         QStringLiteral("create index Kasir_KodeKsr on Kasir (KodeKsr)"),
-        QStringLiteral("create index Mahasiswa_NIM on Mahasiswa (NIM)"),
+        // No student number is given twice.
+        QStringLiteral("create unique index Mahasiswa_NIM on Mahasiswa (NIM)"),
         QStringLiteral("create index Mahasiswa_Kelas on Mahasiswa (Kelas)"),
         QStringLiteral("create index Mahasiswa_Jurusan on Mahasiswa (Jurusan)"),
         QStringLiteral("create index MataKuliah_KodeMK on MataKuliah (KodeMK)"),
@@ -59,7 +61,7 @@ const QStringList& schemaStatements() {
         QStringLiteral("create index PesertaHer_Nim on PesertaHer (Nim)"),
         QStringLiteral("create index NilaiHer_KodeMK_NIM on NilaiHer (KodeMK, NIM)"),
     };
-    static const QStringList withHistory = statements + historyStatements();
+    static const QStringList withHistory = statements + historyStatements() + holdStatements();
     return withHistory;
 }
 
@@ -70,6 +72,15 @@ const QStringList& historyStatements() {
                        "UTSLama N, UASLama N, TotalLama N, GradeLama T, KetLama T, AbsenBaru N, "
                        "TugasBaru N, UTSBaru N, UASBaru N, TotalBaru N, GradeBaru T, KetBaru T)"),
         QStringLiteral("create index RiwayatNilai_NIM on RiwayatNilai (NIM, KodeMK)"),
+    };
+    return statements;
+}
+
+const QStringList& holdStatements() {
+    static const QStringList statements{
+        QStringLiteral("create table KunciKerja (Nomor INTEGER PRIMARY KEY, Apa T, NamaOpr T, "
+                       "Komputer T, Program T, Sejak T, Denyut T)"),
+        QStringLiteral("create unique index KunciKerja_Apa on KunciKerja (Apa)"),
     };
     return statements;
 }
@@ -212,6 +223,8 @@ QStringList serverSchemaStatements() {
     statements << QStringLiteral("grant select, insert, update, delete on %1 to tovarin_program")
                       .arg(tables.join(QStringLiteral(", ")))
                << QStringLiteral("grant select on RiwayatNilai to tovarin_program")
+               << QStringLiteral("grant select, insert, update, delete on KunciKerja to "
+                                 "tovarin_program")
                << QStringLiteral("grant select, usage on all sequences in schema %1 to "
                                  "tovarin_program")
                << QStringLiteral("grant select on %1, RiwayatNilai to tovarin_report")
@@ -262,6 +275,71 @@ void createDatabase(const QString& path) {
         throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message,
                       detail::causeOf(sqlite3_extended_errcode(db)));
     }
+}
+
+void bringUpToDate(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") != 0)
+        return;
+    makeStudentNumbersUnique(db);
+    addHoldTable(db);
+}
+
+namespace {
+bool hasRow(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    detail::Statement stmt(raw);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+} // namespace
+
+void addHoldTable(sqlite3* db) {
+    const char* const missing =
+        "select 1 from main.sqlite_master where type = 'table' and name = 'Mahasiswa' collate "
+        "nocase and not exists (select 1 from main.sqlite_master where type = 'table' and name "
+        "= 'KunciKerja' collate nocase)";
+    if (!hasRow(db, missing))
+        return;
+    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    bool done = !hasRow(db, missing); // another program may have added it
+    if (!done) {
+        QString script;
+        for (const QString& s : holdStatements())
+            script += engineStatement(s) + QStringLiteral(";\n");
+        done = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (done)
+        done = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done && sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+}
+
+void makeStudentNumbersUnique(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") != 0)
+        return;
+    // Not yet unique, and it can be made so: a file that already holds a
+    // number twice keeps its index, and the check names the numbers.
+    const auto due = [db] {
+        return hasRow(db, "select 1 from main.sqlite_master where type = 'index' and name = "
+                          "'Mahasiswa_NIM' collate nocase and sql not like 'create unique%'") &&
+               !hasRow(db, "select 1 from Mahasiswa where NIM is not null group by NIM having "
+                           "count(*) > 1");
+    };
+    if (!due())
+        return;
+    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    bool done = false;
+    // Another program may have changed it in the meantime.
+    if (due())
+        done = sqlite3_exec(db,
+                            "drop index Mahasiswa_NIM; create unique index Mahasiswa_NIM on "
+                            "Mahasiswa (NIM); commit",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done && sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
 }
 
 } // namespace tovarin::data

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace tovarin::data {
 
 class Connection;
@@ -16,6 +18,9 @@ const QStringList& schemaStatements();
 // The table of the history of grade changes, RiwayatNilai, and its index
 // (History.h); a file made before the history gets them when it is opened.
 const QStringList& historyStatements();
+// The table of the holds on shared work (Holds.h), KunciKerja, and its index;
+// a file made before the holds gets them when it is opened.
+const QStringList& holdStatements();
 // A statement of those lists as the engine takes it.
 QString engineStatement(QString statement);
 
@@ -27,6 +32,15 @@ QStringList serverSchemaStatements();
 // Makes that schema on the server a connection is open on, in one
 // transaction. Throws DbError.
 void createServerSchema(Connection& connection);
+
+// Makes the student numbers of an older file unique, as a new file has them,
+// when no number is held twice yet; otherwise, or when the file is busy or
+// read-only, leaves it as it is.
+void makeStudentNumbersUnique(sqlite3* db);
+// Adds the table of holds to an older file (when it is free and writable).
+void addHoldTable(sqlite3* db);
+// Both of the above, as the program does when it opens a file.
+void bringUpToDate(sqlite3* db);
 
 // Creates a new database file with every table and the history. Refuses an
 // existing file. Throws DbError.

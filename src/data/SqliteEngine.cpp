@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Handle.h"
 #include "History.h"
+#include "Schema.h"
 #include "SqliteError.h"
 
 #include <QFileInfo>
@@ -277,6 +278,7 @@ public:
         }
         // Every change of a stored grade is recorded, whatever statement makes it.
         history::install(m_handle.db, path);
+        bringUpToDate(m_handle.db);
     }
 
     ~SqliteSession() override { forgetStatements(); }

@@ -1,6 +1,7 @@
 #include "ClassSave.h"
 
 #include "data/Connection.h"
+#include "data/Holds.h"
 #include "data/JoinedTransaction.h"
 #include "data/Recordset.h"
 
@@ -34,13 +35,38 @@ void KosongkanNilai(Connection& connection, const QString& kelas) {
                        {kelas});
 }
 
+namespace {
+// Whose save came first, from the history of the class's grades.
+QString overtaken(Connection& connection, const QString& kelas, const QString& kodeMK) {
+    data::Recordset last;
+    last.Open(QStringLiteral("select NamaOpr, Waktu from RiwayatNilai where KodeMK = ? and "
+                             "Kelas = ? order by Nomor desc"),
+              connection, {kodeMK, kelas});
+    const QString who = last.Eof() || last.Text(QStringLiteral("NamaOpr")).isEmpty()
+                            ? QStringLiteral("pemakai lain")
+                            : last.Text(QStringLiteral("NamaOpr"));
+    const QString when =
+        last.Eof() ? QString() : QStringLiteral(" pada ") + last.Text(QStringLiteral("Waktu"));
+    return QStringLiteral("Nilai mata kuliah %1 kelas %2 sudah diubah oleh %3%4 di komputer lain "
+                          "selagi Anda mengisinya.\rNilai yang Anda ketik TIDAK disimpan; pilih "
+                          "kelas itu lagi untuk melihat nilai yang tersimpan.")
+        .arg(kodeMK, kelas, who, when);
+}
+} // namespace
+
 SaveKind saveClass(Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
-                   const data::Progress& progress) {
+                   const data::Progress& progress, std::optional<SaveKind> read) {
     data::JoinedTransaction transaction(connection);
+    // On the file the transaction holds the write lock already; on the
+    // server saves wait here for each other, while readers go on.
+    if (connection.OnServer())
+        connection.Execute(QStringLiteral("lock table Nilai in share row exclusive mode"));
     stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), connection,
                 {kodeMK, kelas});
     const SaveKind kind = stored.Eof() ? SaveKind::Inserted : SaveKind::Updated;
+    if (read && *read != kind)
+        throw data::holds::Refused(overtaken(connection, kelas, kodeMK));
     NilaiWriter writer(connection);
     const int total = int(rows.size());
     for (int i = 0; i < total; ++i) {

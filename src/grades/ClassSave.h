@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tovarin::data {
@@ -40,10 +41,15 @@ enum class SaveKind { Inserted, Updated };
 // course and class have no stored grades (looked up into `stored`), else over
 // the stored rows; then resets the class's worksheet rows. Values are stored
 // as the rows hold them. All of it is one transaction (or part of the
-// caller's): after an error Nilai and TransNilai are as they were. Throws
-// DbError.
+// caller's): after an error Nilai and TransNilai are as they were. Saves of
+// grades wait for each other. `read` is what the clerk's rows were read as:
+// the worksheet of a course and class with no stored grades (Inserted) or its
+// stored grades (Updated); when the stored grades are no longer so (another
+// PC stored the class meanwhile), nothing is stored and holds::Refused says
+// who stored them. Throws DbError.
 SaveKind saveClass(data::Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
-                   const data::Progress& progress = {});
+                   const data::Progress& progress = {},
+                   std::optional<SaveKind> read = std::nullopt);
 
 } // namespace tovarin::grades

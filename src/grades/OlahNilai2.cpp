@@ -16,6 +16,7 @@
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkHold.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -64,6 +65,7 @@ void emptyText(QComboBox* box) {
 } // namespace
 
 OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
+    Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("OlahNilai2"));
     setWindowTitle(QStringLiteral("Pengolahan Nilai"));
 
@@ -225,9 +227,20 @@ void OlahNilai2::Combo2_Click() {
 void OlahNilai2::Combo3_Click() {
     tovarin::ui::guarded(this, [&] {
         Module1::BukaKoneksi();
+        // The class's worksheet rows serve every course of the class: one PC
+        // at a time works on a class.
+        if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
+            emptyText(Combo3);
+            Adodc1->setRecordSource(emptyGrid);
+            Adodc1->Refresh();
+            LBJumlah->setText(QString());
+            return;
+        }
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
+        Read = grades::SaveKind::Updated;
         if (Adodc1->RecordCount() == 0) {
+            Read = grades::SaveKind::Inserted;
             Adodc1->setRecordSource(worksheet, {kelas()});
             Adodc1->Refresh();
         }
@@ -286,10 +299,11 @@ void OlahNilai2::CmdSimpanData_Click() {
         Module1::BukaKoneksi();
         tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
         grades::saveClass(*Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                          [&](int done, int total) { busy.progress(done, total); });
+                          [&](int done, int total) { busy.progress(done, total); }, Read);
     });
     if (!saved)
         return; // the engine's message has been shown; nothing of the class was stored
+    Hold->release();
     Semula();
     tovarin::ui::guarded(this, [&] {
         KosongkanGrid();
@@ -306,6 +320,7 @@ void OlahNilai2::CmdBatal_Click() {
     emptyText(Combo2);
     emptyText(Combo3);
     tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
+    Hold->release();
     Combo1->setFocus();
 }
 

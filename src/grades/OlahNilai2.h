@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ClassSave.h"
 #include "toolkit/Screen.h"
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -8,6 +11,7 @@ class QPushButton;
 
 namespace tovarin::ui {
 class Adodc;
+class WorkHold;
 class DataGrid;
 } // namespace tovarin::ui
 
@@ -57,6 +61,9 @@ private:
     QLabel* LBJumlah;
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
+    tovarin::ui::WorkHold* Hold;
+    // Whether the grid's rows were the class's stored grades or its worksheet.
+    std::optional<tovarin::grades::SaveKind> Read;
     QPushButton* CmdSimpanData;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

@@ -12,6 +12,7 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkHold.h"
 #include "toolkit/WorkingTable.h"
 
 #include <QFrame>
@@ -51,6 +52,7 @@ void showAllFields(DataGrid* grid) {
 } // namespace
 
 Dosen::Dosen(QWidget* parent) : Screen(parent) {
+    Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("Dosen"));
     setWindowTitle(QStringLiteral("Data Dosen"));
 
@@ -199,6 +201,9 @@ void Dosen::Form_Activate() {
     if (!isFirstActivation())
         return;
     Module1::BukaKoneksi();
+    // The working table is one for every PC.
+    if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Data dosen")))
+        return;
     const struct {
         Adodc* source;
         const char* table;

@@ -12,6 +12,7 @@ class ModeButtons;
 }
 namespace tovarin::ui {
 class Adodc;
+class WorkHold;
 class DataGrid;
 } // namespace tovarin::ui
 
@@ -57,6 +58,7 @@ private:
     QLineEdit* Text2;
     tovarin::masterdata::ModeButtons* Modes;
     tovarin::ui::Adodc* Adodc1;
+    tovarin::ui::WorkHold* Hold;
     tovarin::ui::DataGrid* DataGrid1;
     QPushButton* CmdTambahData;
     QPushButton* CmdHapusData;

@@ -337,11 +337,33 @@ void Mahasiswa::Command1_Click() {
         return;
     }
     // An insert the engine rejects is shown and the input stays for another try.
+    // The number was given by the department shown, whose full name is stored.
+    std::optional<Department> d;
+    for (const Department& each : tovarin::data::departments())
+        if (each.fullName == LBJurusan->text())
+            d = each;
+    const tovarin::masterdata::NewStudent typed{TNIM->text(), TNama->text(), LBJurusan->text(),
+                                                LBKelas->text()};
+    tovarin::masterdata::NewStudent saved = typed;
     if (!tovarin::ui::guarded(this, [&] {
-            tovarin::masterdata::insertStudent(
-                *Module1::Conn, {TNIM->text(), TNama->text(), LBJurusan->text(), LBKelas->text()});
+            if (d)
+                saved = tovarin::masterdata::registerStudent(*Module1::Conn, typed, *d,
+                                                             tovarin::masterdata::today());
+            else
+                tovarin::masterdata::insertStudent(*Module1::Conn, typed);
         }))
         return;
+    if (saved.nim.isEmpty()) {
+        // Another PC has taken the department's last numbers.
+        MessageBox::ok(this, QStringLiteral("NIM %1 sudah dipakai di komputer lain dan nomor urut "
+                                            "mahasiswa jurusan %2 sudah habis; data tidak disimpan")
+                                 .arg(TNIM->text(), LBJurusan->text()));
+        return;
+    }
+    if (saved.nim != TNIM->text())
+        MessageBox::ok(this, QStringLiteral("NIM %1 sudah dipakai di komputer lain; mahasiswa %2 "
+                                            "disimpan dengan NIM %3, kelas %4")
+                                 .arg(TNIM->text(), saved.name, saved.nim, saved.kelas));
     tovarin::ui::guarded(this, [&] {
         Form_Activate();
         KondisiAwal();

@@ -1,11 +1,41 @@
 #include "MahasiswaStore.h"
 
+#include "MahasiswaNumbering.h"
+#include "data/JoinedTransaction.h"
+#include "data/Recordset.h"
+
 namespace tovarin::masterdata {
 
 void insertStudent(data::Connection& c, const NewStudent& s) {
     c.Execute(QStringLiteral("insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas, SMT1, SMT2, "
                              "SMT3, SMT4, SMT5, SMT6) values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)"),
               {s.nim, s.name, s.jurusan, s.kelas});
+}
+
+namespace {
+bool stored(data::Connection& c, const QString& nim) {
+    data::Recordset rs;
+    rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), c, {nim});
+    return !rs.Eof();
+}
+} // namespace
+
+NewStudent registerStudent(data::Connection& c, NewStudent s, const data::Department& d,
+                           const QDate& date) {
+    data::JoinedTransaction t(c);
+    // On the file the transaction holds the write lock already; on the server
+    // registrations wait for each other here, while readers go on.
+    if (c.OnServer())
+        c.Execute(QStringLiteral("lock table Mahasiswa in exclusive mode"));
+    if (stored(c, s.nim)) {
+        s.kelas = classFor(d, studentCount(c, d));
+        s.nim = nextNim(c, d, date);
+        if (s.nim.isEmpty())
+            return s;
+    }
+    insertStudent(c, s);
+    t.commit();
+    return s;
 }
 
 void renameStudent(data::Connection& c, const QString& nim, const QString& name) {

@@ -13,6 +13,7 @@
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkHold.h"
 #include "toolkit/WorkingTable.h"
 
 #include <QFrame>
@@ -27,6 +28,7 @@
 using tovarin::ui::MessageBox;
 
 DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
+    Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("DaftarHer"));
     setWindowTitle(QStringLiteral("Pendaftaran Ujian Her"));
 
@@ -115,6 +117,9 @@ void DaftarHer::Form_Load() {
 void DaftarHer::Form_Activate() {
     if (isFirstActivation()) {
         Module1::BukaKoneksi();
+        // The working table is one for every PC.
+        if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Pendaftaran her")))
+            return;
         tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
         TabelKosong();
         TxtNIM->clear();

@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace tovarin::ui {
 class Adodc;
+class WorkHold;
 class DataGrid;
 } // namespace tovarin::ui
 
@@ -49,6 +50,7 @@ private:
     QLabel* JmlKode;
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
+    tovarin::ui::WorkHold* Hold;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

@@ -14,6 +14,7 @@
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
+#include "toolkit/WorkHold.h"
 #include "toolkit/WorkingTable.h"
 
 #include <QFrame>
@@ -30,6 +31,7 @@
 using tovarin::ui::MessageBox;
 
 EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
+    Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("EntriNilaiHer"));
     setWindowTitle(QStringLiteral("Entri Nilai Her"));
 
@@ -110,6 +112,9 @@ void EntriNilaiHer::Form_Activate() {
     if (!isFirstActivation())
         return;
     Module1::BukaKoneksi();
+    // The working table is one for every PC.
+    if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Nilai her")))
+        return;
     tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();
     TxtKodeMK->clear();

@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace tovarin::ui {
 class Adodc;
+class WorkHold;
 class DataGrid;
 } // namespace tovarin::ui
 
@@ -46,6 +47,7 @@ private:
     QLabel* LblJumlah;
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
+    tovarin::ui::WorkHold* Hold;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/ForwardQuery.h"
+#include "data/Holds.h"
 #include "data/JoinedTransaction.h"
 #include "data/PreparedStatement.h"
 #include "data/Recordset.h"
@@ -17,6 +18,14 @@ namespace {
 
 constexpr int progressEvery = 2000;
 
+// Grade and remedial work open on another PC would lose what it typed, or
+// save it over the new semester's rows.
+void refuseWhileGradeWorkIsOpen(Connection& connection, const QString& doing) {
+    data::holds::refuseWhileHeld(connection, doing,
+                                 {QStringLiteral("Pendaftaran her"), QStringLiteral("Nilai her")},
+                                 {QStringLiteral("Kelas ")});
+}
+
 } // namespace
 
 int rebuildMaster(Connection& connection, const data::Progress& progress) {
@@ -29,6 +38,7 @@ int rebuildMaster(Connection& connection, const data::Progress& progress) {
         "left(kodemk,1)='3'",
     };
     data::JoinedTransaction work(connection);
+    refuseWhileGradeWorkIsOpen(connection, QStringLiteral("Update Tabel Master"));
     connection.Execute(QStringLiteral("Delete From Master"));
     data::PreparedStatement insert(
         connection, QStringLiteral("insert into Master (NIM, KodeMK) values (?, ?)"));
@@ -66,6 +76,7 @@ int rebuildMaster(Connection& connection, const data::Progress& progress) {
 
 int transferMahasiswa(Connection& connection, const data::Progress& progress) {
     data::JoinedTransaction work(connection);
+    refuseWhileGradeWorkIsOpen(connection, QStringLiteral("Transfer Data Mahasiswa"));
     connection.Execute(QStringLiteral("Delete * from TransNilai"));
     Recordset students;
     students.Open(QStringLiteral("SELECT * from mahasiswa"), connection);

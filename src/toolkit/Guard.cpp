@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "data/DbError.h"
+#include "data/Holds.h"
 
 #include <QString>
 
@@ -19,6 +20,9 @@ bool guarded(QWidget* screen, const std::function<void()>& operation) {
     try {
         operation();
         return true;
+    } catch (const data::holds::Refused& e) {
+        // Work held on another PC: said as the screens say it.
+        MessageBox::ok(screen, e.engineMessage());
     } catch (const data::DbError& e) {
         MessageBox::show(screen, e.message());
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 #include "data/ConnectionString.h"
 #include "data/Department.h"
 #include "data/Dialect.h"
+#include "data/Holds.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -526,13 +527,78 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        tables.removeIf([](const QString& t) { return t.compare("RiwayatNilai", Qt::CaseInsensitive) == 0; });
+        // Besides the office's tables: the history and the holds on shared work.
+        for (const char* own : {"RiwayatNilai", "KunciKerja"})
+            QVERIFY(tables.removeIf([own](const QString& t) {
+                return t.compare(own, Qt::CaseInsensitive) == 0;
+            }) == 1);
         QCOMPARE(tables.size(), 14);
         QCOMPARE(tableNames().size(), 14);
         for (const QString& t : tables)
             QVERIFY(tableNames().contains(t, Qt::CaseInsensitive));
         if (!TestFolder::onServer())
             QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
+    }
+
+    // A file made before student numbers were unique and before the holds
+    // gets the holds' table when it is opened, and the unique index unless it
+    // already holds a number twice (the check names those); its rows stay as
+    // they were either way.
+    void olderFileGetsUniqueStudentNumbers_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("every number once") << "2601002" << true;
+        QTest::newRow("a number twice") << "2601001" << false;
+    }
+    void olderFileGetsUniqueStudentNumbers() {
+        QFETCH(QString, second);
+        QFETCH(bool, unique);
+        TOVARIN_SQLITE_ONLY("the server's schema is made with the unique index");
+        TestFolder f;
+        f.exec("drop table KunciKerja");
+        f.exec("drop index Mahasiswa_NIM");
+        f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2601001', 'ANI'), (?, 'BUDI')",
+               {second});
+        f.exec("create index Mahasiswa_NIM on Mahasiswa (NIM)");
+        Connection c;
+        open(c, f);
+        Recordset rs;
+        rs.Open("select sql from sqlite_master where name = 'Mahasiswa_NIM'", c);
+        QCOMPARE(rs.Text("sql").startsWith("create unique index", Qt::CaseInsensitive), unique);
+        rs.Open("select count(*) from Mahasiswa", c);
+        QCOMPARE(rs.Value(0).toInt(), 2);
+        // The table of holds on shared work comes with it either way.
+        QVERIFY(c.TableNames().contains("KunciKerja", Qt::CaseInsensitive));
+        if (unique)
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, c.Execute("insert into Mahasiswa (NIM) values ('2601001')"));
+    }
+
+    // A hold lives while its program renews it: one left unrenewed past the
+    // limit is stale and another program may take it over; the program's
+    // own hold is its own to take again, and letting go frees it.
+    void holdsLiveWhileRenewed() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        QVERIFY(!holds::take(c, "Kelas MI1A"));
+        QVERIFY(!holds::take(c, "Kelas MI1A"));
+        const QString old = QDateTime::currentDateTimeUtc()
+                                .addSecs(-2 * holds::staleAfterSeconds())
+                                .toString("yyyy-MM-dd HH:mm:ss");
+        c.Execute("update KunciKerja set Denyut = ?", {old});
+        QVERIFY(holds::all(c).value(0).stale());
+        holds::beat(c);
+        QCOMPARE(holds::all(c).size(), 1);
+        QVERIFY(!holds::all(c).value(0).stale());
+        c.Execute("update KunciKerja set Program = 'program lain'");
+        QCOMPARE(holds::take(c, "Kelas MI1A").value_or(holds::Hold{}).what, QString("Kelas MI1A"));
+        holds::release(c, "Kelas MI1A"); // not this program's: stays
+        QCOMPARE(holds::all(c).size(), 1);
+        c.Execute("update KunciKerja set Denyut = ?", {old});
+        QVERIFY(!holds::take(c, "Kelas MI1A"));
+        holds::release(c, "Kelas MI1A");
+        QVERIFY(holds::all(c).isEmpty());
     }
 
     void passwordsAreHashedAndCaseBlind() {

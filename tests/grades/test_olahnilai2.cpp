@@ -1,6 +1,10 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/History.h"
+#include "data/Holds.h"
+#include "grades/ClassSave.h"
 #include "grades/OlahNilai2.h"
+#include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Windows.h"
@@ -15,7 +19,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using tovarin::test::TestFolder;
 using tovarin::ui::Adodc;
@@ -418,6 +424,136 @@ private slots:
         QCOMPARE(worksheet(), typed);
         QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
         QCOMPARE(jumlah(), QString("3"));
+    }
+
+    // One PC at a time works on a class (its worksheet rows serve every
+    // course of it): a class another PC holds is refused with who holds it and
+    // nothing of it is shown; another class can still be picked. A hold whose
+    // program stopped renewing it (killed, PC off) is taken over. The save
+    // and "Batal" let go of the class.
+    void aClassHeldOnAnotherPc_data() {
+        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("working there") << 5 << true;
+        QTest::newRow("its program gone") << 2 * tovarin::data::holds::staleAfterSeconds() << false;
+    }
+    void aClassHeldOnAnotherPc() {
+        QFETCH(int, beatSecondsAgo);
+        QFETCH(bool, refused);
+        holdElsewhere(*folder, "Kelas MI1A", beatSecondsAgo);
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        QComboBox* kelas = combo("Combo3");
+        kelas->setFocus();
+        kelas->setCurrentIndex(kelas->findText("MI1A") - 1);
+        QTest::keyClick(kelas, Qt::Key_Down);
+        const QString holder = "select Program from KunciKerja where Apa = 'Kelas MI1A'";
+        if (refused) {
+            QCOMPARE(messages(), QStringList{heldMessage("Kelas MI1A")});
+            QCOMPARE(combo("Combo3")->currentText(), QString());
+            QCOMPARE(grid()->model()->rowCount(), 0);
+            QCOMPARE(jumlah(), QString());
+            QCOMPARE(rows(holder), QStringList{"program lain"});
+            pick("Combo3", "MI1B");
+            QCOMPARE(messages().size(), 1);
+            QCOMPARE(jumlah(), QString("1"));
+            QTest::mouseClick(button("CmdBatal"), Qt::LeftButton);
+            QCOMPARE(rows("select Apa from KunciKerja"), QStringList{"Kelas MI1A"});
+            return;
+        }
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(jumlah(), QString("3"));
+        QCOMPARE(rows(holder), QStringList{tovarin::data::holds::instanceId()});
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(nilai().size(), 3);
+        QCOMPARE(rows("select Apa from KunciKerja"), QStringList());
+    }
+
+    // Another PC's save of the class, as SITI: every student of MI1A with 70
+    // in UAS.
+    static std::vector<tovarin::grades::GradeRow> othersRows() {
+        std::vector<tovarin::grades::GradeRow> rows;
+        for (const char* nim : {"2501001", "2501002", "2501003"}) {
+            tovarin::grades::GradeRow row;
+            row.nim = nim;
+            row.namaMhs = "LAIN";
+            row.absen = row.tugas = row.uts = 0;
+            row.uas = row.total = 70;
+            row.grade = "C";
+            row.ket = "CUKUP";
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    void saveAsAnotherPc(std::optional<tovarin::grades::SaveKind> read) const {
+        tovarin::data::history::setOperator("SITI");
+        tovarin::data::Connection c;
+        c.Open(folder->connectionString());
+        tovarin::data::Recordset stored;
+        tovarin::grades::saveClass(c, stored, "MI1A", "1101", othersRows(), {}, read);
+        tovarin::data::history::setOperator({});
+    }
+    QStringList othersStored() const {
+        return rows("select NIM, UAS, NamaMhs from Nilai where KodeMK = '1101' and Kelas = 'MI1A' "
+                    "order by NIM");
+    }
+
+    // The class was stored by another PC (a hold taken over, the import tool)
+    // while this clerk typed its marks: the save stores nothing, keeps the
+    // other PC's rows, and tells the clerk whose save came first.
+    void aSaveAfterAnotherPcStoredTheClass() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        saveAsAnotherPc(std::nullopt);
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        const QStringList shown = messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("Nilai mata kuliah 1101 kelas MI1A sudah diubah oleh SITI pada "),
+                 qPrintable(shown[0]));
+        QVERIFY2(shown[0].endsWith(" di komputer lain selagi Anda mengisinya.\rNilai yang Anda "
+                                   "ketik TIDAK disimpan; pilih kelas itu lagi untuk melihat nilai "
+                                   "yang tersimpan."),
+                 qPrintable(shown[0]));
+        QCOMPARE(othersStored(), (QStringList{"2501001|70|LAIN", "2501002|70|LAIN",
+                                              "2501003|70|LAIN"}));
+    }
+
+    // Two PCs save the same new class at once: the second waits for the
+    // first, then is refused; one set of rows is stored.
+    void twoSavesOfANewClassAtOnce() {
+        tovarin::data::Connection first;
+        first.Open(folder->connectionString());
+        tovarin::data::Transaction open(first);
+        tovarin::data::Recordset stored;
+        std::vector<tovarin::grades::GradeRow> mine = othersRows();
+        for (auto& row : mine)
+            row.uas = row.total = 90;
+        tovarin::grades::saveClass(first, stored, "MI1A", "1101", mine, {},
+                                   tovarin::grades::SaveKind::Inserted);
+        std::atomic<bool> done = false;
+        QString failure;
+        bool refused = false;
+        std::thread other([&] {
+            try {
+                saveAsAnotherPc(tovarin::grades::SaveKind::Inserted);
+            } catch (const tovarin::data::holds::Refused&) {
+                refused = true;
+            } catch (const tovarin::data::DbError& e) {
+                failure = e.what();
+            }
+            done = true;
+        });
+        QTest::qWait(300);
+        const bool waited = !done;
+        open.commit();
+        other.join();
+        QVERIFY(waited);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(refused);
+        QCOMPARE(othersStored(), (QStringList{"2501001|90|LAIN", "2501002|90|LAIN",
+                                              "2501003|90|LAIN"}));
     }
 };
 

@@ -438,6 +438,58 @@ private slots:
         QCOMPARE(label("LBKelas")->text(), QString("KA1A"));
     }
 
+    // Another PC stores students of the department between the pick and the
+    // save: this clerk's student gets the next free number, placed by the
+    // students stored before it, and the clerk is told; no number is stored twice.
+    void numberTakenOnAnotherPc_data() {
+        QTest::addColumn<QStringList>("takenMeanwhile");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the number shown") << QStringList{"2601002"}
+                                          << "2601003|BUDI|MANAJEMEN INFORMATIKA|MI1A"
+                                          << "NIM 2601002 sudah dipakai di komputer lain; "
+                                             "mahasiswa BUDI disimpan dengan NIM 2601003, kelas MI1A";
+        QTest::newRow("into the next class")
+            << QStringList{"2601002", "2601003", "2601004", "2601005"}
+            << "2601006|BUDI|MANAJEMEN INFORMATIKA|MI1B"
+            << "NIM 2601002 sudah dipakai di komputer lain; mahasiswa BUDI disimpan dengan NIM "
+               "2601006, kelas MI1B";
+        QTest::newRow("the last numbers") << QStringList{"2601002", "2601999"} << QString()
+                                          << "NIM 2601002 sudah dipakai di komputer lain dan "
+                                             "nomor urut mahasiswa jurusan MANAJEMEN INFORMATIKA "
+                                             "sudah habis; data tidak disimpan";
+    }
+    void numberTakenOnAnotherPc() {
+        QFETCH(QStringList, takenMeanwhile);
+        QFETCH(QString, saved);
+        QFETCH(QString, message);
+        addStudent("2601001", "MANAJEMEN INFORMATIKA", "ANI");
+        open();
+        click(button("Command1"));
+        pick("MI");
+        QCOMPARE(box("TNIM")->text(), QString("2601002"));
+        for (const QString& nim : takenMeanwhile)
+            addStudent(nim, "MANAJEMEN INFORMATIKA", "LAIN");
+        box("TNama")->setFocus();
+        QTRY_VERIFY(box("TNama")->hasFocus());
+        type("budi\r");
+        QTest::keyClick(button("Command1"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), message);
+        const QStringList rows = tovarin::test::rows(
+            *folder, "select NIM, NamaMhs, Jurusan, Kelas from Mahasiswa where NamaMhs = 'BUDI'");
+        QCOMPARE(rows, saved.isEmpty() ? QStringList() : QStringList{saved});
+        QCOMPARE(tovarin::test::rows(*folder, "select count(*) from Mahasiswa group by NIM "
+                                              "having count(*) > 1"),
+                 QStringList());
+    }
+
+    // The database itself refuses a number stored twice, whoever stores it.
+    void numberStoredTwiceIsRefused() {
+        addStudent("2601001", "MANAJEMEN INFORMATIKA");
+        QVERIFY_THROWS_EXCEPTION(tovarin::data::DbError,
+                                 addStudent("2601001", "MANAJEMEN INFORMATIKA", "SITI"));
+    }
+
     // A statement the engine rejects is shown; the table and grid stay as they were.
     void engineErrorLeavesTheTableOnInsert() {
         refuseAndOpen("insert");

@@ -1,7 +1,12 @@
+#include "data/Recordset.h"
 #include "masterdata/MahasiswaNumbering.h"
+#include "masterdata/MahasiswaStore.h"
 #include "support/TestFolder.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using tovarin::data::Connection;
 using tovarin::data::Department;
@@ -66,6 +71,46 @@ private slots:
         QCOMPARE(studentCount(c, tk), 3);
         QCOMPARE(nextNim(c, *departmentByCode("KA"), QDate(2006, 1, 2)), QString("0602001"));
         QCOMPARE(studentCount(c, *departmentByCode("KA")), 0);
+    }
+
+    // Two PCs save a student of one department under the same number at once:
+    // the second waits for the first and gets the next number.
+    void twoRegistrationsAtOnce() {
+        tovarin::test::TestFolder f;
+        const Department mi = *departmentByCode("MI");
+        const QDate date(2026, 3, 2);
+        Connection first;
+        first.Open(f.connectionString());
+        tovarin::data::Transaction open(first);
+        QCOMPARE(registerStudent(first, {"2601001", "ANI", mi.fullName, "MI1A"}, mi, date).nim,
+                 QString("2601001"));
+        std::atomic<bool> done = false;
+        NewStudent second;
+        QString failure;
+        std::thread other([&] {
+            try {
+                Connection c;
+                c.Open(f.connectionString());
+                second = registerStudent(c, {"2601001", "BUDI", mi.fullName, "MI1A"}, mi, date);
+            } catch (const tovarin::data::DbError& e) {
+                failure = e.what();
+            }
+            done = true;
+        });
+        QTest::qWait(300);
+        const bool waited = !done;
+        open.commit();
+        other.join();
+        QVERIFY(waited);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(second.nim, QString("2601002"));
+        QCOMPARE(second.kelas, QString("MI1A"));
+        tovarin::data::Recordset rs;
+        rs.Open("select NIM, NamaMhs from Mahasiswa order by NIM", first);
+        QStringList stored;
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text("NIM") + " " + rs.Text("NamaMhs");
+        QCOMPARE(stored, (QStringList{"2601001 ANI", "2601002 BUDI"}));
     }
 };
 

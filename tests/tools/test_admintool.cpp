@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
+#include "support/Holds.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
 
@@ -124,12 +125,14 @@ private slots:
         Connection c;
         c.Open(f.connectionString());
         Recordset rs;
-        rs.Open("select count(*) as N from sqlite_master where type = 'table' and name <> "
-                "'RiwayatNilai'",
+        rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
+                "('RiwayatNilai', 'KunciKerja')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        rs.Open("select name from sqlite_master where name = 'RiwayatNilai'", c);
-        QVERIFY(!rs.Eof());
+        for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
+            rs.Open("select name from sqlite_master where name = ?", c, {table});
+            QVERIFY(!rs.Eof());
+        }
         c.Execute("insert into Dosen values ('D1', 'TETAP')");
         QString output;
         QVERIFY(run({"init", "--dir", f.path()}, {}, &output) != 0);
@@ -337,10 +340,35 @@ private slots:
         QVERIFY(!output.contains("NIM 2502002"));
     }
 
+    // The administrator sees who holds what, whether its program still runs,
+    // and clears a hold by its number.
+    void holdsListedAndCleared() {
+        tovarin::test::TestFolder f;
+        QString output;
+        QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("nothing is held"), qPrintable(output));
+        tovarin::test::holdElsewhere(f, "Kelas MI1A");
+        tovarin::test::holdElsewhere(f, "Nilai her", 600);
+        QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
+        const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("live"),
+                 qPrintable(output));
+        QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("stale"), qPrintable(output));
+        const QString nomor = lines[1].section(' ', 0, 0);
+        QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 0);
+        QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 1);
+        QCOMPARE(run({"holds", "--clear", "MI1A", "--dir", f.path()}, {}, &output), 1);
+        QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY(output.contains("Kelas MI1A") && !output.contains("Nilai her"));
+    }
+
     // Two students with one NIM would share grades, transcripts and remedial
     // records.
     void checkNamesADuplicatedStudentNumber() {
         tovarin::test::TestFolder f;
+        // A file made before the numbers were unique.
+        f.exec("drop index Mahasiswa_NIM");
         f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501001', 'ANDI'), "
                "('2501001', 'BUDI'), ('2501002', 'CITRA')");
         QString output;

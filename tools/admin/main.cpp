@@ -2,6 +2,7 @@
 // restores copies, checks it, and shows the history of grade changes.
 
 #include "Commands.h"
+#include "HoldsCommand.h"
 #include "ImportMarks.h"
 #include "ImportStudents.h"
 
@@ -31,6 +32,7 @@ const char* usage = "usage:\n"
                     "  tovarin-admin check [--dir DIR]\n"
                     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
                     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
+                    "  tovarin-admin holds [--clear NUMBER] [--dir DIR]\n"
                     "  tovarin-admin --version\n"
                     "DIR is the application folder: by default the tool's own folder, or,\n"
                     "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
@@ -56,13 +58,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = tovarin::data::applicationFolder();
-    QString status, nim, kodemk, kelas, operatorName;
+    QString status, nim, kodemk, kelas, operatorName, clear;
     const std::map<QString, QString*> options{{QStringLiteral("--dir"), &folder},
                                               {QStringLiteral("--status"), &status},
                                               {QStringLiteral("--nim"), &nim},
                                               {QStringLiteral("--kodemk"), &kodemk},
                                               {QStringLiteral("--kelas"), &kelas},
-                                              {QStringLiteral("--operator"), &operatorName}};
+                                              {QStringLiteral("--operator"), &operatorName},
+                                              {QStringLiteral("--clear"), &clear}};
     bool check = false;
     bool server = false;
     const QStringList args = app.arguments().mid(1);
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
         return admin::check(folder);
     if (words == QStringList{QStringLiteral("history")})
         return admin::history(folder, nim, kodemk);
+    if (words == QStringList{QStringLiteral("holds")})
+        return admin::holds(folder, clear);
     return badUsage(words.isEmpty() ? QStringLiteral("no command")
                                     : QStringLiteral("unknown command ") + words.join(' '));
 }

@@ -1,0 +1,181 @@
+#include "Holds.h"
+
+#include "History.h"
+#include "JoinedTransaction.h"
+#include "Recordset.h"
+
+#include <QSysInfo>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <mutex>
+
+namespace tovarin::data::holds {
+
+namespace {
+
+const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+std::mutex nameMutex;
+QString& computerOverride() {
+    static QString name;
+    return name;
+}
+
+QString stamp(const QDateTime& t) {
+    return t.toUTC().toString(timeFormat);
+}
+
+QDateTime parse(const QString& text) {
+    QDateTime t = QDateTime::fromString(text, timeFormat);
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+// The time every program judges the holds by: the server's clock, so that
+// PCs whose clocks differ agree; on the file, this PC's.
+QDateTime databaseNow(Connection& c) {
+    if (!c.OnServer())
+        return QDateTime::currentDateTimeUtc();
+    Recordset rs;
+    rs.Open(QStringLiteral("select to_char(now() at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
+                           "as Sekarang"),
+            c);
+    return parse(rs.Text(QStringLiteral("Sekarang")));
+}
+
+Hold read(const Recordset& rs, const QDateTime& now) {
+    Hold h;
+    h.nomor = rs.Field(QStringLiteral("Nomor")).toLongLong();
+    h.what = rs.Text(QStringLiteral("Apa"));
+    h.operatorName = rs.Text(QStringLiteral("NamaOpr"));
+    h.computer = rs.Text(QStringLiteral("Komputer"));
+    h.program = rs.Text(QStringLiteral("Program"));
+    h.since = parse(rs.Text(QStringLiteral("Sejak")));
+    h.beat = parse(rs.Text(QStringLiteral("Denyut")));
+    h.stalled = !h.beat.isValid() || h.beat.secsTo(now) > staleAfterSeconds();
+    return h;
+}
+
+// Takers wait for each other: on the file the transaction holds the write
+// lock already; on the server the table's lock lets readers go on.
+void serialise(Connection& c) {
+    if (c.OnServer())
+        c.Execute(QStringLiteral("lock table KunciKerja in exclusive mode"));
+}
+
+} // namespace
+
+
+QString Hold::message() const {
+    const QString who = operatorName.isEmpty() ? QStringLiteral("pemakai lain") : operatorName;
+    const QString pc = computer.isEmpty() ? QStringLiteral("komputer lain") : computer;
+    return QStringLiteral("%1 sedang dikerjakan oleh %2 di %3 sejak %4")
+        .arg(what, who, pc, since.toLocalTime().toString(QStringLiteral("HH:mm")));
+}
+
+QString instanceId() {
+    static const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return id;
+}
+
+QString computerName() {
+    std::lock_guard lock(nameMutex);
+    return computerOverride().isEmpty() ? QSysInfo::machineHostName() : computerOverride();
+}
+
+void setComputerName(const QString& name) {
+    std::lock_guard lock(nameMutex);
+    computerOverride() = name;
+}
+
+int beatSeconds() {
+    return 20;
+}
+
+int staleAfterSeconds() {
+    return 60;
+}
+
+bool available(Connection& c) {
+    return c.TableNames().contains(QStringLiteral("KunciKerja"), Qt::CaseInsensitive);
+}
+
+std::optional<Hold> take(Connection& c, const QString& what) {
+    JoinedTransaction t(c);
+    serialise(c);
+    const QDateTime now = databaseNow(c);
+    Recordset rs;
+    rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
+    if (!rs.Eof()) {
+        const Hold held = read(rs, now);
+        if (held.program != instanceId() && !held.stale())
+            return held;
+        c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {held.nomor});
+    }
+    c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
+                             "Denyut) values (?, ?, ?, ?, ?, ?)"),
+              {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
+               stamp(now)});
+    t.commit();
+    return std::nullopt;
+}
+
+void release(Connection& c, const QString& what) {
+    c.Execute(QStringLiteral("delete from KunciKerja where Apa = ? and Program = ?"),
+              {what, instanceId()});
+}
+
+void beat(Connection& c) {
+    c.Execute(QStringLiteral("update KunciKerja set Denyut = ? where Program = ?"),
+              {stamp(databaseNow(c)), instanceId()});
+}
+
+QList<Hold> all(Connection& c) {
+    const QDateTime now = databaseNow(c);
+    Recordset rs;
+    rs.Open(QStringLiteral("select * from KunciKerja order by Sejak, Nomor"), c);
+    QList<Hold> holds;
+    for (; !rs.Eof(); rs.MoveNext())
+        holds << read(rs, now);
+    return holds;
+}
+
+QList<Hold> heldElsewhere(Connection& c, const QStringList& whats, const QStringList& prefixes) {
+    QList<Hold> found;
+    for (const Hold& h : all(c)) {
+        if (h.program == instanceId() || h.stale())
+            continue;
+        bool matches = whats.contains(h.what, Qt::CaseInsensitive);
+        for (const QString& p : prefixes)
+            matches = matches || h.what.startsWith(p, Qt::CaseInsensitive);
+        if (matches)
+            found << h;
+    }
+    return found;
+}
+
+bool clear(Connection& c, qlonglong nomor) {
+    c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {nomor});
+    return c.Changes() > 0;
+}
+
+Refused::Refused(const QString& text)
+    : DbError(Kind::Usage, QStringLiteral("KunciKerja"), text) {}
+
+void refuseWhileHeld(Connection& c, const QString& doing, const QStringList& whats,
+                     const QStringList& prefixes) {
+    if (!available(c))
+        return;
+    const QList<Hold> busy = heldElsewhere(c, whats, prefixes);
+    if (busy.isEmpty())
+        return;
+    QStringList lines;
+    for (const Hold& h : busy)
+        lines << h.message();
+    throw Refused(QStringLiteral("%1 tidak dapat dijalankan sekarang:\r%2\rTunggu sampai "
+                                 "pekerjaan itu selesai dan jendelanya ditutup.")
+                      .arg(doing, lines.join(QLatin1Char('\r'))));
+}
+
+} // namespace tovarin::data::holds
