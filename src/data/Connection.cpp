@@ -106,6 +106,11 @@ std::vector<engine::ColumnInfo> Connection::TableColumns(const QString& table) c
     return session().columns(table);
 }
 
+void Connection::LockForWriting(const QString& table) {
+    if (OnServer())
+        Execute(QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+}
+
 void Connection::BeginTrans() {
     if (!m_handle)
         throw notOpen(QStringLiteral("begin"));

@@ -39,6 +39,11 @@ public:
     // Rows changed by the last insert, update or delete on this connection.
     int Changes() const;
 
+    // Inside a transaction: other writers of `table` wait until it ends,
+    // readers go on (on the file the transaction holds the write lock
+    // already).
+    void LockForWriting(const QString& table);
+
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();

@@ -283,14 +283,25 @@ public:
             return;
         flush();
         const QString application = applicationName();
-        const QByteArray values[] = {who.toUtf8(), what.toUtf8(), application.toUtf8()};
-        const char* p[] = {values[0].constData(), values[1].constData(), values[2].constData()};
-        Result r(PQexecParams(m_conn,
-                              "select set_config('tovarin.operator', $1, false), "
-                              "set_config('tovarin.operasi', $2, false), "
-                              "set_config('application_name', $3, false)",
-                              3, nullptr, p, nullptr, nullptr, 0));
-        check(r.get(), QStringLiteral("set_config"));
+        // Plain "set" commands, not a select: inside a transaction a select
+        // would take its snapshot, before a lock that the next statement may
+        // wait for, and a serializable transaction would then fail once the
+        // lock is granted. The values are quoted by libpq.
+        const auto literal = [this](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            char* quoted = PQescapeLiteral(m_conn, utf8.constData(), size_t(utf8.size()));
+            if (!quoted)
+                throw DbError(DbError::Kind::Statement, QStringLiteral("set"),
+                              QString::fromUtf8(PQerrorMessage(m_conn)));
+            const QByteArray out(quoted);
+            PQfreemem(quoted);
+            return out;
+        };
+        const QByteArray sql = "set tovarin.operator = " + literal(who) +
+                               "; set tovarin.operasi = " + literal(what) +
+                               "; set application_name = " + literal(application);
+        Result r(PQexec(m_conn, sql.constData()));
+        check(r.get(), QStringLiteral("set"));
         m_sentOperator = who;
         m_sentOperation = what;
     }

@@ -58,10 +58,8 @@ SaveKind saveClass(Connection& connection, data::Recordset& stored, const QStrin
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
                    const data::Progress& progress, std::optional<SaveKind> read) {
     data::JoinedTransaction transaction(connection);
-    // On the file the transaction holds the write lock already; on the
-    // server saves wait here for each other, while readers go on.
-    if (connection.OnServer())
-        connection.Execute(QStringLiteral("lock table Nilai in share row exclusive mode"));
+    // Saves wait here for each other, while readers go on.
+    connection.LockForWriting(QStringLiteral("Nilai"));
     stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), connection,
                 {kodeMK, kelas});
     const SaveKind kind = stored.Eof() ? SaveKind::Inserted : SaveKind::Updated;

@@ -23,10 +23,8 @@ bool stored(data::Connection& c, const QString& nim) {
 NewStudent registerStudent(data::Connection& c, NewStudent s, const data::Department& d,
                            const QDate& date) {
     data::JoinedTransaction t(c);
-    // On the file the transaction holds the write lock already; on the server
-    // registrations wait for each other here, while readers go on.
-    if (c.OnServer())
-        c.Execute(QStringLiteral("lock table Mahasiswa in exclusive mode"));
+    // Registrations wait for each other here, while readers go on.
+    c.LockForWriting(QStringLiteral("Mahasiswa"));
     if (stored(c, s.nim)) {
         s.kelas = classFor(d, studentCount(c, d));
         s.nim = nextNim(c, d, date);
