@@ -4,12 +4,12 @@
 // so a save waits for the rebuild's end, and fails when that is more than the
 // 3 s wait away; on a server (TOVARIN_BENCH_PG, support/BenchDatabase.h) each
 // save goes through at once.
-#include "support/BenchDatabase.h"
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/PreparedStatement.h"
 #include "semester/SemesterPrep.h"
+#include "support/BenchDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
                               "'1')"));
         for (int d = 1; d <= 3; ++d) {
             for (int i = 1; i <= 8000; ++i)
-                student.Execute({QStringLiteral("2%1%2").arg(d, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')),
+                student.Execute({QStringLiteral("2%1%2")
+                                     .arg(d, 2, 10, QLatin1Char('0'))
+                                     .arg(i, 4, 10, QLatin1Char('0')),
                                  QStringLiteral("MAHASISWA %1").arg(i)});
             for (int k = 0; k < 40; ++k)
                 course.Execute({QStringLiteral("%1%2").arg(d).arg(100 + k), QStringLiteral("MK")});

@@ -8,7 +8,6 @@
 //
 // With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same figures are taken on
 // a server, each line's name ending in "_pg".
-#include "support/BenchDatabase.h"
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -16,6 +15,7 @@
 #include "grades/ClassSave.h"
 #include "grades/Hitunghasil.h"
 #include "semester/SemesterPrep.h"
+#include "support/BenchDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Opens a grid on 10,000 students, as the student screen does, and prints the
 // time from Refresh to the first rows painted (on a server too:
 // support/BenchDatabase.h).
-#include "support/BenchDatabase.h"
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
+#include "support/BenchDatabase.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 

@@ -7,16 +7,16 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/PreparedStatement.h"
-#include "support/BenchDatabase.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
 #include "printing/ReportError.h"
+#include "support/BenchDatabase.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -57,8 +57,10 @@ void fill(const QString& folder) {
         for (int s = 0; s < studentsPerDepartment; ++s) {
             const QString nim = QStringLiteral("250") + QString::number(d + 1) +
                                 QString::number(s).rightJustified(4, u'0');
-            const QString name = QStringLiteral("MAHASISWA %1 %2").arg(QLatin1String(codes[d])).arg(s);
-            const QString kelas = QLatin1String(codes[d]) + QStringLiteral("1") + QChar(u'A' + s % 3);
+            const QString name =
+                QStringLiteral("MAHASISWA %1 %2").arg(QLatin1String(codes[d])).arg(s);
+            const QString kelas =
+                QLatin1String(codes[d]) + QStringLiteral("1") + QChar(u'A' + s % 3);
             mhs.Execute({nim, name, QLatin1String(departments[d]), kelas});
             for (int k = 0; k < coursesPerStudent; ++k) {
                 const int semester = 1 + k / 7;

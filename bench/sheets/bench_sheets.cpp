@@ -68,8 +68,8 @@ void exportTranscripts() {
     const auto doc = tovarin::printing::buildReport(request);
     tovarin::printing::writeXlsx(*doc, dir.filePath("transkrip.xlsx"));
     bench("export_transcripts_xlsx_ms", double(t.nsecsElapsed()) / 1e6, "ms");
-    bench("export_transcripts_xlsx_size", double(QFile(dir.filePath("transkrip.xlsx")).size()) / 1048576.0,
-          "MiB");
+    bench("export_transcripts_xlsx_size",
+          double(QFile(dir.filePath("transkrip.xlsx")).size()) / 1048576.0, "MiB");
 }
 
 } // namespace

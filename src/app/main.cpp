@@ -27,8 +27,8 @@ namespace {
 void provideRuntimeFolder() {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/runtime-" +
-                              QByteArray::number(uint(getuid()));
+    const QByteArray folder =
+        QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(uint(getuid()));
     if (mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return;
     struct stat info {};

@@ -61,8 +61,7 @@ QByteArray readAll(const QString& path, bool* ok = nullptr) {
 
 void writeWhole(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
                                      .arg(QDir::toNativeSeparators(path), file.errorString())
                                      .toStdString());
@@ -138,8 +137,8 @@ QString shippedFilesFolder() {
 }
 
 QString shippedFilesFolderFor(const QString& programFolder) {
-    const QString folder =
-        QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(TOVARIN_SHIPPED_FROM_BIN));
+    const QString folder = QDir::cleanPath(programFolder + QLatin1Char('/') +
+                                           QStringLiteral(TOVARIN_SHIPPED_FROM_BIN));
     return QFileInfo(folder + QStringLiteral("/kop.txt")).isFile() ? folder : QString();
 }
 

@@ -2,22 +2,22 @@
 
 #include "ConnectionString.h"
 #include "DbError.h"
-#include "ServerBackup.h"
-#include "ServerSetting.h"
 #include "History.h"
 #include "Schema.h"
+#include "ServerBackup.h"
+#include "ServerSetting.h"
 #include "SqliteError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,13 +223,14 @@ bool pieceInUse(const QString& path) {
 // that were cut off, of the file names `copies` matches; a copy under way
 // keeps its own.
 void removeLeftovers(const QDir& dir, const QString& copies) {
-    const QRegularExpression piece(QStringLiteral("^(?:%1)\\.\\d+\\.part(?:-journal)?$").arg(copies),
-                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression piece(
+        QStringLiteral("^(?:%1)\\.\\d+\\.part(?:-journal)?$").arg(copies),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!piece.match(name).hasMatch())
             continue;
-        const QString part = dir.filePath(
-            name.endsWith(QLatin1String("-journal")) ? name.chopped(8) : name);
+        const QString part =
+            dir.filePath(name.endsWith(QLatin1String("-journal")) ? name.chopped(8) : name);
         if (QFileInfo::exists(part) && pieceInUse(part))
             continue;
         QFile::remove(dir.filePath(name));
@@ -576,18 +577,18 @@ void makeCopy(const QString& folder, const QString& target) {
 
 QString keptCopyPath(const QString& folder) {
     return QDir(backupFolder(folder))
-        .filePath(QStringLiteral("DBNILAI-before-restore-%1%2")
-                      .arg(QDateTime::currentDateTime().toString(
-                               QStringLiteral("yyyy-MM-dd-HHmmss")),
-                           copyEnding(folder)));
+        .filePath(
+            QStringLiteral("DBNILAI-before-restore-%1%2")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")),
+                     copyEnding(folder)));
 }
 
 void restoreCopy(const QString& folder, const QString& source, const QString& kept,
                  const std::function<void(const QString&)>& damagedKept) {
     if (!QDir().mkpath(QFileInfo(kept).absolutePath()))
-        throw BackupError(BackupError::Step::Target, kept,
-                          QStringLiteral("folder %1 tidak dapat dibuat")
-                              .arg(QFileInfo(kept).absolutePath()));
+        throw BackupError(
+            BackupError::Step::Target, kept,
+            QStringLiteral("folder %1 tidak dapat dibuat").arg(QFileInfo(kept).absolutePath()));
     if (onServer(folder)) {
         restoreServer(folder, source, kept);
         return;

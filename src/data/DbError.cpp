@@ -55,8 +55,8 @@ QString DbError::advice(Cause cause) {
 QString DbError::message() const {
     if (m_cause != Cause::Other)
         return summary(m_cause) + QLatin1Char('\r') + advice(m_cause) +
-               QStringLiteral("\r\rKeterangan untuk administrator:\r") +
-               m_subject + QStringLiteral("\r") + m_engineMessage;
+               QStringLiteral("\r\rKeterangan untuk administrator:\r") + m_subject +
+               QStringLiteral("\r") + m_engineMessage;
     switch (m_kind) {
     case Kind::Open:
         return QStringLiteral("Database tidak dapat dibuka:\r") + m_subject + QStringLiteral("\r") +

@@ -281,8 +281,7 @@ QString translateForServer(const QString& statement, int* parameters) {
             name = name.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\""));
             out += QLatin1Char('"') + name + QLatin1Char('"');
         } else if (is(statement, t, "round") &&
-                   !(previous && isSymbol(statement, *previous, '.')) &&
-                   [&] {
+                   !(previous && isSymbol(statement, *previous, '.')) && [&] {
                        const auto paren = nextSignificant(tokens, k + 1);
                        return paren && isSymbol(statement, tokens[*paren], '(');
                    }()) {

@@ -164,7 +164,8 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
     HealthReport report;
     const auto session = connection.handle();
     if (!session)
-        throw DbError(DbError::Kind::Open, QString(), QStringLiteral("koneksi database belum dibuka"));
+        throw DbError(DbError::Kind::Open, QString(),
+                      QStringLiteral("koneksi database belum dibuka"));
     findIn(
         [&](const QString& sql) {
             std::vector<QVariantList> result;

@@ -66,7 +66,6 @@ void serialise(Connection& c) {
 
 } // namespace
 
-
 QString Hold::message() const {
     const QString who = operatorName.isEmpty() ? QStringLiteral("pemakai lain") : operatorName;
     const QString pc = computer.isEmpty() ? QStringLiteral("komputer lain") : computer;
@@ -113,10 +112,10 @@ std::optional<Hold> take(Connection& c, const QString& what) {
             return held;
         c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {held.nomor});
     }
-    c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
-                             "Denyut) values (?, ?, ?, ?, ?, ?)"),
-              {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
-               stamp(now)});
+    c.Execute(
+        QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
+                       "Denyut) values (?, ?, ?, ?, ?, ?)"),
+        {what, history::currentOperator(), computerName(), instanceId(), stamp(now), stamp(now)});
     t.commit();
     return std::nullopt;
 }
@@ -160,8 +159,7 @@ bool clear(Connection& c, qlonglong nomor) {
     return c.Changes() > 0;
 }
 
-Refused::Refused(const QString& text)
-    : DbError(Kind::Usage, QStringLiteral("KunciKerja"), text) {}
+Refused::Refused(const QString& text) : DbError(Kind::Usage, QStringLiteral("KunciKerja"), text) {}
 
 void refuseWhileHeld(Connection& c, const QString& doing, const QStringList& whats,
                      const QStringList& prefixes) {

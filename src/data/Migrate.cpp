@@ -41,11 +41,11 @@ QStringList migrateToServer(const QString& path, Connection& server) {
             columns << c.name;
         QStringList marks;
         marks.fill(QStringLiteral("?"), columns.size());
-        const auto read = source->prepare(QStringLiteral("select %1 from %2")
-                                              .arg(columns.join(QStringLiteral(", ")), table));
-        const auto write = target.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                                              .arg(table, columns.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", "))));
+        const auto read = source->prepare(
+            QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), table));
+        const auto write = target.prepare(
+            QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         read->bind({});
         while (read->step()) {
             Params values;

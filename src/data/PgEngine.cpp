@@ -16,8 +16,8 @@ namespace tovarin::data::engine {
 namespace {
 
 // Type oids of the server (pg_type), for reading values.
-constexpr Oid boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid = 23,
-              oidOid = 26, float4Oid = 700, float8Oid = 701, numericOid = 1700;
+constexpr Oid boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid = 23, oidOid = 26,
+              float4Oid = 700, float8Oid = 701, numericOid = 1700;
 
 const QString hiddenKey = QStringLiteral("tv_key");
 
@@ -103,7 +103,7 @@ private:
     QString m_sql;
     int m_parameters;
     bool m_writes = false; // an insert, update or delete: it returns no rows
-    QByteArray m_name; // prepared on the server once the statement runs a second time
+    QByteArray m_name;     // prepared on the server once the statement runs a second time
     int m_runs = 0;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
@@ -117,7 +117,8 @@ private:
 
 class PgSession final : public Session {
 public:
-    PgSession(Access access, QString location) : m_access(access), m_location(std::move(location)) {}
+    PgSession(Access access, QString location)
+        : m_access(access), m_location(std::move(location)) {}
     ~PgSession() override {
         forgetStatements();
         if (m_conn)
@@ -189,9 +190,9 @@ public:
 
     QStringList tableNames() override {
         QStringList names;
-        auto stmt = prepare(QStringLiteral(
-            "select relname from pg_class where relkind = 'r' and relnamespace = "
-            "current_schema()::regnamespace order by relname"));
+        auto stmt = prepare(
+            QStringLiteral("select relname from pg_class where relkind = 'r' and relnamespace = "
+                           "current_schema()::regnamespace order by relname"));
         stmt->bind({});
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -315,8 +316,8 @@ public:
         flush();
         const QByteArray id = QByteArray::number(oid);
         const char* p[] = {id.constData()};
-        Result r(PQexecParams(m_conn, "select relname from pg_class where oid = $1", 1, nullptr,
-                              p, nullptr, nullptr, 0));
+        Result r(PQexecParams(m_conn, "select relname from pg_class where oid = $1", 1, nullptr, p,
+                              nullptr, nullptr, 0));
         const QString name = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get())
                                  ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
                                  : QString();
@@ -393,7 +394,8 @@ public:
 private:
     static QString applicationName() {
         const QString who = history::currentOperator();
-        QString name = QStringLiteral("Tovarin ") + (who.isEmpty() ? QString() : who + QLatin1Char('@')) +
+        QString name = QStringLiteral("Tovarin ") +
+                       (who.isEmpty() ? QString() : who + QLatin1Char('@')) +
                        QSysInfo::machineHostName();
         return name.left(63);
     }
@@ -489,8 +491,8 @@ void PgStatement::run() {
     if (++m_runs == 2 && m_name.isEmpty()) {
         // A statement run again is worth preparing on the server.
         const QByteArray name = m_session.nextName();
-        Result prepared(PQprepare(conn, name.constData(), sql.constData(), m_parameters,
-                                  m_types.data()));
+        Result prepared(
+            PQprepare(conn, name.constData(), sql.constData(), m_parameters, m_types.data()));
         m_session.check(prepared.get(), m_shown);
         m_name = name;
     }

@@ -22,8 +22,7 @@ QString singleTable(const QString& sql) {
         QStringLiteral(R"(\b(?:count|sum|min|max|avg|total|group_concat)\s*\()"),
         QRegularExpression::CaseInsensitiveOption);
     const auto match = re.match(sql);
-    if (!match.hasMatch() ||
-        aggregate.match(sql.left(match.capturedStart(1))).hasMatch())
+    if (!match.hasMatch() || aggregate.match(sql.left(match.capturedStart(1))).hasMatch())
         return QString();
     return match.captured(1);
 }

@@ -308,7 +308,8 @@ void addHoldTable(sqlite3* db) {
         QString script;
         for (const QString& s : holdStatements())
             script += engineStatement(s) + QStringLiteral(";\n");
-        done = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        done =
+            sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (done)
         done = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -88,9 +88,8 @@ void restoreServer(const QString& folder, const QString& file, const QString& ke
         Connection c;
         c.Open(connectionStringFor(folder));
         Recordset others;
-        others.Open(QStringLiteral(
-                        "select count(*) from pg_stat_activity where datname = "
-                        "current_database() and pid <> pg_backend_pid()"),
+        others.Open(QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                   "current_database() and pid <> pg_backend_pid()"),
                     c);
         if (const qlonglong n = others.Value(0).toLongLong(); n > 0)
             throw BackupError(BackupError::Step::InUse, s->describe(),

@@ -11,8 +11,8 @@ namespace tovarin::data {
 namespace {
 // The keys an office needs; anything else is more likely a typing error
 // than a wish.
-const char* const allowed[] = {"service", "host", "hostaddr", "port", "dbname", "user",
-                               "sslmode", "connect_timeout", "passfile", "sslrootcert"};
+const char* const allowed[] = {"service", "host",    "hostaddr",        "port",     "dbname",
+                               "user",    "sslmode", "connect_timeout", "passfile", "sslrootcert"};
 } // namespace
 
 std::optional<ServerSetting> ServerSetting::find(const QString& folder) {

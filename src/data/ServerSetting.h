@@ -18,7 +18,8 @@ namespace tovarin::data {
 //     user = tu_nilai
 //
 // and, for the report engine, "report_user = tu_laporan" (a role that can
-// only read), and for putting a copy back, "owner_user = tovarin_owner". A password never belongs in it: each PC's libpq password file
+// only read), and for putting a copy back, "owner_user = tovarin_owner". A password never belongs
+// in it: each PC's libpq password file
 // (~/.pgpass, or %APPDATA%\postgresql\pgpass.conf) or service file holds it.
 // Without the file, the SQLite file is the database.
 struct ServerSetting {

@@ -170,9 +170,7 @@ public:
         const char* table = sqlite3_column_table_name(m_stmt.get(), column);
         return table ? QString::fromUtf8(table) : QString();
     }
-    QVariant value(int column) const override {
-        return detail::columnValue(m_stmt.get(), column);
-    }
+    QVariant value(int column) const override { return detail::columnValue(m_stmt.get(), column); }
 
 private:
     detail::Handle& m_handle;
@@ -238,23 +236,23 @@ public:
         stmt->bind({table});
         while (stmt->step()) {
             const QString type = stmt->value(1).toString().toUpper();
-            result.push_back({stmt->value(0).toString(),
-                              !type.contains(QStringLiteral("TEXT")) &&
-                                  !type.contains(QStringLiteral("CHAR")) &&
-                                  !type.contains(QStringLiteral("CLOB"))});
+            result.push_back(
+                {stmt->value(0).toString(), !type.contains(QStringLiteral("TEXT")) &&
+                                                !type.contains(QStringLiteral("CHAR")) &&
+                                                !type.contains(QStringLiteral("CLOB"))});
         }
         return result;
     }
 
     void open(const QString& path, int busyTimeoutMs) {
         m_handle.path = path;
-        const int flags = m_access == Access::ReportsOnly ? SQLITE_OPEN_READONLY
-                                                          : SQLITE_OPEN_READWRITE;
+        const int flags =
+            m_access == Access::ReportsOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle.db,
                                        flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            const QString msg = m_handle.db ? engineMessage(m_handle.db)
-                                            : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString msg =
+                m_handle.db ? engineMessage(m_handle.db) : QString::fromUtf8(sqlite3_errstr(rc));
             throw DbError(DbError::Kind::Open, path, msg, causeOf(rc));
         }
         sqlite3_extended_result_codes(m_handle.db, 1);

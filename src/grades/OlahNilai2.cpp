@@ -85,9 +85,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     LBJumlah->setFrameShadow(QFrame::Sunken);
 
     Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
-    tovarin::ui::refuseMarksAboveMax(
-        *Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"), QStringLiteral("UTS"),
-                  QStringLiteral("UAS")});
+    tovarin::ui::refuseMarksAboveMax(*Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"),
+                                               QStringLiteral("UTS"), QStringLiteral("UAS")});
     DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
     DataGrid1->setColumns({
         {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
@@ -259,8 +258,7 @@ void OlahNilai2::DataGrid1_AfterColEdit(int column) {
     tovarin::ui::guarded(this, [&] {
         // A refused mark stays in its cell until the row is left; it is
         // never part of a total.
-        if (tovarin::ui::warnAboveMaxMark(this,
-                                          Adodc1->Field(QLatin1String(marks[column - 3]))))
+        if (tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QLatin1String(marks[column - 3]))))
             return;
         Adodc1->dropRefusedChanges();
         CurrentRow row(*Adodc1);
@@ -298,8 +296,9 @@ void OlahNilai2::CmdSimpanData_Click() {
         }
         Module1::BukaKoneksi();
         tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
-        grades::saveClass(*Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                          [&](int done, int total) { busy.progress(done, total); }, Read);
+        grades::saveClass(
+            *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
+            [&](int done, int total) { busy.progress(done, total); }, Read);
     });
     if (!saved)
         return; // the engine's message has been shown; nothing of the class was stored

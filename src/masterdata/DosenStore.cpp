@@ -13,8 +13,7 @@ using data::Transaction;
 namespace {
 
 // Runs `write` in a transaction of its own unless the caller has one open.
-template <typename Write>
-void inOneTransaction(Connection& connection, Write write) {
+template <typename Write> void inOneTransaction(Connection& connection, Write write) {
     std::optional<Transaction> own;
     if (!connection.InTransaction())
         own.emplace(connection);
@@ -47,8 +46,9 @@ QList<LeftOutAssignment> insertAssignments(Connection& c, const QString& kodeDsn
             leftOut.append({i, LeftOutAssignment::Why::UnknownClass});
             continue;
         }
-        c.Execute(QStringLiteral("insert into DETAILDOSEN (kodedsn, kodemk, kelas) values (?, ?, ?)"),
-                  {kodeDsn, a.kodeMK, a.kelas});
+        c.Execute(
+            QStringLiteral("insert into DETAILDOSEN (kodedsn, kodemk, kelas) values (?, ?, ?)"),
+            {kodeDsn, a.kodeMK, a.kelas});
     }
     return leftOut;
 }

@@ -118,7 +118,8 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
         {QStringLiteral("KELAS"), QStringLiteral("Kelas"), false, 55},
         {QStringLiteral("JURUSAN"), QStringLiteral("Jurusan"), false, 230}};
     for (int smt = 1; smt <= 6; ++smt)
-        columns.append({QStringLiteral("SMT%1").arg(smt), QStringLiteral("SMT%1").arg(smt), false, 48});
+        columns.append(
+            {QStringLiteral("SMT%1").arg(smt), QStringLiteral("SMT%1").arg(smt), false, 48});
     DataGrid1->setColumns(columns);
 
     auto* top = new QHBoxLayout;
@@ -314,7 +315,8 @@ void Mahasiswa::CBJurusan_KeyPress(int& KeyAscii) {
         TNama->setFocus();
         break;
     case Picked::Unknown:
-        MessageBox::ok(this, QStringLiteral("Jurusan tidak terdaftar, harusnya MI, KA, TK atau HT"));
+        MessageBox::ok(this,
+                       QStringLiteral("Jurusan tidak terdaftar, harusnya MI, KA, TK atau HT"));
         CBJurusan->setFocus();
         break;
     case Picked::UsedUp:

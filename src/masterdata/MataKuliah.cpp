@@ -70,10 +70,11 @@ MataKuliah::MataKuliah(QWidget* parent) : Screen(parent) {
 
     Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
     DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
-    DataGrid1->setColumns({{QStringLiteral("Kode"), QStringLiteral("KodeMK"), false, 70},
-                           {QStringLiteral("Nama Mata Kuliah"), QStringLiteral("NamaMK"), false, 300},
-                           {QStringLiteral("SKS"), QStringLiteral("SKS"), false, 50},
-                           {QStringLiteral("SMT"), QStringLiteral("SMT"), false, 50}});
+    DataGrid1->setColumns(
+        {{QStringLiteral("Kode"), QStringLiteral("KodeMK"), false, 70},
+         {QStringLiteral("Nama Mata Kuliah"), QStringLiteral("NamaMK"), false, 300},
+         {QStringLiteral("SKS"), QStringLiteral("SKS"), false, 50},
+         {QStringLiteral("SMT"), QStringLiteral("SMT"), false, 50}});
 
     auto* top = new QHBoxLayout;
     top->setSpacing(12);

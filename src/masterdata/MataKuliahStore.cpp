@@ -7,8 +7,9 @@ QString proposedSemester(const QString& code) {
 }
 
 void insertCourse(data::Connection& c, const Course& course) {
-    c.Execute(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values (?, ?, ?, ?)"),
-              {course.code, course.name, course.sks, course.smt});
+    c.Execute(
+        QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values (?, ?, ?, ?)"),
+        {course.code, course.name, course.sks, course.smt});
 }
 
 void updateCourse(data::Connection& c, const Course& course) {

@@ -168,7 +168,8 @@ void Pemakai::CmdInput_Click() {
         }
         guarded(this, [&] {
             Module1::Conn->Execute(
-                QStringLiteral("insert into Kasir (KodeKsr, NamaKsr, PasswordKsr) values (?, ?, ?)"),
+                QStringLiteral(
+                    "insert into Kasir (KodeKsr, NamaKsr, PasswordKsr) values (?, ?, ?)"),
                 {Text1->text(), Text2->text(), tovarin::data::hashPassword(Text3->text())});
             KondisiAwalKasir();
         });

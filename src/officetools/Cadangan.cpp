@@ -113,8 +113,8 @@ Cadangan::Cadangan(QWidget* parent) : Screen(parent) {
         CmdPulihkan->setFocus();
     });
     connect(CmdPilihTujuan, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Simpan Cadangan"), TxtTujuan->text(), copyFilter());
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Cadangan"),
+                                                          TxtTujuan->text(), copyFilter());
         if (!file.isEmpty())
             TxtTujuan->setText(file);
         TxtTujuan->setFocus();
@@ -191,7 +191,8 @@ void Cadangan::CmdPulihkan_Click() {
         refused = QStringLiteral("Pilih dulu salinan yang akan dipulihkan");
     else if (source == QFileInfo(target).absoluteFilePath())
         refused = QStringLiteral("Salinan yang dipilih adalah database itu sendiri");
-    else if (const QString wrong = data::backup::whatIsWrongWithCopy(folder(), source); !wrong.isEmpty())
+    else if (const QString wrong = data::backup::whatIsWrongWithCopy(folder(), source);
+             !wrong.isEmpty())
         refused = QStringLiteral("Berkas ini bukan salinan database yang utuh, tidak dipulihkan:"
                                  "\r%1\r(%2)\rDatabase tidak diubah.")
                       .arg(QDir::toNativeSeparators(source), wrong);
@@ -218,22 +219,24 @@ void Cadangan::CmdPulihkan_Click() {
     // refuses a restore while any client is connected); every screen works
     // through it: opened again, it reads the restored database.
     bool restored = false;
-    if (!ui::guarded(this, [&] {
-            ui::BusyWork busy(this, QStringLiteral("Sedang memulihkan database..."));
-            Module1::TutupKoneksi();
-            try {
-                data::backup::restoreCopy(folder(), source, kept);
-                restored = true;
-            } catch (const BackupError& e) {
-                Module1::BukaKoneksi();
-                MessageBox::ok(this, e.message() + QStringLiteral("\rDatabase tidak diubah."));
-                return;
-            } catch (...) {
-                Module1::BukaKoneksi();
-                throw;
-            }
-            Module1::BukaKoneksi();
-        }) ||
+    if (!ui::guarded(this,
+                     [&] {
+                         ui::BusyWork busy(this, QStringLiteral("Sedang memulihkan database..."));
+                         Module1::TutupKoneksi();
+                         try {
+                             data::backup::restoreCopy(folder(), source, kept);
+                             restored = true;
+                         } catch (const BackupError& e) {
+                             Module1::BukaKoneksi();
+                             MessageBox::ok(this, e.message() +
+                                                      QStringLiteral("\rDatabase tidak diubah."));
+                             return;
+                         } catch (...) {
+                             Module1::BukaKoneksi();
+                             throw;
+                         }
+                         Module1::BukaKoneksi();
+                     }) ||
         !restored)
         return;
     fillCopies();

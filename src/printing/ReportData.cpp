@@ -134,7 +134,7 @@ void mergeRecords(Rows& rows, const Report& report) {
     const int columns = rows.columns;
     Rows merged;
     merged.columns = columns;
-    QHash<QString, int> firstOf; // the record's other fields -> its merged record
+    QHash<QString, int> firstOf;                 // the record's other fields -> its merged record
     std::vector<std::vector<QStringList>> lists; // per merged record and field
     for (int r = 0; r < rows.count(); ++r) {
         QString key;

@@ -71,13 +71,12 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     top->addWidget(student, 1);
     top->addWidget(failed);
 
-    tovarin::remedial::makeWorkingGrid(
-        this,
-        {{QStringLiteral("No"), QStringLiteral("Nomor"), true, 50},
-         {QStringLiteral("Kode"), QStringLiteral("Kode"), false, 90},
-         {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 420},
-         {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}},
-        Adodc1, DataGrid1);
+    tovarin::remedial::makeWorkingGrid(this,
+                                       {{QStringLiteral("No"), QStringLiteral("Nomor"), true, 50},
+                                        {QStringLiteral("Kode"), QStringLiteral("Kode"), false, 90},
+                                        {QStringLiteral("Nama"), QStringLiteral("Nama"), true, 420},
+                                        {QStringLiteral("SKS"), QStringLiteral("SKS"), true, 60}},
+                                       Adodc1, DataGrid1);
 
     JmlKode = tovarin::ui::newValueLabel(this, "JmlKode");
     QHBoxLayout* buttons =

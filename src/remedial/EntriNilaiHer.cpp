@@ -197,17 +197,20 @@ void EntriNilaiHer::studentEntered() {
 
 void EntriNilaiHer::markEntered() {
     bool refused = false;
-    if (!tovarin::ui::guarded(this, [&] {
-            // A mark above 100 stays in its cell for the operator to correct;
-            // the row is stored without it.
-            refused = tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QStringLiteral("Nilai")));
-            if (refused)
-                return;
-            Adodc1->setField(QStringLiteral("Nilai"), Adodc1->Field(QStringLiteral("Nilai")));
-            Adodc1->Update();
-            Adodc1->MoveNext();
-            DataGrid1->setCol(1);
-        }) ||
+    if (!tovarin::ui::guarded(this,
+                              [&] {
+                                  // A mark above 100 stays in its cell for the operator to correct;
+                                  // the row is stored without it.
+                                  refused = tovarin::ui::warnAboveMaxMark(
+                                      this, Adodc1->Field(QStringLiteral("Nilai")));
+                                  if (refused)
+                                      return;
+                                  Adodc1->setField(QStringLiteral("Nilai"),
+                                                   Adodc1->Field(QStringLiteral("Nilai")));
+                                  Adodc1->Update();
+                                  Adodc1->MoveNext();
+                                  DataGrid1->setCol(1);
+                              }) ||
         refused)
         return;
     JmlData();

@@ -28,8 +28,8 @@ bool blank(const QStringList& fields) {
 }
 
 QString numberText(double value, int decimals) {
-    QString s = decimals >= 0 ? QString::number(value, 'f', decimals)
-                              : QString::number(value, 'g', 15);
+    QString s =
+        decimals >= 0 ? QString::number(value, 'f', decimals) : QString::number(value, 'g', 15);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
 }
@@ -99,7 +99,8 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
             } else {
                 if (c == QLatin1Char('\n'))
                     ++line;
-                if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                    text.at(i + 1) == QLatin1Char('\n'))
                     continue; // a CRLF inside a field is one line break
                 field += c;
             }
@@ -113,7 +114,8 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
             field.clear();
             fieldStarted = false;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             endRecord();
             ++line;
@@ -133,7 +135,8 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
 std::vector<CsvRecord> readCsv(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw SheetError(path, QStringLiteral("berkas tidak dapat dibaca (%1)").arg(file.errorString()));
+        throw SheetError(path,
+                         QStringLiteral("berkas tidak dapat dibaca (%1)").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     (void)QString(utf8(bytes));
@@ -167,7 +170,8 @@ QByteArray csvText(const Sheet& sheet) {
 void writeCsv(const std::vector<Sheet>& sheets, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
+        throw SheetError(path,
+                         QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
     file.write("\xEF\xBB\xBF");
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (i > 0)
@@ -175,7 +179,8 @@ void writeCsv(const std::vector<Sheet>& sheets, const QString& path) {
         file.write(csvText(sheets[i]));
     }
     if (!file.commit())
-        throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
+        throw SheetError(path,
+                         QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
 }
 
 } // namespace tovarin::sheets

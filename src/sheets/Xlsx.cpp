@@ -121,9 +121,11 @@ void setUpPrinting(lxw_worksheet* ws, const PrintSetup& print) {
 
 void writeXlsx(const std::vector<Sheet>& sheets, const QString& path) {
     const QFileInfo target(path);
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!temp.open())
-        throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis (%1)").arg(temp.errorString()));
+        throw SheetError(path,
+                         QStringLiteral("berkas tidak dapat ditulis (%1)").arg(temp.errorString()));
     const QString tempPath = temp.fileName();
     temp.close();
     {
@@ -153,7 +155,8 @@ void writeXlsx(const std::vector<Sheet>& sheets, const QString& path) {
     QSaveFile file(target.absoluteFilePath());
     if (!written.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly) ||
         file.write(written.readAll()) != written.size() || !file.commit())
-        throw SheetError(path, QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
+        throw SheetError(path,
+                         QStringLiteral("berkas tidak dapat ditulis (%1)").arg(file.errorString()));
 }
 
 } // namespace tovarin::sheets

@@ -6,11 +6,11 @@
 #include "data/Operator.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/Controls.h"
 #include "toolkit/Program.h"
 #include "toolkit/TextBox.h"
 #include "toolkit/Window.h"
@@ -58,10 +58,10 @@ QString withLetterhead(const QString& kop, const QList<QPair<QString, QString>>&
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     for (const auto& [key, value] : entries) {
-        const QRegularExpression entry(QStringLiteral("^(\\s*") +
-                                       QRegularExpression::escape(key) +
-                                       QStringLiteral(")(\\s+)\"|^(\\s*") +
-                                       QRegularExpression::escape(key) + QStringLiteral(")\\s*$"),
+        const QRegularExpression entry(QStringLiteral("^(\\s*") + QRegularExpression::escape(key) +
+                                           QStringLiteral(")(\\s+)\"|^(\\s*") +
+                                           QRegularExpression::escape(key) +
+                                           QStringLiteral(")\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
         const QString line = key.leftJustified(8) + quoted(value);
         bool found = false;
@@ -83,12 +83,12 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     setWindowTitle(QStringLiteral("Persiapan Tovarin"));
 
     const QString folder = QDir::toNativeSeparators(tovarin::data::applicationFolder());
-    LblFolder = newLabel(this, "LblFolder",
-                         QStringLiteral("Folder data %1 belum berisi database.\nPilih cara memulai:")
-                             .arg(folder));
+    LblFolder = newLabel(
+        this, "LblFolder",
+        QStringLiteral("Folder data %1 belum berisi database.\nPilih cara memulai:").arg(folder));
     OptBaru = named(new QRadioButton(QStringLiteral("&Buat database baru"), this), "OptBaru");
-    OptBuka = named(new QRadioButton(QStringLiteral("Buka database yang &sudah ada"), this),
-                    "OptBuka");
+    OptBuka =
+        named(new QRadioButton(QStringLiteral("Buka database yang &sudah ada"), this), "OptBuka");
     OptBaru->setChecked(true);
 
     FrameBaru = named(new QFrame, "FrameBaru");
@@ -144,9 +144,9 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     buka->addWidget(label(QStringLiteral(" Berkas DBNILAI.mdb"), FrameBuka), 0, 0);
     buka->addWidget(TxtBerkas, 0, 1);
     buka->addWidget(CmdCari, 0, 2);
-    buka->addWidget(label(QStringLiteral(" Berkas diperiksa dulu, lalu disalin ke folder data."),
-                          FrameBuka),
-                    1, 0, 1, 3);
+    buka->addWidget(
+        label(QStringLiteral(" Berkas diperiksa dulu, lalu disalin ke folder data."), FrameBuka), 1,
+        0, 1, 3);
     buka->setRowStretch(2, 1);
     buka->setColumnStretch(1, 1);
 
@@ -280,8 +280,8 @@ bool FirstStart::makeDatabase() {
 
         const QString kopPath = QDir(folder).filePath(QStringLiteral("kop.txt"));
         QFile old(kopPath);
-        const QString kop = old.open(QIODevice::ReadOnly) ? QString::fromUtf8(old.readAll())
-                                                          : QString();
+        const QString kop =
+            old.open(QIODevice::ReadOnly) ? QString::fromUtf8(old.readAll()) : QString();
         QSaveFile letterhead(kopPath);
         const QByteArray text =
             withLetterhead(kop, {{QStringLiteral("nama"), TxtNamaKampus->text().trimmed()},
@@ -292,10 +292,10 @@ bool FirstStart::makeDatabase() {
                 .toUtf8();
         if (!letterhead.open(QIODevice::WriteOnly) || letterhead.write(text) != text.size() ||
             !letterhead.commit())
-            throw std::runtime_error(QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
-                                         .arg(QDir::toNativeSeparators(kopPath),
-                                              letterhead.errorString())
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
+                    .arg(QDir::toNativeSeparators(kopPath), letterhead.errorString())
+                    .toStdString());
 
         const QString target = backup::databaseIn(folder);
         if (!QFile::rename(made, target))

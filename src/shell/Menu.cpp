@@ -84,9 +84,9 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
     STBAR = tovarin::ui::named(new tovarin::ui::StatusBar(3, this), "STBAR");
     setStatusBar(STBAR);
     // Which version the office runs, for a call to whoever looks after it.
-    auto* version = tovarin::ui::newLabel(
-        STBAR, "LblVersi",
-        QStringLiteral(" Tovarin versi ") + tovarin::data::programVersion() + QLatin1Char(' '));
+    auto* version = tovarin::ui::newLabel(STBAR, "LblVersi",
+                                          QStringLiteral(" Tovarin versi ") +
+                                              tovarin::data::programVersion() + QLatin1Char(' '));
     STBAR->addPermanentWidget(version);
 
     CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");

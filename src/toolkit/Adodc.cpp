@@ -73,9 +73,9 @@ void Adodc::Refresh() {
         m_key = m_conn.RowKey();
 
         Recordset keys;
-        keys.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField + QStringLiteral(" from ") +
-                      quoted(m_source.table) + (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) +
-                      m_source.tail,
+        keys.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField +
+                      QStringLiteral(" from ") + quoted(m_source.table) +
+                      (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) + m_source.tail,
                   m_conn, m_params);
         m_keys.reserve(size_t(keys.RecordCount()));
         for (; !keys.Eof(); keys.MoveNext())
@@ -128,9 +128,9 @@ void Adodc::loadPage(int page) const {
     marks.fill(QStringLiteral("?"), keys.size());
     Recordset rs;
     rs.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField +
-                QStringLiteral(", ") + m_source.fields + QStringLiteral(" from ") + quoted(m_source.table) +
-                QStringLiteral(" where ") + m_key + QStringLiteral(" in (") +
-                marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                QStringLiteral(", ") + m_source.fields + QStringLiteral(" from ") +
+                quoted(m_source.table) + QStringLiteral(" where ") + m_key +
+                QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
             m_conn, keys);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int row = rowOf.value(rs.Value(0).toLongLong(), -1);
@@ -273,9 +273,10 @@ void Adodc::Update() {
         } else {
             QStringList marks;
             marks.fill(QStringLiteral("?"), names.size());
-            m_conn.Execute(QStringLiteral("insert into ") + quoted(m_source.table) + QStringLiteral(" (") +
-                               names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                               marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+            m_conn.Execute(QStringLiteral("insert into ") + quoted(m_source.table) +
+                               QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                               QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) +
+                               QStringLiteral(")"),
                            params);
         }
         m_keys[size_t(row)] = m_conn.LastInsertKey(bare(m_source.table));
@@ -293,8 +294,7 @@ void Adodc::Update() {
         }
         const QString statement = QStringLiteral("update ") + quoted(m_source.table) +
                                   QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
-                                  QStringLiteral(" where ") + m_key +
-                                  QStringLiteral(" = ? and ") +
+                                  QStringLiteral(" where ") + m_key + QStringLiteral(" = ? and ") +
                                   checks.join(QStringLiteral(" and "));
         m_conn.Execute(statement, params);
         if (m_conn.Changes() != 1)

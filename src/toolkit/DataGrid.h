@@ -84,7 +84,7 @@ private:
     KeyHandler m_keyHandler;
     bool m_dispatching = false;
     bool m_syncing = false;
-    bool m_committing = false; // a cell's text is being written to the source
+    bool m_committing = false;  // a cell's text is being written to the source
     int m_committedColumn = -1; // committed, after-edit not yet run
 };
 

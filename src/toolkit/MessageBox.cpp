@@ -87,13 +87,21 @@ void MessageBox::setRecording(bool on) {
     state().answers.clear();
 }
 
-bool MessageBox::recording() { return state().recording; }
+bool MessageBox::recording() {
+    return state().recording;
+}
 
-void MessageBox::setNextAnswer(Answer answer) { state().answers.push_back(answer); }
+void MessageBox::setNextAnswer(Answer answer) {
+    state().answers.push_back(answer);
+}
 
-const QList<MessageBox::Message>& MessageBox::messages() { return state().messages; }
+const QList<MessageBox::Message>& MessageBox::messages() {
+    return state().messages;
+}
 
-void MessageBox::clearMessages() { state().messages.clear(); }
+void MessageBox::clearMessages() {
+    state().messages.clear();
+}
 
 void MessageBox::leftOut(QWidget* parent, const QStringList& lines) {
     if (lines.isEmpty())

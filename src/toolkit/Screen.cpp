@@ -2,8 +2,8 @@
 
 #include "Adodc.h"
 #include "DataGrid.h"
-#include "Keyboard.h"
 #include "Guard.h"
+#include "Keyboard.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

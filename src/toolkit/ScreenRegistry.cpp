@@ -30,8 +30,7 @@ QWidget* ScreenRegistry::window(const QString& item) const {
 QWidget* ScreenRegistry::open(const QString& item) {
     const auto it = m_entries.find(item);
     if (it == m_entries.end()) {
-        qWarning("ScreenRegistry: no screen is registered for menu item \"%s\"",
-                 qPrintable(item));
+        qWarning("ScreenRegistry: no screen is registered for menu item \"%s\"", qPrintable(item));
         return nullptr;
     }
     QWidget* w = it->window;

@@ -183,7 +183,8 @@ private slots:
         QStringList expected;
         for (const Opens& o : menuItems())
             expected << o.item;
-        expected << "mnwajibremed" << "mnkeluar";
+        expected << "mnwajibremed"
+                 << "mnkeluar";
         std::sort(items.begin(), items.end());
         std::sort(expected.begin(), expected.end());
         QCOMPARE(items, expected);

@@ -74,8 +74,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, table);
         QFETCH(bool, live);
-        holdElsewhere(*folder, what,
-                      live ? 5 : 2 * tovarin::data::holds::staleAfterSeconds());
+        holdElsewhere(*folder, what, live ? 5 : 2 * tovarin::data::holds::staleAfterSeconds());
         folder->exec(QString("insert into %1 (Nomor) values (77)").arg(table));
         const QString typed = QString("select Nomor from %1 where Nomor = 77").arg(table);
         open(make);
@@ -105,9 +104,10 @@ private slots:
         QTest::addColumn<bool>("live");
         const Make rebuild = [] { return new UpdateMaster; };
         const Make transfer = [] { return new TransferMhs; };
-        QTest::newRow("rebuild, a class") << rebuild << "Update Tabel Master" << "Kelas MI1A" << true;
-        QTest::newRow("rebuild, remedial marks") << rebuild << "Update Tabel Master" << "Nilai her"
-                                                 << true;
+        QTest::newRow("rebuild, a class") << rebuild << "Update Tabel Master"
+                                          << "Kelas MI1A" << true;
+        QTest::newRow("rebuild, remedial marks") << rebuild << "Update Tabel Master"
+                                                 << "Nilai her" << true;
         QTest::newRow("transfer, a class") << transfer << "Transfer Data Mahasiswa"
                                            << "Kelas MI1A" << true;
         QTest::newRow("transfer, registrations") << transfer << "Transfer Data Mahasiswa"
@@ -134,10 +134,10 @@ private slots:
             QCOMPARE(rows(*folder, "select UAS from TransNilai"), QStringList{"0"});
             return;
         }
-        QCOMPARE(messages(), QStringList{doing + " tidak dapat dijalankan sekarang:\r" +
-                                         heldMessage(what) +
-                                         "\rTunggu sampai pekerjaan itu selesai dan "
-                                         "jendelanya ditutup."});
+        QCOMPARE(messages(),
+                 QStringList{doing + " tidak dapat dijalankan sekarang:\r" + heldMessage(what) +
+                             "\rTunggu sampai pekerjaan itu selesai dan "
+                             "jendelanya ditutup."});
         QCOMPARE(rows(*folder, "select UAS from TransNilai"), QStringList{"80"});
         QCOMPARE(rows(*folder, "select count(*) from Master"), QStringList{"0"});
     }

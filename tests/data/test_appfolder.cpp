@@ -38,7 +38,8 @@ private slots:
         QTest::newRow("setting file without the key")
             << "" << QByteArray("# DataFolder=/srv/x\n") << "/home/ani/.local/share/tovarin";
         QTest::newRow("variable before the setting")
-            << "/media/flash/nilai" << QByteArray("DataFolder=/srv/akademik\n") << "/media/flash/nilai";
+            << "/media/flash/nilai" << QByteArray("DataFolder=/srv/akademik\n")
+            << "/media/flash/nilai";
         QTest::newRow("blank variable is no variable")
             << "  " << QByteArray("DataFolder=/srv/akademik\n") << "/srv/akademik";
     }
@@ -117,8 +118,8 @@ private slots:
         QTemporaryDir shipped, home;
         write(shipped.filePath("kop.txt"), "nama \"KAMPUS\"\n");
         write(home.filePath("file"), "x");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 provideShippedFiles(shipped.path(), home.filePath("file/tovarin")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, provideShippedFiles(shipped.path(), home.filePath("file/tovarin")));
     }
 };
 

@@ -313,7 +313,8 @@ private slots:
             QVERIFY(piece.open(QIODevice::WriteOnly));
             piece.write("potongan");
         }
-        const int held = ::open(QFile::encodeName(backups.filePath(underWay)).constData(), O_RDONLY);
+        const int held =
+            ::open(QFile::encodeName(backups.filePath(underWay)).constData(), O_RDONLY);
         QVERIFY(held >= 0);
         QCOMPARE(::flock(held, LOCK_EX), 0);
         backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
@@ -322,7 +323,8 @@ private slots:
         // The day has its copy: the pieces go all the same.
         backup::runDailyBackup(f.path(), QDate(2026, 12, 3));
         QCOMPARE(backups.entryList({"*.part*"}), QStringList());
-        QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), QDate(2026, 12, 3))).isEmpty());
+        QVERIFY(
+            backup::whatIsWrong(backup::dailyBackupPath(f.path(), QDate(2026, 12, 3))).isEmpty());
     }
 
     void todayFromTheEnvironment() {

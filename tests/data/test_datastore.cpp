@@ -133,16 +133,26 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("host, database, user")
             << "# kantor\nhost = 192.168.1.10\ndbname = tovarin\nuser = tu1\n"
-            << "host='192.168.1.10' dbname='tovarin' user='tu1'" << "";
-        QTest::newRow("service, report user")
-            << "service=tovarin\r\nreport_user = laporan\r\n" << "service='tovarin'" << "";
-        QTest::newRow("a quote in a value") << "dbname = o'neil" << "dbname='o\\'neil'" << "";
+            << "host='192.168.1.10' dbname='tovarin' user='tu1'"
+            << "";
+        QTest::newRow("service, report user") << "service=tovarin\r\nreport_user = laporan\r\n"
+                                              << "service='tovarin'"
+                                              << "";
+        QTest::newRow("a quote in a value") << "dbname = o'neil"
+                                            << "dbname='o\\'neil'"
+                                            << "";
         QTest::newRow("owner for restores") << "host = x\nuser = tu1\nowner_user = pemilik\n"
-                                            << "host='x' user='tu1'" << "";
-        QTest::newRow("a password") << "host = x\nPassword = rahasia" << ""
+                                            << "host='x' user='tu1'"
+                                            << "";
+        QTest::newRow("a password") << "host = x\nPassword = rahasia"
+                                    << ""
                                     << "kata sandi tidak boleh";
-        QTest::newRow("an unknown key") << "hots = x" << "" << "tidak dikenal: hots";
-        QTest::newRow("no equals sign") << "host x" << "" << "nama = nilai";
+        QTest::newRow("an unknown key") << "hots = x"
+                                        << ""
+                                        << "tidak dikenal: hots";
+        QTest::newRow("no equals sign") << "host x"
+                                        << ""
+                                        << "nama = nilai";
     }
     void serverSetting() {
         QFETCH(QString, text);
@@ -167,10 +177,10 @@ private slots:
     void causesAreToldInIndonesian_data() {
         QTest::addColumn<int>("cause");
         QTest::addColumn<QString>("begins");
-        QTest::newRow("serialisation") << int(DbError::Cause::Serialization)
-                                       << "Data yang sama diubah pengguna lain";
-        QTest::newRow("connection lost") << int(DbError::Cause::ConnectionLost)
-                                         << "Hubungan ke server database terputus";
+        QTest::newRow("serialisation")
+            << int(DbError::Cause::Serialization) << "Data yang sama diubah pengguna lain";
+        QTest::newRow("connection lost")
+            << int(DbError::Cause::ConnectionLost) << "Hubungan ke server database terputus";
         QTest::newRow("other") << int(DbError::Cause::Other) << "Perintah database gagal";
     }
     void causesAreToldInIndonesian() {
@@ -443,18 +453,18 @@ private slots:
         QTest::addColumn<int>("cause");
         QTest::addColumn<QString>("advice");
         QTest::addColumn<QString>("engine");
-        QTest::newRow("locked while opening") << "exclusive" << int(DbError::Cause::Busy)
-                                              << "Tunggu sebentar, lalu coba lagi."
-                                              << "database is locked";
-        QTest::newRow("locked while saving") << "immediate" << int(DbError::Cause::Busy)
-                                             << "Tunggu sebentar, lalu coba lagi."
-                                             << "database is locked";
-        QTest::newRow("read-only") << "readonly" << int(DbError::Cause::ReadOnly)
-                                   << "hak tulis folder database"
-                                   << "attempt to write a readonly database";
-        QTest::newRow("disk full") << "full" << int(DbError::Cause::Full)
-                                   << "Kosongkan ruang disk, lalu coba lagi."
-                                   << "database or disk is full";
+        QTest::newRow("locked while opening")
+            << "exclusive" << int(DbError::Cause::Busy) << "Tunggu sebentar, lalu coba lagi."
+            << "database is locked";
+        QTest::newRow("locked while saving")
+            << "immediate" << int(DbError::Cause::Busy) << "Tunggu sebentar, lalu coba lagi."
+            << "database is locked";
+        QTest::newRow("read-only")
+            << "readonly" << int(DbError::Cause::ReadOnly) << "hak tulis folder database"
+            << "attempt to write a readonly database";
+        QTest::newRow("disk full")
+            << "full" << int(DbError::Cause::Full) << "Kosongkan ruang disk, lalu coba lagi."
+            << "database or disk is full";
     }
     void engineErrorsToldWithAdvice() {
         TOVARIN_SQLITE_ONLY("faults of the file: its lock, its rights, its disk (a server's "
@@ -468,8 +478,8 @@ private slots:
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(f.databasePath().toUtf8().constData(), &other), SQLITE_OK);
         if (fault == "exclusive" || fault == "immediate")
-            QCOMPARE(sqlite3_exec(other, ("begin " + fault.toUtf8()).constData(), nullptr,
-                                  nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(other, ("begin " + fault.toUtf8()).constData(), nullptr, nullptr,
+                                  nullptr),
                      SQLITE_OK);
         Connection::setBusyTimeoutMs(50);
         Connection c;
@@ -570,8 +580,8 @@ private slots:
         // The table of holds on shared work comes with it either way.
         QVERIFY(c.TableNames().contains("KunciKerja", Qt::CaseInsensitive));
         if (unique)
-            QVERIFY_THROWS_EXCEPTION(
-                DbError, c.Execute("insert into Mahasiswa (NIM) values ('2601001')"));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     c.Execute("insert into Mahasiswa (NIM) values ('2601001')"));
     }
 
     // A hold lives while its program renews it: one left unrenewed past the

@@ -20,8 +20,8 @@ private slots:
         QTest::addColumn<QVariant>("expected");
         const auto whole = [](qlonglong n) { return QVariant(n); };
         QTest::newRow("iif true") << "iif(1 < 2, 'YA', 'TIDAK')" << QVariant("YA");
-        QTest::newRow("iif on a column") << "iif(Total < 60, 'GAGAL', 'LULUS')"
-                                         << QVariant("GAGAL");
+        QTest::newRow("iif on a column")
+            << "iif(Total < 60, 'GAGAL', 'LULUS')" << QVariant("GAGAL");
         QTest::newRow("val of digits") << "val('85')" << whole(85);
         QTest::newRow("val of a fraction") << "val(' 7.5 kg')" << QVariant(7.5);
         QTest::newRow("val of no number") << "val('abc')" << whole(0);
@@ -40,8 +40,8 @@ private slots:
         QTest::newRow("whole number column") << "Absen" << whole(80);
         QTest::newRow("arithmetic on a number column") << "(Total*0.3)" << QVariant(17.85);
         QTest::newRow("count") << "(select count(NIM) from Nilai)" << whole(1);
-        QTest::newRow("text compare ignores case") << "iif(NamaMhs = 'ANDI O''NEIL', 1, 0)"
-                                                   << whole(1);
+        QTest::newRow("text compare ignores case")
+            << "iif(NamaMhs = 'ANDI O''NEIL', 1, 0)" << whole(1);
         QTest::newRow("case fold of every letter") << "tovarin_fold('ÉLAN')" << QVariant("élan");
     }
     void sameAnswerOnEitherEngine() {
@@ -59,8 +59,7 @@ private slots:
         const QVariant got = rs.Field("V");
         if (expected.typeId() == QMetaType::Double) {
             QCOMPARE(got.typeId(), QMetaType::Double);
-            QVERIFY2(qAbs(got.toDouble() - expected.toDouble()) < 1e-9,
-                     qPrintable(got.toString()));
+            QVERIFY2(qAbs(got.toDouble() - expected.toDouble()) < 1e-9, qPrintable(got.toString()));
         } else {
             QCOMPARE(got, expected);
         }
@@ -88,7 +87,6 @@ private slots:
         rs.Open("select Total from Nilai where Total > 84", c);
         QCOMPARE(rs.Field("Total"), QVariant(qlonglong(85)));
     }
-
 
     // Rows a prepared statement writes in a transaction are there for the
     // next read of the same connection, and a failing one fails the whole:

@@ -74,8 +74,8 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("forReports");
         QTest::newRow("clerk deletes the history") << "delete from RiwayatNilai" << false;
-        QTest::newRow("clerk rewrites the history") << "update RiwayatNilai set NamaOpr = 'X'"
-                                                    << false;
+        QTest::newRow("clerk rewrites the history")
+            << "update RiwayatNilai set NamaOpr = 'X'" << false;
         QTest::newRow("report writes a grade") << "update Nilai set Total = 100" << true;
         QTest::newRow("report deletes the history") << "delete from RiwayatNilai" << true;
     }

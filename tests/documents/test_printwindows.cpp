@@ -494,8 +494,8 @@ private slots:
             << "CetakNilaiTranskrip" << QStringList{"click Command1"} << "Combo1";
         QTest::newRow("remedial cards")
             << "CetakDataHer" << QStringList{"click Command1"} << "Combo1";
-        QTest::newRow("student cards") << "CetakBerkas" << QStringList{"click CmdCetakKTM"}
-                                       << "CboKTM";
+        QTest::newRow("student cards")
+            << "CetakBerkas" << QStringList{"click CmdCetakKTM"} << "CboKTM";
         QTest::newRow("exam cards without a semester")
             << "CetakBerkas" << QStringList{"pick CboKRS " + KA, "click CmdCetakKRS"} << "CboSMT";
         QTest::newRow("class attendance")
@@ -522,11 +522,16 @@ private slots:
     void escapeClosesThePrintWindow_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("box");
-        QTest::newRow("CetakBerkas") << "CetakBerkas" << "CboAbsen";
-        QTest::newRow("CetakNilaiSemester") << "CetakNilaiSemester" << "Combo3";
-        QTest::newRow("CetakNilaiTranskrip") << "CetakNilaiTranskrip" << "Combo1";
-        QTest::newRow("CetakDataHer") << "CetakDataHer" << "Combo2";
-        QTest::newRow("CetakNilaiHer") << "CetakNilaiHer" << "Combo1";
+        QTest::newRow("CetakBerkas") << "CetakBerkas"
+                                     << "CboAbsen";
+        QTest::newRow("CetakNilaiSemester") << "CetakNilaiSemester"
+                                            << "Combo3";
+        QTest::newRow("CetakNilaiTranskrip") << "CetakNilaiTranskrip"
+                                             << "Combo1";
+        QTest::newRow("CetakDataHer") << "CetakDataHer"
+                                      << "Combo2";
+        QTest::newRow("CetakNilaiHer") << "CetakNilaiHer"
+                                       << "Combo1";
     }
     void escapeClosesThePrintWindow() {
         QFETCH(QString, name);

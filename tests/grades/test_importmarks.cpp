@@ -33,16 +33,19 @@ const Student classMI1A[] = {{"2501001", "AGUS", {85, 80, 75, 90}},
 
 void fillCollege(const TestFolder& f) {
     f.exec("insert into Dosen (KodeDsn, NamaDsn) values ('D01', 'ANDI WIJAYA')");
-    f.exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', 3, '1')");
+    f.exec(
+        "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', 3, '1')");
     f.exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values ('D01', '1101', 'MI1A')");
     for (const Student& s : classMI1A) {
         f.exec("insert into Mahasiswa values (?, ?, 'MANAJEMEN INFORMATIKA', 'MI1A', 1, 0, 0, 0, "
                "0, 0)",
                {s.nim, s.name});
-        f.exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, 'MI1A')", {s.nim, s.name});
+        f.exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, 'MI1A')",
+               {s.nim, s.name});
     }
-    f.exec("insert into Mahasiswa values ('2501099', 'LAIN', 'MANAJEMEN INFORMATIKA', 'MI1B', 1, 0, "
-           "0, 0, 0, 0)");
+    f.exec(
+        "insert into Mahasiswa values ('2501099', 'LAIN', 'MANAJEMEN INFORMATIKA', 'MI1B', 1, 0, "
+        "0, 0, 0, 0)");
 }
 
 // Every stored grade with the kind of each value, as the office's tools see it.
@@ -129,13 +132,17 @@ private slots:
     void badLinesAreNamedAndNothingIsStored_data() {
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("named");
-        QTest::newRow("NIM of another class") << QByteArray("2501099;1;2;3;4\n") << "line 1: NIM 2501099";
+        QTest::newRow("NIM of another class")
+            << QByteArray("2501099;1;2;3;4\n") << "line 1: NIM 2501099";
         QTest::newRow("a first import without the whole class")
-            << QByteArray("2501001;1;2;3;4\n2501003;1;2;3;4\n") << "all its 3 students; missing: 2501002";
-        QTest::newRow("unknown NIM") << QByteArray("2501001;1;2;3;4\n9999999;1;2;3;4\n")
-                                     << "line 2: NIM 9999999";
-        QTest::newRow("mark above 100") << QByteArray("2501001;1;2;3;101\n") << "line 1: the UAS mark";
-        QTest::newRow("mark with decimals") << QByteArray("2501001;1;2,5;3;4\n") << "line 1: the tugas";
+            << QByteArray("2501001;1;2;3;4\n2501003;1;2;3;4\n")
+            << "all its 3 students; missing: 2501002";
+        QTest::newRow("unknown NIM")
+            << QByteArray("2501001;1;2;3;4\n9999999;1;2;3;4\n") << "line 2: NIM 9999999";
+        QTest::newRow("mark above 100")
+            << QByteArray("2501001;1;2;3;101\n") << "line 1: the UAS mark";
+        QTest::newRow("mark with decimals")
+            << QByteArray("2501001;1;2,5;3;4\n") << "line 1: the tugas";
         QTest::newRow("negative mark") << QByteArray("2501001;-1;2;3;4\n") << "line 1: the absen";
         QTest::newRow("missing mark") << QByteArray("2501001;1;2;3\n") << "line 1: a NIM and four";
         QTest::newRow("NIM twice") << QByteArray("2501001;1;2;3;4\n2501001;5;6;7;8\n")

@@ -1,7 +1,7 @@
 #include "data/Connection.h"
-#include "data/Recordset.h"
 #include "data/History.h"
 #include "data/Holds.h"
+#include "data/Recordset.h"
 #include "grades/ClassSave.h"
 #include "grades/OlahNilai2.h"
 #include "support/Holds.h"
@@ -207,7 +207,7 @@ private slots:
 
         // Shift+Tab walks the same order back: from the grid to "Simpan", and
         // on round to the grid again.
-        const char* back[] = {"CmdTutup", "CmdSimpanData", "Combo3", "Combo2",
+        const char* back[] = {"CmdTutup", "CmdSimpanData", "Combo3",   "Combo2",
                               "Combo1",   "CmdBatal",      "DataGrid1"};
         for (const char* name : back) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -275,7 +275,8 @@ private slots:
         QTest::newRow("clicked and retyped") << "retype" << false << "2501001|50|0|0|0|5|E|GAGAL";
         QTest::newRow("stored grades, arrow down")
             << "down" << true << "2501001|70|70|70|70|70|C|CUKUP";
-        QTest::newRow("stored grades, closed") << "close" << true << "2501001|70|70|70|70|70|C|CUKUP";
+        QTest::newRow("stored grades, closed")
+            << "close" << true << "2501001|70|70|70|70|70|C|CUKUP";
     }
     void aMarkAbove100NeverReachesATable() {
         QFETCH(QString, then);
@@ -510,14 +511,15 @@ private slots:
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
         const QStringList shown = messages();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith("Nilai mata kuliah 1101 kelas MI1A sudah diubah oleh SITI pada "),
-                 qPrintable(shown[0]));
+        QVERIFY2(
+            shown[0].startsWith("Nilai mata kuliah 1101 kelas MI1A sudah diubah oleh SITI pada "),
+            qPrintable(shown[0]));
         QVERIFY2(shown[0].endsWith(" di komputer lain selagi Anda mengisinya.\rNilai yang Anda "
                                    "ketik TIDAK disimpan; pilih kelas itu lagi untuk melihat nilai "
                                    "yang tersimpan."),
                  qPrintable(shown[0]));
-        QCOMPARE(othersStored(), (QStringList{"2501001|70|LAIN", "2501002|70|LAIN",
-                                              "2501003|70|LAIN"}));
+        QCOMPARE(othersStored(),
+                 (QStringList{"2501001|70|LAIN", "2501002|70|LAIN", "2501003|70|LAIN"}));
     }
 
     // Two PCs save the same new class at once: the second waits for the
@@ -552,8 +554,8 @@ private slots:
         QVERIFY(waited);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(refused);
-        QCOMPARE(othersStored(), (QStringList{"2501001|90|LAIN", "2501002|90|LAIN",
-                                              "2501003|90|LAIN"}));
+        QCOMPARE(othersStored(),
+                 (QStringList{"2501001|90|LAIN", "2501002|90|LAIN", "2501003|90|LAIN"}));
     }
 };
 

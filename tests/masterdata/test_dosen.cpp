@@ -127,8 +127,7 @@ private slots:
         click("Command2");
         QCOMPARE(messages(), QStringList({"Data Belum Lengkap...!"}));
         QCOMPARE(button("Command2")->text(), QString("&Simpan"));
-        QCOMPARE(rows("select NamaDsn from Dosen where KodeDsn = 'D01'"),
-                 QStringList({"BAMBANG"}));
+        QCOMPARE(rows("select NamaDsn from Dosen where KodeDsn = 'D01'"), QStringList({"BAMBANG"}));
     }
 
     void deleteTakesTheAssignments_data() {
@@ -200,9 +199,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("leftOut");
-        QTest::newRow("course") << "9999" << "" << "Kode mata kuliah tidak terdaftar" << 1
+        QTest::newRow("course") << "9999"
+                                << ""
+                                << "Kode mata kuliah tidak terdaftar" << 1
                                 << "No. 1: kode mata kuliah 9999 tidak terdaftar";
-        QTest::newRow("class") << "1101" << "TK1A" << "Kelas tidak terdaftar" << 4
+        QTest::newRow("class") << "1101"
+                               << "TK1A"
+                               << "Kelas tidak terdaftar" << 4
                                << "No. 1: kelas TK1A tidak terdaftar (mata kuliah 1101)";
     }
     void gridRefusesWhatIsNotRegistered() {

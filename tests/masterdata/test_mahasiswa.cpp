@@ -51,8 +51,9 @@ class TestMahasiswa : public tovarin::test::WindowTest {
             QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
     }
     void addStudent(const QString& nim, const QString& jurusan, const QString& name = "BUDI") {
-        folder->exec("insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)",
-                     {nim, name, jurusan, tovarin::data::departmentByFullName(jurusan)->code + "1A"});
+        folder->exec(
+            "insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)",
+            {nim, name, jurusan, tovarin::data::departmentByFullName(jurusan)->code + "1A"});
     }
     // Every stored row, "NIM|NamaMhs|Jurusan|Kelas|SMT1 ... SMT6", by NIM.
     QStringList stored() const {
@@ -147,8 +148,13 @@ private slots:
     void placement_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("kelas");
-        for (auto [count, kelas] : {std::pair{0, "MI1A"}, {4, "MI1A"}, {5, "MI1B"}, {6, "MI1B"},
-                                    {9, "MI1B"}, {10, "MI1C"}, {11, "MI1C"}})
+        for (auto [count, kelas] : {std::pair{0, "MI1A"},
+                                    {4, "MI1A"},
+                                    {5, "MI1B"},
+                                    {6, "MI1B"},
+                                    {9, "MI1B"},
+                                    {10, "MI1C"},
+                                    {11, "MI1C"}})
             QTest::addRow("%d stored", count) << count << QString(kelas);
     }
     void placement() {
@@ -175,12 +181,13 @@ private slots:
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("nim");
         QTest::addColumn<QString>("kelas");
-        QTest::newRow("after 009") << "MI" << QStringList{"2601008", "2601009"} << 2026
-                                   << "2601010" << "MI1A";
+        QTest::newRow("after 009") << "MI" << QStringList{"2601008", "2601009"} << 2026 << "2601010"
+                                   << "MI1A";
         QTest::newRow("after 099") << "KA" << QStringList{"2602099"} << 2026 << "2602100"
                                    << "KA1A";
-        QTest::newRow("year change") << "TK" << QStringList{"0503016", "0503017"} << 2006
-                                     << "0603018" << "TK1A";
+        QTest::newRow("year change")
+            << "TK" << QStringList{"0503016", "0503017"} << 2006 << "0603018"
+            << "TK1A";
         QTest::newRow("first of a department") << "HT" << QStringList{} << 2006 << "0604001"
                                                << "HT1A";
     }
@@ -445,10 +452,10 @@ private slots:
         QTest::addColumn<QStringList>("takenMeanwhile");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("message");
-        QTest::newRow("the number shown") << QStringList{"2601002"}
-                                          << "2601003|BUDI|MANAJEMEN INFORMATIKA|MI1A"
-                                          << "NIM 2601002 sudah dipakai di komputer lain; "
-                                             "mahasiswa BUDI disimpan dengan NIM 2601003, kelas MI1A";
+        QTest::newRow("the number shown")
+            << QStringList{"2601002"} << "2601003|BUDI|MANAJEMEN INFORMATIKA|MI1A"
+            << "NIM 2601002 sudah dipakai di komputer lain; "
+               "mahasiswa BUDI disimpan dengan NIM 2601003, kelas MI1A";
         QTest::newRow("into the next class")
             << QStringList{"2601002", "2601003", "2601004", "2601005"}
             << "2601006|BUDI|MANAJEMEN INFORMATIKA|MI1B"

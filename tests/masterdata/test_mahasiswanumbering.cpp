@@ -22,16 +22,25 @@ private slots:
         QTest::addColumn<QString>("highest");
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first of a department") << "HT" << "" << 2006 << "0604001";
-        QTest::newRow("one more") << "TK" << "0503017" << 2005 << "0503018";
-        QTest::newRow("year change keeps counting") << "TK" << "0503017" << 2006 << "0603018";
-        QTest::newRow("after 009") << "MI" << "2601009" << 2026 << "2601010";
-        QTest::newRow("after 099") << "KA" << "2602099" << 2026 << "2602100";
-        QTest::newRow("the last number") << "MI" << "2601998" << 2026 << "2601999";
-        QTest::newRow("used up after 999") << "MI" << "2501999" << 2026 << "";
-        QTest::newRow("year 2000") << "KA" << "" << 2000 << "0002001";
+        QTest::newRow("first of a department") << "HT"
+                                               << "" << 2006 << "0604001";
+        QTest::newRow("one more") << "TK"
+                                  << "0503017" << 2005 << "0503018";
+        QTest::newRow("year change keeps counting") << "TK"
+                                                    << "0503017" << 2006 << "0603018";
+        QTest::newRow("after 009") << "MI"
+                                   << "2601009" << 2026 << "2601010";
+        QTest::newRow("after 099") << "KA"
+                                   << "2602099" << 2026 << "2602100";
+        QTest::newRow("the last number") << "MI"
+                                         << "2601998" << 2026 << "2601999";
+        QTest::newRow("used up after 999") << "MI"
+                                           << "2501999" << 2026 << "";
+        QTest::newRow("year 2000") << "KA"
+                                   << "" << 2000 << "0002001";
         // A number changed in the grid: its last three characters as a number.
-        QTest::newRow("not digits") << "MI" << "AB" << 2026 << "2601001";
+        QTest::newRow("not digits") << "MI"
+                                    << "AB" << 2026 << "2601001";
     }
     void nextNumber() {
         QFETCH(QString, department);
@@ -44,8 +53,14 @@ private slots:
     void placement_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("expected");
-        for (auto [stored, kelas] : {std::pair{0, "TK1A"}, {4, "TK1A"}, {5, "TK1B"}, {6, "TK1B"},
-                                     {9, "TK1B"}, {10, "TK1C"}, {11, "TK1C"}, {250, "TK1C"}})
+        for (auto [stored, kelas] : {std::pair{0, "TK1A"},
+                                     {4, "TK1A"},
+                                     {5, "TK1B"},
+                                     {6, "TK1B"},
+                                     {9, "TK1B"},
+                                     {10, "TK1C"},
+                                     {11, "TK1C"},
+                                     {250, "TK1C"}})
             QTest::addRow("%d stored", stored) << stored << QString(kelas);
     }
     void placement() {

@@ -137,8 +137,8 @@ private slots:
         QTest::keyClicks(box("Text3"), "1");
         QTest::keyClicks(box("Text4"), "1");
         QTest::mouseClick(button("Command2"), Qt::LeftButton);
-        QCOMPARE(stored(), (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1",
-                                        "1102|ALGORITMA|3|1"}));
+        QCOMPARE(stored(),
+                 (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1", "1102|ALGORITMA|3|1"}));
         expectIdle();
 
         QTest::mouseClick(button("Command2"), Qt::LeftButton);
@@ -155,8 +155,8 @@ private slots:
         enter(box("Text4"), "\b2");
         QTRY_VERIFY(button("Command2")->hasFocus());
         QTest::keyClick(button("Command2"), Qt::Key_Return);
-        QCOMPARE(stored(), (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1",
-                                        "1102|ALGORITMA II|2|2"}));
+        QCOMPARE(stored(),
+                 (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1", "1102|ALGORITMA II|2|2"}));
         QCOMPARE(grid()->model()->index(1, 1).data().toString(), QString("ALGORITMA II"));
         expectIdle();
     }
@@ -245,8 +245,8 @@ private slots:
         box("Text4")->setText("1");
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QVERIFY(lastMessage().contains("ditolak"));
-        QCOMPARE(stored(), (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1",
-                                        "2101|AKUNTANSI|2|1"}));
+        QCOMPARE(stored(),
+                 (QStringList{"1101|PENGANTAR TEKNOLOGI INFORMASI|3|1", "2101|AKUNTANSI|2|1"}));
         expectIdle();
     }
 
@@ -271,9 +271,12 @@ private slots:
     void engineErrorLeavesTheTable_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("event");
-        QTest::newRow("insert") << "Command1" << "insert";
-        QTest::newRow("update") << "Command2" << "update";
-        QTest::newRow("delete") << "Command3" << "delete";
+        QTest::newRow("insert") << "Command1"
+                                << "insert";
+        QTest::newRow("update") << "Command2"
+                                << "update";
+        QTest::newRow("delete") << "Command3"
+                                << "delete";
     }
     void engineErrorLeavesTheTable() {
         QFETCH(QString, command);

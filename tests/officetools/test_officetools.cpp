@@ -15,12 +15,12 @@
 #include "support/Windows.h"
 #include "toolkit/MessageBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QApplication>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -160,11 +160,21 @@ private slots:
         QFETCH(int, window);
         QWidget* w = nullptr;
         switch (window) {
-        case 0: w = new ImporMahasiswa; break;
-        case 1: w = new ImporNilai; break;
-        case 2: w = new Cadangan; break;
-        case 3: w = new PeriksaDatabase; break;
-        default: w = new RiwayatNilai; break;
+        case 0:
+            w = new ImporMahasiswa;
+            break;
+        case 1:
+            w = new ImporNilai;
+            break;
+        case 2:
+            w = new Cadangan;
+            break;
+        case 3:
+            w = new PeriksaDatabase;
+            break;
+        default:
+            w = new RiwayatNilai;
+            break;
         }
         show(w);
         QStringList letters;

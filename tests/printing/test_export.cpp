@@ -39,8 +39,8 @@ private slots:
         TestFolder f;
         test::copyShippedReports(f);
         test::fillCollege(f);
-        const auto doc =
-            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        const auto doc = test::build(f, "Nilai Kelas.rpt",
+                                     "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
         const sheets::Sheet s = printing::documentSheet(*doc);
 
         QCOMPARE(s.rows.at(0).at(0).text, doc->letterhead.value("nama"));
@@ -97,8 +97,7 @@ private slots:
             size_t c = 0;
             while (c < captions.size() && captions[c].text != caption)
                 ++c;
-            QVERIFY2(c < total.size() && total[c].kind == Cell::Kind::Number,
-                     qPrintable(caption));
+            QVERIFY2(c < total.size() && total[c].kind == Cell::Kind::Number, qPrintable(caption));
         }
     }
 
@@ -110,7 +109,8 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("KTM") << "KTM.rpt" << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+        QTest::newRow("KTM") << "KTM.rpt"
+                             << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
                              << "KARTU TANDA MAHASISWA"
                              << QStringList{"2501001", "2501002", "2501003", "CITRA"};
         QTest::newRow("KPU") << "KPU.rpt"
@@ -176,8 +176,8 @@ private slots:
         TestFolder f;
         test::copyShippedReports(f);
         test::fillCollege(f);
-        const auto doc =
-            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='9' and {mahasiswa.kelas}='ZZ1Z'");
+        const auto doc = test::build(f, "Nilai Kelas.rpt",
+                                     "{matakuliah.smt}[1]='9' and {mahasiswa.kelas}='ZZ1Z'");
         const sheets::Sheet s = printing::documentSheet(*doc);
         QVERIFY(hasText(s, "RINCIAN NILAI KELAS"));
         QVERIFY(hasText(s, "Tidak ada data yang sesuai dengan pilihan."));
@@ -187,8 +187,8 @@ private slots:
         TestFolder f;
         test::copyShippedReports(f);
         test::fillCollege(f);
-        const auto doc =
-            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        const auto doc = test::build(f, "Nilai Kelas.rpt",
+                                     "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
         QTemporaryDir dir;
         const QString path = dir.filePath("nilai kelas.xlsx");
         printing::writeXlsx(*doc, path);
@@ -208,10 +208,11 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("pageSetup");
-        QTest::newRow("A4 portrait")
-            << "Nilai Kelas.rpt" << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"
-            << "<pageSetup paperSize=\"9\" fitToHeight=\"0\"";
-        QTest::newRow("A4 landscape") << "absen kelas.rpt" << "{Mahasiswa.Kelas}='MI1A'"
+        QTest::newRow("A4 portrait") << "Nilai Kelas.rpt"
+                                     << "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"
+                                     << "<pageSetup paperSize=\"9\" fitToHeight=\"0\"";
+        QTest::newRow("A4 landscape") << "absen kelas.rpt"
+                                      << "{Mahasiswa.Kelas}='MI1A'"
                                       << "<pageSetup paperSize=\"9\" fitToHeight=\"0\" "
                                          "orientation=\"landscape\"";
         QTest::newRow("F4") << "Nilai Transkrip.rpt"
@@ -236,7 +237,8 @@ private slots:
         const sheets::Sheet s = printing::documentSheet(*doc);
         int captions = -1;
         for (int r = 0; r < int(s.rows.size()) && captions < 0; ++r)
-            if (!doc->report.columns.empty() && s.rows[size_t(r)].size() == doc->report.columns.size() &&
+            if (!doc->report.columns.empty() &&
+                s.rows[size_t(r)].size() == doc->report.columns.size() &&
                 s.rows[size_t(r)][0].bold &&
                 s.rows[size_t(r)][0].text == doc->report.columns.front().caption)
                 captions = r;

@@ -119,9 +119,9 @@ private slots:
         test::fillCollege(f);
         test::writeFile(f, "laporan.rpt", report);
         const auto doc = test::build(f, "laporan.rpt", formula);
-        const QString fields =
-            doc->report.from.compare("Mahasiswa", Qt::CaseInsensitive) == 0 ? "Mahasiswa.NIM"
-                                                                             : "Nilai.NIM/Nilai.KodeMK";
+        const QString fields = doc->report.from.compare("Mahasiswa", Qt::CaseInsensitive) == 0
+                                   ? "Mahasiswa.NIM"
+                                   : "Nilai.NIM/Nilai.KodeMK";
         Pages got;
         for (int p = 0; p < int(doc->pages.size()); ++p)
             got << test::detailValues(*doc, p, fields);

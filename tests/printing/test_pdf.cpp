@@ -80,14 +80,12 @@ private slots:
             << "nilai her.rpt"
             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
                "{matakuliah.smt}[1]='2'"
-            << 1 << 1 << QStringList{"DEWI", "Rata-rata nilai remedial: -"}
-            << QStringList{"0,00"};
+            << 1 << 1 << QStringList{"DEWI", "Rata-rata nilai remedial: -"} << QStringList{"0,00"};
         QTest::newRow("remedial results with a mark: its average")
             << "nilai her.rpt"
             << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA' and {matakuliah.kodemk}[1]='1' and "
                "{matakuliah.smt}[1]='1'"
-            << 2 << 2 << QStringList{"ANDI", "Rata-rata nilai remedial: 70,00"}
-            << QStringList{};
+            << 2 << 2 << QStringList{"ANDI", "Rata-rata nilai remedial: 70,00"} << QStringList{};
         QTest::newRow("student cards of a department")
             << "KTM.rpt"
             << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'" << 1 << 1
@@ -125,8 +123,8 @@ private slots:
         f.exec("insert into Dosen values ('D01', 'IR. SITI'), ('D02', 'DRS. JOKO')");
         f.exec("insert into DETAILDOSEN values ('D01', '1101', 'MI1A'), ('D02', '1101', 'MI1A'), "
                "('D02', '1102', 'MI1A')");
-        const auto doc =
-            test::build(f, "Nilai Kelas.rpt", "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
+        const auto doc = test::build(f, "Nilai Kelas.rpt",
+                                     "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'");
         QCOMPARE(test::detailValues(*doc, 0, "Nilai.NIM/Dosen.NamaDsn"),
                  (QStringList{"2501001/DRS. JOKO / IR. SITI", "2501002/DRS. JOKO / IR. SITI"}));
         QCOMPARE(test::detailValues(*doc, 1, "Nilai.NIM/Dosen.NamaDsn"),
@@ -170,7 +168,8 @@ private slots:
     void cardHeaderAddressFollowsTheName_data() {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("formula");
-        QTest::newRow("KTM") << "KTM.rpt" << "{Mahasiswa.NIM}='2501001'";
+        QTest::newRow("KTM") << "KTM.rpt"
+                             << "{Mahasiswa.NIM}='2501001'";
         QTest::newRow("KPU") << "KPU.rpt"
                              << "{Mahasiswa.NIM}='2501001' and {matakuliah.smt}[1]='1'";
     }
@@ -201,7 +200,8 @@ private slots:
             const double nameBottom = y(name.section(' ', -1), "yMax");
             const double address = y("Pendidikan", "yMin");
             QVERIFY2(nameBottom > 0 && address > nameBottom, qPrintable(name));
-            QVERIFY2(address - nameBottom < 2 / 25.4 * 72, qPrintable(QString::number(address - nameBottom)));
+            QVERIFY2(address - nameBottom < 2 / 25.4 * 72,
+                     qPrintable(QString::number(address - nameBottom)));
         }
     }
 
@@ -277,12 +277,8 @@ private slots:
             << QStringList{"Grad…"};
         QTest::newRow("remedial results: every registration, - without a mark")
             << "nilai her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1
-            << QStringList{"3101 - ",
-                           "AHMAD SYAHPUTRA",
-                           "IRFAN RAMADHAN",
-                           "EKO PANGESTU",
-                           "Jumlah peserta: 3",
-                           "Halaman 1 dari 1"}
+            << QStringList{"3101 - ",      "AHMAD SYAHPUTRA",   "IRFAN RAMADHAN",
+                           "EKO PANGESTU", "Jumlah peserta: 3", "Halaman 1 dari 1"}
             << QStringList{};
         QTest::newRow("remedial attendance: date, room and time lines")
             << "peserta her.rpt" << semester("TEKNIK KOMPUTER", "3", "1") << 4 << 1

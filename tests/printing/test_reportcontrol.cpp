@@ -10,11 +10,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QScrollArea>
-#include <QTimer>
 #include <QtTest>
 
 using namespace tovarin;
@@ -211,8 +211,10 @@ private slots:
     void saveProposesTheTitleAndSaysWhenWritten_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("PDF") << "pdf" << ".pdf";
-        QTest::newRow("Excel") << "excel" << ".xlsx";
+        QTest::newRow("PDF") << "pdf"
+                             << ".pdf";
+        QTest::newRow("Excel") << "excel"
+                               << ".xlsx";
     }
     void saveProposesTheTitleAndSaysWhenWritten() {
         QFETCH(QString, command);
@@ -278,8 +280,8 @@ private slots:
         QVERIFY(keys && keys->isVisible());
         for (const char* key : {"Page Up", "Page Down", "Ctrl+Home", "Ctrl+End"})
             QVERIFY2(keys->text().contains(key), key);
-        for (QAction* a : {preview->nextAction(), preview->previousAction(),
-                           preview->firstAction(), preview->lastAction()})
+        for (QAction* a : {preview->nextAction(), preview->previousAction(), preview->firstAction(),
+                           preview->lastAction()})
             QVERIFY2(a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)),
                      qPrintable(a->toolTip()));
         preview->close();

@@ -67,7 +67,8 @@ private slots:
         QTest::newRow("two detail bands") << head + "band detail 5\nend\nband detail 6\nend\n"
                                           << 5 << "band ganda";
         QTest::newRow("merge of a table that is not joined")
-            << head + "merge Dosen\n" << 3 << "merge hanya untuk tabel join: Dosen";
+            << head + "merge Dosen\n"
+            << 3 << "merge hanya untuk tabel join: Dosen";
         QTest::newRow("two repeated footers of one group")
             << head + "group Nilai.Kelas\nband groupfooter Nilai.Kelas 5 repeat\nend\n"
                       "band groupfooter Nilai.Kelas 5 repeat\nend\n"

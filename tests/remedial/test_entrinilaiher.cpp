@@ -152,7 +152,8 @@ private slots:
         QTest::newRow("Simpan at once") << "simpan" << QString();
         QTest::newRow("arrow up") << "up" << QString();
         QTest::newRow("mouse on another row") << "mouse" << QString();
-        QTest::newRow("corrected") << "retype" << "90";
+        QTest::newRow("corrected") << "retype"
+                                   << "90";
     }
     void aMarkAbove100IsNeverStored() {
         QFETCH(QString, then);

@@ -133,9 +133,9 @@ private slots:
         QCOMPARE(tovarin::remedial::registerForRemedial(c, "2501001", {"9999", "", "1101"}),
                  QList<int>{0});
         QCOMPARE(tovarin::remedial::registerForRemedial(c, "2509999", {"1101"}), QList<int>{0});
-        QCOMPARE(scalar(*folder, "select group_concat(Nim || ' ' || KodeMK) from PesertaHer")
-                     .toString(),
-                 QString("2501001 1101"));
+        QCOMPARE(
+            scalar(*folder, "select group_concat(Nim || ' ' || KodeMK) from PesertaHer").toString(),
+            QString("2501001 1101"));
     }
 
     // A failing statement leaves nothing of the save behind.

@@ -144,8 +144,9 @@ private slots:
         QCOMPARE(head.value("email"), QString("tu@akademi.ac.id"));
         QVERIFY(kop.startsWith("# Kop laporan")); // the comments stay
         // Nothing is left of the database's making beside it.
-        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"DBNILAI.mdb", "kop.txt"}));
+        QCOMPARE(
+            QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"DBNILAI.mdb", "kop.txt"}));
 
         QPointer<Menu> menu;
         auto* login = new Login;
@@ -175,14 +176,30 @@ private slots:
         QTest::addColumn<QString>("again");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no college") << "  " << "ani" << "abc" << "abc"
-                                    << "Nama kampus harus diisi" << "TxtNamaKampus";
-        QTest::newRow("no administrator") << "Akademi" << "" << "abc" << "abc"
-                                          << "Nama administrator harus diisi" << "TxtNamaAdmin";
-        QTest::newRow("no password") << "Akademi" << "ani" << "" << ""
-                                     << "Password harus diisi" << "TxtPassword";
-        QTest::newRow("typed differently") << "Akademi" << "ani" << "rahasia" << "rahasiA1"
-                                           << "Password dan ulangannya tidak sama" << "TxtPassword";
+        QTest::newRow("no college") << "  "
+                                    << "ani"
+                                    << "abc"
+                                    << "abc"
+                                    << "Nama kampus harus diisi"
+                                    << "TxtNamaKampus";
+        QTest::newRow("no administrator") << "Akademi"
+                                          << ""
+                                          << "abc"
+                                          << "abc"
+                                          << "Nama administrator harus diisi"
+                                          << "TxtNamaAdmin";
+        QTest::newRow("no password") << "Akademi"
+                                     << "ani"
+                                     << ""
+                                     << ""
+                                     << "Password harus diisi"
+                                     << "TxtPassword";
+        QTest::newRow("typed differently") << "Akademi"
+                                           << "ani"
+                                           << "rahasia"
+                                           << "rahasiA1"
+                                           << "Password dan ulangannya tidak sama"
+                                           << "TxtPassword";
     }
     void newDatabaseRefusals() {
         QFETCH(QString, college);
@@ -221,9 +238,12 @@ private slots:
     void existingDatabaseRefusals_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing" << "tidak ada";
-        QTest::newRow("not a database") << "text" << "tidak dapat dipakai";
-        QTest::newRow("no operator") << "empty" << "belum berisi operator";
+        QTest::newRow("missing") << "missing"
+                                 << "tidak ada";
+        QTest::newRow("not a database") << "text"
+                                        << "tidak dapat dipakai";
+        QTest::newRow("no operator") << "empty"
+                                     << "belum berisi operator";
     }
     void existingDatabaseRefusals() {
         QFETCH(QString, kind);
@@ -251,12 +271,14 @@ private slots:
     void letterheadEntriesAreRewrittenInPlace_data() {
         QTest::addColumn<QString>("kop");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no file") << "" << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+        QTest::newRow("no file") << ""
+                                 << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
         QTest::newRow("entries there")
             << "# kop\nnama \"LAMA\"\nkota  \"Medan\"  # kota\nemail \"x@y\"\n"
             << "# kop\nnama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\nemail \"x@y\"\n";
         QTest::newRow("upper-case key, missing one")
-            << "NAMA \"LAMA\"\r\n" << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
+            << "NAMA \"LAMA\"\r\n"
+            << "nama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";
         QTest::newRow("a key inside another line is not an entry")
             << "# nama \"contoh\"\nnamanya \"x\"\n"
             << "# nama \"contoh\"\nnamanya \"x\"\nnama    \"A \"\"B\"\"\"\nkota    \"Ambon\"\n";

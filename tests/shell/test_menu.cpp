@@ -96,9 +96,9 @@ private slots:
         QStringList toolCaptions;
         for (QAction* a : menu->findChild<QMenu*>("mnalat")->actions())
             toolCaptions << a->text();
-        QCOMPARE(toolCaptions, QStringList({"Impor Data Mahasiswa", "Impor Nilai",
-                                            "Cadangan dan Pemulihan", "Periksa Database",
-                                            "Riwayat Nilai"}));
+        QCOMPARE(toolCaptions,
+                 QStringList({"Impor Data Mahasiswa", "Impor Nilai", "Cadangan dan Pemulihan",
+                              "Periksa Database", "Riwayat Nilai"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnnilai")->actions()),
                  QStringList({"mnolahnilai", "mnnilaismt", "mnwajibremed"}));
         QCOMPARE(
@@ -178,9 +178,8 @@ private slots:
     void itemWithoutScreenOpensNothingAndWarns() {
         const int windows = int(QApplication::topLevelWidgets().size());
         QTest::failOnWarning(QRegularExpression("."));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "ScreenRegistry: no screen is registered for menu item "
-                             "\"mncetaknilaiher\"");
+        QTest::ignoreMessage(QtWarningMsg, "ScreenRegistry: no screen is registered for menu item "
+                                           "\"mncetaknilaiher\"");
         QTest::ignoreMessage(QtWarningMsg,
                              "ScreenRegistry: no screen is registered for menu item \"mnawal\"");
         action("mncetaknilaiher")->trigger();
@@ -212,10 +211,14 @@ private slots:
     void menusFromTheKeyboard_data() {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("status");
-        QTest::newRow("F10") << "F10" << "ADMINISTRATOR";
-        QTest::newRow("Alt alone") << "Alt" << "ADMINISTRATOR";
-        QTest::newRow("F10, restricted") << "F10" << "OPERATOR";
-        QTest::newRow("Alt alone, restricted") << "Alt" << "OPERATOR";
+        QTest::newRow("F10") << "F10"
+                             << "ADMINISTRATOR";
+        QTest::newRow("Alt alone") << "Alt"
+                                   << "ADMINISTRATOR";
+        QTest::newRow("F10, restricted") << "F10"
+                                         << "OPERATOR";
+        QTest::newRow("Alt alone, restricted") << "Alt"
+                                               << "OPERATOR";
     }
     void menusFromTheKeyboard() {
         QFETCH(QString, opener);

@@ -15,10 +15,10 @@ QString stamp(const QDateTime& t) {
 } // namespace
 
 void holdElsewhere(const TestFolder& folder, const QString& what, int beatSecondsAgo) {
-    folder.exec(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
-                               "Denyut) values (?, 'SITI', 'TU-PC3', 'program lain', ?, ?)"),
-                {what, stamp(since()),
-                 stamp(QDateTime::currentDateTimeUtc().addSecs(-beatSecondsAgo))});
+    folder.exec(
+        QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
+                       "Denyut) values (?, 'SITI', 'TU-PC3', 'program lain', ?, ?)"),
+        {what, stamp(since()), stamp(QDateTime::currentDateTimeUtc().addSecs(-beatSecondsAgo))});
 }
 
 QString heldMessage(const QString& what) {

@@ -29,8 +29,9 @@ void writeSetting(const QString& folder, const QString& text) {
 // Statements on the server's maintenance database, as its superuser.
 void onMaintenance(const QString& sql) {
     QTemporaryDir dir;
-    writeSetting(dir.path(),
-                 QStringLiteral("host = %1\ndbname = postgres\nuser = postgres\n").arg(serverFolder()));
+    writeSetting(
+        dir.path(),
+        QStringLiteral("host = %1\ndbname = postgres\nuser = postgres\n").arg(serverFolder()));
     data::Connection c;
     c.Open(data::connectionStringFor(dir.path()));
     c.handle()->runScript(sql);
@@ -110,7 +111,8 @@ void TestFolder::failOn(const QString& table, const QString& event, const QStrin
     if (m_server.isEmpty()) {
         c.Open(connectionString());
         c.handle()->runScript(
-            QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort, '%5'); end")
+            QStringLiteral(
+                "create trigger %1 before %2 on %3 %4 begin select raise(abort, '%5'); end")
                 .arg(name, event, table,
                      condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
                      quotedMessage));
@@ -130,10 +132,10 @@ void TestFolder::stopFailing() const {
     data::Connection c;
     c.Open(m_server.isEmpty() ? connectionString() : data::connectionStringFor(m_ownerDir));
     for (qsizetype i = 0; i + 1 < m_failures.size(); i += 2)
-        c.handle()->runScript(m_server.isEmpty()
-                                  ? QStringLiteral("drop trigger %1").arg(m_failures[i + 1])
-                                  : QStringLiteral("drop trigger %1 on %2")
-                                        .arg(m_failures[i + 1], m_failures[i]));
+        c.handle()->runScript(
+            m_server.isEmpty()
+                ? QStringLiteral("drop trigger %1").arg(m_failures[i + 1])
+                : QStringLiteral("drop trigger %1 on %2").arg(m_failures[i + 1], m_failures[i]));
     m_failures.clear();
 }
 

@@ -48,16 +48,16 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_path;
-    QString m_server;   // the server's database, or empty
-    QString m_ownerDir; // a folder whose setting names the owner's role
+    QString m_server;               // the server's database, or empty
+    QString m_ownerDir;             // a folder whose setting names the owner's role
     mutable QStringList m_failures; // (table, trigger) of failOn
 };
 
 // Skips a test that can only work on the SQLite file, saying why.
-#define TOVARIN_SQLITE_ONLY(reason)                                                               \
-    do {                                                                                          \
-        if (::tovarin::test::TestFolder::onServer())                                              \
-            QSKIP("SQLite only: " reason);                                                        \
+#define TOVARIN_SQLITE_ONLY(reason)                                                                \
+    do {                                                                                           \
+        if (::tovarin::test::TestFolder::onServer())                                               \
+            QSKIP("SQLite only: " reason);                                                         \
     } while (false)
 
 } // namespace tovarin::test

@@ -85,10 +85,12 @@ private slots:
         if (refused) {
             Connection c;
             c.Open(tovarin::data::connectionStringFor(office.path()));
-            c.Execute("update Nilai set Total = 'tidak ada' where NIM = (select min(NIM) from Nilai)");
+            c.Execute(
+                "update Nilai set Total = 'tidak ada' where NIM = (select min(NIM) from Nilai)");
         }
-        const QStringList tables{"Mahasiswa", "MataKuliah", "DETAILDOSEN", "Master",
-                                 "TransNilai", "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai"};
+        const QStringList tables{"Mahasiswa",  "MataKuliah", "DETAILDOSEN",
+                                 "Master",     "TransNilai", "Nilai",
+                                 "PesertaHer", "NilaiHer",   "RiwayatNilai"};
         const auto counts = [&](const QString& connectionString) {
             Connection c;
             c.Open(connectionString);
@@ -107,7 +109,8 @@ private slots:
             QCOMPARE(counts(f.connectionString()), before);
             return;
         }
-        QCOMPARE(counts(f.connectionString()), counts(tovarin::data::connectionStringFor(office.path())));
+        QCOMPARE(counts(f.connectionString()),
+                 counts(tovarin::data::connectionStringFor(office.path())));
         QVERIFY(output.contains("RiwayatNilai: "));
         // Grades saved after the copy are recorded on after the copied history.
         Connection c;
@@ -115,7 +118,8 @@ private slots:
         c.Execute("update Nilai set UAS = UAS + 1 where NIM = (select min(NIM) from Nilai)");
         Recordset rs;
         rs.Open("select count(*) from RiwayatNilai where Aksi = 'UBAH' and Nomor > "
-                "(select max(Nomor) - 100 from RiwayatNilai)", c);
+                "(select max(Nomor) - 100 from RiwayatNilai)",
+                c);
         QVERIFY(rs.Value(0).toLongLong() >= 1);
     }
 

@@ -28,7 +28,8 @@ int run(const QStringList& args, QString* output = nullptr) {
 
 // A class MI1A of two students and a course 1101 to give marks of.
 void fillClass(const TestFolder& f) {
-    f.exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', 3, '1')");
+    f.exec(
+        "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', 3, '1')");
     for (const char* nim : {"2501001", "2501002"})
         f.exec("insert into Mahasiswa values (?, 'NAMA', 'MANAJEMEN INFORMATIKA', 'MI1A', 1, 0, 0, "
                "0, 0, 0)",
@@ -89,10 +90,9 @@ private slots:
         QString output;
         QCOMPARE(run({"import-students", writeCsv(f, csv), "--dir", f.path()}, &output), 0);
         const QString year = "26";
-        QCOMPARE(students(f),
-                 QStringList({year + "01001|ANDI|MANAJEMEN INFORMATIKA|MI1A|1",
-                              year + "01002|SITI, NUR|MANAJEMEN INFORMATIKA|MI1A|1",
-                              year + "02001|O'NEIL|KOMPUTER AKUNTANSI|KA1A|1"}));
+        QCOMPARE(students(f), QStringList({year + "01001|ANDI|MANAJEMEN INFORMATIKA|MI1A|1",
+                                           year + "01002|SITI, NUR|MANAJEMEN INFORMATIKA|MI1A|1",
+                                           year + "02001|O'NEIL|KOMPUTER AKUNTANSI|KA1A|1"}));
     }
 
     // A workbook as a spreadsheet program saves it: a header row, texts, and
@@ -103,7 +103,7 @@ private slots:
         fillClass(f);
         tovarin::sheets::Sheet newStudents;
         newStudents.rows = {{Cell::ofText("Jurusan"), Cell::ofText("Nama")},
-                         {Cell::ofText("MI"), Cell::ofText("andi")}};
+                            {Cell::ofText("MI"), Cell::ofText("andi")}};
         tovarin::sheets::Sheet marks;
         marks.rows = {{Cell::ofText("NIM"), Cell::ofText("Absen"), Cell::ofText("Tugas"),
                        Cell::ofText("UTS"), Cell::ofText("UAS")}};
@@ -127,9 +127,10 @@ private slots:
         TestFolder f;
         // Five students already in MI: the sixth goes to group B.
         for (int i = 1; i <= 5; ++i)
-            f.exec("insert into Mahasiswa values (?, 'X', 'MANAJEMEN INFORMATIKA', 'MI1A', 1, 0, 0, "
-                   "0, 0, 0)",
-                   {QString("24010%1").arg(i, 2, 10, QChar('0'))});
+            f.exec(
+                "insert into Mahasiswa values (?, 'X', 'MANAJEMEN INFORMATIKA', 'MI1A', 1, 0, 0, "
+                "0, 0, 0)",
+                {QString("24010%1").arg(i, 2, 10, QChar('0'))});
         QCOMPARE(run({"import-students", writeCsv(f, "MI;BARU\n"), "--dir", f.path()}), 0);
         const QString year = "26";
         QCOMPARE(students(f).last(), year + "01006|BARU|MANAJEMEN INFORMATIKA|MI1B|1");
@@ -142,8 +143,8 @@ private slots:
             << QByteArray("MI;ANDI\nXX;BUDI\nKA;\nTK;" + QByteArray(31, 'A') + "\nMI;CITRA\n")
             << QStringList{"line 2: unknown department", "line 3: empty name",
                            "line 4: name longer than 30"};
-        QTest::newRow("numbers used up") << QByteArray("HT;ANDI\n")
-                                         << QStringList{"line 1: the numbers of KARANTINA"};
+        QTest::newRow("numbers used up")
+            << QByteArray("HT;ANDI\n") << QStringList{"line 1: the numbers of KARANTINA"};
     }
     void everyBadLineIsNamedAndNothingIsStored() {
         QFETCH(QByteArray, csv);
@@ -167,7 +168,8 @@ private slots:
         QTest::newRow("quote left open") << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\n")
                                          << "line 2: a quote opened on this line is not closed";
         QTest::newRow("line break in a quoted field")
-            << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\"\nMI;DEDI\n") << "line 2: field 2 holds a line break";
+            << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\"\nMI;DEDI\n")
+            << "line 2: field 2 holds a line break";
         QTest::newRow("NUL") << QByteArray("MI;ANI\nMI;AN\0I\n", 15)
                              << "line 2: field 2 holds the control character U+0000";
         QTest::newRow("escape and bell") << QByteArray("MI;ANI\nKA;BUDI\nMI;AN\x1b[31mI\a\n")
@@ -238,8 +240,8 @@ private slots:
         f.addOperator("BUDI", "RAHASIA", "OPERATOR");
         const QString csv = writeCsv(f, classMarks);
         QString output;
-        QCOMPARE(run(QStringList{"import-marks", csv, "--kodemk", "1101", "--kelas", "MI1A", "--dir",
-                                 f.path()} +
+        QCOMPARE(run(QStringList{"import-marks", csv, "--kodemk", "1101", "--kelas", "MI1A",
+                                 "--dir", f.path()} +
                          options,
                      &output),
                  0);

@@ -19,8 +19,10 @@ private slots:
     void missingReportShownWithOneSeparator_data() {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("the program's form") << "\\bp\\hilang.rpt" << "/bp/hilang.rpt";
-        QTest::newRow("a bare name") << "bp\\hilang.rpt" << "/bp/hilang.rpt";
+        QTest::newRow("the program's form") << "\\bp\\hilang.rpt"
+                                            << "/bp/hilang.rpt";
+        QTest::newRow("a bare name") << "bp\\hilang.rpt"
+                                     << "/bp/hilang.rpt";
     }
     void missingReportShownWithOneSeparator() {
         QFETCH(QString, report);

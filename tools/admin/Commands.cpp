@@ -200,8 +200,7 @@ int backup(const QString& folder, const QString& file) {
     // takes the place of a report file or the letterhead, as the report
     // tool's outputs; an existing file is replaced only when it is a former
     // copy.
-    if (const QString refused =
-            refusedOutput(target, backup::copyEnding(folder), folder, source);
+    if (const QString refused = refusedOutput(target, backup::copyEnding(folder), folder, source);
         !refused.isEmpty())
         return fail(refused);
     if (QFileInfo(target).isFile() && !backup::isCopyFile(folder, target))

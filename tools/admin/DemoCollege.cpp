@@ -3,14 +3,14 @@
 #include "data/Connection.h"
 #include "data/Department.h"
 #include "data/Recordset.h"
+#include "grades/ClassSave.h"
 #include "grades/GradeRule.h"
+#include "grades/Hitunghasil.h"
+#include "masterdata/DosenStore.h"
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 #include "masterdata/MataKuliahStore.h"
-#include "masterdata/DosenStore.h"
 #include "remedial/RemedialSave.h"
-#include "grades/ClassSave.h"
-#include "grades/Hitunghasil.h"
 #include "semester/SemesterPrep.h"
 
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "ToolOutput.h"
 
-#include "data/Connection.h"
 #include "data/AppFolder.h"
+#include "data/Connection.h"
 #include "data/Holds.h"
 
 #include <QTextStream>
@@ -36,7 +36,8 @@ int holds(const QString& folder, const QString& clear) {
         }
         for (const holds::Hold& h : all)
             out() << h.nomor << "  " << h.what << "  " << h.operatorName << "  " << h.computer
-                  << "  since " << h.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  << "  since "
+                  << h.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                   << "  last heartbeat "
                   << h.beat.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                   << (h.stale() ? "  stale" : "  live") << Qt::endl;

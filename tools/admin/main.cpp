@@ -17,35 +17,37 @@
 
 namespace {
 
-const char* usage = "usage:\n"
-                    "  tovarin-admin init [--dir DIR]\n"
-                    "  tovarin-admin init --server [--dir DIR]   (the server DIR/DBNILAI.server names)\n"
-                    "  tovarin-admin demo [--dir DIR]\n"
-                    "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
-                    "  tovarin-admin operator passwd NAME [--dir DIR]\n"
-                    "  tovarin-admin operator list [--dir DIR]\n"
-                    "  tovarin-admin import-students FILE.csv|FILE.xlsx [--check] [--dir DIR]\n"
-                    "  tovarin-admin import-marks FILE.csv|FILE.xlsx --kodemk KODE --kelas KELAS [--operator NAME]\n"
-                    "                             [--check] [--dir DIR]\n"
-                    "  tovarin-admin backup FILE.mdb [--dir DIR]\n"
-                    "  tovarin-admin restore FILE [--dir DIR]\n"
-                    "  tovarin-admin check [--dir DIR]\n"
-                    "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
-                    "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
-                    "  tovarin-admin holds [--clear NUMBER] [--dir DIR]\n"
-                    "  tovarin-admin --version\n"
-                    "DIR is the application folder: by default the tool's own folder, or,\n"
-                    "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
-                    "/etc/tovarin/tovarin.conf, or ~/.local/share/tovarin).\n"
-                    "The grades import-marks changes are recorded under the operator NAME, or\n"
-                    "without it under the computer user's login name marked \"(login komputer)\".\n"
-                    "backup writes a .mdb name, never over a report file, the letterhead or a\n"
-                    "file that is not a database. The imports, backup and restore wait up to a\n"
-                    "minute for another program's lock, check three seconds.\n"
-                    "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
-                    "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
-                    "nothing was done or checked; try again later. A lock is never damage.\n"
-                    "Passwords are read from the terminal without echo, or from standard input.\n";
+const char* usage =
+    "usage:\n"
+    "  tovarin-admin init [--dir DIR]\n"
+    "  tovarin-admin init --server [--dir DIR]   (the server DIR/DBNILAI.server names)\n"
+    "  tovarin-admin demo [--dir DIR]\n"
+    "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
+    "  tovarin-admin operator passwd NAME [--dir DIR]\n"
+    "  tovarin-admin operator list [--dir DIR]\n"
+    "  tovarin-admin import-students FILE.csv|FILE.xlsx [--check] [--dir DIR]\n"
+    "  tovarin-admin import-marks FILE.csv|FILE.xlsx --kodemk KODE --kelas KELAS [--operator "
+    "NAME]\n"
+    "                             [--check] [--dir DIR]\n"
+    "  tovarin-admin backup FILE.mdb [--dir DIR]\n"
+    "  tovarin-admin restore FILE [--dir DIR]\n"
+    "  tovarin-admin check [--dir DIR]\n"
+    "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
+    "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
+    "  tovarin-admin holds [--clear NUMBER] [--dir DIR]\n"
+    "  tovarin-admin --version\n"
+    "DIR is the application folder: by default the tool's own folder, or,\n"
+    "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
+    "/etc/tovarin/tovarin.conf, or ~/.local/share/tovarin).\n"
+    "The grades import-marks changes are recorded under the operator NAME, or\n"
+    "without it under the computer user's login name marked \"(login komputer)\".\n"
+    "backup writes a .mdb name, never over a report file, the letterhead or a\n"
+    "file that is not a database. The imports, backup and restore wait up to a\n"
+    "minute for another program's lock, check three seconds.\n"
+    "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
+    "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
+    "nothing was done or checked; try again later. A lock is never damage.\n"
+    "Passwords are read from the terminal without echo, or from standard input.\n";
 
 int badUsage(const QString& why) {
     QTextStream(stderr) << "tovarin-admin: " << why << "\n" << usage;
@@ -59,13 +61,11 @@ int main(int argc, char** argv) {
     QStringList words;
     QString folder = tovarin::data::applicationFolder();
     QString status, nim, kodemk, kelas, operatorName, clear;
-    const std::map<QString, QString*> options{{QStringLiteral("--dir"), &folder},
-                                              {QStringLiteral("--status"), &status},
-                                              {QStringLiteral("--nim"), &nim},
-                                              {QStringLiteral("--kodemk"), &kodemk},
-                                              {QStringLiteral("--kelas"), &kelas},
-                                              {QStringLiteral("--operator"), &operatorName},
-                                              {QStringLiteral("--clear"), &clear}};
+    const std::map<QString, QString*> options{
+        {QStringLiteral("--dir"), &folder},  {QStringLiteral("--status"), &status},
+        {QStringLiteral("--nim"), &nim},     {QStringLiteral("--kodemk"), &kodemk},
+        {QStringLiteral("--kelas"), &kelas}, {QStringLiteral("--operator"), &operatorName},
+        {QStringLiteral("--clear"), &clear}};
     bool check = false;
     bool server = false;
     const QStringList args = app.arguments().mid(1);

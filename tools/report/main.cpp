@@ -39,16 +39,17 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int usage() {
     print(stderr,
-          QStringLiteral("Pemakaian: tovarin-report LAPORAN.rpt [--formula RUMUS] [--dir FOLDER] "
-                         "[--date YYYY-MM-DD] [--pdf BERKAS.pdf] [--xlsx BERKAS.xlsx] [--csv BERKAS.csv]\n"
-                         "  --formula  rumus seleksi, mis. \"{mahasiswa.kelas}='MI1A'\"\n"
-                         "  --dir      folder aplikasi (berkas laporan dan DBNILAI.mdb); "
-                         "bawaan: folder program ini\n"
-                         "  --date     tanggal cetak; bawaan: hari ini\n"
-                         "  --pdf      berkas PDF yang ditulis\n"
-                         "  --xlsx     data laporan sebagai lembar kerja Excel\n"
-                         "  --csv      data laporan sebagai CSV (UTF-8, pemisah ;)\n"
-                         "  --pages    hanya menuliskan jumlah halaman"));
+          QStringLiteral(
+              "Pemakaian: tovarin-report LAPORAN.rpt [--formula RUMUS] [--dir FOLDER] "
+              "[--date YYYY-MM-DD] [--pdf BERKAS.pdf] [--xlsx BERKAS.xlsx] [--csv BERKAS.csv]\n"
+              "  --formula  rumus seleksi, mis. \"{mahasiswa.kelas}='MI1A'\"\n"
+              "  --dir      folder aplikasi (berkas laporan dan DBNILAI.mdb); "
+              "bawaan: folder program ini\n"
+              "  --date     tanggal cetak; bawaan: hari ini\n"
+              "  --pdf      berkas PDF yang ditulis\n"
+              "  --xlsx     data laporan sebagai lembar kerja Excel\n"
+              "  --csv      data laporan sebagai CSV (UTF-8, pemisah ;)\n"
+              "  --pages    hanya menuliskan jumlah halaman"));
     return 2;
 }
 
@@ -126,8 +127,9 @@ int main(int argc, char** argv) {
     if (!pagesOnly) {
         QString reportFolder = request.reportFile;
         reportFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const std::pair<QString, QString> outputs[] = {
-            {pdf, QStringLiteral(".pdf")}, {xlsx, QStringLiteral(".xlsx")}, {csv, QStringLiteral(".csv")}};
+        const std::pair<QString, QString> outputs[] = {{pdf, QStringLiteral(".pdf")},
+                                                       {xlsx, QStringLiteral(".xlsx")},
+                                                       {csv, QStringLiteral(".csv")}};
         for (const auto& [given, ending] : outputs) {
             if (given.isEmpty())
                 continue;
@@ -135,8 +137,8 @@ int main(int argc, char** argv) {
             // Never over what the report is made from: the database, a report
             // file or the letterhead, of the application folder and of the
             // report's own folder.
-            QString refused = tovarin::data::refusedOutput(
-                path, ending, folder, tovarin::printing::reportDatabasePath());
+            QString refused = tovarin::data::refusedOutput(path, ending, folder,
+                                                           tovarin::printing::reportDatabasePath());
             if (refused.isEmpty())
                 refused = tovarin::data::refusedOutput(
                     path, ending, QFileInfo(reportFolder).absolutePath(), QString());

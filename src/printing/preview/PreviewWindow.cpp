@@ -107,8 +107,9 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
         if (a->shortcut().isEmpty())
             continue;
         const QString tip = a->toolTip().isEmpty() ? a->iconText() : a->toolTip();
-        a->setToolTip(QStringLiteral("%1 (%2)").arg(
-            QString(tip).remove(QLatin1Char('&')), a->shortcut().toString(QKeySequence::NativeText)));
+        a->setToolTip(
+            QStringLiteral("%1 (%2)").arg(QString(tip).remove(QLatin1Char('&')),
+                                          a->shortcut().toString(QKeySequence::NativeText)));
     }
 
     m_status = new QLabel(this);
@@ -319,8 +320,8 @@ void PreviewWindow::saveAsSpreadsheet() {
     QString chosen = excel;
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Simpan sebagai Excel"),
-        QDir::home().filePath(documentName(*m_doc) + QStringLiteral(".xlsx")), excel + QStringLiteral(";;") + csv,
-        &chosen);
+        QDir::home().filePath(documentName(*m_doc) + QStringLiteral(".xlsx")),
+        excel + QStringLiteral(";;") + csv, &chosen);
     if (path.isEmpty())
         return;
     const QString ending = chosen == csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
