@@ -3,9 +3,11 @@
 #include "data/AppFolder.h"
 #include "data/Backup.h"
 #include "data/Connection.h"
+#include "data/DbError.h"
 #include "data/Operator.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -33,10 +35,12 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <tuple>
 
 using tovarin::ui::MessageBox;
 using tovarin::ui::named;
 using tovarin::ui::newButton;
+using tovarin::ui::newCodeBox;
 using tovarin::ui::newLabel;
 using tovarin::ui::newTextBox;
 namespace key = tovarin::ui::key;
@@ -50,6 +54,15 @@ QString quoted(QString text) {
 
 QLabel* label(const QString& text, QWidget* parent) {
     return newLabel(parent, "", text);
+}
+
+// Writes the whole file or leaves the old one: the reason it failed, or
+// empty.
+QString writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
 }
 } // namespace
 
@@ -89,6 +102,8 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     OptBaru = named(new QRadioButton(QStringLiteral("&Buat database baru"), this), "OptBaru");
     OptBuka =
         named(new QRadioButton(QStringLiteral("Buka database yang &sudah ada"), this), "OptBuka");
+    OptServer =
+        named(new QRadioButton(QStringLiteral("&Hubungkan ke server database"), this), "OptServer");
     OptBaru->setChecked(true);
 
     FrameBaru = named(new QFrame, "FrameBaru");
@@ -150,9 +165,49 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     buka->setRowStretch(2, 1);
     buka->setColumnStretch(1, 1);
 
+    FrameServer = named(new QFrame, "FrameServer");
+    FrameServer->setFrameShape(QFrame::StyledPanel);
+    FrameServer->setFrameShadow(QFrame::Sunken);
+    TxtServer = newTextBox(FrameServer, "TxtServer");
+    TxtPort = newCodeBox(FrameServer, "TxtPort", 5);
+    TxtPort->setText(QStringLiteral("5432"));
+    TxtNamaDatabase = newTextBox(FrameServer, "TxtNamaDatabase");
+    TxtUser = newTextBox(FrameServer, "TxtUser");
+    TxtService = newTextBox(FrameServer, "TxtService");
+    tovarin::ui::setMaxLength(TxtServer, 100);
+    tovarin::ui::setMaxLength(TxtNamaDatabase, 63);
+    tovarin::ui::setMaxLength(TxtUser, 63);
+    tovarin::ui::setMaxLength(TxtService, 63);
+    const QList<QPair<QString, QLineEdit*>> serverRows{
+        {QStringLiteral(" Server"), TxtServer},
+        {QStringLiteral(" Port"), TxtPort},
+        {QStringLiteral(" Nama database"), TxtNamaDatabase},
+        {QStringLiteral(" User"), TxtUser},
+        {QStringLiteral(" Atau nama service"), TxtService}};
+    auto* server = new QGridLayout(FrameServer);
+    server->setContentsMargins(18, 14, 18, 14);
+    server->setHorizontalSpacing(12);
+    server->setVerticalSpacing(8);
+    for (int row = 0; row < serverRows.size(); ++row) {
+        server->addWidget(label(serverRows[row].first, FrameServer), row, 0);
+        QLineEdit* box = serverRows[row].second;
+        if (box == TxtPort)
+            server->addWidget(box, row, 1, Qt::AlignLeft);
+        else
+            server->addWidget(box, row, 1);
+    }
+    server->addWidget(
+        label(QStringLiteral(" Password tidak disimpan di sini: tulis di berkas password libpq\n"
+                             " PC ini (~/.pgpass), misalnya server:5432:database:user:password."),
+              FrameServer),
+        serverRows.size(), 0, 1, 2);
+    server->setRowStretch(serverRows.size() + 1, 1);
+    server->setColumnStretch(1, 1);
+
     Halaman = named(new QStackedWidget(this), "Halaman");
     Halaman->addWidget(FrameBaru);
     Halaman->addWidget(FrameBuka);
+    Halaman->addWidget(FrameServer);
 
     CmdLanjut = newButton(this, "CmdLanjut", QStringLiteral("&Lanjut"));
     CmdKeluar = newButton(this, "CmdKeluar", QStringLiteral("&Keluar"));
@@ -167,18 +222,23 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     outer->addWidget(LblFolder);
     outer->addWidget(OptBaru);
     outer->addWidget(OptBuka);
+    outer->addWidget(OptServer);
     outer->addWidget(Halaman);
     outer->addLayout(buttons);
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
 
     setTabOrder(OptBaru, OptBuka);
-    setTabOrder(OptBuka, TxtNamaKampus);
+    setTabOrder(OptBuka, OptServer);
+    setTabOrder(OptServer, TxtNamaKampus);
     for (int row = 0; row + 1 < rows.size(); ++row)
         setTabOrder(rows[row].second, rows[row + 1].second);
     setTabOrder(TxtUlangi, TxtBerkas);
     setTabOrder(TxtBerkas, CmdCari);
-    setTabOrder(CmdCari, CmdLanjut);
+    setTabOrder(CmdCari, TxtServer);
+    for (int row = 0; row + 1 < serverRows.size(); ++row)
+        setTabOrder(serverRows[row].second, serverRows[row + 1].second);
+    setTabOrder(TxtService, CmdLanjut);
     setTabOrder(CmdLanjut, CmdKeluar);
 
     // Enter moves on to the next box; in the last one it goes on as "Lanjut".
@@ -193,10 +253,16 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
         });
     }
     tovarin::ui::onKeyPress(TxtBerkas, [this](int& k) { boxKeyPress(k, nullptr); });
-    for (QRadioButton* option : {OptBaru, OptBuka})
+    for (int row = 0; row < serverRows.size(); ++row) {
+        QWidget* next = row + 1 < serverRows.size() ? serverRows[row + 1].second : nullptr;
+        tovarin::ui::onKeyPress(serverRows[row].second,
+                                [this, next](int& k) { boxKeyPress(k, next); });
+    }
+    for (QRadioButton* option : {OptBaru, OptBuka, OptServer})
         tovarin::ui::onKeyPress(option, [this](int& k) { boxKeyPress(k, Halaman); });
 
     connect(OptBaru, &QRadioButton::toggled, this, &FirstStart::chooseMode);
+    connect(OptServer, &QRadioButton::toggled, this, &FirstStart::chooseMode);
     connect(CmdCari, &QPushButton::clicked, this, &FirstStart::CmdCari_Click);
     connect(CmdLanjut, &QPushButton::clicked, this, &FirstStart::CmdLanjut_Click);
     connect(CmdKeluar, &QPushButton::clicked, this, [] { tovarin::ui::Program::end(); });
@@ -211,7 +277,10 @@ void FirstStart::boxKeyPress(int& KeyAscii, QWidget* next) {
     } else if (KeyAscii == key::Enter) {
         KeyAscii = 0;
         if (next == Halaman)
-            (OptBaru->isChecked() ? TxtNamaKampus : TxtBerkas)->setFocus(Qt::TabFocusReason);
+            (OptBaru->isChecked()     ? TxtNamaKampus
+             : OptServer->isChecked() ? TxtServer
+                                      : TxtBerkas)
+                ->setFocus(Qt::TabFocusReason);
         else if (next)
             next->setFocus(Qt::TabFocusReason);
         else
@@ -220,11 +289,13 @@ void FirstStart::boxKeyPress(int& KeyAscii, QWidget* next) {
 }
 
 void FirstStart::chooseMode() {
-    const bool baru = OptBaru->isChecked();
-    Halaman->setCurrentWidget(baru ? FrameBaru : FrameBuka);
-    // The boxes of the other choice are left out of the tab order.
-    FrameBaru->setEnabled(baru);
-    FrameBuka->setEnabled(!baru);
+    QFrame* page = OptBaru->isChecked()     ? FrameBaru
+                   : OptServer->isChecked() ? FrameServer
+                                            : FrameBuka;
+    Halaman->setCurrentWidget(page);
+    // The boxes of the other choices are left out of the tab order.
+    for (QFrame* frame : {FrameBaru, FrameBuka, FrameServer})
+        frame->setEnabled(frame == page);
 }
 
 void FirstStart::CmdCari_Click() {
@@ -237,7 +308,10 @@ void FirstStart::CmdCari_Click() {
 }
 
 void FirstStart::CmdLanjut_Click() {
-    if (OptBaru->isChecked() ? makeDatabase() : bringDatabase())
+    const bool done = OptBaru->isChecked()     ? makeDatabase()
+                      : OptServer->isChecked() ? connectServer()
+                                               : bringDatabase();
+    if (done)
         emit databaseReady();
 }
 
@@ -282,7 +356,6 @@ bool FirstStart::makeDatabase() {
         QFile old(kopPath);
         const QString kop =
             old.open(QIODevice::ReadOnly) ? QString::fromUtf8(old.readAll()) : QString();
-        QSaveFile letterhead(kopPath);
         const QByteArray text =
             withLetterhead(kop, {{QStringLiteral("nama"), TxtNamaKampus->text().trimmed()},
                                  {QStringLiteral("alamat"), TxtAlamat->text().trimmed()},
@@ -290,12 +363,10 @@ bool FirstStart::makeDatabase() {
                                  {QStringLiteral("telepon"), TxtTelepon->text().trimmed()},
                                  {QStringLiteral("email"), TxtEmail->text().trimmed()}})
                 .toUtf8();
-        if (!letterhead.open(QIODevice::WriteOnly) || letterhead.write(text) != text.size() ||
-            !letterhead.commit())
-            throw std::runtime_error(
-                QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
-                    .arg(QDir::toNativeSeparators(kopPath), letterhead.errorString())
-                    .toStdString());
+        if (const QString why = writeWhole(kopPath, text); !why.isEmpty())
+            throw std::runtime_error(QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
+                                         .arg(QDir::toNativeSeparators(kopPath), why)
+                                         .toStdString());
 
         const QString target = backup::databaseIn(folder);
         if (!QFile::rename(made, target))
@@ -335,6 +406,98 @@ bool FirstStart::bringDatabase() {
         if (read)
             return refuse(TxtBerkas, QStringLiteral("Database ini belum berisi operator: "
                                                     "tidak seorang pun dapat login"));
+        return false;
+    }
+    return true;
+}
+
+bool FirstStart::connectServer() {
+    const QString host = TxtServer->text().trimmed();
+    const QString port = TxtPort->text().trimmed();
+    const QString dbname = TxtNamaDatabase->text().trimmed();
+    const QString user = TxtUser->text().trimmed();
+    const QString service = TxtService->text().trimmed();
+    // A service of the PC's pg_service.conf may name everything itself; the
+    // boxes filled beside it take the place of its values.
+    if (service.isEmpty()) {
+        if (host.isEmpty())
+            return refuse(TxtServer, QStringLiteral("Server harus diisi (atau nama service)"));
+        if (dbname.isEmpty())
+            return refuse(TxtNamaDatabase, QStringLiteral("Nama database harus diisi"));
+        if (user.isEmpty())
+            return refuse(TxtUser, QStringLiteral("User harus diisi"));
+    }
+    bool number = false;
+    const int portNumber = port.toInt(&number);
+    if (!host.isEmpty() && (!number || portNumber < 1 || portNumber > 65535))
+        return refuse(TxtPort, QStringLiteral("Port harus berupa angka 1 sampai 65535"));
+
+    // The setting, as it will be written; a "#" would begin a comment in it.
+    QString text;
+    QLineEdit* first = nullptr;
+    const QList<std::tuple<const char*, QString, QLineEdit*>> entries{
+        {"service", service, TxtService},
+        {"host", host, TxtServer},
+        {"port", host.isEmpty() ? QString() : port, TxtPort},
+        {"dbname", dbname, TxtNamaDatabase},
+        {"user", user, TxtUser}};
+    for (const auto& [keyword, value, box] : entries) {
+        if (value.isEmpty())
+            continue;
+        if (value.contains(QLatin1Char('#')))
+            return refuse(box, QStringLiteral("Tanda # tidak boleh dipakai di sini"));
+        text += QString::fromLatin1(keyword) + QStringLiteral(" = ") + value + QLatin1Char('\n');
+        if (!first)
+            first = box;
+    }
+
+    // Tried first with exactly these values, from a setting of its own, so a
+    // server that cannot be reached or has no tables leaves nothing behind;
+    // the trial gives up on a silent address after a while instead of
+    // holding the window for minutes.
+    const QString folder = tovarin::data::applicationFolder();
+    const QString name = QString::fromLatin1(tovarin::data::ServerSetting::fileName);
+    QTemporaryDir trial;
+    QString why;
+    bool hasTables = false;
+    bool hasOperator = false;
+    const bool tried = tovarin::ui::guarded(this, [&] {
+        const QString trialPath = QDir(trial.path()).filePath(name);
+        if (const QString failed =
+                writeWhole(trialPath, (text + QStringLiteral("connect_timeout = 10\n")).toUtf8());
+            !failed.isEmpty())
+            throw std::runtime_error(QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
+                                         .arg(QDir::toNativeSeparators(trialPath), failed)
+                                         .toStdString());
+        tovarin::data::Connection c;
+        try {
+            c.Open(tovarin::data::connectionStringFor(trial.path()));
+        } catch (const tovarin::data::DbError& e) {
+            why = e.message();
+            return;
+        }
+        hasTables = c.TableNames().contains(QStringLiteral("Operator"), Qt::CaseInsensitive);
+        if (!hasTables)
+            return;
+        tovarin::data::Recordset rs;
+        rs.Open(QStringLiteral("select NamaOpr from Operator"), c);
+        hasOperator = !rs.Eof();
+    });
+    if (!tried)
+        return false;
+    if (!why.isEmpty())
+        return refuse(first, QStringLiteral("Server database tidak dapat dihubungi:\r") + why);
+    if (!hasTables)
+        return refuse(first, QStringLiteral("Database di server ini belum berisi tabel Tovarin: "
+                                            "jalankan tovarin-admin init --server"));
+    if (!hasOperator)
+        return refuse(first, QStringLiteral("Database di server ini belum berisi operator: "
+                                            "tambahkan dengan tovarin-admin operator add"));
+
+    const QString path = QDir(folder).filePath(name);
+    if (const QString failed = writeWhole(path, text.toUtf8()); !failed.isEmpty()) {
+        MessageBox::ok(this, QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
+                                 .arg(QDir::toNativeSeparators(path), failed));
         return false;
     }
     return true;

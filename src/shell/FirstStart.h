@@ -12,7 +12,9 @@ class QStackedWidget;
 // Shown instead of the login while the application folder has no database:
 // the office makes a new one (the college's letterhead and its first
 // administrator, whose password is typed twice and stored hashed) or brings
-// an existing DBNILAI.mdb, checked and then copied in. Escape ends the program.
+// an existing DBNILAI.mdb, checked and then copied in, or names a database
+// server, tried first and then written to DBNILAI.server. Escape ends the
+// program.
 class FirstStart : public tovarin::ui::Screen {
     Q_OBJECT
 public:
@@ -29,11 +31,13 @@ private:
     void CmdLanjut_Click();
     bool makeDatabase();
     bool bringDatabase();
+    bool connectServer();
     bool refuse(QLineEdit* box, const QString& message);
 
     QLabel* LblFolder;
     QRadioButton* OptBaru;
     QRadioButton* OptBuka;
+    QRadioButton* OptServer;
     QStackedWidget* Halaman;
     QFrame* FrameBaru;
     QLineEdit* TxtNamaKampus;
@@ -47,6 +51,12 @@ private:
     QFrame* FrameBuka;
     QLineEdit* TxtBerkas;
     QPushButton* CmdCari;
+    QFrame* FrameServer;
+    QLineEdit* TxtServer;
+    QLineEdit* TxtPort;
+    QLineEdit* TxtNamaDatabase;
+    QLineEdit* TxtUser;
+    QLineEdit* TxtService;
     QPushButton* CmdLanjut;
     QPushButton* CmdKeluar;
 };

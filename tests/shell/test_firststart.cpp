@@ -4,6 +4,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
 #include "printing/ReportFile.h"
 #include "shell/FirstStart.h"
 #include "shell/Login.h"
@@ -83,6 +84,20 @@ class TestFirstStart : public QObject {
         enter("TxtNamaAdmin", admin);
         enter("TxtPassword", password);
         enter("TxtUlangi", again);
+    }
+    // Chooses the server with Alt+H and types its page, Enter after every box.
+    void typeServer(const QString& host, const QString& port, const QString& dbname,
+                    const QString& user) {
+        QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(window->findChild<QRadioButton*>("OptServer")->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        enter("TxtServer", host);
+        QTRY_VERIFY(box("TxtPort")->hasFocus());
+        box("TxtPort")->selectAll();
+        enter("TxtPort", port);
+        enter("TxtNamaDatabase", dbname);
+        enter("TxtUser", user);
+        enter("TxtService", "");
     }
     // An existing database elsewhere, with one operator (or none).
     QString otherDatabase(QTemporaryDir& dir, bool withOperator) {
@@ -287,6 +302,109 @@ private slots:
         QFETCH(QString, kop);
         QFETCH(QString, expected);
         QCOMPARE(withLetterhead(kop, {{"nama", "A \"B\""}, {"kota", "Ambon"}}), expected);
+    }
+
+    // Alt+H chooses the server; what cannot be used is refused, the box to
+    // correct gets the focus, and no setting is written.
+    void serverRefusals_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("dbname");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no server") << " "
+                                   << "5432"
+                                   << "tovarin"
+                                   << "tu"
+                                   << "Server harus diisi"
+                                   << "TxtServer";
+        QTest::newRow("no database") << "127.0.0.1"
+                                     << "5432"
+                                     << ""
+                                     << "tu"
+                                     << "Nama database harus diisi"
+                                     << "TxtNamaDatabase";
+        QTest::newRow("no user") << "127.0.0.1"
+                                 << "5432"
+                                 << "tovarin"
+                                 << ""
+                                 << "User harus diisi"
+                                 << "TxtUser";
+        QTest::newRow("port out of range") << "127.0.0.1"
+                                           << "99999"
+                                           << "tovarin"
+                                           << "tu"
+                                           << "Port harus berupa angka"
+                                           << "TxtPort";
+        QTest::newRow("a comment sign") << "127.0.0.1"
+                                        << "5432"
+                                        << "tovarin#2"
+                                        << "tu"
+                                        << "Tanda #"
+                                        << "TxtNamaDatabase";
+        QTest::newRow("nobody listening") << "127.0.0.1"
+                                          << "1"
+                                          << "tovarin"
+                                          << "tu"
+                                          << "Server database tidak dapat dihubungi"
+                                          << "TxtServer";
+    }
+    void serverRefusals() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, dbname);
+        QFETCH(QString, user);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        typeServer(host, port, dbname, user);
+        QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+        QCOMPARE(ready->count(), 0);
+        QVERIFY(!QFile::exists(folder->path() + "/DBNILAI.server"));
+        QVERIFY(!tovarin::data::backup::hasDatabase(folder->path()));
+        QTRY_VERIFY(box(focus.toLatin1())->hasFocus());
+    }
+
+    // A server that answers with Tovarin's tables is written down whole and
+    // the login may open on it; one without them is refused with what to do.
+    void serverConnection_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Tovarin's database") << "ready" << QString();
+        QTest::newRow("no operator") << "no operator"
+                                     << "belum berisi operator: tambahkan dengan tovarin-admin";
+        QTest::newRow("no tables") << "no tables"
+                                   << "jalankan tovarin-admin init --server";
+    }
+    void serverConnection() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        if (!TestFolder::onServer())
+            QSKIP("server only: a connection needs the test server");
+        const TestFolder server; // its own setting names the throw-away server
+        if (kind == "ready")
+            server.addOperator("SITI", "kunci", "ADMINISTRATOR");
+        tovarin::data::setApplicationFolder(folder->path());
+        const auto setting = tovarin::data::ServerSetting::find(server.path());
+        QVERIFY(setting);
+        QMap<QString, QString> values;
+        for (const auto& [k, v] : setting->keywords)
+            values[k] = v;
+        const QString dbname = kind != "no tables" ? values["dbname"] : QString("postgres");
+        typeServer(values["host"], values.value("port", "5432"), dbname, values["user"]);
+        if (message.isEmpty()) {
+            QCOMPARE(lastMessage(), QString());
+            QCOMPARE(ready->count(), 1);
+            const auto written = tovarin::data::ServerSetting::find(folder->path());
+            QVERIFY(written);
+            QCOMPARE(written->describe(), setting->describe());
+            QCOMPARE(operators(folder->path()).name, QString("SITI"));
+        } else {
+            QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+            QCOMPARE(ready->count(), 0);
+            QVERIFY(!QFile::exists(folder->path() + "/DBNILAI.server"));
+            QTRY_VERIFY(box("TxtServer")->hasFocus());
+        }
     }
 
     void escapeEndsTheProgram() {
