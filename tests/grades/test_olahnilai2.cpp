@@ -7,6 +7,7 @@
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Waiting.h"
 #include "support/Windows.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
@@ -19,9 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 using tovarin::test::TestFolder;
 using tovarin::ui::Adodc;
@@ -534,25 +533,16 @@ private slots:
             row.uas = row.total = 90;
         tovarin::grades::saveClass(first, stored, "MI1A", "1101", mine, {},
                                    tovarin::grades::SaveKind::Inserted);
-        std::atomic<bool> done = false;
-        QString failure;
         bool refused = false;
-        std::thread other([&] {
+        const tovarin::test::OtherPc other = tovarin::test::whileHeld(open, [&] {
             try {
                 saveAsAnotherPc(tovarin::grades::SaveKind::Inserted);
             } catch (const tovarin::data::holds::Refused&) {
                 refused = true;
-            } catch (const tovarin::data::DbError& e) {
-                failure = e.what();
             }
-            done = true;
         });
-        QTest::qWait(300);
-        const bool waited = !done;
-        open.commit();
-        other.join();
-        QVERIFY(waited);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(other.waited);
+        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
         QVERIFY(refused);
         QCOMPARE(othersStored(),
                  (QStringList{"2501001|90|LAIN", "2501002|90|LAIN", "2501003|90|LAIN"}));

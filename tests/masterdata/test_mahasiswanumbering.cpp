@@ -2,11 +2,9 @@
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 #include "support/TestFolder.h"
+#include "support/Waiting.h"
 
 #include <QtTest>
-
-#include <atomic>
-#include <thread>
 
 using tovarin::data::Connection;
 using tovarin::data::Department;
@@ -99,25 +97,14 @@ private slots:
         tovarin::data::Transaction open(first);
         QCOMPARE(registerStudent(first, {"2601001", "ANI", mi.fullName, "MI1A"}, mi, date).nim,
                  QString("2601001"));
-        std::atomic<bool> done = false;
         NewStudent second;
-        QString failure;
-        std::thread other([&] {
-            try {
-                Connection c;
-                c.Open(f.connectionString());
-                second = registerStudent(c, {"2601001", "BUDI", mi.fullName, "MI1A"}, mi, date);
-            } catch (const tovarin::data::DbError& e) {
-                failure = e.what();
-            }
-            done = true;
+        const tovarin::test::OtherPc other = tovarin::test::whileHeld(open, [&] {
+            Connection c;
+            c.Open(f.connectionString());
+            second = registerStudent(c, {"2601001", "BUDI", mi.fullName, "MI1A"}, mi, date);
         });
-        QTest::qWait(300);
-        const bool waited = !done;
-        open.commit();
-        other.join();
-        QVERIFY(waited);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(other.waited);
+        QVERIFY2(other.failure.isEmpty(), qPrintable(other.failure));
         QCOMPARE(second.nim, QString("2601002"));
         QCOMPARE(second.kelas, QString("MI1A"));
         tovarin::data::Recordset rs;
