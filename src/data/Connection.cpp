@@ -39,6 +39,10 @@ void Connection::OpenForReports(const QString& connectionString) {
     open(connectionString, engine::Access::ReportsOnly);
 }
 
+void Connection::OpenAsOwner(const QString& connectionString) {
+    open(connectionString, engine::Access::Owner);
+}
+
 void Connection::open(const QString& connectionString, engine::Access access) {
     Close();
     const ConnectionString cs = ConnectionString::parse(connectionString);

@@ -32,6 +32,9 @@ public:
               const QString& password = {});
     // The same for a report: only selects can run on it.
     void OpenForReports(const QString& connectionString);
+    // The same as the database's owner, for changes of the schema: on a server
+    // as the role its setting names as owner_user (its user when none).
+    void OpenAsOwner(const QString& connectionString);
     // Runs one insert, update or delete. Throws DbError (kind Statement).
     void Execute(const QString& statement, const Params& params = {});
     void Close();

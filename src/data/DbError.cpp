@@ -53,6 +53,13 @@ QString DbError::advice(Cause cause) {
 }
 
 QString DbError::message() const {
+    // A server that cannot be reached at all (nothing answers at its
+    // address, it refuses the login): nothing was under way to be lost.
+    if (m_kind == Kind::Open && m_cause == Cause::ConnectionLost)
+        return QStringLiteral("Server database tidak dapat dihubungi.\rPeriksa jaringan dan "
+                              "server database, lalu coba lagi.\r\rKeterangan untuk "
+                              "administrator:\r") +
+               m_subject + QStringLiteral("\r") + m_engineMessage;
     if (m_cause != Cause::Other)
         return summary(m_cause) + QLatin1Char('\r') + advice(m_cause) +
                QStringLiteral("\r\rKeterangan untuk administrator:\r") + m_subject +

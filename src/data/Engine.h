@@ -102,6 +102,9 @@ enum class Access {
     ReadWrite,
     // Only selects: a report reads, it never writes, whatever its statement says.
     ReportsOnly,
+    // Changes the schema too: on a server as the role that owns the database
+    // (the setting's owner_user); on the file the same as ReadWrite.
+    Owner,
 };
 
 } // namespace engine

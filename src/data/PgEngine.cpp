@@ -215,16 +215,12 @@ public:
 
     void open(const ServerSetting& setting, int lockTimeoutMs) {
         std::vector<QByteArray> keys, values;
-        QString user;
-        for (const auto& [k, v] : setting.keywords) {
-            if (k == QLatin1String("user"))
-                user = v;
+        const QString user = m_access == Access::ReportsOnly ? setting.reportUser
+                             : m_access == Access::Owner     ? setting.ownerUser
+                                                             : QString();
+        for (const auto& [k, v] : setting.connectKeywords(user)) {
             keys.push_back(k.toUtf8());
             values.push_back(v.toUtf8());
-        }
-        if (m_access == Access::ReportsOnly && !setting.reportUser.isEmpty()) {
-            keys.push_back("user");
-            values.push_back(setting.reportUser.toUtf8());
         }
         QString options = QStringLiteral("-c lock_timeout=%1").arg(lockTimeoutMs);
         if (m_access == Access::ReportsOnly)

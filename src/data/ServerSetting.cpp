@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tovarin::data {
 
 namespace {
@@ -67,14 +69,24 @@ ServerSetting ServerSetting::parse(const QString& text, const QString& file) {
     return s;
 }
 
-QString ServerSetting::conninfo(const QString& user) const {
-    QStringList parts;
+QList<QPair<QString, QString>> ServerSetting::connectKeywords(const QString& user) const {
     auto all = keywords;
     if (!user.isEmpty()) {
         all.removeIf([](const auto& kv) { return kv.first == QLatin1String("user"); });
         all.append({QStringLiteral("user"), user});
     }
-    for (const auto& [k, v] : all) {
+    const bool timed = std::any_of(all.cbegin(), all.cend(), [](const auto& kv) {
+        return kv.first == QLatin1String("connect_timeout");
+    });
+    if (!timed && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
+        all.append(
+            {QStringLiteral("connect_timeout"), QString::number(defaultConnectTimeoutSeconds)});
+    return all;
+}
+
+QString ServerSetting::conninfo(const QString& user) const {
+    QStringList parts;
+    for (const auto& [k, v] : connectKeywords(user)) {
         QString value = v;
         value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
         value.replace(QLatin1Char('\''), QStringLiteral("\\'"));

@@ -41,9 +41,17 @@ struct ServerSetting {
 
     // "service tovarin" or "tovarin on 192.168.1.10", for messages.
     QString describe() const;
-    // The libpq connection string of the setting, for the server's own tools
-    // (pg_dump, pg_restore); values are quoted, no password is in it. A
-    // non-empty `user` takes the place of the setting's user.
+    // How long a connection waits for a server that does not answer, when
+    // neither the setting ("connect_timeout = 30") nor the environment
+    // (PGCONNECT_TIMEOUT) says: an unreachable server is told within seconds
+    // instead of leaving the program hanging at its start.
+    static constexpr int defaultConnectTimeoutSeconds = 10;
+    // The libpq keywords a connection of the setting is made with: the
+    // setting's own, with connect_timeout added as above. A non-empty `user`
+    // takes the place of the setting's user.
+    QList<QPair<QString, QString>> connectKeywords(const QString& user = {}) const;
+    // The same as a libpq connection string, for the server's own tools
+    // (pg_dump, pg_restore); values are quoted, no password is in it.
     QString conninfo(const QString& user = {}) const;
 };
 

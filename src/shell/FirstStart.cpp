@@ -473,7 +473,11 @@ bool FirstStart::connectServer() {
         try {
             c.Open(tovarin::data::connectionStringFor(trial.path()));
         } catch (const tovarin::data::DbError& e) {
-            why = e.message();
+            // An unreachable server's message says so already.
+            why = e.kind() == tovarin::data::DbError::Kind::Open &&
+                          e.cause() == tovarin::data::DbError::Cause::ConnectionLost
+                      ? e.message()
+                      : QStringLiteral("Server database tidak dapat dihubungi:\r") + e.message();
             return;
         }
         hasTables = c.TableNames().contains(QStringLiteral("Operator"), Qt::CaseInsensitive);
@@ -486,7 +490,7 @@ bool FirstStart::connectServer() {
     if (!tried)
         return false;
     if (!why.isEmpty())
-        return refuse(first, QStringLiteral("Server database tidak dapat dihubungi:\r") + why);
+        return refuse(first, why);
     if (!hasTables)
         return refuse(first, QStringLiteral("Database di server ini belum berisi tabel Tovarin: "
                                             "jalankan tovarin-admin init --server"));

@@ -1,3 +1,4 @@
+#include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/Department.h"
@@ -12,7 +13,11 @@
 #include <QFile>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tovarin::data;
 using tovarin::test::TestFolder;
@@ -126,6 +131,57 @@ private slots:
         QCOMPARE(rs.Value(0), QVariant(qlonglong(0)));
     }
 
+    // A server that cannot be reached is told as such, in Indonesian, and
+    // never leaves the program hanging at its start: a folder where no
+    // server's socket is fails at once, an address that takes the
+    // connection and never answers after the connect timeout of every
+    // connection.
+    void unreachableServer_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("no server at the socket folder") << false;
+        QTest::newRow("an address that never answers") << true;
+    }
+    void unreachableServer() {
+        QFETCH(bool, silent);
+        if (silent && TestFolder::onServer())
+            QSKIP("the same connection on either run: waited for once, on the file's run");
+        QTemporaryDir folder;
+        QString host = QStringLiteral("host = %1\n").arg(folder.filePath("kosong"));
+        int listener = -1;
+        if (silent) {
+            // Taken by the kernel's backlog, never accepted, never answered.
+            listener = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+            QVERIFY(::listen(listener, 4) == 0);
+            QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+            host = QStringLiteral("host = 127.0.0.1\nport = %1\n").arg(ntohs(address.sin_port));
+        }
+        QFile setting(folder.filePath(ServerSetting::fileName));
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write((host + "dbname = tovarin\nuser = tu1\n").toUtf8());
+        setting.close();
+        try {
+            Connection c;
+            c.Open(connectionStringFor(folder.path()));
+            QFAIL("connected");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Open);
+            QCOMPARE(e.cause(), DbError::Cause::ConnectionLost);
+            QVERIFY2(e.message().startsWith("Server database tidak dapat dihubungi.\rPeriksa "
+                                            "jaringan"),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains("tovarin on "), qPrintable(e.message()));
+            if (silent)
+                QVERIFY2(e.message().contains("timeout"), qPrintable(e.message()));
+        }
+        if (listener >= 0)
+            ::close(listener);
+    }
+
     // The server setting names a connection and never holds a password.
     void serverSetting_data() {
         QTest::addColumn<QString>("text");
@@ -133,17 +189,22 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("host, database, user")
             << "# kantor\nhost = 192.168.1.10\ndbname = tovarin\nuser = tu1\n"
-            << "host='192.168.1.10' dbname='tovarin' user='tu1'"
+            << "host='192.168.1.10' dbname='tovarin' user='tu1' connect_timeout='10'"
             << "";
         QTest::newRow("service, report user") << "service=tovarin\r\nreport_user = laporan\r\n"
-                                              << "service='tovarin'"
+                                              << "service='tovarin' connect_timeout='10'"
                                               << "";
         QTest::newRow("a quote in a value") << "dbname = o'neil"
-                                            << "dbname='o\\'neil'"
+                                            << "dbname='o\\'neil' connect_timeout='10'"
                                             << "";
         QTest::newRow("owner for restores") << "host = x\nuser = tu1\nowner_user = pemilik\n"
-                                            << "host='x' user='tu1'"
+                                            << "host='x' user='tu1' connect_timeout='10'"
                                             << "";
+        // An unreachable server is told within seconds; the office's own
+        // wait is kept.
+        QTest::newRow("its own connect timeout") << "host = x\nconnect_timeout = 30\n"
+                                                 << "host='x' connect_timeout='30'"
+                                                 << "";
         QTest::newRow("a password") << "host = x\nPassword = rahasia"
                                     << ""
                                     << "kata sandi tidak boleh";
@@ -166,7 +227,8 @@ private slots:
                 QCOMPARE(s.reportUser, QString("laporan"));
             // A restore runs as the owner: the user is replaced, nothing else.
             if (text.contains("owner_user"))
-                QCOMPARE(s.conninfo(s.ownerUser), QString("host='x' user='pemilik'"));
+                QCOMPARE(s.conninfo(s.ownerUser),
+                         QString("host='x' user='pemilik' connect_timeout='10'"));
         } catch (const DbError& e) {
             QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
             QVERIFY2(e.engineMessage().contains(refusal), qPrintable(e.engineMessage()));
