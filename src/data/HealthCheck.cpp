@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -58,9 +59,53 @@ const Orphan orphans[] = {
     {"DETAILDOSEN", "KodeMK, KodeDsn, Kelas", "KodeMK", "MataKuliah", "no such course"},
 };
 
+using Rows = std::function<std::vector<QVariantList>(const QString&)>;
+
+// One NIM on two students mixes their grades, transcripts and remedial
+// records: a line for each such number.
+QStringList sameStudentNumbers(const Rows& rows) {
+    QStringList lines;
+    QString nim;
+    QStringList names;
+    const auto sameNim = [&] {
+        if (names.size() > 1)
+            lines << QStringLiteral("Mahasiswa: NIM %1 is held by %2 students (%3)")
+                         .arg(nim)
+                         .arg(names.size())
+                         .arg(names.join(QStringLiteral(", ")));
+        names.clear();
+    };
+    for (const QVariantList& row :
+         rows(QStringLiteral("select NIM, NamaMhs from Mahasiswa where NIM in (select NIM "
+                             "from Mahasiswa group by NIM having count(*) > 1) order by NIM, "
+                             "NamaMhs"))) {
+        if (row[0].toString() != nim)
+            sameNim();
+        nim = row[0].toString();
+        names << row[1].toString();
+    }
+    sameNim();
+    return lines;
+}
+
+// The rows of a statement on a connection's session.
+Rows sessionRows(const std::shared_ptr<engine::Session>& session) {
+    return [session](const QString& sql) {
+        std::vector<QVariantList> result;
+        auto stmt = session->prepare(sql);
+        stmt->bind({});
+        while (stmt->step()) {
+            QVariantList row;
+            for (int c = 0; c < stmt->columnCount(); ++c)
+                row << stmt->value(c);
+            result.push_back(row);
+        }
+        return result;
+    };
+}
+
 // The orphans and the totals, read through `rows`.
-void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows,
-            const TotalRule& rule, HealthReport& report) {
+void findIn(const Rows& rows, const TotalRule& rule, HealthReport& report) {
     try {
         for (const Orphan& o : orphans) {
             const QString sql =
@@ -79,28 +124,7 @@ void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows
                                             QLatin1String(o.what));
             }
         }
-        // One NIM on two students mixes their grades, transcripts and
-        // remedial records.
-        QString nim;
-        QStringList names;
-        const auto sameNim = [&] {
-            if (names.size() > 1)
-                report.findings << QStringLiteral("Mahasiswa: NIM %1 is held by %2 students (%3)")
-                                       .arg(nim)
-                                       .arg(names.size())
-                                       .arg(names.join(QStringLiteral(", ")));
-            names.clear();
-        };
-        for (const QVariantList& row :
-             rows(QStringLiteral("select NIM, NamaMhs from Mahasiswa where NIM in (select NIM "
-                                 "from Mahasiswa group by NIM having count(*) > 1) order by NIM, "
-                                 "NamaMhs"))) {
-            if (row[0].toString() != nim)
-                sameNim();
-            nim = row[0].toString();
-            names << row[1].toString();
-        }
-        sameNim();
+        report.findings << sameStudentNumbers(rows);
         const QString totals = QStringLiteral(
             "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
             "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
@@ -124,6 +148,129 @@ void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows
             throw;
         report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
     }
+}
+
+// The server's own check of its storage: amcheck's bt_index_check over every
+// btree index of the program's tables (every heap tuple found in its index)
+// and verify_heapam over the tables. The extension is made when the
+// connecting role may; otherwise the report says how to enable it.
+void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthReport& report) {
+    const Rows rows = sessionRows(session);
+    const auto installed = [&] {
+        return !rows(QStringLiteral("select 1 from pg_extension where extname = 'amcheck'"))
+                    .empty();
+    };
+    if (!installed()) {
+        if (rows(QStringLiteral("select 1 from pg_available_extensions where name = 'amcheck'"))
+                .empty()) {
+            report.integrityChecked = false;
+            report.integrityNote = QStringLiteral(
+                "not available: the server has no amcheck extension (it comes with the "
+                "server's package: postgresql-15 on Debian, postgresql-contrib elsewhere); "
+                "then, as the server's superuser: create extension amcheck");
+            return;
+        }
+        try {
+            session->runScript(QStringLiteral("create extension if not exists amcheck"));
+        } catch (const DbError& e) {
+            if (e.cause() == DbError::Cause::Busy || e.cause() == DbError::Cause::ConnectionLost)
+                throw;
+        }
+        if (!installed()) {
+            report.integrityChecked = false;
+            report.integrityNote = QStringLiteral(
+                "not available: the extension amcheck is not installed in this database; "
+                "enable it as the server's superuser in this database: create extension "
+                "amcheck (see README)");
+            return;
+        }
+    }
+    // The functions as the extension's schema holds them, and whether this
+    // role may run them (the extension grants them to nobody).
+    QString schema;
+    bool indexes = false, tables = false;
+    for (const QVariantList& row :
+         rows(QStringLiteral("select n.nspname, p.proname, has_function_privilege(p.oid, "
+                             "'execute') from pg_proc p join pg_namespace n on n.oid = "
+                             "p.pronamespace join pg_extension e on e.extnamespace = n.oid and "
+                             "e.extname = 'amcheck' where p.proname in ('bt_index_check', "
+                             "'verify_heapam') and p.pronargs >= 2"))) {
+        schema = row[0].toString();
+        const bool allowed = row[2].toBool();
+        if (row[1].toString() == QLatin1String("bt_index_check"))
+            indexes = indexes || allowed;
+        else
+            tables = tables || allowed;
+    }
+    if (!indexes) {
+        report.integrityChecked = false;
+        report.integrityNote =
+            QStringLiteral("not available: this role may not run amcheck; as the server's "
+                           "superuser: grant execute on function bt_index_check(regclass, "
+                           "boolean), verify_heapam(regclass, boolean, boolean, text, bigint, "
+                           "bigint) to %1")
+                .arg(rows(QStringLiteral("select current_user")).front().value(0).toString());
+        return;
+    }
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    const QString prefix =
+        plainName.match(schema).hasMatch() ? schema + QLatin1Char('.') : QString();
+    const QString ours =
+        QStringLiteral("t.relnamespace = current_schema()::regnamespace and t.relkind = 'r' and "
+                       "t.relpersistence = 'p'");
+    int indexCount = 0, tableCount = 0;
+    for (const QVariantList& index :
+         rows(QStringLiteral("select c.oid, t.relname, c.relname from pg_index i join pg_class c "
+                             "on c.oid = i.indexrelid join pg_class t on t.oid = i.indrelid join "
+                             "pg_am a on a.oid = c.relam where a.amname = 'btree' and "
+                             "i.indisvalid and i.indisready and %1 order by t.relname, c.relname")
+                  .arg(ours))) {
+        ++indexCount;
+        try {
+            auto stmt = session->prepare(QStringLiteral("select %1bt_index_check(c.oid, true) "
+                                                        "from pg_class c where c.oid = ?")
+                                             .arg(prefix));
+            stmt->bind({index[0]});
+            stmt->step();
+        } catch (const DbError& e) {
+            if (e.cause() == DbError::Cause::Busy || e.cause() == DbError::Cause::ConnectionLost)
+                throw;
+            report.integrity << QStringLiteral("%1, index %2: %3")
+                                    .arg(index[1].toString(), index[2].toString(),
+                                         e.engineMessage());
+        }
+    }
+    if (tables) {
+        for (const QVariantList& table :
+             rows(QStringLiteral("select t.oid, t.relname from pg_class t where %1 order by "
+                                 "t.relname")
+                      .arg(ours))) {
+            ++tableCount;
+            try {
+                auto stmt = session->prepare(
+                    QStringLiteral("select v.blkno, v.offnum, v.msg from pg_class c, lateral "
+                                   "%1verify_heapam(c.oid) v where c.oid = ?")
+                        .arg(prefix));
+                stmt->bind({table[0]});
+                while (stmt->step())
+                    report.integrity
+                        << QStringLiteral("%1, block %2, item %3: %4")
+                               .arg(table[1].toString(), stmt->value(0).toString(),
+                                    stmt->value(1).toString(), stmt->value(2).toString());
+            } catch (const DbError& e) {
+                if (e.cause() == DbError::Cause::Busy ||
+                    e.cause() == DbError::Cause::ConnectionLost)
+                    throw;
+                report.integrity << QStringLiteral("%1: %2").arg(table[1].toString(),
+                                                                 e.engineMessage());
+            }
+        }
+    }
+    report.integrityNote = QStringLiteral("amcheck: %1 index(es)%2")
+                               .arg(indexCount)
+                               .arg(tables ? QStringLiteral(", %1 table(s)").arg(tableCount)
+                                           : QStringLiteral(", the tables not (this role may "
+                                                            "not run verify_heapam)"));
 }
 
 } // namespace
@@ -166,21 +313,14 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
     if (!session)
         throw DbError(DbError::Kind::Open, QString(),
                       QStringLiteral("koneksi database belum dibuka"));
-    findIn(
-        [&](const QString& sql) {
-            std::vector<QVariantList> result;
-            auto stmt = session->prepare(sql);
-            stmt->bind({});
-            while (stmt->step()) {
-                QVariantList row;
-                for (int c = 0; c < stmt->columnCount(); ++c)
-                    row << stmt->value(c);
-                result.push_back(row);
-            }
-            return result;
-        },
-        rule, report);
+    if (connection.OnServer())
+        checkServerStorage(session, report);
+    findIn(sessionRows(session), rule, report);
     return report;
+}
+
+QStringList studentNumbersHeldTwice(Connection& connection) {
+    return sameStudentNumbers(sessionRows(connection.handle()));
 }
 
 HealthReport checkFolderHealth(const QString& folder, const TotalRule& rule) {

@@ -17,7 +17,11 @@ using TotalRule = std::function<double(double, double, double, double)>;
 // undone first, as any program opening the file would.
 struct HealthReport {
     QStringList integrity; // what the engine's integrity check found; empty when sound
-    QStringList findings;  // one line each, for the database tool
+    // On a server, whether its own storage check ran, and what it covered or
+    // why it could not run and how to enable it (one line, for the tool).
+    bool integrityChecked = true;
+    QString integrityNote;
+    QStringList findings; // one line each, for the database tool
     bool ok() const { return integrity.isEmpty() && findings.isEmpty(); }
 };
 
@@ -30,9 +34,14 @@ struct HealthReport {
 // opened or another program holds a lock on it (cause Busy): a lock is no
 // finding about the file.
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
-// The same checks on a database a connection is open on (a server's, whose
-// own storage the server looks after: no integrity lines). Throws DbError.
+// The same checks on a database a connection is open on. On a server its
+// own storage check runs first, where the server has one: the amcheck
+// extension, made when the connecting role may, run when the role may run
+// it (integrityNote says what was checked, or how to enable it). Throws
+// DbError.
 HealthReport checkHealth(Connection& connection, const TotalRule& rule);
+// The lines of the check naming each NIM held by more than one student.
+QStringList studentNumbersHeldTwice(Connection& connection);
 // The check of the application folder's database, whichever engine holds it:
 // the file DBNILAI.mdb of `folder`, or the server its setting names. Throws
 // DbError (Open, "berkas tidak ditemukan" when the folder has no database).

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Handle.h"
+#include "HealthCheck.h"
 #include "SqliteError.h"
 
 #include <QFileInfo>
@@ -160,6 +161,31 @@ QString serverHistoryTrigger() {
              oldVals.join(QStringLiteral(", ")));
 }
 
+// The program's role keeps the holds; their numbers come from sequences.
+QStringList holdGrants() {
+    return {QStringLiteral("grant select, insert, update, delete on KunciKerja to "
+                           "tovarin_program"),
+            QStringLiteral("grant select, usage on all sequences in schema %1 to "
+                           "tovarin_program")};
+}
+
+// Runs statements of the server's own dialect, "in schema %1" naming the
+// connection's schema.
+void runOnServer(Connection& connection, const QStringList& statements) {
+    const auto session = connection.handle();
+    for (const QString& statement : statements) {
+        QString s = statement;
+        if (s.contains(QLatin1String("in schema %1"))) {
+            auto stmt = session->prepare(QStringLiteral("select current_schema()"));
+            stmt->bind({});
+            stmt->step();
+            s = s.arg(stmt->value(0).toString());
+        }
+        // The statements are the server's own already: no translation.
+        session->runScript(s);
+    }
+}
+
 } // namespace
 
 QStringList serverSchemaStatements() {
@@ -222,11 +248,7 @@ QStringList serverSchemaStatements() {
         tables << t;
     statements << QStringLiteral("grant select, insert, update, delete on %1 to tovarin_program")
                       .arg(tables.join(QStringLiteral(", ")))
-               << QStringLiteral("grant select on RiwayatNilai to tovarin_program")
-               << QStringLiteral("grant select, insert, update, delete on KunciKerja to "
-                                 "tovarin_program")
-               << QStringLiteral("grant select, usage on all sequences in schema %1 to "
-                                 "tovarin_program")
+               << QStringLiteral("grant select on RiwayatNilai to tovarin_program") << holdGrants()
                << QStringLiteral("grant select on %1, RiwayatNilai to tovarin_report")
                       .arg(tables.join(QStringLiteral(", ")));
     return statements;
@@ -234,19 +256,115 @@ QStringList serverSchemaStatements() {
 
 void createServerSchema(Connection& connection) {
     Transaction transaction(connection);
-    const auto session = connection.handle();
-    for (const QString& statement : serverSchemaStatements()) {
-        QString s = statement;
-        if (s.contains(QLatin1String("in schema %1"))) {
-            auto stmt = session->prepare(QStringLiteral("select current_schema()"));
-            stmt->bind({});
-            stmt->step();
-            s = s.arg(stmt->value(0).toString());
+    runOnServer(connection, serverSchemaStatements());
+    transaction.commit();
+}
+
+namespace {
+
+const QString uniqueNimIndex = QStringLiteral("Mahasiswa_NIM");
+
+bool any(Connection& connection, const QString& sql) {
+    auto stmt = connection.handle()->prepare(sql);
+    stmt->bind({});
+    return stmt->step();
+}
+
+bool hasHoldTable(Connection& connection) {
+    return connection.TableNames().contains(QStringLiteral("KunciKerja"), Qt::CaseInsensitive);
+}
+
+bool hasUniqueNimIndex(Connection& connection) {
+    if (connection.OnServer())
+        return any(connection, QStringLiteral("select 1 from pg_index i join pg_class c on c.oid = "
+                                              "i.indexrelid where c.relname = 'mahasiswa_nim' and "
+                                              "c.relnamespace = current_schema()::regnamespace and "
+                                              "i.indisunique"));
+    return any(connection, QStringLiteral("select 1 from sqlite_master where type = 'index' and "
+                                          "name = 'Mahasiswa_NIM' collate nocase and sql like "
+                                          "'create unique%'"));
+}
+
+// The statement of the schema that makes `name`, as the engine takes it.
+QString statementOf(Connection& connection, const QString& made) {
+    for (const QString& s : schemaStatements())
+        if (s.contains(made))
+            return connection.OnServer() ? serverStatement(s) : engineStatement(s);
+    return QString();
+}
+
+const SchemaGap holdGap{
+    QStringLiteral("the table of holds KunciKerja (a class or working table open on one PC is "
+                   "refused on another)"),
+    QStringLiteral("tabel KunciKerja (kelas atau tabel kerja yang sedang dikerjakan di satu PC "
+                   "tidak dapat dibuka di PC lain, sehingga pekerjaan tidak saling menimpa)")};
+const SchemaGap nimGap{
+    QStringLiteral("the unique index Mahasiswa_NIM (no student number given twice)"),
+    QStringLiteral("indeks unik Mahasiswa_NIM (NIM yang sama tidak dapat diberikan dua kali)")};
+
+} // namespace
+
+QList<SchemaGap> schemaGaps(Connection& connection) {
+    QList<SchemaGap> gaps;
+    if (!hasHoldTable(connection))
+        gaps << holdGap;
+    if (!hasUniqueNimIndex(connection))
+        gaps << nimGap;
+    return gaps;
+}
+
+QString upgradeAdvice(Connection& connection) {
+    if (!connection.OnServer())
+        return QString();
+    QStringList missing;
+    for (const SchemaGap& gap : schemaGaps(connection))
+        missing << QStringLiteral("- ") + gap.apa;
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("Database di server ini dibuat oleh versi Tovarin yang lebih lama dan "
+                          "perlu diperbarui. Yang belum ada:\r%1\rMinta administrator "
+                          "menjalankan sekali: tovarin-admin upgrade\rPekerjaan dapat "
+                          "dilanjutkan seperti biasa.")
+        .arg(missing.join(QLatin1Char('\r')));
+}
+
+SchemaUpgrade upgradeSchema(Connection& connection) {
+    SchemaUpgrade result;
+    Transaction transaction(connection);
+    const bool server = connection.OnServer();
+    // Nobody registers a student while the numbers are looked at and the
+    // index is made; readers go on.
+    if (server)
+        connection.Execute(QStringLiteral("lock table Mahasiswa in share mode"));
+    if (!hasHoldTable(connection)) {
+        QStringList statements;
+        for (const QString& s : holdStatements())
+            statements << (server ? serverStatement(s) : engineStatement(s));
+        if (server) {
+            statements << holdGrants();
+            runOnServer(connection, statements);
+        } else {
+            connection.handle()->runScript(statements.join(QStringLiteral(";\n")));
         }
-        // The statements are the server's own already: no translation.
-        session->runScript(s);
+        result.added << holdGap.what;
+    }
+    if (!hasUniqueNimIndex(connection)) {
+        const QStringList twice = studentNumbersHeldTwice(connection);
+        if (!twice.isEmpty()) {
+            result.refused << nimGap.what +
+                                  QStringLiteral(": not made while a number is held twice; give "
+                                                 "these students numbers of their own, then run "
+                                                 "the upgrade again:");
+            for (const QString& line : twice)
+                result.refused << QStringLiteral("  ") + line;
+        } else {
+            connection.handle()->runScript(QStringLiteral("drop index if exists Mahasiswa_NIM"));
+            connection.handle()->runScript(statementOf(connection, uniqueNimIndex));
+            result.added << nimGap.what;
+        }
     }
     transaction.commit();
+    return result;
 }
 
 void createDatabase(const QString& path) {

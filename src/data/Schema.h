@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,32 @@ QStringList serverSchemaStatements();
 // Makes that schema on the server a connection is open on, in one
 // transaction. Throws DbError.
 void createServerSchema(Connection& connection);
+
+// What a database made by an earlier version of the program lacks: the
+// table of holds and the unique index of student numbers, each with what
+// it is for, in English (`what`, for tovarin-admin) and Indonesian (`apa`).
+// On the file, opening it adds them already, unless a number is held twice.
+struct SchemaGap {
+    QString what;
+    QString apa;
+};
+QList<SchemaGap> schemaGaps(Connection& connection);
+// The login's note about those gaps on a server, in Indonesian: empty when
+// there are none (or on the file), else what is missing and how the
+// administrator brings the database up to date.
+QString upgradeAdvice(Connection& connection);
+// What upgradeSchema did: the gaps it closed and those it left (each line
+// saying why).
+struct SchemaUpgrade {
+    QStringList added;
+    QStringList refused;
+};
+// Closes the gaps in one transaction, with the rights of the program's and
+// the report's roles on a server; the connection must be the database's
+// owner's (Connection::OpenAsOwner). The unique index is refused while a
+// student number is held twice, the numbers named as the check names them;
+// the rest is added all the same. Throws DbError (then nothing is changed).
+SchemaUpgrade upgradeSchema(Connection& connection);
 
 // Makes the student numbers of an older file unique, as a new file has them,
 // when no number is held twice yet; otherwise, or when the file is busy or

@@ -6,6 +6,7 @@
 #include "data/Backup.h"
 #include "data/History.h"
 #include "data/Password.h"
+#include "data/Schema.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using tovarin::ui::MessageBox;
@@ -184,6 +186,16 @@ void Login::openMenu(const QString& name, const QString& status) {
     connect(daily, &backup::DailyBackup::failed, menu,
             [menu](const QString& message) { MessageBox::ok(menu, message); });
     daily->start(tovarin::data::applicationFolder(), backup::today());
+    // A server database made by an earlier version is told of once; the
+    // work goes on as before.
+    QString advice;
+    try {
+        advice = tovarin::data::upgradeAdvice(*Module1::Conn);
+    } catch (const tovarin::data::DbError&) {
+        // Not knowing is no reason to keep the operator out.
+    }
+    if (!advice.isEmpty())
+        QTimer::singleShot(0, menu, [menu, advice] { MessageBox::ok(menu, advice); });
     close();
     emit menuOpened(menu);
 }

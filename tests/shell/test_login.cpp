@@ -255,6 +255,47 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder->path() + "/DBNILAI.mdb"));
     }
 
+    // A server database made before the holds and the unique student
+    // numbers: the login says once what the administrator runs, and the
+    // work goes on.
+    void loginOnAnOlderServerDatabaseAsksForItsUpgrade() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file is brought up to date when it is opened");
+        const auto upgradeMessages = [] {
+            int n = 0;
+            for (const auto& m : MessageBox::messages())
+                n += m.text.contains("tovarin-admin upgrade");
+            return n;
+        };
+        enter(nameBox(), "budi");
+        enter(passwordBox(), "abc");
+        QVERIFY(menu);
+        QTest::qWait(100);
+        QCOMPARE(upgradeMessages(), 0);
+        delete menu;
+        folder->exec("drop table KunciKerja");
+        folder->exec("drop index Mahasiswa_NIM");
+        folder->exec("create index Mahasiswa_NIM on Mahasiswa (NIM)");
+        MessageBox::clearMessages();
+        openLogin();
+        enter(nameBox(), "budi");
+        enter(passwordBox(), "abc");
+        QVERIFY(menu);
+        QTRY_COMPARE(upgradeMessages(), 1);
+        QString text;
+        for (const auto& m : MessageBox::messages())
+            if (m.text.contains("tovarin-admin upgrade"))
+                text = m.text;
+        QVERIFY2(
+            text.startsWith("Database di server ini dibuat oleh versi Tovarin yang lebih lama"),
+            qPrintable(text));
+        QVERIFY2(text.contains("KunciKerja") && text.contains("Mahasiswa_NIM"), qPrintable(text));
+        QTest::qWait(100);
+        QCOMPARE(upgradeMessages(), 1);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(Program::endCount(), 0);
+    }
+
     void failedCopyIsToldOnceAndTheLoginGoesOn() {
         TOVARIN_SQLITE_ONLY("the daily copy is made of the database file");
         QFile blocker(folder->path() + "/backup"); // a file where the folder belongs

@@ -1,5 +1,6 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
+#include "data/Holds.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "support/Holds.h"
@@ -380,6 +381,107 @@ private slots:
         QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
                  qPrintable(output));
         QVERIFY(!output.contains("2501002"));
+    }
+
+    // A database made before the holds and the unique student numbers is
+    // brought up to date as its owner (the clerks' role may not change the
+    // schema); the index waits while a number is held twice, naming it.
+    void upgradeAddsWhatAnOlderDatabaseLacks() {
+        TestFolder f;
+        {
+            Connection owner;
+            owner.Open(tovarin::data::connectionStringFor(f.ownerPath()));
+            owner.handle()->runScript(
+                "drop table KunciKerja; drop index Mahasiswa_NIM; create index Mahasiswa_NIM on "
+                "Mahasiswa (NIM); insert into Mahasiswa (NIM, NamaMhs) values ('2501001', "
+                "'ANDI'), ('2501001', 'BUDI'), ('2501002', 'CITRA')");
+        }
+        QString output;
+        QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
+                 qPrintable(output));
+        QVERIFY2(output.contains("not up to date"), qPrintable(output));
+        // The holds are there all the same, and the clerks' role may keep them.
+        {
+            Connection clerk;
+            clerk.Open(f.connectionString());
+            QVERIFY(holds::available(clerk));
+            QVERIFY(!holds::take(clerk, "Kelas MI1A"));
+            QVERIFY(!holds::all(clerk).isEmpty());
+        }
+        f.exec("delete from Mahasiswa where NamaMhs = 'BUDI'");
+        QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("is up to date"), qPrintable(output));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501002', 'DEDI')"));
+        QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(!output.contains("added"), qPrintable(output));
+    }
+
+    // On a server the check runs the server's own check of its storage
+    // (amcheck) where the role may, and says in one line how to enable it
+    // where it may not.
+    void checkRunsTheServersStorageCheck() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file's own integrity check is tested above");
+        TestFolder f;
+        QCOMPARE(run({"demo", "--dir", f.path()}), 0);
+        const auto integrityLines = [](const QString& output) {
+            QStringList lines;
+            for (const QString& line : output.split('\n'))
+                if (line.startsWith("integrity check: "))
+                    lines << line;
+            return lines;
+        };
+        QString output;
+        // The clerks' role can neither make the extension nor run it.
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
+        QStringList lines = integrityLines(output);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("not available") &&
+                     lines[0].contains("create extension amcheck"),
+                 qPrintable(output));
+        QVERIFY(output.contains("all is well"));
+        // The superuser makes it and checks every index and table.
+        QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 0);
+        lines = integrityLines(output);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
+        QVERIFY2(lines[0].contains("16 table(s)"), qPrintable(output));
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
+        lines = integrityLines(output);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("grant execute on function bt_index_check") &&
+                     lines[0].contains("tovarin_clerk"),
+                 qPrintable(output));
+        // An index that no longer agrees with its table's rows.
+        {
+            Connection owner;
+            owner.Open(tovarin::data::connectionStringFor(f.ownerPath()));
+            owner.handle()->runScript(
+                "create function tv_test_key(text) returns text immutable language sql as "
+                "'select $1'; create index Mahasiswa_test on Mahasiswa (tv_test_key(NIM)); "
+                "create or replace function tv_test_key(text) returns text immutable language "
+                "sql as 'select reverse($1)'");
+        }
+        QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 1);
+        QVERIFY2(output.contains("integrity check: FAILED"), qPrintable(output));
+        QVERIFY2(output.contains("mahasiswa, index mahasiswa_test: ") &&
+                     output.contains("lacks matching index tuple"),
+                 qPrintable(output));
+    }
+
+    // A server that cannot be reached is told at once, and nothing is done.
+    void unreachableServerIsTold() {
+        TestFolder f(QString(), false);
+        QFile setting(f.path() + "/DBNILAI.server");
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write(
+            QStringLiteral("host = %1/tidak-ada\ndbname = tovarin\n").arg(f.path()).toUtf8());
+        setting.close();
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains("Server database tidak dapat dihubungi."), qPrintable(output));
     }
 
     // While another program holds a lock, nothing can be checked: the tool

@@ -108,6 +108,27 @@ int initServer(const QString& folder) {
     });
 }
 
+int upgrade(const QString& folder) {
+    try {
+        Connection c;
+        c.OpenAsOwner(connectionStringFor(folder));
+        const SchemaUpgrade done = upgradeSchema(c);
+        for (const QString& line : done.added)
+            out() << "added " << line << Qt::endl;
+        for (const QString& line : done.refused)
+            err() << line << Qt::endl;
+        if (!done.refused.isEmpty())
+            return fail(done.added.isEmpty()
+                            ? QStringLiteral("%1 is not up to date").arg(c.Location())
+                            : QStringLiteral("%1 is not up to date; what was added is stored")
+                                  .arg(c.Location()));
+        out() << c.Location() << " is up to date" << Qt::endl;
+        return 0;
+    } catch (const DbError& e) {
+        return fail(e);
+    }
+}
+
 int migrate(const QString& folder, const QString& file) {
     const QString source = QFileInfo(file).absoluteFilePath();
     if (!QFileInfo(source).isFile())
@@ -255,7 +276,12 @@ int check(const QString& folder) {
         // as damage: nothing was checked.
         return fail(e);
     }
-    out() << "integrity check: " << (report.integrity.isEmpty() ? "ok" : "FAILED") << Qt::endl;
+    if (!report.integrityChecked)
+        out() << "integrity check: " << report.integrityNote << Qt::endl;
+    else
+        out() << "integrity check: " << (report.integrity.isEmpty() ? "ok" : "FAILED")
+              << (report.integrityNote.isEmpty() ? QString() : " (" + report.integrityNote + ")")
+              << Qt::endl;
     for (const QString& line : report.integrity)
         out() << "  " << line << Qt::endl;
     for (const QString& line : report.findings)
@@ -263,8 +289,8 @@ int check(const QString& folder) {
     if (report.ok())
         out() << "all is well" << Qt::endl;
     else if (!report.integrity.isEmpty())
-        out() << "the file is damaged; " << report.findings.size() << " further finding(s)"
-              << Qt::endl;
+        out() << (report.integrityNote.isEmpty() ? "the file" : "the database") << " is damaged; "
+              << report.findings.size() << " further finding(s)" << Qt::endl;
     else
         out() << report.findings.size() << " finding(s)" << Qt::endl;
     return report.ok() ? 0 : 1;

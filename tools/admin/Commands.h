@@ -9,6 +9,8 @@ namespace admin {
 int init(const QString& folder);
 // Makes the schema on the server the folder's DBNILAI.server names.
 int initServer(const QString& folder);
+// Adds to a database made by an earlier version what it lacks, as its owner.
+int upgrade(const QString& folder);
 // Copies the SQLite file into the empty server database of the folder's setting.
 int migrate(const QString& folder, const QString& file);
 int operatorAdd(const QString& folder, const QString& name, const QString& status);

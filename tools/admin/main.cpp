@@ -21,6 +21,7 @@ const char* usage =
     "usage:\n"
     "  tovarin-admin init [--dir DIR]\n"
     "  tovarin-admin init --server [--dir DIR]   (the server DIR/DBNILAI.server names)\n"
+    "  tovarin-admin upgrade [--dir DIR]   (a database made by an earlier version)\n"
     "  tovarin-admin demo [--dir DIR]\n"
     "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
@@ -47,6 +48,10 @@ const char* usage =
     "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
     "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
     "nothing was done or checked; try again later. A lock is never damage.\n"
+    "upgrade adds what an earlier version's database lacks (the table of holds,\n"
+    "the unique index of student numbers), in one transaction, on a server as\n"
+    "the role owner_user names; a student number held twice is named and keeps\n"
+    "the index from being made until it is mended.\n"
     "Passwords are read from the terminal without echo, or from standard input.\n";
 
 int badUsage(const QString& why) {
@@ -96,6 +101,8 @@ int main(int argc, char** argv) {
     tovarin::data::history::setOperation(QStringLiteral("tovarin-admin ") + words.value(0));
     if (words == QStringList{QStringLiteral("init")})
         return server ? admin::initServer(folder) : admin::init(folder);
+    if (words == QStringList{QStringLiteral("upgrade")})
+        return admin::upgrade(folder);
     if (words == QStringList{QStringLiteral("demo")})
         return admin::demo(folder);
     if (words.size() == 3 && words[0] == QLatin1String("operator") &&
