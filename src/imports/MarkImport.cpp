@@ -1,6 +1,7 @@
 #include "MarkImport.h"
 
 #include "data/Connection.h"
+#include "data/Holds.h"
 #include "data/Recordset.h"
 
 #include <QHash>
@@ -150,6 +151,44 @@ MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>&
                  .arg(students.size())
                  .arg(missingNims.join(QStringLiteral(", ")))});
     return result;
+}
+
+ClassHold::ClassHold(data::Connection& c, const QString& kelas)
+    : m_connection(c), m_what(QStringLiteral("Kelas ") + kelas) {
+    namespace holds = data::holds;
+    if (!holds::available(c))
+        return; // a database without holds: as before them
+    bool ours = false;
+    for (const holds::Hold& h : holds::all(c))
+        ours = ours || (h.program == holds::instanceId() &&
+                        h.what.compare(m_what, Qt::CaseInsensitive) == 0);
+    const auto other = holds::take(c, m_what);
+    if (!other) {
+        m_taken = !ours;
+        return;
+    }
+    const QString who =
+        other->operatorName.isEmpty() ? QStringLiteral("another user") : other->operatorName;
+    const QString pc =
+        other->computer.isEmpty() ? QStringLiteral("another computer") : other->computer;
+    throw ImportError(
+        QStringLiteral("class %1 is open for grades by %2 on %3 since %4; that save would "
+                       "overwrite the imported marks, so nothing was stored; import again when "
+                       "the class is closed there (or see: tovarin-admin holds)")
+            .arg(kelas, who, pc, other->since.toLocalTime().toString(QStringLiteral("HH:mm"))),
+        other->message() +
+            QStringLiteral(".\rNilai tidak diimpor, karena simpanan di sana akan menimpanya; "
+                           "impor lagi setelah kelas itu ditutup di sana."));
+}
+
+ClassHold::~ClassHold() {
+    if (!m_taken)
+        return;
+    try {
+        data::holds::release(m_connection, m_what);
+    } catch (const data::DbError&) {
+        // Left behind, it goes stale: nothing renews it.
+    }
 }
 
 grades::SaveKind storeMarks(data::Connection& c, const MarkImport& marks,

@@ -42,6 +42,27 @@ bool isMarkHeader(const sheets::CsvRecord& record);
 MarkImport checkMarks(data::Connection& connection, const std::vector<sheets::CsvRecord>& records,
                       const QString& kodeMK, const QString& kelas);
 
+// The class of marks being stored, held as the grade window holds it
+// ("Kelas MI1A", data/Holds.h) from before the store's transaction until
+// after it: a clerk elsewhere cannot open the class's grades meanwhile, and
+// marks are refused while a clerk elsewhere has them open, since that
+// clerk's "Simpan" would overwrite them. Made outside a transaction.
+class ClassHold {
+public:
+    // Throws ImportError naming who holds the class and on which PC,
+    // DbError.
+    ClassHold(data::Connection& connection, const QString& kelas);
+    // Lets go of the class, unless this program held it before.
+    ~ClassHold();
+    ClassHold(const ClassHold&) = delete;
+    ClassHold& operator=(const ClassHold&) = delete;
+
+private:
+    data::Connection& m_connection;
+    QString m_what;
+    bool m_taken = false;
+};
+
 // Stores checked marks as the grade screen's "Simpan" does, inside the
 // caller's transaction. Throws DbError.
 grades::SaveKind storeMarks(data::Connection& connection, const MarkImport& marks,

@@ -188,20 +188,23 @@ bool ImporNilai::run(bool store) {
         return false;
     imports::MarkImport marks;
     bool stored = false;
+    bool held = false; // checked, and refused while the class is open elsewhere
     const bool done = ui::guarded(this, [&] {
         ui::BusyWork busy(this, QStringLiteral("Sedang memeriksa nilai..."));
         try {
             marks = imports::checkMarks(*Module1::Conn, records, kodeMK(), kelas());
+            if (store && marks.ok()) {
+                const imports::ClassHold hold(*Module1::Conn, marks.kelas);
+                data::Transaction transaction(*Module1::Conn);
+                imports::storeMarks(*Module1::Conn, marks,
+                                    [&](int step, int steps) { busy.progress(step, steps); });
+                transaction.commit();
+                stored = true;
+            }
         } catch (const imports::ImportError& e) {
             MessageBox::ok(this, e.alasan());
+            held = store && !marks.kodeMK.isEmpty();
             return;
-        }
-        if (store && marks.ok()) {
-            data::Transaction transaction(*Module1::Conn);
-            imports::storeMarks(*Module1::Conn, marks,
-                                [&](int step, int steps) { busy.progress(step, steps); });
-            transaction.commit();
-            stored = true;
         }
     });
     if (!done)
@@ -222,6 +225,13 @@ bool ImporNilai::run(bool store) {
     officetools::fitColumns(TblSalah);
     if (marks.kodeMK.isEmpty())
         return false; // refused before any line was read
+    if (held) {
+        LblHasil->setText(QStringLiteral("Nilai %1 mahasiswa belum disimpan: kelas sedang "
+                                         "dikerjakan di komputer lain")
+                              .arg(marks.rows.size()));
+        CmdSimpan->setEnabled(true);
+        return false;
+    }
     if (stored) {
         LblHasil->setText(QStringLiteral("Nilai %1 kelas %2 disimpan: %3 mahasiswa")
                               .arg(marks.kodeMK, marks.kelas)

@@ -10,6 +10,7 @@
 #include "officetools/RiwayatNilai.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Windows.h"
@@ -306,6 +307,31 @@ private slots:
                       "'1101' and Kelas = 'MI1A' order by NIM"),
                  expected);
         QCOMPARE(rows("select distinct NamaOpr from RiwayatNilai"), QStringList({"BUDI"}));
+    }
+
+    // Marks of a class whose grades a clerk has open on another PC are not
+    // stored (that clerk's save would overwrite them); the clerk is told who.
+    void marksOfAClassOpenElsewhere() {
+        fillClasses();
+        tovarin::test::holdElsewhere(*folder, "Kelas MI1A");
+        writeFile(file("nilai.csv"), "2501001;80;80;80;80\n2501002;50;60;70;100\n"
+                                     "2501003;90;90;90;90\n");
+        show(new ImporNilai);
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        pick("Combo3", "MI1A");
+        type("TxtBerkas", file("nilai.csv"));
+        press("CmdPeriksa");
+        MessageBox::clearMessages();
+        press("CmdSimpan");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY2(lastMessage().startsWith(tovarin::test::heldMessage("Kelas MI1A") +
+                                          ".\rNilai tidak diimpor"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(tovarin::test::count(*folder, "Nilai"), 0);
+        QCOMPARE(rows("select Apa from KunciKerja"), QStringList({"Kelas MI1A"}));
+        QVERIFY(child<QLabel>("LblHasil")->text().contains("belum disimpan"));
+        QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
     }
 
     // A copy made, a grade changed, the copy restored: the grade is back, the

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "sheets/Sheet.h"
+#include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -251,6 +252,41 @@ private slots:
         rs.Open("select distinct NamaOpr from RiwayatNilai", c);
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.Text("NamaOpr"), recorded);
+    }
+
+    // A class whose grades a clerk has open elsewhere is refused whole: that
+    // clerk's "Simpan" would overwrite the imported marks. A hold its
+    // program left behind is taken over; the import lets go of the class.
+    void importedMarksRespectTheClassHeldElsewhere_data() {
+        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("open elsewhere") << 5 << QStringList{} << true;
+        QTest::newRow("open elsewhere, only checked") << 5 << QStringList{"--check"} << true;
+        QTest::newRow("left by a program that ended") << 600 << QStringList{} << false;
+    }
+    void importedMarksRespectTheClassHeldElsewhere() {
+        QFETCH(int, beatSecondsAgo);
+        QFETCH(QStringList, options);
+        QFETCH(bool, refused);
+        TestFolder f;
+        fillClass(f);
+        holdElsewhere(f, "Kelas MI1A", beatSecondsAgo);
+        holdElsewhere(f, "Kelas KA1A");
+        QString output;
+        QCOMPARE(run(QStringList{"import-marks", writeCsv(f, classMarks), "--kodemk", "1101",
+                                 "--kelas", "MI1A", "--dir", f.path()} +
+                         options,
+                     &output),
+                 refused ? 1 : 0);
+        QCOMPARE(storedGrades(f), refused ? 0 : 2);
+        const QStringList left = refused ? QStringList{"Kelas KA1A|SITI", "Kelas MI1A|SITI"}
+                                         : QStringList{"Kelas KA1A|SITI"};
+        QCOMPARE(rows(f, "select Apa, NamaOpr from KunciKerja order by Apa"), left);
+        if (refused)
+            QVERIFY2(output.contains("class MI1A is open for grades by SITI on TU-PC3 since ") &&
+                         output.contains("nothing was stored"),
+                     qPrintable(output));
     }
 
     void importedMarksRefuseAnUnknownOperator() {
