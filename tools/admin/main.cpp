@@ -48,6 +48,8 @@ const char* usage =
     "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
     "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
     "nothing was done or checked; try again later. A lock is never damage.\n"
+    "On a server check runs the server's own storage check (amcheck) where the\n"
+    "role may, and says in one line how to enable it where it may not.\n"
     "upgrade adds what an earlier version's database lacks (the table of holds,\n"
     "the unique index of student numbers), in one transaction, on a server as\n"
     "the role owner_user names; a student number held twice is named and keeps\n"
