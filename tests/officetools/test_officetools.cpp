@@ -146,6 +146,16 @@ class TestOfficeTools : public QObject {
         }
     }
 
+    // The import window on course 1101 of class MI1A, with `csv` as its file.
+    void openMarksOfMI1A(const QByteArray& csv) {
+        writeFile(file("nilai.csv"), csv);
+        show(new ImporNilai);
+        pick("Combo1", "D01     ANDI WIJAYA");
+        pick("Combo2", "1101     ALGORITMA");
+        pick("Combo3", "MI1A");
+        type("TxtBerkas", file("nilai.csv"));
+    }
+
 private slots:
     // Every tool window is left with Alt+T, as the other screens are; the
     // others of its buttons answer their underlined letters too.
@@ -267,13 +277,7 @@ private slots:
     // lists who is missing, and "Simpan" stores them as the grade window does.
     void marksOfAClass() {
         fillClasses();
-        writeFile(file("nilai.csv"), "NIM;Absen;Tugas;UTS;UAS\n2501001;80;80;80;80\n"
-                                     "2501002;50;60;70;1oo\n");
-        show(new ImporNilai);
-        pick("Combo1", "D01     ANDI WIJAYA");
-        pick("Combo2", "1101     ALGORITMA");
-        pick("Combo3", "MI1A");
-        type("TxtBerkas", file("nilai.csv"));
+        openMarksOfMI1A("NIM;Absen;Tugas;UTS;UAS\n2501001;80;80;80;80\n2501002;50;60;70;1oo\n");
         press("CmdPeriksa");
         // The third line is bad, and CITRA is left out of the class's first
         // grades: nothing can be stored.
@@ -314,13 +318,7 @@ private slots:
     void marksOfAClassOpenElsewhere() {
         fillClasses();
         tovarin::test::holdElsewhere(*folder, "Kelas MI1A");
-        writeFile(file("nilai.csv"), "2501001;80;80;80;80\n2501002;50;60;70;100\n"
-                                     "2501003;90;90;90;90\n");
-        show(new ImporNilai);
-        pick("Combo1", "D01     ANDI WIJAYA");
-        pick("Combo2", "1101     ALGORITMA");
-        pick("Combo3", "MI1A");
-        type("TxtBerkas", file("nilai.csv"));
+        openMarksOfMI1A("2501001;80;80;80;80\n2501002;50;60;70;100\n2501003;90;90;90;90\n");
         press("CmdPeriksa");
         MessageBox::clearMessages();
         press("CmdSimpan");

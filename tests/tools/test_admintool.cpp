@@ -338,7 +338,8 @@ private slots:
         QVERIFY2(output.contains("all is well"), qPrintable(output));
         f.exec("delete from Mahasiswa where NIM = '2501001'");
         f.exec("update Nilai set Total = Total + 1 where NIM = '2502001' and KodeMK = '2101'");
-        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        // As the owner, whom a server lets run its own storage check.
+        QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 1);
         QVERIFY2(output.contains("integrity check: ok"), qPrintable(output));
         QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
         QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
