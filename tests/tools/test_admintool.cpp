@@ -398,6 +398,24 @@ private slots:
                 "'ANDI'), ('2501001', 'BUDI'), ('2501002', 'CITRA')");
         }
         QString output;
+        if (TestFolder::onServer()) {
+            // As the clerks' role: refused, nothing changed, the owner named.
+            QTemporaryDir clerkFolder;
+            QFile setting(f.path() + "/DBNILAI.server");
+            QVERIFY(setting.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(setting.readAll());
+            text.remove(QRegularExpression("owner_user[^\n]*\n"));
+            QFile clerkSetting(clerkFolder.filePath("DBNILAI.server"));
+            QVERIFY(clerkSetting.open(QIODevice::WriteOnly));
+            clerkSetting.write(text.toUtf8());
+            clerkSetting.close();
+            QCOMPARE(run({"upgrade", "--dir", clerkFolder.path()}, {}, &output), 1);
+            QVERIFY2(output.contains("runs as the database's owner: name that role as owner_user"),
+                     qPrintable(output));
+            Connection clerk;
+            clerk.Open(f.connectionString());
+            QVERIFY(!holds::available(clerk));
+        }
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 1);
         QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
                  qPrintable(output));

@@ -125,7 +125,14 @@ int upgrade(const QString& folder) {
         out() << c.Location() << " is up to date" << Qt::endl;
         return 0;
     } catch (const DbError& e) {
-        return fail(e);
+        const int status = fail(e);
+        if (e.engineMessage().contains(QLatin1String("permission denied")) ||
+            e.engineMessage().contains(QLatin1String("must be owner")))
+            err() << "  nothing was changed; the upgrade runs as the database's owner: name that "
+                     "role as owner_user in "
+                  << ServerSetting::fileName << " (its password in this PC's password file)"
+                  << Qt::endl;
+        return status;
     }
 }
 
