@@ -97,7 +97,8 @@ int initServer(const QString& folder) {
                         .arg(folder, QLatin1String(ServerSetting::fileName)));
     return withDatabase(folder, [&](Connection& c) {
         if (!c.TableNames().isEmpty())
-            return fail(QStringLiteral("the database %1 already has tables; it is left as it is")
+            return fail(QStringLiteral("the database %1 already has tables; it is left as it is "
+                                       "(one of an earlier version: tovarin-admin upgrade)")
                             .arg(c.Location()));
         createServerSchema(c);
         out() << "created on " << c.Location() << " " << tableNames().size()
