@@ -322,7 +322,7 @@ QString upgradeAdvice(Connection& connection) {
     if (missing.isEmpty())
         return QString();
     return QStringLiteral("Database di server ini dibuat oleh versi Tovarin yang lebih lama dan "
-                          "perlu diperbarui. Yang belum ada:\r%1\rMinta administrator "
+                          "perlu diperbarui. Yang belum ada:\r%1\r\rMinta administrator "
                           "menjalankan sekali: tovarin-admin upgrade\rPekerjaan dapat "
                           "dilanjutkan seperti biasa.")
         .arg(missing.join(QLatin1Char('\r')));
