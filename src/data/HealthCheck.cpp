@@ -188,7 +188,7 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
     // The functions as the extension's schema holds them, and whether this
     // role may run them (the extension grants them to nobody).
     QString schema;
-    bool indexes = false, tables = false;
+    bool indexes = false, tables = false, heapCheck = false;
     for (const QVariantList& row :
          rows(QStringLiteral("select n.nspname, p.proname, has_function_privilege(p.oid, "
                              "'execute') from pg_proc p join pg_namespace n on n.oid = "
@@ -199,8 +199,10 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
         const bool allowed = row[2].toBool();
         if (row[1].toString() == QLatin1String("bt_index_check"))
             indexes = indexes || allowed;
-        else
+        else {
+            heapCheck = true;
             tables = tables || allowed;
+        }
     }
     if (!indexes) {
         report.integrityChecked = false;
@@ -268,9 +270,11 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
     }
     report.integrityNote = QStringLiteral("amcheck: %1 index(es)%2")
                                .arg(indexCount)
-                               .arg(tables ? QStringLiteral(", %1 table(s)").arg(tableCount)
-                                           : QStringLiteral(", the tables not (this role may "
-                                                            "not run verify_heapam)"));
+                               .arg(tables      ? QStringLiteral(", %1 table(s)").arg(tableCount)
+                                    : heapCheck ? QStringLiteral(", the tables not (this role may "
+                                                                 "not run verify_heapam)")
+                                                : QStringLiteral(", the tables not (this amcheck "
+                                                                 "has no verify_heapam)"));
 }
 
 } // namespace
