@@ -66,12 +66,16 @@ PeriksaDatabase::PeriksaDatabase(QWidget* parent) : Screen(parent) {
     CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("&Periksa"));
     CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
     LblHasil = ui::newLabel(this, "LblHasil");
+    LblCatatan = ui::newLabel(this, "LblCatatan");
+    LblCatatan->setWordWrap(true);
+    LblCatatan->hide();
     TblTemuan = officetools::newResultTable(
         this, "TblTemuan",
         {QStringLiteral("Tabel"), QStringLiteral("Baris"), QStringLiteral("Temuan")});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LblHasil);
+    layout->addWidget(LblCatatan);
     layout->addWidget(TblTemuan);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -91,6 +95,8 @@ PeriksaDatabase::PeriksaDatabase(QWidget* parent) : Screen(parent) {
 void PeriksaDatabase::CmdPeriksa_Click() {
     officetools::clearRows(TblTemuan);
     LblHasil->clear();
+    LblCatatan->clear();
+    LblCatatan->hide();
     data::HealthReport report;
     const bool done = ui::guarded(this, [&] {
         ui::BusyWork busy(this, QStringLiteral("Sedang memeriksa database..."));
@@ -100,8 +106,12 @@ void PeriksaDatabase::CmdPeriksa_Click() {
     });
     if (!done)
         return;
+    // A server's report notes its storage check; a file's has no note.
+    const bool server = !report.integrityNote.isEmpty();
     for (const QString& line : report.integrity)
-        officetools::addRow(TblTemuan, {QStringLiteral("(berkas)"), QString(), line});
+        officetools::addRow(
+            TblTemuan,
+            {server ? QStringLiteral("(database)") : QStringLiteral("(berkas)"), QString(), line});
     for (const QString& line : report.findings)
         officetools::addRow(TblTemuan, findingColumns(line));
     officetools::fitColumns(TblTemuan);
@@ -112,6 +122,13 @@ void PeriksaDatabase::CmdPeriksa_Click() {
             QStringLiteral("Berkas database rusak; %1 temuan lain").arg(report.findings.size()));
     else
         LblHasil->setText(QStringLiteral("%1 temuan").arg(report.findings.size()));
+    if (!report.integrityChecked) {
+        LblCatatan->setText(QStringLiteral(
+            "Pemeriksaan penyimpanan oleh server database tidak dijalankan: ekstensi amcheck "
+            "belum dipasang atau belum boleh dipakai. Cara memasangnya ada di README (bagian "
+            "server database); \"tovarin-admin check\" menyebutkan perintahnya."));
+        LblCatatan->show();
+    }
     if (TblTemuan->rowCount())
         TblTemuan->setFocus();
 }

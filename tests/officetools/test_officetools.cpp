@@ -437,6 +437,11 @@ private slots:
         press("CmdPeriksa");
         QCOMPARE(label("LblHasil"), QString("Database dalam keadaan baik: tidak ada temuan"));
         QCOMPARE(table("TblTemuan")->rowCount(), 0);
+        // The clerks' role may not run the server's own storage check: the
+        // window says it did not run, and where to read how to enable it.
+        QCOMPARE(child<QLabel>("LblCatatan")->isVisible(), tovarin::test::TestFolder::onServer());
+        if (tovarin::test::TestFolder::onServer())
+            QVERIFY(label("LblCatatan").contains("amcheck"));
 
         folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
                      "Total, Grade, Ket) values ('MI1A', '1101', '2599999', 'HILANG', 0, 0, 0, 0, "
