@@ -12,6 +12,7 @@
 #include "toolkit/StatusBar.h"
 #include "toolkit/Window.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -146,6 +147,12 @@ void Menu::setOperator(const QString& name, const QString& status) {
         for (QAction* action : menu->actions())
             action->setEnabled(administrator);
     }
+}
+
+void Menu::keepShareLock(std::unique_ptr<tovarin::data::sharelock::ShareLock> lock) {
+    m_shareLock = std::move(lock);
+    // The program may end without this window being destroyed first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_shareLock.reset(); });
 }
 
 void Menu::keyPressEvent(QKeyEvent* event) {

@@ -34,7 +34,7 @@ const char* usage =
     "  tovarin-admin check [--dir DIR]\n"
     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
-    "  tovarin-admin holds [--clear NUMBER] [--dir DIR]\n"
+    "  tovarin-admin holds [--clear NUMBER|lock] [--dir DIR]\n"
     "  tovarin-admin --version\n"
     "DIR is the application folder: by default the tool's own folder, or,\n"
     "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
@@ -47,6 +47,11 @@ const char* usage =
     "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
     "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
     "nothing was done or checked; try again later. A lock is never damage.\n"
+    "On a shared folder (a network share, or DBNILAI.shared beside the\n"
+    "database) one program at a time has the file: demo, the imports, restore,\n"
+    "operator add/passwd and holds --clear take its lock DBNILAI.lock, and are\n"
+    "refused (status 3) while a live program holds it; holds lists it, and\n"
+    "holds --clear lock removes a stale one (its program's heartbeat stopped).\n"
     "Passwords are read from the terminal without echo, or from standard input.\n";
 
 int badUsage(const QString& why) {
@@ -94,6 +99,21 @@ int main(int argc, char** argv) {
     folder = QDir(folder).absolutePath();
     // Grades this tool writes are recorded under its command.
     tovarin::data::history::setOperation(QStringLiteral("tovarin-admin ") + words.value(0));
+    // On a network share, the commands that write the file hold it as the
+    // program does, and are refused while another program has it.
+    const QString command = words.value(0);
+    const bool writes =
+        (command == QLatin1String("demo") || command == QLatin1String("import-students") ||
+         command == QLatin1String("import-marks") || command == QLatin1String("restore") ||
+         (command == QLatin1String("operator") && words.value(1) != QLatin1String("list")) ||
+         (command == QLatin1String("holds") && !clear.isEmpty() &&
+          clear.compare(QLatin1String("lock"), Qt::CaseInsensitive) != 0)) &&
+        !server;
+    tovarin::data::sharelock::ShareLock share;
+    if (writes) {
+        if (const int status = admin::holdShare(share, folder, command); status != 0)
+            return status;
+    }
     if (words == QStringList{QStringLiteral("init")})
         return server ? admin::initServer(folder) : admin::init(folder);
     if (words == QStringList{QStringLiteral("demo")})
