@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
                     ++failed;
                 }
                 qint64 ns = save.nsecsElapsed();
-                for (qint64 seen = longestNs; ns > seen && !longestNs.compare_exchange_weak(seen, ns);)
+                for (qint64 seen = longestNs;
+                     ns > seen && !longestNs.compare_exchange_weak(seen, ns);)
                     ;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }

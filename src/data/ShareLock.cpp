@@ -193,8 +193,7 @@ enum class Claim { Done, Claimed, Changed };
 // once the lock is replaced: a newcomer late with the same stale bytes then
 // finds the lock changed.
 template <typename Replace>
-Claim claimStale(const QString& lockFile, const QByteArray& stale, bool orphaned,
-                 Replace replace) {
+Claim claimStale(const QString& lockFile, const QByteArray& stale, bool orphaned, Replace replace) {
     const QByteArray claim = QFile::encodeName(claimFor(lockFile, stale));
     if (orphaned)
         ::unlink(claim.constData());
@@ -305,8 +304,7 @@ bool writeLockFile(const QString& lockFile, const Holder& holder) {
     const bool written = writeAll(fd, holder.text());
     const int error = errno;
     ::close(fd);
-    if (!written ||
-        std::rename(name.constData(), QFile::encodeName(lockFile).constData()) != 0) {
+    if (!written || std::rename(name.constData(), QFile::encodeName(lockFile).constData()) != 0) {
         const int why = written ? errno : error;
         ::unlink(name.constData());
         errno = why;
@@ -340,9 +338,8 @@ Finding watch(const QString& lockFile) {
 }
 
 bool removeStale(const QString& lockFile, const Finding& finding) {
-    return claimStale(lockFile, finding.seen, false, [&] {
-               return QFile::remove(lockFile);
-           }) == Claim::Done;
+    return claimStale(lockFile, finding.seen, false, [&] { return QFile::remove(lockFile); }) ==
+           Claim::Done;
 }
 
 ShareLock::ShareLock() = default;
@@ -438,6 +435,7 @@ void ShareLock::beat() {
         if (const auto present = readLockFile(m_file)) {
             const Holder now = Holder::parse(*present);
             if (!now.program.isEmpty() && now.program != m_me.program) {
+                m_takenBy = now;
                 m_lost = true; // taken over: this program's beat stalled too long
                 return;
             }
@@ -445,6 +443,17 @@ void ShareLock::beat() {
         ++m_me.beat;
         writeLockFile(m_file, m_me); // a failed beat is tried again at the next one
     }
+}
+
+QString ShareLock::lostMessage() const {
+    if (!m_lost)
+        return QString();
+    return m_takenBy.message()
+               .section(QLatin1Char('\r'), 0, 0)
+               .replace(QStringLiteral("sedang dipakai"), QStringLiteral("kini dipakai")) +
+           QStringLiteral("\rProgram itu mengambil alih database karena program ini lama tidak "
+                          "memberi tanda (komputer ini tertidur atau macet).\rPerubahan dari "
+                          "program ini tidak lagi aman: tutup program ini sekarang.");
 }
 
 void ShareLock::release() {

@@ -108,6 +108,9 @@ public:
     // Whether another program took the lock over while this one held it
     // (its heartbeat had stalled past the others' patience).
     bool lost() const { return m_lost; }
+    // What the program then tells its clerk: who has the database now, and
+    // to close this program.
+    QString lostMessage() const;
     // Stops the heartbeat and removes the lock file if it is still this one's.
     void release();
 
@@ -117,6 +120,7 @@ private:
     QString m_file;
     Holder m_me;
     Holder m_refusal;
+    Holder m_takenBy; // written by the heartbeat before m_lost
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;

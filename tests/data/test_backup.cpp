@@ -138,7 +138,8 @@ private slots:
                 "as Terakhir from Hitungan",
                 c);
         const int n = rs.Field("N").toInt();
-        QVERIFY2(n >= before && n <= after, qPrintable(QString("%1 of %2..%3").arg(n).arg(before).arg(after)));
+        QVERIFY2(n >= before && n <= after,
+                 qPrintable(QString("%1 of %2..%3").arg(n).arg(before).arg(after)));
         QCOMPARE(rs.Field("Baris").toInt(), n);
         QCOMPARE(rs.Field("Terakhir").toInt(), n);
         QCOMPARE(count(copy, "Mahasiswa"), 20000);

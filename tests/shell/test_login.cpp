@@ -175,7 +175,8 @@ private slots:
         enter(nameBox(), "admin");
         QCOMPARE(MessageBox::messages().size(), 1);
         QCOMPARE(lastMessage(), other.message());
-        QVERIFY(lastMessage().startsWith("Database sedang dipakai oleh SITI di TU-PC3 sejak 14:05."));
+        QVERIFY(
+            lastMessage().startsWith("Database sedang dipakai oleh SITI di TU-PC3 sejak 14:05."));
         QCOMPARE(nameBox()->text(), QString("ADMIN"));
         QVERIFY(nameBox()->isEnabled());
         QVERIFY(!passwordBox()->isEnabled());
@@ -192,8 +193,32 @@ private slots:
         QVERIFY(menu);
         QTRY_VERIFY(!login);
         QCOMPARE(lockHolder(*folder).operatorName, QString("ADMIN"));
+        QTest::qWait(300);
+        QVERIFY(MessageBox::messages().size() == 1);
         delete menu;
         QVERIFY(!QFileInfo::exists(tovarin::data::sharelock::lockFileFor(folder->databasePath())));
+    }
+
+    // A program whose lock another PC took over while it stalled tells its
+    // clerk once who has the database now, and to close it.
+    void aLockTakenOverWhileTheProgramStalledIsTold() {
+        TOVARIN_SQLITE_ONLY("the lock file of a database file on a share; a server locks itself");
+        declareShared(*folder);
+        enter(nameBox(), "admin");
+        enter(passwordBox(), "rahasia");
+        QVERIFY(menu);
+        OtherPcOnShare other(*folder); // took the lock over, and beats
+        QTRY_COMPARE(MessageBox::messages().size(), 1);
+        QCOMPARE(lastMessage(),
+                 QString("Database kini dipakai oleh SITI di TU-PC3 sejak 14:05.\r"
+                         "Program itu mengambil alih database karena program ini lama tidak "
+                         "memberi tanda (komputer ini tertidur atau macet).\r"
+                         "Perubahan dari program ini tidak lagi aman: tutup program ini "
+                         "sekarang."));
+        QTest::qWait(300);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        delete menu;
+        QCOMPARE(lockHolder(*folder).computer, QString("TU-PC3")); // left to its holder
     }
 
     // On a folder of this PC's own disk nothing changes: no lock file, and a

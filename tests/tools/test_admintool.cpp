@@ -23,8 +23,8 @@
 
 #include <atomic>
 #include <memory>
-#include <utility>
 #include <thread>
+#include <utility>
 
 using namespace tovarin::data;
 using tovarin::test::TestFolder;
@@ -381,9 +381,9 @@ private slots:
         QTest::addColumn<bool>("writes");
         QTest::newRow("demo") << QStringList{"demo"} << true;
         QTest::newRow("import-students") << QStringList{"import-students", "mhs.csv"} << true;
-        QTest::newRow("import-marks") << QStringList{"import-marks", "nilai.csv", "--kodemk",
-                                                     "MK01", "--kelas", "MI1A"}
-                                      << true;
+        QTest::newRow("import-marks")
+            << QStringList{"import-marks", "nilai.csv", "--kodemk", "MK01", "--kelas", "MI1A"}
+            << true;
         QTest::newRow("restore") << QStringList{"restore", "salinan.mdb"} << true;
         QTest::newRow("operator add")
             << QStringList{"operator", "add", "BARU", "--status", "OPERATOR"} << true;
@@ -404,8 +404,8 @@ private slots:
             if (a.endsWith(".csv") || a.endsWith(".mdb"))
                 a = dir.filePath(a);
         QCOMPARE(run({"backup", dir.filePath("salinan.mdb"), "--dir", f.path()}), 0);
-        for (const auto& [name, text] : {std::pair{"mhs.csv", "MI;ANDI\n"},
-                                          std::pair{"nilai.csv", "2501001;80;80;80;80\n"}}) {
+        for (const auto& [name, text] :
+             {std::pair{"mhs.csv", "MI;ANDI\n"}, std::pair{"nilai.csv", "2501001;80;80;80;80\n"}}) {
             QFile csv(dir.filePath(name));
             QVERIFY(csv.open(QIODevice::WriteOnly));
             csv.write(text);

@@ -10,7 +10,6 @@
 #include "imports/MarkImport.h"
 #include "sheets/Sheet.h"
 
-
 using namespace tovarin;
 
 namespace admin {
