@@ -382,8 +382,7 @@ bool ShareLock::take(const QString& folder, const Holder& identity) {
     const auto hold = [&] {
         m_file = file;
         m_me = me;
-        m_stop = false;
-        m_thread = std::thread([this] { beat(); });
+        m_heartbeat.start([this] { return beat(); });
         return true;
     };
     QByteArray claimedElsewhere; // a stale lock another newcomer had claimed
@@ -425,24 +424,18 @@ bool ShareLock::take(const QString& folder, const Holder& identity) {
     return false;
 }
 
-void ShareLock::beat() {
-    for (;;) {
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_wake.wait_for(lock, beatInterval(), [this] { return m_stop; }))
-                return;
+bool ShareLock::beat() {
+    if (const auto present = readLockFile(m_file)) {
+        const Holder now = Holder::parse(*present);
+        if (!now.program.isEmpty() && now.program != m_me.program) {
+            m_takenBy = now;
+            m_lost = true; // taken over: this program's beat stalled too long
+            return false;
         }
-        if (const auto present = readLockFile(m_file)) {
-            const Holder now = Holder::parse(*present);
-            if (!now.program.isEmpty() && now.program != m_me.program) {
-                m_takenBy = now;
-                m_lost = true; // taken over: this program's beat stalled too long
-                return;
-            }
-        }
-        ++m_me.beat;
-        writeLockFile(m_file, m_me); // a failed beat is tried again at the next one
     }
+    ++m_me.beat;
+    writeLockFile(m_file, m_me); // a failed beat is tried again at the next one
+    return true;
 }
 
 QString ShareLock::lostMessage() const {
@@ -457,6 +450,36 @@ QString ShareLock::lostMessage() const {
 }
 
 void ShareLock::release() {
+    if (!m_heartbeat.started())
+        return;
+    m_heartbeat.stop();
+    if (const auto present = readLockFile(m_file);
+        present && Holder::parse(*present).program == m_me.program)
+        QFile::remove(m_file);
+    m_file.clear();
+}
+
+Heartbeat::~Heartbeat() {
+    stop();
+}
+
+void Heartbeat::start(std::function<bool()> beat) {
+    stop();
+    m_stop = false;
+    m_thread = std::thread([this, beat = std::move(beat)] {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_wake.wait_for(lock, beatInterval(), [this] { return m_stop; }))
+                    return;
+            }
+            if (!beat())
+                return;
+        }
+    });
+}
+
+void Heartbeat::stop() {
     if (!m_thread.joinable())
         return;
     {
@@ -465,10 +488,6 @@ void ShareLock::release() {
     }
     m_wake.notify_all();
     m_thread.join();
-    if (const auto present = readLockFile(m_file);
-        present && Holder::parse(*present).program == m_me.program)
-        QFile::remove(m_file);
-    m_file.clear();
 }
 
 } // namespace tovarin::data::sharelock

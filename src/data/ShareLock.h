@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -82,6 +83,26 @@ Finding watch(const QString& lockFile);
 // over meanwhile by a newcomer is left. False when nothing was removed.
 bool removeStale(const QString& lockFile, const Finding& finding);
 
+// Runs `beat` every beatInterval() on a thread of its own, from start() until
+// stop() (or the end of the object), or until `beat` returns false.
+class Heartbeat {
+public:
+    Heartbeat() = default;
+    ~Heartbeat();
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+    void start(std::function<bool()> beat);
+    void stop();
+    bool started() const { return m_thread.joinable(); }
+
+private:
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+};
+
 // The lock of one program instance, held from take() until release() or the
 // end of the object; a thread of its own beats, so a long piece of work never
 // makes it look stale.
@@ -104,7 +125,7 @@ public:
     bool take(const QString& folder, const Holder& identity);
     const Holder& refusal() const { return m_refusal; }
     // Whether a lock file is held (false on a local folder).
-    bool held() const { return m_thread.joinable(); }
+    bool held() const { return m_heartbeat.started(); }
     // Whether another program took the lock over while this one held it
     // (its heartbeat had stalled past the others' patience).
     bool lost() const { return m_lost; }
@@ -115,16 +136,13 @@ public:
     void release();
 
 private:
-    void beat();
+    bool beat();
 
     QString m_file;
     Holder m_me;
     Holder m_refusal;
     Holder m_takenBy; // written by the heartbeat before m_lost
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
+    Heartbeat m_heartbeat;
     std::atomic<bool> m_lost = false;
 };
 

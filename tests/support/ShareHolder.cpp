@@ -20,13 +20,10 @@ OtherPcOnShare::OtherPcOnShare(const TestFolder& folder, const QString& since)
     m_holder.since = since;
     if (!data::sharelock::writeLockFile(m_file, m_holder))
         qFatal("cannot write %s", qPrintable(m_file));
-    m_thread = std::thread([this] {
-        Holder beating = m_holder;
-        std::unique_lock lock(m_mutex);
-        while (!m_wake.wait_for(lock, data::sharelock::beatInterval(), [this] { return m_stop; })) {
-            ++beating.beat;
-            data::sharelock::writeLockFile(m_file, beating);
-        }
+    m_heartbeat.start([this, beating = m_holder]() mutable {
+        ++beating.beat;
+        data::sharelock::writeLockFile(m_file, beating);
+        return true;
     });
 }
 
@@ -35,14 +32,7 @@ OtherPcOnShare::~OtherPcOnShare() {
 }
 
 void OtherPcOnShare::stopBeating() {
-    if (!m_thread.joinable())
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    m_heartbeat.stop();
 }
 
 Holder lockHolder(const TestFolder& folder) {

@@ -5,10 +5,6 @@
 
 #include <QString>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace tovarin::test {
 
 // Declares the folder shared, as an office does for a share this PC does not
@@ -35,10 +31,7 @@ public:
 private:
     QString m_file;
     data::sharelock::Holder m_holder;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
+    data::sharelock::Heartbeat m_heartbeat;
 };
 
 // The holder the folder's lock file names, or an empty one when there is none.
