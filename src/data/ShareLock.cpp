@@ -313,14 +313,20 @@ bool writeLockFile(const QString& lockFile, const Holder& holder) {
     return true;
 }
 
-Finding watch(const QString& lockFile) {
+Finding watch(const QString& lockFile, const Progress& progress) {
     Finding f;
     const std::optional<QByteArray> first = readLockFile(lockFile);
     if (!first)
         return f;
-    const auto deadline = std::chrono::steady_clock::now() + staleWait();
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + staleWait();
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(pollInterval());
+        if (progress)
+            progress(int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count()),
+                     int(staleWait().count()));
         const std::optional<QByteArray> now = readLockFile(lockFile);
         if (!now)
             return f; // let go meanwhile
@@ -359,15 +365,15 @@ QString sharedDatabaseIn(const QString& folder) {
     return isShared(file) ? file : QString();
 }
 
-bool ShareLock::take(const QString& folder, const QString& operatorName) {
+bool ShareLock::take(const QString& folder, const QString& operatorName, const Progress& progress) {
     Holder me;
     me.operatorName = operatorName;
     me.computer = holds::computerName();
     me.program = holds::instanceId();
-    return take(folder, me);
+    return take(folder, me, progress);
 }
 
-bool ShareLock::take(const QString& folder, const Holder& identity) {
+bool ShareLock::take(const QString& folder, const Holder& identity, const Progress& progress) {
     release();
     m_lost = false;
     m_refusal = Holder();
@@ -400,7 +406,7 @@ bool ShareLock::take(const QString& folder, const Holder& identity) {
                 cannotWrite(file, errno);
             return hold();
         }
-        const Finding found = watch(file);
+        const Finding found = watch(file, progress);
         if (found.state == Finding::State::Live) {
             m_refusal = found.holder;
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Progress.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -77,7 +79,8 @@ struct Finding {
     Holder holder;
     QByteArray seen; // the bytes judged (a stale lock's, for its take-over)
 };
-Finding watch(const QString& lockFile);
+// `progress` is told how far the wait has come, in milliseconds.
+Finding watch(const QString& lockFile, const Progress& progress = {});
 
 // Removes a stale lock file, but only the one `finding` judged: a lock taken
 // over meanwhile by a newcomer is left. False when nothing was removed.
@@ -120,9 +123,10 @@ public:
     // lives: refusal() names it. Waits up to staleWait() (a few rounds when
     // newcomers meet) when a lock file lies there. Throws DbError when the
     // lock file cannot be written.
-    bool take(const QString& folder, const QString& operatorName);
+    // `progress` is told how far a wait has come.
+    bool take(const QString& folder, const QString& operatorName, const Progress& progress = {});
     // The same for another identity (a test playing another PC).
-    bool take(const QString& folder, const Holder& identity);
+    bool take(const QString& folder, const Holder& identity, const Progress& progress = {});
     const Holder& refusal() const { return m_refusal; }
     // Whether a lock file is held (false on a local folder).
     bool held() const { return m_heartbeat.started(); }

@@ -6,6 +6,7 @@
 #include "data/Backup.h"
 #include "data/History.h"
 #include "data/Password.h"
+#include "toolkit/BusyWork.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -20,7 +21,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -110,12 +110,16 @@ void Login::TxtPasswordOpr_KeyPress(int& KeyAscii) {
 bool Login::takeShareLock() {
     if (!m_shareLock)
         m_shareLock = std::make_unique<tovarin::data::sharelock::ShareLock>();
+    const QString folder = tovarin::data::applicationFolder();
+    if (tovarin::data::sharelock::sharedDatabaseIn(folder).isEmpty())
+        return true; // a folder of this PC's own disk, or a server: nothing to take
     bool taken = false;
     {
         // Judging a lock file left there takes a few seconds.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        taken = m_shareLock->take(tovarin::data::applicationFolder(), TxtNamaOpr->text());
+        tovarin::ui::BusyWork busy(
+            this, QStringLiteral("Memeriksa apakah database sedang dipakai program lain..."));
+        taken = m_shareLock->take(folder, TxtNamaOpr->text(),
+                                  [&](int done, int total) { busy.progress(done, total); });
     }
     if (!taken)
         MessageBox::ok(this, m_shareLock->refusal().message());
