@@ -19,7 +19,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 using namespace tovarin::data;
@@ -170,6 +173,59 @@ int main(int argc, char** argv) {
         print("daily_backup_login_hold_ms", startMs, "ms");
         print("daily_backup_event_loop_longest_pause_ms", longest / 1e6, "ms");
         print("daily_backup_50mb_ms", doneMs, "ms");
+    }
+
+    // The copy while two clerks save, each one small transaction every 20 ms:
+    // how long the copy takes, the longest save meanwhile (against the
+    // clerks' busy limit) and the saves that failed.
+    {
+        fillRaw(db, "create table if not exists BenchSimpan (Pemakai integer, N integer); "
+                    "insert into BenchSimpan values (0, 0), (1, 0)");
+        std::atomic<bool> stop = false;
+        std::atomic<qint64> longestNs = 0;
+        std::atomic<int> saves = 0;
+        std::atomic<int> failed = 0;
+        const auto clerk = [&](int who) {
+            Connection c;
+            c.Open(QStringLiteral("PROVIDER=SQLite;Data Source=") + db);
+            while (!stop) {
+                QElapsedTimer save;
+                save.start();
+                try {
+                    Transaction t(c);
+                    c.Execute(QStringLiteral("update BenchSimpan set N = N + 1 where Pemakai = ?"),
+                              {who});
+                    t.commit();
+                    ++saves;
+                } catch (const DbError&) {
+                    ++failed;
+                }
+                qint64 ns = save.nsecsElapsed();
+                for (qint64 seen = longestNs;
+                     ns > seen && !longestNs.compare_exchange_weak(seen, ns);)
+                    ;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        std::thread first(clerk, 0);
+        std::thread second(clerk, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        longestNs = 0;
+        const int savesBefore = saves;
+        QElapsedTimer timer;
+        timer.start();
+        backup::copyDatabase(db, QDir(folder).filePath(QStringLiteral("copy.mdb")));
+        const double copyMs = timer.nsecsElapsed() / 1e6;
+        const int savesDuring = saves - savesBefore;
+        const double longestMs = longestNs / 1e6;
+        stop = true;
+        first.join();
+        second.join();
+        print("backup_50mb_two_clerks_saving_ms", copyMs, "ms");
+        print("backup_two_clerks_saves_during_copy", savesDuring, "saves");
+        print("backup_two_clerks_longest_save_ms", longestMs, "ms");
+        print("backup_two_clerks_failed_saves", failed, "saves");
+        print("clerks_busy_limit_ms", Connection::busyTimeoutMs(), "ms");
     }
 
     // A class of 50 students, saved new (inserts) and saved again (updates

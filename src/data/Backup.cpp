@@ -139,21 +139,38 @@ bool sound(const QStringList& rows, int code) {
     return code == SQLITE_DONE && rows == QStringList{QStringLiteral("ok")};
 }
 
+// How often another connection's change may start a copy of a few pages at
+// a time again before the rest is copied in one step.
+constexpr int restartsBeforeOneStep = 2;
+
 // Copies every page of `from` into `to`, `pages` at a time, waiting while
-// another connection holds a lock that the step needs.
+// another connection holds a lock that the step needs. A change made by
+// another connection between two steps starts the copy again; after
+// restartsBeforeOneStep of them the rest is copied in one step, which keeps
+// the read lock for the whole copy: the copy is one committed state, and
+// writers wait for it within their busy limit instead of starting it again
+// for as long as they go on saving.
 void runBackup(sqlite3* to, sqlite3* from, int pages, const QString& target,
                BackupError::Step step) {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
         throw BackupError(step, target, QString::fromUtf8(sqlite3_errmsg(to)), sqlite3_errcode(to));
     const auto deadline = std::chrono::steady_clock::now() + lockPatience;
+    int restarts = 0;
+    int left = -1; // pages still to copy after the last step
     int rc;
     for (;;) {
-        rc = sqlite3_backup_step(b, pages);
+        rc = sqlite3_backup_step(b, restarts >= restartsBeforeOneStep ? -1 : pages);
         if (rc == SQLITE_DONE)
             break;
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            // Started again: more is left than after the step before.
+            const int remaining = sqlite3_backup_remaining(b);
+            if (left >= 0 && remaining > left)
+                ++restarts;
+            left = remaining;
             continue;
+        }
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             if (std::chrono::steady_clock::now() > deadline)
                 break;

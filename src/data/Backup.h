@@ -54,7 +54,9 @@ private:
 // A consistent copy of the database file `source`, made with the engine's
 // online backup API, so it is right while the program has the file open and
 // writes to it: a writer waits for at most one step of `pagesPerStep` pages,
-// and a change made between steps starts the copy again. The copy is written
+// and a change made between steps starts the copy again; after two such
+// starts the rest is copied in one step (writers then wait for the whole
+// copy, a second or two for a file of 50 MB), so it ends while others save. The copy is written
 // to a temporary file beside `target`, passes the integrity check, and only
 // then replaces `target`. The pieces that copies to `target` cut off earlier
 // left beside it are removed first (a copy under way elsewhere holds a lock on

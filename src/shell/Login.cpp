@@ -7,6 +7,7 @@
 #include "data/History.h"
 #include "data/Password.h"
 #include "data/Schema.h"
+#include "toolkit/BusyWork.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
@@ -106,21 +107,51 @@ void Login::TxtPasswordOpr_KeyPress(int& KeyAscii) {
     boxKeyPress(KeyAscii, &Login::checkPassword);
 }
 
+// On a network share the program takes the file for itself before it opens
+// it; another PC's live program refuses it with who and since when.
+bool Login::takeShareLock() {
+    if (!m_shareLock)
+        m_shareLock = std::make_unique<tovarin::data::sharelock::ShareLock>();
+    const QString folder = tovarin::data::applicationFolder();
+    if (tovarin::data::sharelock::sharedDatabaseIn(folder).isEmpty())
+        return true; // a folder of this PC's own disk, or a server: nothing to take
+    bool taken = false;
+    {
+        // Judging a lock file left there takes a few seconds.
+        tovarin::ui::BusyWork busy(
+            this, QStringLiteral("Memeriksa apakah database sedang dipakai program lain..."));
+        taken = m_shareLock->take(folder, TxtNamaOpr->text(),
+                                  [&](int done, int total) { busy.progress(done, total); });
+    }
+    if (!taken)
+        MessageBox::ok(this, m_shareLock->refusal().message());
+    return taken;
+}
+
 void Login::checkName() {
     bool found = false;
+    bool refused = false;
     if (!tovarin::ui::guarded(this, [&] {
+            refused = !takeShareLock();
+            if (refused)
+                return;
             Module1::BukaKoneksi();
             Module1::Rs8->Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"),
                                *Module1::Conn, {TxtNamaOpr->text()});
             found = !Module1::Rs8->Eof();
         }))
         return; // the engine's message has been shown; the name was not judged
+    if (refused) {
+        TxtNamaOpr->setFocus(); // the name stays for another try later
+        return;
+    }
     if (found) {
         TxtNamaOpr->setEnabled(false);
         TxtPasswordOpr->setEnabled(true);
         TxtPasswordOpr->setFocus();
         return;
     }
+    m_shareLock->release(); // held under a name that is no operator's
     ++m_nameAttempts;
     QString text = QStringLiteral("Kesempatan ke ") + QString::number(m_nameAttempts) +
                    QStringLiteral(" Salah\rNama '") + TxtNamaOpr->text() +
@@ -178,6 +209,7 @@ void Login::openMenu(const QString& name, const QString& status) {
     menu->show();
     menu->activateWindow();
     menu->setOperator(name, status);
+    menu->keepShareLock(std::move(m_shareLock));
     tovarin::data::history::setOperator(name);
     tovarin::data::history::setOperationSource(currentWindow);
     // The day's copy of the database is made beside the windows; a failure

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/ShareLock.h"
 #include "toolkit/Screen.h"
+
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -12,6 +15,8 @@ class Menu;
 // table Operator, then the password of that name. Names and passwords each
 // have three attempts, counted separately; the third failure of either kind,
 // or Escape, ends the program. A successful login opens the main window.
+// A database on a network share is used by one program at a time: a name
+// typed while another PC's program has it is refused, naming who and since when.
 class Login : public tovarin::ui::Screen {
     Q_OBJECT
 public:
@@ -25,6 +30,7 @@ private:
     void TxtNamaOpr_KeyPress(int& KeyAscii);
     void TxtPasswordOpr_KeyPress(int& KeyAscii);
     void boxKeyPress(int& KeyAscii, void (Login::*check)());
+    bool takeShareLock();
     void checkName();
     void checkPassword();
     void openMenu(const QString& name, const QString& status);
@@ -37,4 +43,5 @@ private:
 
     unsigned char m_nameAttempts = 0;
     unsigned char m_passwordAttempts = 0;
+    std::unique_ptr<tovarin::data::sharelock::ShareLock> m_shareLock;
 };

@@ -7,14 +7,17 @@
 #include "toolkit/Guard.h"
 #include "toolkit/Keyboard.h"
 #include "toolkit/MenuBarKeys.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
 #include "toolkit/ScreenRegistry.h"
 #include "toolkit/StatusBar.h"
 #include "toolkit/Window.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -146,6 +149,25 @@ void Menu::setOperator(const QString& name, const QString& status) {
         for (QAction* action : menu->actions())
             action->setEnabled(administrator);
     }
+}
+
+void Menu::keepShareLock(std::unique_ptr<tovarin::data::sharelock::ShareLock> lock) {
+    m_shareLock = std::move(lock);
+    // The program may end without this window being destroyed first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_shareLock.reset(); });
+    if (!m_shareLock || !m_shareLock->held())
+        return;
+    // A program whose heartbeat stalled (the PC asleep) may find its lock
+    // taken over by another PC: the clerk is told once to close it.
+    auto* watch = new QTimer(this);
+    watch->setInterval(int(tovarin::data::sharelock::beatInterval().count()));
+    connect(watch, &QTimer::timeout, this, [this, watch] {
+        if (!m_shareLock || !m_shareLock->lost())
+            return;
+        watch->stop();
+        tovarin::ui::MessageBox::ok(this, m_shareLock->lostMessage());
+    });
+    watch->start();
 }
 
 void Menu::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/ShareLock.h"
+
 #include <QMainWindow>
+
+#include <memory>
 
 class QMenu;
 class QToolBar;
@@ -24,6 +28,9 @@ public:
     // Called once by the login: name into panel 2, role into panel 3, and the
     // menus the role may use.
     void setOperator(const QString& name, const QString& status);
+    // Keeps the login's lock of a database on a network share for as long as
+    // the program runs; it goes when this window does or the program ends.
+    void keepShareLock(std::unique_ptr<tovarin::data::sharelock::ShareLock> lock);
 
     tovarin::ui::StatusBar* STBAR;
     tovarin::printing::ReportControl* CR;
@@ -39,4 +46,5 @@ private:
     QMenu* mnmaster = nullptr;
     QMenu* mnupdating = nullptr;
     QMenu* mnalat = nullptr;
+    std::unique_ptr<tovarin::data::sharelock::ShareLock> m_shareLock;
 };

@@ -15,6 +15,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace tovarin::data;
@@ -77,6 +79,70 @@ private slots:
         QVERIFY2(dosen == 0 || dosen == 200, qPrintable(QString::number(dosen)));
         QCOMPARE(count(copy, "Mahasiswa"), 20000);
         QVERIFY(QDir(f.path()).entryList({"*.part"}).isEmpty());
+    }
+
+    // Another connection commits over and over while a copy of a page at a
+    // time runs, each commit starting it again: the copy ends all the same,
+    // while the writer goes on, and holds one committed state (the counter
+    // and the rows of the two tables each commit changes agree).
+    void copyEndsWhileAnotherConnectionKeepsCommitting() {
+        TestFolder f;
+        fill(f, 20000);
+        f.exec("create table Hitungan (N integer)");
+        f.exec("insert into Hitungan (N) values (0)");
+        f.exec("create table Catatan (N integer)");
+        std::atomic<bool> stop = false;
+        std::atomic<int> commits = 0;
+        bool gaveUp = false; // the writer ran out of time before the copy ended
+        QString writerFailure;
+        std::thread writer([&] {
+            try {
+                Connection w;
+                w.Open(f.connectionString());
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!stop) {
+                    if (std::chrono::steady_clock::now() > until) {
+                        gaveUp = true;
+                        return;
+                    }
+                    Transaction t(w);
+                    w.Execute("update Hitungan set N = N + 1");
+                    w.Execute("insert into Catatan (N) select N from Hitungan");
+                    t.commit();
+                    ++commits;
+                }
+            } catch (const std::exception& e) {
+                writerFailure = QString::fromUtf8(e.what());
+            }
+        });
+        QTRY_VERIFY(commits > 10);
+        const int before = commits;
+        const QString copy = QDir(f.path()).filePath("salinan.mdb");
+        std::exception_ptr failure;
+        try {
+            backup::copyDatabase(f.databasePath(), copy, 1);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const int after = commits;
+        stop = true;
+        writer.join();
+        QVERIFY(!failure);
+        QVERIFY(!gaveUp);
+        QVERIFY2(writerFailure.isEmpty(), qPrintable(writerFailure));
+        QVERIFY(backup::whatIsWrong(copy).isEmpty());
+        Connection c;
+        c.Open("PROVIDER=SQLite;Data Source=" + copy);
+        Recordset rs;
+        rs.Open("select N, (select count(*) from Catatan) as Baris, (select max(N) from Catatan) "
+                "as Terakhir from Hitungan",
+                c);
+        const int n = rs.Field("N").toInt();
+        QVERIFY2(n >= before && n <= after,
+                 qPrintable(QString("%1 of %2..%3").arg(n).arg(before).arg(after)));
+        QCOMPARE(rs.Field("Baris").toInt(), n);
+        QCOMPARE(rs.Field("Terakhir").toInt(), n);
+        QCOMPARE(count(copy, "Mahasiswa"), 20000);
     }
 
     void refusedFiles_data() {

@@ -1,7 +1,10 @@
 #include "data/Backup.h"
 #include "data/History.h"
+#include "data/Holds.h"
+#include "data/ShareLock.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/ShareHolder.h"
 #include "support/TestFolder.h"
 #include "support/Windows.h"
 #include "toolkit/MessageBox.h"
@@ -9,6 +12,7 @@
 #include "toolkit/StatusBar.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,7 +21,10 @@
 
 #include <memory>
 
+using tovarin::test::declareShared;
 using tovarin::test::lastMessage;
+using tovarin::test::lockHolder;
+using tovarin::test::OtherPcOnShare;
 using tovarin::test::TestFolder;
 using tovarin::ui::MessageBox;
 using tovarin::ui::Program;
@@ -47,7 +54,10 @@ class TestLogin : public QObject {
     }
 
 private slots:
-    void initTestCase() { MessageBox::setRecording(true); }
+    void initTestCase() {
+        MessageBox::setRecording(true);
+        qputenv("TOVARIN_SHARE_BEAT_MS", "100"); // a lock file judged within 400 ms
+    }
 
     void init() {
         folder = std::make_unique<TestFolder>();
@@ -152,6 +162,82 @@ private slots:
         QCOMPARE(menu->STBAR->panelText(2), QString("ADMIN"));
         QCOMPARE(menu->STBAR->panelText(3), QString("ADMINISTRATOR"));
         QCOMPARE(Program::endCount(), 0);
+    }
+
+    // A database on a shared folder is used by one program at a time: while
+    // another PC's program has it, the name is refused with who and since
+    // when, and stays for another try; once that program stopped beating
+    // (killed), its lock is taken over. The lock goes with the program.
+    void aSharedDatabaseIsUsedByOneProgramAtATime() {
+        TOVARIN_SQLITE_ONLY("the lock file of a database file on a share; a server locks itself");
+        declareShared(*folder);
+        OtherPcOnShare other(*folder);
+        enter(nameBox(), "admin");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QCOMPARE(lastMessage(), other.message());
+        QVERIFY(
+            lastMessage().startsWith("Database sedang dipakai oleh SITI di TU-PC3 sejak 14:05."));
+        QCOMPARE(nameBox()->text(), QString("ADMIN"));
+        QVERIFY(nameBox()->isEnabled());
+        QVERIFY(!passwordBox()->isEnabled());
+        QTRY_VERIFY(nameBox()->hasFocus());
+        QCOMPARE(lockHolder(*folder).computer, QString("TU-PC3"));
+
+        other.stopBeating();
+        QTest::keyClick(nameBox(), Qt::Key_Return);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY(passwordBox()->isEnabled());
+        QCOMPARE(lockHolder(*folder).operatorName, QString("ADMIN"));
+        QCOMPARE(lockHolder(*folder).program, tovarin::data::holds::instanceId());
+        enter(passwordBox(), "rahasia");
+        QVERIFY(menu);
+        QTRY_VERIFY(!login);
+        QCOMPARE(lockHolder(*folder).operatorName, QString("ADMIN"));
+        QTest::qWait(300);
+        QVERIFY(MessageBox::messages().size() == 1);
+        delete menu;
+        QVERIFY(!QFileInfo::exists(tovarin::data::sharelock::lockFileFor(folder->databasePath())));
+    }
+
+    // A program whose lock another PC took over while it stalled tells its
+    // clerk once who has the database now, and to close it.
+    void aLockTakenOverWhileTheProgramStalledIsTold() {
+        TOVARIN_SQLITE_ONLY("the lock file of a database file on a share; a server locks itself");
+        declareShared(*folder);
+        enter(nameBox(), "admin");
+        enter(passwordBox(), "rahasia");
+        QVERIFY(menu);
+        OtherPcOnShare other(*folder); // took the lock over, and beats
+        QTRY_COMPARE(MessageBox::messages().size(), 1);
+        QCOMPARE(lastMessage(),
+                 QString("Database kini dipakai oleh SITI di TU-PC3 sejak 14:05.\r"
+                         "Program itu mengambil alih database karena program ini lama tidak "
+                         "memberi tanda (komputer ini tertidur atau macet).\r"
+                         "Perubahan dari program ini tidak lagi aman: tutup program ini "
+                         "sekarang."));
+        QTest::qWait(300);
+        QCOMPARE(MessageBox::messages().size(), 1);
+        delete menu;
+        QCOMPARE(lockHolder(*folder).computer, QString("TU-PC3")); // left to its holder
+    }
+
+    // On a folder of this PC's own disk nothing changes: no lock file, and a
+    // second program logs in beside the first.
+    void aLocalDatabaseTakesNoLock() {
+        const QString lockFile = tovarin::data::sharelock::lockFileFor(folder->databasePath());
+        enter(nameBox(), "admin");
+        QVERIFY(!QFileInfo::exists(lockFile));
+        enter(passwordBox(), "rahasia");
+        QVERIFY(menu);
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QPointer<Menu> first = menu;
+        openLogin();
+        enter(nameBox(), "budi");
+        enter(passwordBox(), "abc");
+        QVERIFY(menu && menu != first);
+        for (const MessageBox::Message& m : MessageBox::messages()) // a server's backup reminder
+            QVERIFY2(!m.text.contains("sedang dipakai"), qPrintable(m.text));
+        delete first;
     }
 
     void roleDecidesTheMenus_data() {

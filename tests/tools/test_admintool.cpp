@@ -3,12 +3,15 @@
 #include "data/Holds.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
+#include "data/ShareLock.h"
 #include "support/Holds.h"
+#include "support/ShareHolder.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -20,7 +23,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <utility>
 
 using namespace tovarin::data;
 using tovarin::test::TestFolder;
@@ -367,6 +372,98 @@ private slots:
         QCOMPARE(run({"holds", "--clear", "MI1A", "--dir", f.path()}, {}, &output), 1);
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
         QVERIFY(output.contains("Kelas MI1A") && !output.contains("Nilai her"));
+    }
+
+    // On a shared folder the commands that write the file are refused while
+    // another PC's program has it, naming it, with the busy status, and
+    // change nothing; the reading ones run. Once that program stopped beating
+    // its lock is taken over, and let go when the command ends.
+    void writingCommandsRespectTheLockOfASharedFolder_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("demo") << QStringList{"demo"} << true;
+        QTest::newRow("import-students") << QStringList{"import-students", "mhs.csv"} << true;
+        QTest::newRow("import-marks")
+            << QStringList{"import-marks", "nilai.csv", "--kodemk", "MK01", "--kelas", "MI1A"}
+            << true;
+        QTest::newRow("restore") << QStringList{"restore", "salinan.mdb"} << true;
+        QTest::newRow("operator add")
+            << QStringList{"operator", "add", "BARU", "--status", "OPERATOR"} << true;
+        QTest::newRow("holds --clear") << QStringList{"holds", "--clear", "1"} << true;
+        QTest::newRow("check") << QStringList{"check"} << false;
+        QTest::newRow("backup") << QStringList{"backup", "cadangan.mdb"} << false;
+        QTest::newRow("history") << QStringList{"history"} << false;
+        QTest::newRow("operator list") << QStringList{"operator", "list"} << false;
+    }
+    void writingCommandsRespectTheLockOfASharedFolder() {
+        TOVARIN_SQLITE_ONLY("the lock file of a database file on a share; a server locks itself");
+        QFETCH(QStringList, args);
+        QFETCH(bool, writes);
+        qputenv("TOVARIN_SHARE_BEAT_MS", "100");
+        TestFolder f;
+        QDir dir(f.path());
+        for (QString& a : args)
+            if (a.endsWith(".csv") || a.endsWith(".mdb"))
+                a = dir.filePath(a);
+        QCOMPARE(run({"backup", dir.filePath("salinan.mdb"), "--dir", f.path()}), 0);
+        for (const auto& [name, text] :
+             {std::pair{"mhs.csv", "MI;ANDI\n"}, std::pair{"nilai.csv", "2501001;80;80;80;80\n"}}) {
+            QFile csv(dir.filePath(name));
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            csv.write(text);
+        }
+        tovarin::test::declareShared(f);
+        const QByteArray before = [&] {
+            QFile db(f.databasePath());
+            return db.open(QIODevice::ReadOnly) ? db.readAll() : QByteArray();
+        }();
+        auto other = std::make_unique<tovarin::test::OtherPcOnShare>(f);
+        QString output;
+        const int status = run(args + QStringList{"--dir", f.path()}, "rahasia\n", &output);
+        if (!writes) {
+            QVERIFY2(status == 0 || (args[0] == "check" && status == 1), qPrintable(output));
+            return;
+        }
+        QCOMPARE(status, 3);
+        QVERIFY2(output.contains("in use by SITI on TU-PC3 since 2026-12-21 14:05"),
+                 qPrintable(output));
+        QVERIFY2(output.contains("Database sedang dipakai oleh SITI di TU-PC3 sejak 14:05."),
+                 qPrintable(output));
+        QFile db(f.databasePath());
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QVERIFY(db.readAll() == before);
+        QCOMPARE(tovarin::test::lockHolder(f).computer, QString("TU-PC3"));
+
+        other->stopBeating();
+        QVERIFY(run(args + QStringList{"--dir", f.path()}, "rahasia\n", &output) != 3);
+        QVERIFY(!QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
+    }
+
+    // The administrator sees the lock of a shared folder, whether its
+    // program still beats, and clears it only once it is stale.
+    void theLockOfASharedFolderListedAndCleared() {
+        TOVARIN_SQLITE_ONLY("the lock file of a database file on a share; a server locks itself");
+        qputenv("TOVARIN_SHARE_BEAT_MS", "100");
+        TestFolder f;
+        QString output;
+        QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 1);
+        QVERIFY2(output.contains("not on a shared folder"), qPrintable(output));
+        tovarin::test::declareShared(f);
+        QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("nobody has the shared database"), qPrintable(output));
+        tovarin::test::OtherPcOnShare other(f, "2099-01-01 03:00");
+        QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("lock  SITI on TU-PC3 since 2099-01-01 03:00 (by its own "
+                                 "clock)  live"),
+                 qPrintable(output));
+        QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 3);
+        QVERIFY(QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
+        other.stopBeating();
+        QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("since 2099-01-01 03:00 (by its own clock)  stale"),
+                 qPrintable(output));
+        QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY(!QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
     }
 
     // Two students with one NIM would share grades, transcripts and remedial

@@ -10,24 +10,9 @@
 #include "imports/MarkImport.h"
 #include "sheets/Sheet.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 using namespace tovarin;
 
 namespace admin {
-
-namespace {
-
-// The login name of the computer's user running the tool.
-QString computerLogin() {
-    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
-        return QString::fromLocal8Bit(user->pw_name);
-    const QString name = qEnvironmentVariable("USER");
-    return name.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : name;
-}
-
-} // namespace
 
 int importMarks(const QString& folder, const QString& file, const QString& kodeMK,
                 const QString& kelas, const QString& operatorName, bool check) {

@@ -2,6 +2,9 @@
 
 #include "data/DbError.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace admin {
 
 QTextStream& out() {
@@ -28,6 +31,17 @@ int fail(const tovarin::data::DbError& e) {
                         "done, try again later\n  ") +
          text);
     return busyStatus;
+}
+
+} // namespace admin
+
+namespace admin {
+
+QString computerLogin() {
+    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
+        return QString::fromLocal8Bit(user->pw_name);
+    const QString name = qEnvironmentVariable("USER");
+    return name.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : name;
 }
 
 } // namespace admin

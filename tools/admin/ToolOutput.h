@@ -22,4 +22,7 @@ int fail(const QString& text);
 // another program, otherwise 1.
 int fail(const tovarin::data::DbError& e);
 
+// The login name of the computer's user running the tool.
+QString computerLogin();
+
 } // namespace admin

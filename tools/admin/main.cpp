@@ -35,7 +35,7 @@ const char* usage =
     "  tovarin-admin check [--dir DIR]\n"
     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
-    "  tovarin-admin holds [--clear NUMBER] [--dir DIR]\n"
+    "  tovarin-admin holds [--clear NUMBER|lock] [--dir DIR]\n"
     "  tovarin-admin --version\n"
     "DIR is the application folder: by default the tool's own folder, or,\n"
     "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
@@ -54,6 +54,11 @@ const char* usage =
     "the unique index of student numbers), in one transaction, on a server as\n"
     "the role owner_user names; a student number held twice is named and keeps\n"
     "the index from being made until it is mended.\n"
+    "On a shared folder (a network share, or DBNILAI.shared beside the\n"
+    "database) one program at a time has the file: demo, the imports, restore,\n"
+    "operator add/passwd and holds --clear take its lock DBNILAI.lock, and are\n"
+    "refused (status 3) while a live program holds it; holds lists it, and\n"
+    "holds --clear lock removes a stale one (its program's heartbeat stopped).\n"
     "Passwords are read from the terminal without echo, or from standard input.\n";
 
 int badUsage(const QString& why) {
@@ -101,6 +106,21 @@ int main(int argc, char** argv) {
     folder = QDir(folder).absolutePath();
     // Grades this tool writes are recorded under its command.
     tovarin::data::history::setOperation(QStringLiteral("tovarin-admin ") + words.value(0));
+    // On a network share, the commands that write the file hold it as the
+    // program does, and are refused while another program has it.
+    const QString command = words.value(0);
+    const bool writes =
+        (command == QLatin1String("demo") || command == QLatin1String("import-students") ||
+         command == QLatin1String("import-marks") || command == QLatin1String("restore") ||
+         (command == QLatin1String("operator") && words.value(1) != QLatin1String("list")) ||
+         (command == QLatin1String("holds") && !clear.isEmpty() &&
+          clear.compare(QLatin1String("lock"), Qt::CaseInsensitive) != 0)) &&
+        !server;
+    tovarin::data::sharelock::ShareLock share;
+    if (writes) {
+        if (const int status = admin::holdShare(share, folder, command); status != 0)
+            return status;
+    }
     if (words == QStringList{QStringLiteral("init")})
         return server ? admin::initServer(folder) : admin::init(folder);
     if (words == QStringList{QStringLiteral("upgrade")})
