@@ -49,12 +49,22 @@ bool hiddenKey(const QString& column) {
            column.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive);
 }
 
+// The columns each engine numbers itself: a number that a rolled-back insert
+// used up is not given again on the server, as it is on the file.
+bool ownNumber(const QString& table, const QString& column) {
+    return column.compare(QLatin1String("Nomor"), Qt::CaseInsensitive) == 0 &&
+           (table.compare(QLatin1String("KunciKerja"), Qt::CaseInsensitive) == 0 ||
+            table.compare(QLatin1String("RiwayatNilai"), Qt::CaseInsensitive) == 0);
+}
+
+// The rows of a statement, without the hidden key and the numbers the engine
+// gives itself.
 std::vector<QVariantList> rowsOf(engine::Statement& stmt, QStringList* names = nullptr) {
     std::vector<QVariantList> rows;
     bool row = stmt.step();
     std::vector<int> shown;
     for (int c = 0; c < stmt.columnCount(); ++c)
-        if (!hiddenKey(stmt.columnName(c))) {
+        if (!hiddenKey(stmt.columnName(c)) && !ownNumber(stmt.columnTable(c), stmt.columnName(c))) {
             shown.push_back(c);
             if (names)
                 *names << stmt.columnName(c);
@@ -71,8 +81,8 @@ std::vector<QVariantList> rowsOf(engine::Statement& stmt, QStringList* names = n
 
 Outcome run(Connection& c, const QString& statement, const Params& params) {
     Outcome o;
-    c.BeginTrans();
     try {
+        c.BeginTrans();
         auto stmt = c.handle()->prepare(statement);
         stmt->bind(params);
         o.rows = rowsOf(*stmt, &o.columns);
@@ -101,7 +111,11 @@ bool sameCell(const QVariant& a, const QVariant& b) {
         return a.isNull() && b.isNull();
     if (isWhole(a) && isWhole(b))
         return a.toLongLong() == b.toLongLong();
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
+    // A fraction that is whole (the file's 21.0 of Total*0.3) reads as the
+    // whole number, as Recordset::Text shows both "21".
+    const bool aNumber = isWhole(a) || a.typeId() == QMetaType::Double;
+    const bool bNumber = isWhole(b) || b.typeId() == QMetaType::Double;
+    if (aNumber && bNumber)
         return std::abs(a.toDouble() - b.toDouble()) <= 1e-9 * std::max(1.0, std::abs(a.toDouble()));
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return dialect::foldCase(a.toString()) == dialect::foldCase(b.toString());
@@ -131,17 +145,14 @@ QString sortKey(const QVariantList& row) {
     return key;
 }
 
-// The first cell where the two results differ, or empty when they agree.
-// Rows are compared in their order, or, when `ordered` is false, as a
-// multiset.
-QString firstDifference(std::vector<QVariantList> a, std::vector<QVariantList> b, bool ordered) {
-    if (!ordered) {
-        const auto bySortKey = [](const QVariantList& x, const QVariantList& y) {
-            return sortKey(x) < sortKey(y);
-        };
-        std::sort(a.begin(), a.end(), bySortKey);
-        std::sort(b.begin(), b.end(), bySortKey);
-    }
+// The first cell where the two results differ, or empty when they agree,
+// compared as a multiset of rows.
+QString firstDifference(std::vector<QVariantList> a, std::vector<QVariantList> b) {
+    const auto bySortKey = [](const QVariantList& x, const QVariantList& y) {
+        return sortKey(x) < sortKey(y);
+    };
+    std::sort(a.begin(), a.end(), bySortKey);
+    std::sort(b.begin(), b.end(), bySortKey);
     if (a.size() != b.size())
         return QStringLiteral("%1 rows on the file, %2 on the server").arg(a.size()).arg(b.size());
     for (size_t r = 0; r < a.size(); ++r) {
@@ -152,19 +163,89 @@ QString firstDifference(std::vector<QVariantList> a, std::vector<QVariantList> b
                 .arg(b[r].size());
         for (qsizetype c = 0; c < a[r].size(); ++c)
             if (!sameCell(a[r][c], b[r][c]))
-                return QStringLiteral("row %1%2, column %3: %4 on the file, %5 on the server")
+                return QStringLiteral("row %1 (sorted), column %2: %3 on the file, %4 on the "
+                                      "server")
                     .arg(r + 1)
-                    .arg(ordered ? QString() : QStringLiteral(" (sorted)"))
                     .arg(c + 1)
                     .arg(shown(a[r][c]), shown(b[r][c]));
     }
     return QString();
 }
 
-bool hasOrderBy(const QString& statement) {
+// The terms of the statement's last order by outside parentheses.
+QStringList orderTerms(const QString& statement) {
     static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return orderBy.match(statement).hasMatch();
+    qsizetype from = -1;
+    for (auto it = orderBy.globalMatch(statement); it.hasNext();) {
+        const auto m = it.next();
+        int depth = 0;
+        for (qsizetype i = 0; i < m.capturedStart(); ++i)
+            depth += statement[i] == QLatin1Char('(') ? 1 : statement[i] == QLatin1Char(')') ? -1 : 0;
+        if (depth == 0)
+            from = m.capturedEnd();
+    }
+    if (from < 0)
+        return {};
+    QStringList terms;
+    QString term;
+    int depth = 0;
+    for (qsizetype i = from; i < statement.size(); ++i) {
+        const QChar ch = statement[i];
+        depth += ch == QLatin1Char('(') ? 1 : ch == QLatin1Char(')') ? -1 : 0;
+        if (depth < 0)
+            break;
+        if (depth == 0 && ch == QLatin1Char(',')) {
+            terms << term.trimmed();
+            term.clear();
+        } else {
+            term += ch;
+        }
+    }
+    terms << term.trimmed();
+    return terms;
+}
+
+// The result columns that the rows are sorted by: the order by's terms that
+// name a column of the result, up to the first that does not (rows sorted by
+// several terms are sorted by the first of them too; rows alike in them may
+// come in either order).
+std::vector<int> sortColumns(const QString& statement, const QStringList& columns) {
+    static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)\\s*;?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    std::vector<int> result;
+    for (QString term : orderTerms(statement)) {
+        term.remove(direction);
+        bool ok = false;
+        const int position = term.toInt(&ok);
+        int column = ok ? position - 1 : -1;
+        if (!ok) {
+            QString name = term.mid(term.lastIndexOf(QLatin1Char('.')) + 1);
+            name.remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            column = int(columns.indexOf(QRegularExpression(
+                QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$"),
+                QRegularExpression::CaseInsensitiveOption)));
+        }
+        if (column < 0 || column >= columns.size())
+            break;
+        result.push_back(column);
+    }
+    return result;
+}
+
+// The first row where the rows' order differs in the columns they are sorted
+// by, or empty.
+QString firstOrderDifference(const std::vector<QVariantList>& a, const std::vector<QVariantList>& b,
+                             const std::vector<int>& columns) {
+    for (size_t r = 0; r < std::min(a.size(), b.size()); ++r)
+        for (const int c : columns)
+            if (c < a[r].size() && c < b[r].size() && !sameCell(a[r][c], b[r][c]))
+                return QStringLiteral("in order, row %1, column %2: %3 on the file, %4 on the "
+                                      "server")
+                    .arg(r + 1)
+                    .arg(c + 1)
+                    .arg(shown(a[r][c]), shown(b[r][c]));
+    return QString();
 }
 
 QString fixturePath() {
@@ -177,6 +258,18 @@ struct Colleges {
     std::unique_ptr<TestFolder> server;
     Connection file;
     Connection onServer;
+};
+
+// Statements of the tests' own making that only the file takes, and why.
+const struct {
+    const char* part;
+    const char* why;
+} madeByTests[] = {
+    {"insert into Mahasiswa (rowid,",
+     "a test gives a new row the hidden key of a deleted one, as the file reuses keys; the "
+     "program never names a key in an insert, and the server never gives one twice"},
+    {"sqlite_master", "a test of the file's own schema"},
+    {"typeof(", "a test of how the file stores a value"},
 };
 
 std::unique_ptr<Colleges> makeColleges() {
@@ -257,6 +350,9 @@ private slots:
             QSKIP("compares the file with the server: runs in the server's run of this test");
         QFETCH(QString, statement);
         QFETCH(Params, params);
+        for (const auto& m : madeByTests)
+            if (statement.contains(QLatin1String(m.part), Qt::CaseInsensitive))
+                QSKIP(m.why);
         Colleges* c = m_colleges.get();
         const Outcome file = run(c->file, statement, params);
         const Outcome server = run(c->onServer, statement, params);
@@ -274,13 +370,16 @@ private slots:
                  qPrintable(what + QStringLiteral("columns %1 on the file, %2 on the server")
                                        .arg(file.columns.join(QStringLiteral(", ")),
                                             server.columns.join(QStringLiteral(", ")))));
-        QString difference = firstDifference(file.rows, server.rows, hasOrderBy(statement));
+        QString difference = firstDifference(file.rows, server.rows);
+        QVERIFY2(difference.isEmpty(), qPrintable(what + difference));
+        difference =
+            firstOrderDifference(file.rows, server.rows, sortColumns(statement, file.columns));
         QVERIFY2(difference.isEmpty(), qPrintable(what + difference));
         QVERIFY2(file.changed == server.changed,
                  qPrintable(what + QStringLiteral("%1 rows changed on the file, %2 on the server")
                                        .arg(file.changed)
                                        .arg(server.changed)));
-        difference = firstDifference(file.table, server.table, false);
+        difference = firstDifference(file.table, server.table);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(what + QStringLiteral("the table read back: ") + difference));
     }
