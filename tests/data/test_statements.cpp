@@ -116,7 +116,8 @@ bool sameCell(const QVariant& a, const QVariant& b) {
     const bool aNumber = isWhole(a) || a.typeId() == QMetaType::Double;
     const bool bNumber = isWhole(b) || b.typeId() == QMetaType::Double;
     if (aNumber && bNumber)
-        return std::abs(a.toDouble() - b.toDouble()) <= 1e-9 * std::max(1.0, std::abs(a.toDouble()));
+        return std::abs(a.toDouble() - b.toDouble()) <=
+               1e-9 * std::max(1.0, std::abs(a.toDouble()));
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return dialect::foldCase(a.toString()) == dialect::foldCase(b.toString());
     if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray)
@@ -181,7 +182,9 @@ QStringList orderTerms(const QString& statement) {
         const auto m = it.next();
         int depth = 0;
         for (qsizetype i = 0; i < m.capturedStart(); ++i)
-            depth += statement[i] == QLatin1Char('(') ? 1 : statement[i] == QLatin1Char(')') ? -1 : 0;
+            depth += statement[i] == QLatin1Char('(')   ? 1
+                     : statement[i] == QLatin1Char(')') ? -1
+                                                        : 0;
         if (depth == 0)
             from = m.capturedEnd();
     }
@@ -249,7 +252,8 @@ QString firstOrderDifference(const std::vector<QVariantList>& a, const std::vect
 }
 
 QString fixturePath() {
-    return qEnvironmentVariable("TOVARIN_SOURCE_DIR") + QStringLiteral("/tests/data/statements.txt");
+    return qEnvironmentVariable("TOVARIN_SOURCE_DIR") +
+           QStringLiteral("/tests/data/statements.txt");
 }
 
 // The demo college on the file and on the server, made once for every case.
@@ -308,8 +312,14 @@ private slots:
     // holds, and each value of the kind it was bound as.
     void recordReadsBack() {
         const QString text = QStringLiteral("select 'a\tb', \"x\\y\"\nfrom T where A = ? -- é");
-        const Params params{QVariant(), qlonglong(85), 85.0, 7.25, QString("O'Neil, \tAndi"),
-                            QString(), QByteArray("\x01\xff", 2), -3};
+        const Params params{QVariant(),
+                            qlonglong(85),
+                            85.0,
+                            7.25,
+                            QString("O'Neil, \tAndi"),
+                            QString(),
+                            QByteArray("\x01\xff", 2),
+                            -3};
         const QString line = statementlog::entry(text, params);
         QVERIFY(!line.contains(QLatin1Char('\n')));
         const auto back = statementlog::parse(line);
