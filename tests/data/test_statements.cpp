@@ -99,6 +99,23 @@ Outcome run(Connection& c, const QString& statement, const Params& params) {
     return o;
 }
 
+// What kind of refusal an engine's message tells, in either engine's words:
+// a statement both refuse is refused for the same reason.
+QString refusal(const QString& message) {
+    const struct {
+        const char* kind;
+        const char* file;
+        const char* server;
+    } kinds[] = {
+        {"a key held twice", "UNIQUE constraint failed", "duplicate key value"},
+        {"a missing value", "NOT NULL constraint failed", "null value in column"},
+    };
+    for (const auto& k : kinds)
+        if (message.contains(QLatin1String(k.file)) || message.contains(QLatin1String(k.server)))
+            return QLatin1String(k.kind);
+    return QStringLiteral("another reason");
+}
+
 bool isWhole(const QVariant& v) {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
 }
@@ -374,6 +391,11 @@ private slots:
                                            .arg(file.error ? QStringLiteral("file")
                                                            : QStringLiteral("server"),
                                                 file.error ? *file.error : *server.error)));
+            QVERIFY2(refusal(*file.error) == refusal(*server.error),
+                     qPrintable(what + QStringLiteral("refused for %1 on the file (%2), for %3 on "
+                                                      "the server (%4)")
+                                           .arg(refusal(*file.error), *file.error,
+                                                refusal(*server.error), *server.error)));
             return;
         }
         QVERIFY2(file.columns.size() == server.columns.size(),
