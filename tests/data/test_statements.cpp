@@ -33,12 +33,13 @@ struct Outcome {
     std::vector<QVariantList> table; // the table an insert, update or delete wrote
 };
 
-// The table an insert, update or delete writes.
+// The table an insert, update or delete writes (also after a with clause).
 QString writtenTable(const QString& statement) {
     static const QRegularExpression write(
-        QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+(?:\\*\\s+)?from)\\s+"
+        QStringLiteral("^\\s*(?:with\\b.*?\\binsert\\s+into|insert\\s+into|update|"
+                       "delete\\s+(?:\\*\\s+)?from)\\s+"
                        "([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")"),
-        QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto match = write.match(statement);
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -371,10 +372,10 @@ private slots:
             ++statements;
         }
         QVERIFY2(statements > 0, "no statements gathered");
-    }
-    void sameResultOnBothEngines() {
         if (!TestFolder::onServer())
             QSKIP("compares the file with the server: runs in the server's run of this test");
+    }
+    void sameResultOnBothEngines() {
         QFETCH(QString, statement);
         QFETCH(Params, params);
         for (const auto& m : madeByTests)
