@@ -44,28 +44,33 @@ QString writtenTable(const QString& statement) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-// The hidden row key of either engine is no value of the college's.
+// The hidden row key of either engine.
 bool hiddenKey(const QString& column) {
     return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
            column.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive);
 }
 
-// The columns each engine numbers itself: a number that a rolled-back insert
-// used up is not given again on the server, as it is on the file.
+// The tables whose rows each engine numbers itself: a number that a
+// rolled-back insert used up is not given again on the server, as it is on
+// the file, and the rows one statement writes are numbered in the order the
+// engine visits them. Their numbers and hidden keys are not compared. The
+// other tables' rows have the same hidden keys on both, the demo college
+// being written alike, and a grid fetches its rows by them in the order its
+// statement gives: they are compared.
 bool ownNumber(const QString& table, const QString& column) {
-    return column.compare(QLatin1String("Nomor"), Qt::CaseInsensitive) == 0 &&
-           (table.compare(QLatin1String("KunciKerja"), Qt::CaseInsensitive) == 0 ||
-            table.compare(QLatin1String("RiwayatNilai"), Qt::CaseInsensitive) == 0);
+    const bool numbered = table.compare(QLatin1String("KunciKerja"), Qt::CaseInsensitive) == 0 ||
+                          table.compare(QLatin1String("RiwayatNilai"), Qt::CaseInsensitive) == 0;
+    return numbered &&
+           (hiddenKey(column) || column.compare(QLatin1String("Nomor"), Qt::CaseInsensitive) == 0);
 }
 
-// The rows of a statement, without the hidden key and the numbers the engine
-// gives itself.
+// The rows of a statement, without the numbers the engine gives itself.
 std::vector<QVariantList> rowsOf(engine::Statement& stmt, QStringList* names = nullptr) {
     std::vector<QVariantList> rows;
     bool row = stmt.step();
     std::vector<int> shown;
     for (int c = 0; c < stmt.columnCount(); ++c)
-        if (!hiddenKey(stmt.columnName(c)) && !ownNumber(stmt.columnTable(c), stmt.columnName(c))) {
+        if (!ownNumber(stmt.columnTable(c), stmt.columnName(c))) {
             shown.push_back(c);
             if (names)
                 *names << stmt.columnName(c);
@@ -246,6 +251,10 @@ std::vector<int> sortColumns(const QString& statement, const QStringList& column
             column = int(columns.indexOf(QRegularExpression(
                 QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral("$"),
                 QRegularExpression::CaseInsensitiveOption)));
+            // The hidden key, which the data layer reads as tv__rowid.
+            if (column < 0 && hiddenKey(name))
+                column = int(columns.indexOf(QRegularExpression(
+                    QStringLiteral("^tv__rowid$"), QRegularExpression::CaseInsensitiveOption)));
         }
         if (column < 0 || column >= columns.size())
             break;
