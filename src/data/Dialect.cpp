@@ -256,6 +256,28 @@ QString translate(const QString& statement) {
     return out;
 }
 
+namespace {
+
+// Whether `t` ends the pattern of a like: a word or symbol that binds less
+// tightly than the operators a pattern may hold (||, +, ...).
+bool endsPattern(const QString& s, const Token& t) {
+    if (t.kind == Token::Symbol)
+        return QStringLiteral("),;=<>!").contains(s[t.begin]);
+    if (t.kind != Token::Word)
+        return false;
+    static const char* const words[] = {
+        "and",     "or",        "not",     "escape", "then",  "else",   "end",
+        "when",    "order",     "group",   "having", "limit", "offset", "union",
+        "except",  "intersect", "from",    "where",  "as",    "is",     "in",
+        "between", "like",      "collate", "asc",    "desc",  "join",   "on"};
+    for (const char* w : words)
+        if (is(s, t, w))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QString translateForServer(const QString& statement, int* parameters) {
     const std::vector<Token> tokens = tokenize(statement);
     QString out;
@@ -263,12 +285,35 @@ QString translateForServer(const QString& statement, int* parameters) {
     int count = 0;
     const std::optional<size_t> skipStar = starOfDeleteFrom(statement, tokens);
     const Token* previous = nullptr;
+    // Inside the pattern of a like: its depth of parentheses.
+    std::optional<int> pattern;
+    // The end of a like's pattern: the server compares it under a collation
+    // that takes like (its own ignore no letter case), ignoring the case of
+    // the letters a to z only, with no escape character, as the file does.
+    const auto endPattern = [&](size_t k) {
+        out += QStringLiteral(") collate \"C\"");
+        const auto next = nextSignificant(tokens, k);
+        if (!next || !is(statement, tokens[*next], "escape"))
+            out += QStringLiteral(" escape ''");
+        pattern.reset();
+    };
     for (size_t k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (skipStar && k == *skipStar)
             continue;
+        if (pattern) {
+            if (*pattern == 0 && t.kind != Token::Space && endsPattern(statement, t))
+                endPattern(k);
+            else if (isSymbol(statement, t, '('))
+                ++*pattern;
+            else if (isSymbol(statement, t, ')'))
+                --*pattern;
+        }
         const QString text = textOf(statement, t);
-        if (t.kind == Token::Symbol && text == QLatin1String("?")) {
+        if (is(statement, t, "like") && !(previous && isSymbol(statement, *previous, '.'))) {
+            out += QStringLiteral("ilike (");
+            pattern = 0;
+        } else if (t.kind == Token::Symbol && text == QLatin1String("?")) {
             out += QLatin1Char('$') + QString::number(++count);
         } else if (t.kind == Token::Quoted && !text.startsWith(QLatin1Char('\''))) {
             // A quoted name ("x", [x], `x`): the server's names are all lower
@@ -294,6 +339,12 @@ QString translateForServer(const QString& statement, int* parameters) {
         }
         if (t.kind != Token::Space)
             previous = &t;
+    }
+    if (pattern) {
+        // A line comment at the end would take the rest of the line.
+        if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
+            out += QLatin1Char('\n');
+        endPattern(tokens.size());
     }
     if (parameters)
         *parameters = count;

@@ -17,8 +17,12 @@ QString translate(const QString& statement);
 // The same for PostgreSQL: "?" become "$1", "$2", ... (their number is
 // stored in `parameters`), "delete * from T" loses its "*", quoted names
 // ("x", [x], `x`) are the server's lower-case names in double quotes,
-// round(...) is the server's tv_round and rowid its hidden row key tv_key. The other functions of
-// the dialect are functions of the server's schema (Schema.h).
+// round(...) is the server's tv_round and rowid its hidden row key tv_key;
+// "x like p" is "x ilike (p) collate "C" escape ''": the text columns'
+// collation, which ignores the case of every letter, takes no like, and the
+// file's like ignores the case of a to z only and has no escape character.
+// The other functions of the dialect are functions of the server's schema
+// (Schema.h).
 QString translateForServer(const QString& statement, int* parameters = nullptr);
 
 // Installs val, mid, left, right, ucase, lcase, len and the case fold on a

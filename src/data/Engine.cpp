@@ -1,6 +1,12 @@
 #include "Engine.h"
 
+#include "StatementLog.h"
+
 namespace tovarin::data::engine {
+
+std::unique_ptr<Statement> Session::prepare(const QString& statement) {
+    return statementlog::watch(compile(statement), statement);
+}
 
 Statement& Session::prepareCached(const QString& statement) {
     auto found = m_cached.find(statement);

@@ -60,7 +60,8 @@ public:
     virtual QString filePath() const { return {}; }
 
     // Throws DbError (kind Statement) when the engine rejects the statement.
-    virtual std::unique_ptr<Statement> prepare(const QString& statement) = 0;
+    // Every statement of the program is prepared here (StatementLog.h).
+    std::unique_ptr<Statement> prepare(const QString& statement);
     // The same statement prepared once for the session and kept (the last
     // 64); it is bound again at each use.
     Statement& prepareCached(const QString& statement);
@@ -90,6 +91,9 @@ public:
     virtual std::vector<ColumnInfo> columns(const QString& table) = 0;
 
 protected:
+    // The engine's own preparing of a statement in the program's dialect;
+    // the engine's look-ups of its catalogue use it directly.
+    virtual std::unique_ptr<Statement> compile(const QString& statement) = 0;
     // Engines let go of the kept statements before they close.
     void forgetStatements() { m_cached.clear(); }
 

@@ -7,6 +7,7 @@
 #include "Handle.h"
 #include "ServerSetting.h"
 #include "SqliteError.h"
+#include "StatementLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -307,7 +308,13 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         return report; // nothing more can be read from it
     }
 
-    findIn([&](const QString& sql) { return rows(h, sql); }, rule, report);
+    findIn(
+        [&](const QString& sql) {
+            // The same statements as on a server, read from the file directly.
+            statementlog::note(sql);
+            return rows(h, sql);
+        },
+        rule, report);
     return report;
 }
 

@@ -128,7 +128,7 @@ public:
     QString engineName() const override { return QStringLiteral("PostgreSQL"); }
     QString location() const override { return m_location; }
 
-    std::unique_ptr<Statement> prepare(const QString& statement) override {
+    std::unique_ptr<Statement> compile(const QString& statement) override {
         int parameters = 0;
         QString sql = dialect::translateForServer(statement, &parameters);
         return std::make_unique<PgStatement>(*this, statement, std::move(sql), parameters);
@@ -166,7 +166,7 @@ public:
     }
 
     qlonglong lastInsertKey(const QString& table) override {
-        auto stmt = prepare(QStringLiteral("select currval(pg_get_serial_sequence(?, 'tv_key'))"));
+        auto stmt = compile(QStringLiteral("select currval(pg_get_serial_sequence(?, 'tv_key'))"));
         stmt->bind({table.toLower()});
         return stmt->step() ? stmt->value(0).toLongLong() : 0;
     }
@@ -174,7 +174,7 @@ public:
     bool hasRowKey(const QString& table) override {
         if (!m_keyed) {
             m_keyed.emplace();
-            auto stmt = prepare(QStringLiteral(
+            auto stmt = compile(QStringLiteral(
                 "select c.relname from pg_attribute a join pg_class c on c.oid = a.attrelid "
                 "where a.attname = 'tv_key' and c.relkind = 'r' and "
                 "c.relnamespace = current_schema()::regnamespace"));
@@ -190,7 +190,7 @@ public:
 
     QStringList tableNames() override {
         QStringList names;
-        auto stmt = prepare(
+        auto stmt = compile(
             QStringLiteral("select relname from pg_class where relkind = 'r' and relnamespace = "
                            "current_schema()::regnamespace order by relname"));
         stmt->bind({});
@@ -202,7 +202,7 @@ public:
         std::vector<ColumnInfo> result;
         // The catalogue itself: information_schema takes milliseconds, and
         // every grid asks when it opens.
-        auto stmt = prepare(QStringLiteral(
+        auto stmt = compile(QStringLiteral(
             "select a.attname, a.atttypid in (20, 21, 23, 700, 701, 1700) from pg_attribute a "
             "join pg_class c on c.oid = a.attrelid where c.relname = lower(?) and "
             "c.relnamespace = current_schema()::regnamespace and a.attnum > 0 and not "

@@ -186,7 +186,7 @@ public:
     QString location() const override { return m_handle.path; }
     QString filePath() const override { return m_handle.path; }
 
-    std::unique_ptr<Statement> prepare(const QString& statement) override {
+    std::unique_ptr<Statement> compile(const QString& statement) override {
         detail::Statement stmt =
             detail::compile(m_handle, dialect::translate(statement), statement);
         if (m_access == Access::ReportsOnly && !sqlite3_stmt_readonly(stmt.get()))
@@ -223,7 +223,7 @@ public:
     QStringList tableNames() override {
         const SchemaReading reading(*this);
         QStringList names;
-        auto stmt = prepare(QStringLiteral("select name from sqlite_master where type = 'table' "
+        auto stmt = compile(QStringLiteral("select name from sqlite_master where type = 'table' "
                                            "and name not like 'sqlite_%' order by name"));
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -232,7 +232,7 @@ public:
     std::vector<ColumnInfo> columns(const QString& table) override {
         const SchemaReading reading(*this);
         std::vector<ColumnInfo> result;
-        auto stmt = prepare(QStringLiteral("select name, type from pragma_table_info(?)"));
+        auto stmt = compile(QStringLiteral("select name, type from pragma_table_info(?)"));
         stmt->bind({table});
         while (stmt->step()) {
             const QString type = stmt->value(1).toString().toUpper();

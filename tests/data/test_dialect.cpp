@@ -43,6 +43,17 @@ private slots:
         QTest::newRow("text compare ignores case")
             << "iif(NamaMhs = 'ANDI O''NEIL', 1, 0)" << whole(1);
         QTest::newRow("case fold of every letter") << "tovarin_fold('ÉLAN')" << QVariant("élan");
+        QTest::newRow("like on a text column ignores case")
+            << "iif(NamaMhs like 'andi%', 1, 0)" << whole(1);
+        QTest::newRow("not like") << "iif(KodeMK not like '2%', 1, 0)" << whole(1);
+        QTest::newRow("like a pattern made with ||")
+            << "iif(NamaMhs like left(NamaMhs, 2) || '%' and 1 = 1, 1, 0)" << whole(1);
+        QTest::newRow("like has no escape character")
+            << "iif('a\\%b' like 'a\\%b', 1, 0)" << whole(1);
+        QTest::newRow("like ignores the case of a to z only")
+            << "iif('ÉLAN' like 'élan', 1, 0)" << whole(0);
+        QTest::newRow("like with an escape character")
+            << "iif('5%' like '5!%' escape '!', 1, 0)" << whole(1);
     }
     void sameAnswerOnEitherEngine() {
         QFETCH(QString, expression);
@@ -74,6 +85,8 @@ private slots:
         c.Execute("insert into Master (NIM, KodeMK) values (?, ?)", {"2501002", "1102"});
         Recordset rs;
         rs.Open("select count(*) from master where mid(nim,4,1) = ?", c, {"1"});
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(2)));
+        rs.Open("select count(*) from master where nim like ? || '%' -- NIM of 2025", c, {"2501"});
         QCOMPARE(rs.Value(0), QVariant(qlonglong(2)));
         rs.Open("select [NIM] from [Master] where kodemk = ? order by nim desc", c, {"1102"});
         QCOMPARE(rs.Text("nim"), QString("2501002"));
