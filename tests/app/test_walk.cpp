@@ -107,8 +107,8 @@ QStringList differences(const QString& got, const QString& expected) {
     const QList<Section> e = parseDump(expected);
     QStringList out;
     for (const Section& want : e) {
-        auto have = std::find_if(g.begin(), g.end(),
-                                 [&](const Section& s) { return s.name == want.name; });
+        auto have =
+            std::find_if(g.begin(), g.end(), [&](const Section& s) { return s.name == want.name; });
         if (have == g.end()) {
             out << QStringLiteral("%1: missing").arg(want.name);
             continue;
@@ -182,6 +182,7 @@ class TestWalk : public QObject {
     std::unique_ptr<TestFolder> folder;
     QPointer<Menu> menu;
     QStringList documents; // what each preview showed
+    QStringList lists;     // the entries of the list boxes
     QTemporaryDir pdfs;
 
     // ---- keys ----------------------------------------------------------
@@ -211,8 +212,35 @@ class TestWalk : public QObject {
         type(text);
         press(Qt::Key_Return);
     }
-    static void expectFocus(const QString& name) {
-        QTRY_COMPARE(focusName(), name);
+    static void expectFocus(const QString& name) { QTRY_COMPARE(focusName(), name); }
+    // Picks the entry `text` of the list box that has the focus with the
+    // arrow keys, as many as the list asks; the list's entries are noted.
+    // The print windows list the distinct values in the order the database
+    // returns them, which is its own on each engine: what is offered is
+    // compared, not its order.
+    void pick(const char* box, const QString& text) {
+        expectFocus(box);
+        QComboBox* c = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w && !c; w = w->parentWidget())
+            c = qobject_cast<QComboBox*>(w);
+        QVERIFY(c);
+        QStringList entries;
+        for (int i = 0; i < c->count(); ++i)
+            entries << c->itemText(i);
+        QStringList offered = entries;
+        offered.sort();
+        const QString list =
+            QStringLiteral("%1 %2: %3")
+                .arg(c->window()->objectName(), box, offered.join(QLatin1Char('|')));
+        if (!lists.contains(list))
+            lists << list;
+        const int at = int(entries.indexOf(text));
+        QVERIFY2(at >= 0, qPrintable(text + " is not in " + list));
+        for (int i = c->currentIndex(); i < at; ++i)
+            press(Qt::Key_Down);
+        for (int i = c->currentIndex(); i > at; --i)
+            press(Qt::Key_Up);
+        QCOMPARE(c->currentText(), text);
     }
     // Alt pressed and released alone opens the first menu; the arrows go to
     // the entry and the item, Enter opens it.
@@ -227,11 +255,11 @@ class TestWalk : public QObject {
         press(Qt::Key_Return);
     }
     // The window of a menu item, opened and active.
-    QWidget* opened(const char* item) {
+    static QWidget* opened(const char* item) {
         QWidget* w = nullptr;
         [&] { QTRY_VERIFY((w = ScreenRegistry::instance().window(item))); }();
         if (w)
-            [&] { QTRY_VERIFY(w->isActiveWindow()); }();
+            backToTheFront(w);
         return w;
     }
     // Tabs to the window's last button, "Tutup", and presses it.
@@ -242,13 +270,15 @@ class TestWalk : public QObject {
         QVERIFY(window->isVisible());
         press(Qt::Key_Return);
     }
-    // The window closed; the main window is active again (here, without a
-    // window manager, it is handed the activation as one would).
+    // The window closed; the main window is active again.
     void closedAgain(const char* item) {
         QTRY_VERIFY(!ScreenRegistry::instance().window(item));
         backToTheFront(menu);
     }
 
+    // Without a window manager a window is not always handed the
+    // activation as one would hand it (a window opened from a command of
+    // the menu bar itself, the window under a closed one): it is given here.
     static void backToTheFront(QWidget* window) {
         if (!window->isActiveWindow())
             window->activateWindow();
@@ -261,12 +291,15 @@ class TestWalk : public QObject {
     // PDF, closed with Escape; the keys go back to `window`.
     void previewShown(QWidget* window) {
         PreviewWindow* preview = nullptr;
-        QTRY_VERIFY((preview = [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<PreviewWindow*>(w); p && p->isVisible())
-                    return p;
-            return static_cast<PreviewWindow*>(nullptr);
-        }()));
+        QTRY_VERIFY2((preview =
+                          [] {
+                              for (QWidget* w : QApplication::topLevelWidgets())
+                                  if (auto* p = qobject_cast<PreviewWindow*>(w);
+                                      p && p->isVisible())
+                                      return p;
+                              return static_cast<PreviewWindow*>(nullptr);
+                          }()),
+                     qPrintable("no preview; the last message: " + lastMessage()));
         QTRY_VERIFY(preview->isActiveWindow());
         const tovarin::printing::Document& doc = preview->document();
         QStringList values;
@@ -308,7 +341,15 @@ class TestWalk : public QObject {
         }
         out += QStringLiteral("== messages: text\n");
         for (const QString& m : messageTexts())
-            out += QString(m).replace(QLatin1Char('\r'), QStringLiteral("\\r")) + QLatin1Char('\n');
+            // On the server the login reminds the office of the server's
+            // backup, which a new office has not made yet; the file has its
+            // daily copy instead.
+            if (!m.startsWith(QLatin1String("Database ada di server")))
+                out += QString(m).replace(QLatin1Char('\r'), QStringLiteral("\\r")) +
+                       QLatin1Char('\n');
+        out += QStringLiteral("== lists: window box: entries\n");
+        for (const QString& l : lists)
+            out += l + QLatin1Char('\n');
         out += QStringLiteral("== documents: document\n");
         for (const QString& d : documents)
             out += d + QLatin1Char('\n');
@@ -393,9 +434,9 @@ private slots:
         QWidget* w = opened("mnmahasiswa");
         QVERIFY(w);
         const QList<std::pair<QString, QString>> students{
-            {"mi", "andi pratama"}, {"mi", "budi santoso"}, {"mi", "citra lestari"},
+            {"mi", "andi pratama"},  {"mi", "budi santoso"}, {"mi", "citra lestari"},
             {"mi", "dewi nur'aini"}, {"mi", "eko wahyudi"},  {"mi", "fajar nugroho"},
-            {"ka", "gita permata"}, {"ka", "hadi susanto"},  {"tk", "indra kusuma"},
+            {"ka", "gita permata"},  {"ka", "hadi susanto"}, {"tk", "indra kusuma"},
             {"ht", "joko widodo"}};
         for (const auto& [jurusan, nama] : students) {
             press(Qt::Key_I, Qt::AltModifier);
@@ -485,35 +526,32 @@ private slots:
     // arrow keys, the four marks of each student typed column by column.
     void marks() {
         struct ClassMarks {
-            int lecturer, course, kelas; // entries, counted from 1
+            QString lecturer, course, kelas;
             QList<std::array<const char*, 4>> marks;
         };
         const QList<ClassMarks> classes{
-            {1,
-             1,
-             1,
+            {"D01     BAMBANG HARTONO",
+             "1101     ALGORITMA",
+             "MI1A",
              {{"90", "85", "80", "88"},
               {"70", "75", "65", "70"},
               {"60", "55", "50", "45"},
               {"80", "80", "80", "80"},
               {"40", "50", "30", "35"}}},
-            {2, 1, 1, {{"85", "90", "88", "92"}, {"50", "40", "45", "50"}}},
+            {"D02     RINA MARLINA",
+             "2101     AKUNTANSI DASAR",
+             "KA1A",
+             {{"85", "90", "88", "92"}, {"50", "40", "45", "50"}}},
         };
         menuItem(3, 0);
         QWidget* w = opened("mnolahnilai");
         QVERIFY(w);
         for (const ClassMarks& c : classes) {
-            expectFocus("Combo1");
-            for (int i = 0; i < c.lecturer; ++i)
-                press(Qt::Key_Down);
+            pick("Combo1", c.lecturer);
             press(Qt::Key_Tab);
-            expectFocus("Combo2");
-            for (int i = 0; i < c.course; ++i)
-                press(Qt::Key_Down);
+            pick("Combo2", c.course);
             press(Qt::Key_Tab);
-            expectFocus("Combo3");
-            for (int i = 0; i < c.kelas; ++i)
-                press(Qt::Key_Down);
+            pick("Combo3", c.kelas);
             QTRY_COMPARE(w->findChild<QLabel*>("LBJumlah")->text(),
                          QString::number(c.marks.size()));
             for (int i = 0; i < 3; ++i)
@@ -582,31 +620,30 @@ private slots:
     // Every document, each chosen in its window with the arrow keys and
     // printed to the preview.
     void everyDocument() {
+        const QString MI = QStringLiteral("MANAJEMEN INFORMATIKA");
         // Cetak Berkas Awal: cards, study plans, two attendance lists, the
         // blank grade form.
         menuItem(2, 0);
         QWidget* w = opened("mnawal");
         QVERIFY(w);
-        expectFocus("CboKTM");
-        press(Qt::Key_Down);
+        pick("CboKTM", MI);
         press(Qt::Key_Tab);
         expectFocus("CmdCetakKTM");
         press(Qt::Key_Return);
         previewShown(w);
-        for (const char* box : {"CboKRS", "CboSMT"}) {
-            press(Qt::Key_Tab);
-            expectFocus(box);
-            press(Qt::Key_Down);
-        }
+        press(Qt::Key_Tab);
+        pick("CboKRS", MI);
+        press(Qt::Key_Tab);
+        pick("CboSMT", "1");
         press(Qt::Key_Tab);
         expectFocus("CmdCetakKRS");
         press(Qt::Key_Return);
         previewShown(w);
-        for (auto [box, command] : {std::pair{"CboAbsen", "CmdCetakAbsenKelas"},
-                                    std::pair{"CboAbsenUjian", "CmdCetakAbsenUjian"}}) {
+        for (auto [box, choice, command] :
+             {std::tuple{"CboAbsen", QStringLiteral("MI1A"), "CmdCetakAbsenKelas"},
+              std::tuple{"CboAbsenUjian", MI, "CmdCetakAbsenUjian"}}) {
             press(Qt::Key_Tab);
-            expectFocus(box);
-            press(Qt::Key_Down);
+            pick(box, choice);
             press(Qt::Key_Tab);
             expectFocus(command);
             press(Qt::Key_Return);
@@ -623,21 +660,21 @@ private slots:
         menuItem(3, 1);
         w = opened("mnnilaismt");
         QVERIFY(w);
-        expectFocus("Combo1");
-        for (auto [first, second, command] : {std::tuple{"Combo1", "Combo2", "Command1"},
-                                              std::tuple{"Combo3", "Combo4", "Command2"}}) {
-            if (focusName() != QLatin1String(first))
-                press(Qt::Key_Tab);
-            expectFocus(first);
-            press(Qt::Key_Down);
-            press(Qt::Key_Tab);
-            expectFocus(second);
-            press(Qt::Key_Down);
-            press(Qt::Key_Tab);
-            expectFocus(command);
-            press(Qt::Key_Return);
-            previewShown(w);
-        }
+        pick("Combo1", MI);
+        press(Qt::Key_Tab);
+        pick("Combo2", "1");
+        press(Qt::Key_Tab);
+        expectFocus("Command1");
+        press(Qt::Key_Return);
+        previewShown(w);
+        press(Qt::Key_Tab);
+        pick("Combo3", "MI1A");
+        press(Qt::Key_Tab);
+        pick("Combo4", "1");
+        press(Qt::Key_Tab);
+        expectFocus("Command2");
+        press(Qt::Key_Return);
+        previewShown(w);
         press(Qt::Key_Escape);
         closedAgain("mnnilaismt");
 
@@ -649,11 +686,9 @@ private slots:
         menuItem(4, 1);
         w = opened("mncetakberkasher");
         QVERIFY(w);
-        expectFocus("Combo1");
-        press(Qt::Key_Down);
+        pick("Combo1", MI);
         press(Qt::Key_Tab);
-        expectFocus("Combo2");
-        press(Qt::Key_Down);
+        pick("Combo2", "1");
         for (const char* command : {"Command1", "Command2"}) {
             press(Qt::Key_Tab);
             expectFocus(command);
@@ -667,11 +702,9 @@ private slots:
         menuItem(4, 3);
         w = opened("mncetaknilaiher");
         QVERIFY(w);
-        expectFocus("Combo1");
-        press(Qt::Key_Down);
+        pick("Combo1", MI);
         press(Qt::Key_Tab);
-        expectFocus("Combo2");
-        press(Qt::Key_Down);
+        pick("Combo2", "1");
         press(Qt::Key_Tab);
         expectFocus("Command1");
         press(Qt::Key_Return);
@@ -683,8 +716,7 @@ private slots:
         menuItem(5, 0);
         w = opened("Mncetaknilai");
         QVERIFY(w);
-        expectFocus("Combo1");
-        press(Qt::Key_Down);
+        pick("Combo1", MI);
         press(Qt::Key_Tab);
         expectFocus("Command1");
         press(Qt::Key_Return);
