@@ -43,6 +43,7 @@ namespace {
 struct Table {
     const char* name;
     const char* columns;
+    const char* section = nullptr; // the table's name when none
 };
 const QList<Table>& dumpedTables() {
     static const QList<Table> tables{
@@ -64,6 +65,12 @@ const QList<Table>& dumpedTables() {
          "NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, AbsenLama, TugasLama, UTSLama, UASLama, "
          "TotalLama, GradeLama, KetLama, AbsenBaru, TugasBaru, UTSBaru, UASBaru, TotalBaru, "
          "GradeBaru, KetBaru"},
+        // The totals as the database itself writes them out (a spreadsheet
+        // of the office, another program reading the server): the same
+        // decimals as the program reads back.
+        {"Nilai", "Kelas, KodeMK, NIM, cast(Total as text)", "Nilai as text"},
+        {"RiwayatNilai", "NIM, KodeMK, cast(TotalLama as text), cast(TotalBaru as text)",
+         "RiwayatNilai as text"},
     };
     return tables;
 }
@@ -335,7 +342,8 @@ class TestWalk : public QObject {
                 lines << fields.join(QLatin1Char('|'));
             }
             lines.sort();
-            out += QStringLiteral("== %1: %2\n").arg(t.name, t.columns);
+            out += QStringLiteral("== %1: %2\n")
+                       .arg(t.section ? t.section : t.name, QString::fromLatin1(t.columns));
             for (const QString& l : lines)
                 out += l + QLatin1Char('\n');
         }
