@@ -175,6 +175,14 @@ QWidget* keyTarget() {
     return QApplication::activeWindow();
 }
 
+// The preview window that is shown, if any.
+PreviewWindow* shownPreview() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<PreviewWindow*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
 } // namespace
 
 // A new office's first semester, by the keyboard alone, from the login to
@@ -295,17 +303,12 @@ class TestWalk : public QObject {
     // ---- documents -----------------------------------------------------
 
     // The preview the command just opened: its document noted, saved as a
-    // PDF, closed with Escape; the keys go back to `window`.
+    // PDF (as "Simpan sebagai PDF..." saves it, without the file dialog),
+    // closed with Escape; the keys go back to `window`.
     void previewShown(QWidget* window) {
-        PreviewWindow* preview = nullptr;
-        QTRY_VERIFY2((preview =
-                          [] {
-                              for (QWidget* w : QApplication::topLevelWidgets())
-                                  if (auto* p = qobject_cast<PreviewWindow*>(w);
-                                      p && p->isVisible())
-                                      return p;
-                              return static_cast<PreviewWindow*>(nullptr);
-                          }()),
+        // The preview deletes itself when it closes.
+        QPointer<PreviewWindow> preview;
+        QTRY_VERIFY2((preview = shownPreview()),
                      qPrintable("no preview; the last message: " + lastMessage()));
         QTRY_VERIFY(preview->isActiveWindow());
         const tovarin::printing::Document& doc = preview->document();
@@ -321,7 +324,7 @@ class TestWalk : public QObject {
         QVERIFY(preview->savePdf(pdf));
         QVERIFY2(pdfPageCount(pdf) == int(doc.pages.size()), qPrintable(pdf));
         press(Qt::Key_Escape);
-        QTRY_VERIFY(!preview->isVisible());
+        QTRY_VERIFY(!preview || !preview->isVisible());
         backToTheFront(window);
     }
 
