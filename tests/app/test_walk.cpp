@@ -628,112 +628,78 @@ private slots:
         closedAgain("mnentrinilaiher");
     }
 
-    // Every document, each chosen in its window with the arrow keys and
-    // printed to the preview.
-    void everyDocument() {
-        const QString MI = QStringLiteral("MANAJEMEN INFORMATIKA");
-        // Cetak Berkas Awal: cards, study plans, two attendance lists, the
-        // blank grade form.
-        menuItem(2, 0);
-        QWidget* w = opened("mnawal");
-        QVERIFY(w);
-        pick("CboKTM", MI);
-        press(Qt::Key_Tab);
-        expectFocus("CmdCetakKTM");
-        press(Qt::Key_Return);
-        previewShown(w);
-        press(Qt::Key_Tab);
-        pick("CboKRS", MI);
-        press(Qt::Key_Tab);
-        pick("CboSMT", "1");
-        press(Qt::Key_Tab);
-        expectFocus("CmdCetakKRS");
-        press(Qt::Key_Return);
-        previewShown(w);
-        for (auto [box, choice, command] :
-             {std::tuple{"CboAbsen", QStringLiteral("MI1A"), "CmdCetakAbsenKelas"},
-              std::tuple{"CboAbsenUjian", MI, "CmdCetakAbsenUjian"}}) {
-            press(Qt::Key_Tab);
-            pick(box, choice);
-            press(Qt::Key_Tab);
-            expectFocus(command);
-            press(Qt::Key_Return);
-            previewShown(w);
+    // Runs the steps of a print window, each "pick BOX ENTRY", "tab" or
+    // "print COMMAND" (Enter on the command that has the focus, and the
+    // preview it opens).
+    void runSteps(QWidget* window, const QStringList& steps) {
+        for (const QString& step : steps) {
+            const QString verb = step.section(QLatin1Char(' '), 0, 0);
+            const QString control = step.section(QLatin1Char(' '), 1, 1);
+            if (verb == QLatin1String("tab")) {
+                press(Qt::Key_Tab);
+            } else if (verb == QLatin1String("pick")) {
+                pick(qPrintable(control), step.section(QLatin1Char(' '), 2));
+            } else if (verb == QLatin1String("print")) {
+                expectFocus(control);
+                press(Qt::Key_Return);
+                previewShown(window);
+            } else {
+                QFAIL(qPrintable("unknown step " + step));
+            }
+            if (QTest::currentTestFailed())
+                return;
         }
-        press(Qt::Key_Tab);
-        expectFocus("Command1");
-        press(Qt::Key_Return);
-        previewShown(w);
-        press(Qt::Key_Escape);
-        closedAgain("mnawal");
+    }
 
-        // Cetak Nilai Semester: a department's semester, a class's semester.
-        menuItem(3, 1);
-        w = opened("mnnilaismt");
-        QVERIFY(w);
-        pick("Combo1", MI);
-        press(Qt::Key_Tab);
-        pick("Combo2", "1");
-        press(Qt::Key_Tab);
-        expectFocus("Command1");
-        press(Qt::Key_Return);
-        previewShown(w);
-        press(Qt::Key_Tab);
-        pick("Combo3", "MI1A");
-        press(Qt::Key_Tab);
-        pick("Combo4", "1");
-        press(Qt::Key_Tab);
-        expectFocus("Command2");
-        press(Qt::Key_Return);
-        previewShown(w);
-        press(Qt::Key_Escape);
-        closedAgain("mnnilaismt");
-
+    // Every document, each chosen in its window with the arrow keys and
+    // printed to the preview; Escape closes the window.
+    void everyDocument() {
+        const QString mi = QStringLiteral(" MANAJEMEN INFORMATIKA");
+        const struct {
+            int entry, item;
+            const char* name;
+            QStringList steps;
+        } windows[]{
+            // Cetak Berkas Awal: cards, study plans, two attendance lists,
+            // the blank grade form.
+            {2,
+             0,
+             "mnawal",
+             {"pick CboKTM" + mi, "tab", "print CmdCetakKTM", "tab", "pick CboKRS" + mi, "tab",
+              "pick CboSMT 1", "tab", "print CmdCetakKRS", "tab", "pick CboAbsen MI1A", "tab",
+              "print CmdCetakAbsenKelas", "tab", "pick CboAbsenUjian" + mi, "tab",
+              "print CmdCetakAbsenUjian", "tab", "print Command1"}},
+            // Cetak Nilai Semester: a department's semester, a class's.
+            {3,
+             1,
+             "mnnilaismt",
+             {"pick Combo1" + mi, "tab", "pick Combo2 1", "tab", "print Command1", "tab",
+              "pick Combo3 MI1A", "tab", "pick Combo4 1", "tab", "print Command2"}},
+            // Cetak Berkas Ujian Remedial: cards and the list of the sitting.
+            {4,
+             1,
+             "mncetakberkasher",
+             {"pick Combo1" + mi, "tab", "pick Combo2 1", "tab", "print Command1", "tab",
+              "print Command2"}},
+            {4,
+             3,
+             "mncetaknilaiher",
+             {"pick Combo1" + mi, "tab", "pick Combo2 1", "tab", "print Command1"}},
+            {5, 0, "Mncetaknilai", {"pick Combo1" + mi, "tab", "print Command1"}},
+        };
+        for (const auto& pw : windows) {
+            menuItem(pw.entry, pw.item);
+            QWidget* w = opened(pw.name);
+            QVERIFY2(w, pw.name);
+            runSteps(w, pw.steps);
+            if (QTest::currentTestFailed())
+                return;
+            press(Qt::Key_Escape);
+            closedAgain(pw.name);
+        }
         // The students who must sit a remedial, run by the main window.
         menuItem(3, 2);
         previewShown(menu);
-
-        // Cetak Berkas Ujian Remedial: cards and the list of the sitting.
-        menuItem(4, 1);
-        w = opened("mncetakberkasher");
-        QVERIFY(w);
-        pick("Combo1", MI);
-        press(Qt::Key_Tab);
-        pick("Combo2", "1");
-        for (const char* command : {"Command1", "Command2"}) {
-            press(Qt::Key_Tab);
-            expectFocus(command);
-            press(Qt::Key_Return);
-            previewShown(w);
-        }
-        press(Qt::Key_Escape);
-        closedAgain("mncetakberkasher");
-
-        // Cetak Nilai Remedial.
-        menuItem(4, 3);
-        w = opened("mncetaknilaiher");
-        QVERIFY(w);
-        pick("Combo1", MI);
-        press(Qt::Key_Tab);
-        pick("Combo2", "1");
-        press(Qt::Key_Tab);
-        expectFocus("Command1");
-        press(Qt::Key_Return);
-        previewShown(w);
-        press(Qt::Key_Escape);
-        closedAgain("mncetaknilaiher");
-
-        // Transkrip.
-        menuItem(5, 0);
-        w = opened("Mncetaknilai");
-        QVERIFY(w);
-        pick("Combo1", MI);
-        press(Qt::Key_Tab);
-        expectFocus("Command1");
-        press(Qt::Key_Return);
-        previewShown(w);
-        press(Qt::Key_Escape);
-        closedAgain("Mncetaknilai");
     }
 
     // What the walk stored, said and printed, as tests/app/walk.txt holds
