@@ -4,6 +4,7 @@
 #include "History.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QSysInfo>
 
@@ -446,7 +447,11 @@ void PgStatement::bind(const Params& params) {
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            m_values[size_t(i)] = QByteArray::number(v.toDouble(), 'g', 17);
+            // The shortest text that reads back as the same number: a total
+            // of 85.2 is stored as 85.2 in a numeric column, not as the
+            // 85.200000000000003 of its seventeen digits.
+            m_values[size_t(i)] =
+                QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
             break;
         case QMetaType::QByteArray:
             m_values[size_t(i)] = v.toByteArray();

@@ -303,6 +303,22 @@ private slots:
         QCOMPARE(rs.Field("T").toDouble(), 25.5);
     }
 
+    // A computed total is stored with the decimals it has, as the database
+    // itself writes it out too: 9 + 17 + 24 + 35.2 is 85.2, not the
+    // 85.200000000000003 of its seventeen digits; the program reads back
+    // the same number.
+    void computedNumbersStoredWithTheirDecimals() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        const double total = 90 * 0.1 + 85 * 0.2 + 80 * 0.3 + 88 * 0.4;
+        c.Execute("insert into Nilai (NIM, Total) values (?, ?)", {"0601001", total});
+        Recordset rs;
+        rs.Open("select Total, cast(Total as text) as T from Nilai", c);
+        QCOMPARE(rs.Field("Total").toDouble(), total);
+        QCOMPARE(rs.Text("T"), QString("85.2"));
+    }
+
     void valFunction_data() {
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<double>("expected");
