@@ -5,10 +5,16 @@
 #include "History.h"
 #include "Schema.h"
 #include "SqliteError.h"
+#include "Waiting.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace tovarin::data {
@@ -138,10 +144,45 @@ int authorizeReading(void*, int action, const char*, const char*, const char*, c
     }
 }
 
+// Waiting for the file's lock while another program holds it: as long as
+// the limit allows, in short sleeps, told (waiting::Wait) once it has lasted a
+// moment. One wait runs from the first time a call of the engine meets the
+// lock to that call's end (WaitEnds), however many times it meets it on the
+// way; each meeting gets the whole limit, as SQLite's own timeout gives it.
+struct LockWait {
+    int limitMs = 0;
+    std::optional<waiting::Wait> wait;
+    QElapsedTimer meeting;
+};
+
+int waitForLock(void* context, int count) {
+    auto& lock = *static_cast<LockWait*>(context);
+    if (count == 0)
+        lock.meeting.start();
+    const qint64 left = lock.limitMs - lock.meeting.elapsed();
+    if (left <= 0)
+        return 0;
+    if (!lock.wait)
+        lock.wait.emplace();
+    // Short sleeps first: most locks go within a few milliseconds.
+    static constexpr int first[] = {1, 2, 5, 10};
+    const int step = count < 4 ? first[count] : waiting::stepMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(step, left)));
+    lock.wait->step({});
+    return 1;
+}
+
+// Ends the wait of a call of the engine when the call returns.
+struct WaitEnds {
+    explicit WaitEnds(LockWait& l) : lock(l) {}
+    ~WaitEnds() { lock.wait.reset(); }
+    LockWait& lock;
+};
+
 class SqliteStatement final : public Statement {
 public:
-    SqliteStatement(detail::Handle& handle, detail::Statement stmt, QString shown)
-        : m_handle(handle), m_stmt(std::move(stmt)), m_shown(std::move(shown)) {}
+    SqliteStatement(detail::Handle& handle, LockWait& lock, detail::Statement stmt, QString shown)
+        : m_handle(handle), m_lock(lock), m_stmt(std::move(stmt)), m_shown(std::move(shown)) {}
 
     int parameterCount() const override { return sqlite3_bind_parameter_count(m_stmt.get()); }
     void bind(const Params& params) override {
@@ -150,6 +191,7 @@ public:
         detail::bind(m_handle, m_stmt.get(), m_shown, params);
     }
     bool step() override {
+        const WaitEnds ends(m_lock);
         const int rc = sqlite3_step(m_stmt.get());
         if (rc == SQLITE_ROW)
             return true;
@@ -174,6 +216,7 @@ public:
 
 private:
     detail::Handle& m_handle;
+    LockWait& m_lock;
     detail::Statement m_stmt;
     QString m_shown;
 };
@@ -187,15 +230,17 @@ public:
     QString filePath() const override { return m_handle.path; }
 
     std::unique_ptr<Statement> prepare(const QString& statement) override {
+        const WaitEnds ends(m_lock);
         detail::Statement stmt =
             detail::compile(m_handle, dialect::translate(statement), statement);
         if (m_access == Access::ReportsOnly && !sqlite3_stmt_readonly(stmt.get()))
             throw DbError(DbError::Kind::Statement, statement,
                           QStringLiteral("hanya perintah baca yang diizinkan"));
-        return std::make_unique<SqliteStatement>(m_handle, std::move(stmt), statement);
+        return std::make_unique<SqliteStatement>(m_handle, m_lock, std::move(stmt), statement);
     }
     int changes() const override { return sqlite3_changes(m_handle.db); }
     void runScript(const QString& sql) override {
+        const WaitEnds ends(m_lock);
         char* error = nullptr;
         if (sqlite3_exec(m_handle.db, sql.toUtf8().constData(), nullptr, nullptr, &error) !=
             SQLITE_OK) {
@@ -245,6 +290,7 @@ public:
     }
 
     void open(const QString& path, int busyTimeoutMs) {
+        const WaitEnds ends(m_lock);
         m_handle.path = path;
         const int flags =
             m_access == Access::ReportsOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -256,7 +302,8 @@ public:
             throw DbError(DbError::Kind::Open, path, msg, causeOf(rc));
         }
         sqlite3_extended_result_codes(m_handle.db, 1);
-        sqlite3_busy_timeout(m_handle.db, busyTimeoutMs);
+        m_lock.limitMs = busyTimeoutMs;
+        sqlite3_busy_handler(m_handle.db, waitForLock, &m_lock);
         // Reading the schema proves the file is a database and that it is not
         // locked by another program.
         sqlite3_stmt* probe = nullptr;
@@ -296,11 +343,13 @@ private:
     };
 
     void run(const char* sql) {
+        const WaitEnds ends(m_lock);
         if (sqlite3_exec(m_handle.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             detail::fail(m_handle, QString::fromLatin1(sql));
     }
 
     Access m_access;
+    LockWait m_lock; // outlives the handle, whose busy handler points to it
     detail::Handle m_handle;
 };
 
