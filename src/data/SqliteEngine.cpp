@@ -153,6 +153,16 @@ struct LockWait {
     int limitMs = 0;
     std::optional<waiting::Wait> wait;
     QElapsedTimer meeting;
+    bool telling = false; // inside the observer, which keeps the windows painted
+
+    // SQLite forbids using a connection from inside its own busy handler:
+    // work the windows run while they are painted during the wait (a queued
+    // call) is refused, as if it had met the lock itself.
+    void refuseReentry(const QString& statement) const {
+        if (telling)
+            throw DbError(DbError::Kind::Statement, statement,
+                          QStringLiteral("koneksi ini sedang menunggu"), DbError::Cause::Busy);
+    }
 };
 
 int waitForLock(void* context, int count) {
@@ -168,7 +178,9 @@ int waitForLock(void* context, int count) {
     static constexpr int first[] = {1, 2, 5, 10};
     const int step = count < 4 ? first[count] : waiting::stepMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(step, left)));
+    lock.telling = true;
     lock.wait->step({});
+    lock.telling = false;
     return 1;
 }
 
@@ -191,6 +203,7 @@ public:
         detail::bind(m_handle, m_stmt.get(), m_shown, params);
     }
     bool step() override {
+        m_lock.refuseReentry(m_shown);
         const WaitEnds ends(m_lock);
         const int rc = sqlite3_step(m_stmt.get());
         if (rc == SQLITE_ROW)
@@ -230,6 +243,7 @@ public:
     QString filePath() const override { return m_handle.path; }
 
     std::unique_ptr<Statement> prepare(const QString& statement) override {
+        m_lock.refuseReentry(statement);
         const WaitEnds ends(m_lock);
         detail::Statement stmt =
             detail::compile(m_handle, dialect::translate(statement), statement);
@@ -240,6 +254,7 @@ public:
     }
     int changes() const override { return sqlite3_changes(m_handle.db); }
     void runScript(const QString& sql) override {
+        m_lock.refuseReentry(sql.left(200));
         const WaitEnds ends(m_lock);
         char* error = nullptr;
         if (sqlite3_exec(m_handle.db, sql.toUtf8().constData(), nullptr, nullptr, &error) !=
@@ -343,6 +358,7 @@ private:
     };
 
     void run(const char* sql) {
+        m_lock.refuseReentry(QString::fromLatin1(sql));
         const WaitEnds ends(m_lock);
         if (sqlite3_exec(m_handle.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             detail::fail(m_handle, QString::fromLatin1(sql));

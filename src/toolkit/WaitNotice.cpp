@@ -70,9 +70,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!m_waiting)
             return false;
-        if (event->type() == QEvent::Close && watched->isWidgetType()) {
-            // A window closed now would store its pending work beside the
-            // waiting statement: it stays, and can be closed after the wait.
+        if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType()) {
+            // A window the clerk closes now would store its pending work
+            // beside the waiting statement: it stays, and can be closed after
+            // the wait.
             event->ignore();
             return true;
         }

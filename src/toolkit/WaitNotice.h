@@ -8,10 +8,10 @@ namespace tovarin::ui {
 // a small note over the active window says what is waited for
 // ("Menunggu program lain selesai memakai database ..."; object name
 // "LblMenunggu"). While it waits the windows keep being painted, but nothing
-// the clerk types or clicks, no timer and no window's closing runs: all of it
-// waits with the statement (keys and clicks are handled after it). Cursor and
-// note go when the wait ends, however it ends. Waits of other threads show
-// nothing.
+// the clerk types or clicks and no timer runs (keys and clicks are handled
+// after the wait, timers fire then), and a window the clerk closes stays
+// open. Cursor and note go when the wait ends, however it ends. Waits of
+// other threads show nothing.
 void installWaitNotice();
 
 } // namespace tovarin::ui
