@@ -16,10 +16,11 @@ namespace tovarin::ui {
 
 namespace {
 
-// Painting only: windows shown, uncovered or resized are drawn, but no key,
-// click or timer runs.
-constexpr QEventLoop::ProcessEventsFlags paintingOnly =
-    QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+// Painting only: windows shown, uncovered or resized are drawn; no timer
+// runs, and keys and clicks are taken in and dropped (eventFilter), so that
+// none typed while the clerk waited acts afterwards (an Enter pressed again
+// and again would answer the message that may follow unread).
+constexpr QEventLoop::ProcessEventsFlags paintingOnly = QEventLoop::X11ExcludeTimers;
 
 bool heldBack(QEvent::Type type) {
     switch (type) {
@@ -60,6 +61,8 @@ public:
     void end() override {
         if (!m_waiting || !onWindowThread())
             return;
+        // What was typed since the last step is dropped too.
+        QCoreApplication::processEvents(paintingOnly);
         m_waiting = false;
         qApp->removeEventFilter(this);
         m_note.reset();

@@ -7,11 +7,10 @@ namespace tovarin::ui {
 // of the window's thread has waited about a second, the cursor turns busy and
 // a small note over the active window says what is waited for
 // ("Menunggu program lain selesai memakai database ..."; object name
-// "LblMenunggu"). While it waits the windows keep being painted, but nothing
-// the clerk types or clicks and no timer runs (keys and clicks are handled
-// after the wait, timers fire then), and a window the clerk closes stays
-// open. Cursor and note go when the wait ends, however it ends. Waits of
-// other threads show nothing.
+// "LblMenunggu"). While it waits the windows keep being painted, but no
+// timer runs (timers fire after the wait), what the clerk types or clicks
+// is dropped, and a window the clerk closes stays open. Cursor and note go
+// when the wait ends, however it ends. Waits of other threads show nothing.
 void installWaitNotice();
 
 } // namespace tovarin::ui

@@ -73,7 +73,8 @@ private slots:
     // A save that meets another PC's lock shows a busy cursor and what it
     // waits for once it has waited a moment, and takes both away when the
     // wait ends: stored when the other PC lets go in time; otherwise told
-    // in Indonesian, with nothing of the save stored. On the file a reader
+    // in Indonesian, with nothing of the save stored. What the clerk types
+    // while it waits is dropped. On the file a reader
     // in the middle of its rows holds up the save's commit the same way.
     void aSaveWaitsForAnotherPc_data() {
         QTest::addColumn<int>("how");
@@ -96,7 +97,10 @@ private slots:
         Seen during;
         {
             HeldElsewhere other(*folder, "Dosen", HeldElsewhere::How(how), releaseAfterMs);
-            const LookLater later(1400, [&] { during = look(); });
+            const LookLater later(1400, [&] {
+                during = look();
+                QTest::keyClicks(box("Text2"), "Z");
+            });
             click("Command1");
             other.release();
         }
@@ -116,6 +120,7 @@ private slots:
             QCOMPARE(lines, QStringList{"1101|MI1A"});
             return;
         }
+        QCOMPARE(box("Text2")->text(), QString("ANDI")); // typed while waiting: dropped
         QCOMPARE(messages().size(), 1);
         QVERIFY2(lastMessage().startsWith("Database sedang dipakai program lain (terkunci). "
                                           "Tidak ada yang disimpan.\rTunggu sebentar, lalu "
