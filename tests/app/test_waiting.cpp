@@ -145,7 +145,8 @@ private slots:
         timer.start();
         {
             HeldElsewhere other(*folder, "KunciKerja", HeldElsewhere::How::Writing, -1);
-            hold->beat();
+            // Asked for inside the event loop, as the heartbeat's timer asks.
+            QMetaObject::invokeMethod(hold, &tovarin::ui::WorkHold::beat, Qt::QueuedConnection);
             QTest::qWait(1500);
             QVERIFY2(ticks >= 40, qPrintable(QString::number(ticks)));
             QCOMPARE(rows(*folder, "select Denyut from KunciKerja"),
