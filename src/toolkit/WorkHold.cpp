@@ -2,7 +2,6 @@
 
 #include "MessageBox.h"
 #include "data/Holds.h"
-#include "data/Waiting.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tovarin::ui {
 
@@ -27,21 +27,20 @@ public:
     explicit Heartbeat(QString connectionString)
         : m_connectionString(std::move(connectionString)), m_thread([this] { run(); }) {}
 
-    // Waits for a beat still under way (told as a wait for another program
-    // when it lasts), then lets go of the connection.
     ~Heartbeat() {
+        stop();
+        m_thread.join();
+    }
+
+    // Ends the thread once a beat under way has finished; returns at once.
+    void stop() {
         {
             const std::lock_guard lock(m_mutex);
             m_stop = true;
         }
         m_wake.notify_all();
-        data::waiting::Wait wait;
-        while (!m_finished) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(data::waiting::stepMs()));
-            wait.step({});
-        }
-        m_thread.join();
     }
+    bool finished() const { return m_finished; }
 
     void now() {
         {
@@ -92,6 +91,19 @@ private:
     std::thread m_thread; // last: it starts once the rest is there
 };
 
+// Heartbeats let go of: a screen that closes never waits for a beat under
+// way (one that meets a lock may take the whole wait). Each ends on its own
+// thread; the ended ones are joined at the next letting go, the rest when
+// the program ends.
+void WorkHold::retire(std::unique_ptr<Heartbeat> beat) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<Heartbeat>> retired;
+    beat->stop();
+    const std::lock_guard lock(mutex);
+    std::erase_if(retired, [](const auto& b) { return b->finished(); });
+    retired.push_back(std::move(beat));
+}
+
 WorkHold::WorkHold(QWidget* screen) : QObject(screen), m_screen(screen) {
     screen->installEventFilter(this);
 }
@@ -134,7 +146,8 @@ bool WorkHold::takeOrClose(const QString& connectionString, const QString& what)
 }
 
 void WorkHold::release() {
-    m_heartbeat.reset();
+    if (m_heartbeat)
+        retire(std::move(m_heartbeat));
     if (m_what.isEmpty() || !m_connection)
         return;
     const QString what = m_what;

@@ -17,8 +17,8 @@ namespace tovarin::ui {
 // (hidden by the program, not minimised). It keeps
 // a connection of its own, so that its holds never join the screen's work,
 // and its heartbeat runs on a thread with another: a beat that meets another
-// program's lock waits there, never in the window, and one that fails is
-// tried again a few seconds later.
+// program's lock waits there, never in the window (nor does letting go
+// wait for it), and one that fails is tried again a few seconds later.
 class WorkHold : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +45,7 @@ protected:
 
 private:
     class Heartbeat;
+    static void retire(std::unique_ptr<Heartbeat> beat);
 
     QWidget* m_screen;
     std::unique_ptr<data::Connection> m_connection;
