@@ -2,11 +2,11 @@
 
 #include "Dialect.h"
 #include "History.h"
+#include "Holds.h"
 #include "Waiting.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSysInfo>
 
 #include <libpq-fe.h>
 
@@ -485,12 +485,14 @@ private:
         const QString ours = QStringLiteral("Tovarin ");
         for (int row = 0; row < PQntuples(r.get()); ++row) {
             const QString name = QString::fromUtf8(PQgetvalue(r.get(), row, 0));
-            const QString who = name.startsWith(ours) ? name.mid(ours.size()) : QString();
-            const qsizetype at = who.indexOf(QLatin1Char('@'));
-            QString holder = at < 0 ? QStringLiteral("program lain di %1").arg(who)
-                                    : QStringLiteral("%1 di %2").arg(who.left(at), who.mid(at + 1));
-            if (who.isEmpty())
-                holder = QStringLiteral("program lain");
+            QString holder = QStringLiteral("program lain");
+            if (name.startsWith(ours) && name.size() > ours.size()) {
+                // "Tovarin SITI@TU-PC3", or "Tovarin TU-PC3" before the login
+                const QString who = name.mid(ours.size());
+                const qsizetype at = who.indexOf(QLatin1Char('@'));
+                holder = at < 0 ? QStringLiteral("program lain di %1").arg(who)
+                                : QStringLiteral("%1 di %2").arg(who.left(at), who.mid(at + 1));
+            }
             if (!holders.contains(holder))
                 holders << holder;
         }
@@ -500,8 +502,7 @@ private:
     static QString applicationName() {
         const QString who = history::currentOperator();
         QString name = QStringLiteral("Tovarin ") +
-                       (who.isEmpty() ? QString() : who + QLatin1Char('@')) +
-                       QSysInfo::machineHostName();
+                       (who.isEmpty() ? QString() : who + QLatin1Char('@')) + holds::computerName();
         return name.left(63);
     }
 

@@ -1,3 +1,5 @@
+#include "data/History.h"
+#include "data/Holds.h"
 #include "masterdata/Dosen.h"
 #include "support/Rows.h"
 #include "support/Waiting.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSysInfo>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,13 +39,22 @@ class TestWaiting : public WindowTest {
                 seen.note = static_cast<QLabel*>(w)->text();
         return seen;
     }
-    // The note of a wait for another PC of this test: on the server it names
-    // the program waited for (here without an operator), on the file nobody.
+    // The note of a wait for SITI's program on TU-PC3: on the server it names
+    // her, on the file nobody can tell.
     static QString waitingNote() {
         if (TestFolder::onServer())
-            return QStringLiteral("Menunggu program lain di %1 selesai memakai database ...")
-                .arg(QSysInfo::machineHostName());
+            return QStringLiteral("Menunggu SITI di TU-PC3 selesai memakai database ...");
         return QStringLiteral("Menunggu program lain selesai memakai database ...");
+    }
+    // Another PC holding `table`: SITI's program on TU-PC3.
+    std::unique_ptr<HeldElsewhere> sitiHolds(const QString& table, HeldElsewhere::How how,
+                                             int releaseAfterMs) const {
+        tovarin::data::history::setOperator("SITI");
+        tovarin::data::holds::setComputerName("TU-PC3");
+        auto held = std::make_unique<HeldElsewhere>(*folder, table, how, releaseAfterMs);
+        tovarin::data::history::setOperator(QString());
+        tovarin::data::holds::setComputerName(QString());
+        return held;
     }
     void typeNewLecturer() {
         click("Command1");
@@ -96,13 +106,13 @@ private slots:
         typeNewLecturer();
         Seen during;
         {
-            HeldElsewhere other(*folder, "Dosen", HeldElsewhere::How(how), releaseAfterMs);
+            const auto other = sitiHolds("Dosen", HeldElsewhere::How(how), releaseAfterMs);
             const LookLater later(1400, [&] {
                 during = look();
                 QTest::keyClicks(box("Text2"), "Z");
             });
             click("Command1");
-            other.release();
+            other->release();
         }
         QCoreApplication::sendPostedEvents();
         QCOMPARE(during.cursor, int(Qt::WaitCursor));
