@@ -19,7 +19,8 @@ namespace tovarin::data {
 
 namespace {
 
-std::vector<QVariantList> rows(detail::Handle& h, const QString& sql) {
+std::vector<QVariantList> rows(detail::Handle& h, detail::LockWait& lock, const QString& sql) {
+    const detail::WaitEnds ends(lock);
     detail::Statement stmt = detail::prepare(h, sql, sql, {});
     std::vector<QVariantList> result;
     int rc;
@@ -131,6 +132,7 @@ void findIn(const std::function<std::vector<QVariantList>(const QString&)>& rows
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
     if (!QFileInfo(databasePath).isFile())
         throw DbError(DbError::Kind::Open, databasePath, QStringLiteral("berkas tidak ditemukan"));
+    detail::LockWait lock; // outlives the handle
     detail::Handle h;
     h.path = databasePath;
     // Opened for writing where the file allows it, so that a save cut off in
@@ -140,12 +142,12 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &h.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw detail::engineError(DbError::Kind::Open, databasePath, h.db);
-    sqlite3_busy_timeout(h.db, 3000);
+    detail::waitForLocks(h.db, lock, 3000);
     sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
 
     HealthReport report;
     try {
-        for (const QVariantList& row : rows(h, QStringLiteral("pragma integrity_check")))
+        for (const QVariantList& row : rows(h, lock, QStringLiteral("pragma integrity_check")))
             if (row.value(0).toString() != QLatin1String("ok"))
                 report.integrity << row.value(0).toString();
     } catch (const DbError& e) {
@@ -156,7 +158,7 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         return report; // nothing more can be read from it
     }
 
-    findIn([&](const QString& sql) { return rows(h, sql); }, rule, report);
+    findIn([&](const QString& sql) { return rows(h, lock, sql); }, rule, report);
     return report;
 }
 

@@ -126,44 +126,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
-} // namespace detail
-
-namespace engine {
-
 namespace {
-
-// Only reading is allowed: a select, its reads and its functions.
-int authorizeReading(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
-
-// Waiting for the file's lock while another program holds it: as long as
-// the limit allows, in short sleeps, told (waiting::Wait) once it has lasted a
-// moment. One wait runs from the first time a call of the engine meets the
-// lock to that call's end (WaitEnds), however many times it meets it on the
-// way; each meeting gets the whole limit, as SQLite's own timeout gives it.
-struct LockWait {
-    int limitMs = 0;
-    std::optional<waiting::Wait> wait;
-    QElapsedTimer meeting;
-    bool telling = false; // inside the observer, which keeps the windows painted
-
-    // SQLite forbids using a connection from inside its own busy handler:
-    // work the windows run while they are painted during the wait (a queued
-    // call) is refused, as if it had met the lock itself.
-    void refuseReentry(const QString& statement) const {
-        if (telling)
-            throw DbError(DbError::Kind::Statement, statement,
-                          QStringLiteral("koneksi ini sedang menunggu"), DbError::Cause::Busy);
-    }
-};
 
 int waitForLock(void* context, int count) {
     auto& lock = *static_cast<LockWait*>(context);
@@ -184,12 +147,39 @@ int waitForLock(void* context, int count) {
     return 1;
 }
 
-// Ends the wait of a call of the engine when the call returns.
-struct WaitEnds {
-    explicit WaitEnds(LockWait& l) : lock(l) {}
-    ~WaitEnds() { lock.wait.reset(); }
-    LockWait& lock;
-};
+} // namespace
+
+void LockWait::refuseReentry(const QString& statement) const {
+    if (telling)
+        throw DbError(DbError::Kind::Statement, statement,
+                      QStringLiteral("koneksi ini sedang menunggu"), DbError::Cause::Busy);
+}
+
+void waitForLocks(sqlite3* db, LockWait& lock, int limitMs) {
+    lock.limitMs = limitMs;
+    sqlite3_busy_handler(db, waitForLock, &lock);
+}
+
+} // namespace detail
+
+namespace engine {
+
+namespace {
+
+// Only reading is allowed: a select, its reads and its functions.
+int authorizeReading(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+using detail::LockWait;
+using detail::WaitEnds;
 
 class SqliteStatement final : public Statement {
 public:
@@ -317,8 +307,7 @@ public:
             throw DbError(DbError::Kind::Open, path, msg, causeOf(rc));
         }
         sqlite3_extended_result_codes(m_handle.db, 1);
-        m_lock.limitMs = busyTimeoutMs;
-        sqlite3_busy_handler(m_handle.db, waitForLock, &m_lock);
+        detail::waitForLocks(m_handle.db, m_lock, busyTimeoutMs);
         // Reading the schema proves the file is a database and that it is not
         // locked by another program.
         sqlite3_stmt* probe = nullptr;
