@@ -53,13 +53,13 @@ public:
     }
 
     void still() override {
-        if (!m_waiting || !onWindowThread())
+        if (!onWindowThread() || !m_waiting)
             return;
         QCoreApplication::processEvents(paintingOnly);
     }
 
     void end() override {
-        if (!m_waiting || !onWindowThread())
+        if (!onWindowThread() || !m_waiting)
             return;
         // What was typed since the last step is dropped too.
         QCoreApplication::processEvents(paintingOnly);
@@ -107,7 +107,7 @@ private:
         m_note->show();
     }
 
-    bool m_waiting = false;
+    bool m_waiting = false; // only ever read and written on the window's thread
     std::unique_ptr<QLabel> m_note;
 };
 
