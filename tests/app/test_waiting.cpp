@@ -84,7 +84,7 @@ private slots:
     // waits for once it has waited a moment, and takes both away when the
     // wait ends: stored when the other PC lets go in time; otherwise told
     // in Indonesian, with nothing of the save stored. What the clerk types
-    // while it waits is dropped. On the file a reader
+    // while it waits is dropped, and no timer runs. On the file a reader
     // in the middle of its rows holds up the save's commit the same way.
     void aSaveWaitsForAnotherPc_data() {
         QTest::addColumn<int>("how");
@@ -105,18 +105,26 @@ private slots:
             TOVARIN_SQLITE_ONLY("on the server readers never hold up a writer");
         typeNewLecturer();
         Seen during;
+        int ticks = 0, ticksBefore = -1, ticksDuring = -1;
+        QTimer timer; // a window's timer: it waits with the save
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         {
             const auto other = sitiHolds("Dosen", HeldElsewhere::How(how), releaseAfterMs);
             const LookLater later(1400, [&] {
                 during = look();
+                ticksDuring = ticks;
                 QTest::keyClicks(box("Text2"), "Z");
             });
+            timer.start();
+            ticksBefore = ticks;
             click("Command1");
             other->release();
         }
         QCoreApplication::sendPostedEvents();
         QCOMPARE(during.cursor, int(Qt::WaitCursor));
         QCOMPARE(during.note, waitingNote());
+        QCOMPARE(ticksDuring, ticksBefore);
         const Seen after = look();
         QCOMPARE(after.cursor, -1);
         QCOMPARE(after.note, QString());
