@@ -7,13 +7,11 @@
 #include "SqliteError.h"
 #include "Waiting.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <thread>
 #include <unordered_map>
 
