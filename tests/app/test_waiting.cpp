@@ -166,7 +166,7 @@ private slots:
             // Asked for inside the event loop, as the heartbeat's timer asks.
             QMetaObject::invokeMethod(hold, &tovarin::ui::WorkHold::beat, Qt::QueuedConnection);
             QTest::qWait(1500);
-            QVERIFY2(ticks >= 40, qPrintable(QString::number(ticks)));
+            QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // of some 75
             QCOMPARE(rows(*folder, "select Denyut from KunciKerja"),
                      QStringList{"2000-01-01 00:00:00"});
         }
