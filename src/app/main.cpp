@@ -7,6 +7,7 @@
 #include "toolkit/Keyboard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/QtTexts.h"
+#include "toolkit/WaitNotice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     app.setWindowIcon(appIcon());
     tovarin::ui::installIndonesianTexts();
     tovarin::ui::installKeyboard();
+    tovarin::ui::installWaitNotice();
     registerScreens();
 
     // Installed, the program keeps its report files and letterhead in the

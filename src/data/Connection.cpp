@@ -137,7 +137,12 @@ bool Connection::InTransaction() const {
 Transaction::Transaction(Connection& connection) : m_handle(connection.handle()) {
     if (!m_handle)
         throw notOpen(QStringLiteral("begin"));
-    m_handle->begin();
+    try {
+        m_handle->begin();
+    } catch (DbError& e) {
+        e.setNothingStored();
+        throw;
+    }
 }
 
 Transaction::~Transaction() {
@@ -151,8 +156,22 @@ Transaction::~Transaction() {
     }
 }
 
+// A commit that fails (the file's readers held it past the wait, the disk
+// filled) leaves the transaction open on the file: it is rolled back here, at
+// once, so that nothing of it stays and its lock goes.
 void Transaction::commit() {
-    m_handle->commit();
+    try {
+        m_handle->commit();
+    } catch (DbError& e) {
+        e.setNothingStored();
+        try {
+            if (m_handle->inTransaction())
+                m_handle->rollback();
+        } catch (const std::exception&) {
+            // The destructor tries again.
+        }
+        throw;
+    }
     m_done = true;
 }
 

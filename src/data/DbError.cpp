@@ -60,8 +60,12 @@ QString DbError::message() const {
                               "server database, lalu coba lagi.\r\rKeterangan untuk "
                               "administrator:\r") +
                m_subject + QStringLiteral("\r") + m_engineMessage;
+    // A lock that outlasted the wait: the rest of the save was undone.
+    const QString undone = m_nothingStored && m_cause == Cause::Busy
+                               ? QStringLiteral(" Tidak ada yang disimpan.")
+                               : QString();
     if (m_cause != Cause::Other)
-        return summary(m_cause) + QLatin1Char('\r') + advice(m_cause) +
+        return summary(m_cause) + undone + QLatin1Char('\r') + advice(m_cause) +
                QStringLiteral("\r\rKeterangan untuk administrator:\r") + m_subject +
                QStringLiteral("\r") + m_engineMessage;
     switch (m_kind) {

@@ -24,6 +24,11 @@ public:
     const QString& subject() const { return m_subject; }
     const QString& engineMessage() const { return m_engineMessage; }
 
+    // Whether the transaction the error met has been, or will be, rolled back
+    // whole: the message then says that nothing was stored.
+    bool nothingStored() const { return m_nothingStored; }
+    void setNothingStored() { m_nothingStored = true; }
+
     // The text shown to the operator; lines are separated by a carriage return.
     // A busy, read-only, full, conflicting or lost database is told in Indonesian with what to
     // do, the engine's own text below it for the administrator.
@@ -39,6 +44,7 @@ private:
     QString m_subject;
     QString m_engineMessage;
     Cause m_cause;
+    bool m_nothingStored = false;
 };
 
 } // namespace tovarin::data

@@ -21,7 +21,8 @@ namespace tovarin::data {
 
 namespace {
 
-std::vector<QVariantList> rows(detail::Handle& h, const QString& sql) {
+std::vector<QVariantList> rows(detail::Handle& h, detail::LockWait& lock, const QString& sql) {
+    const detail::WaitEnds ends(lock);
     detail::Statement stmt = detail::prepare(h, sql, sql, {});
     std::vector<QVariantList> result;
     int rc;
@@ -283,6 +284,7 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
     if (!QFileInfo(databasePath).isFile())
         throw DbError(DbError::Kind::Open, databasePath, QStringLiteral("berkas tidak ditemukan"));
+    detail::LockWait lock; // outlives the handle
     detail::Handle h;
     h.path = databasePath;
     // Opened for writing where the file allows it, so that a save cut off in
@@ -292,12 +294,12 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &h.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw detail::engineError(DbError::Kind::Open, databasePath, h.db);
-    sqlite3_busy_timeout(h.db, 3000);
+    detail::waitForLocks(h.db, lock, 3000);
     sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
 
     HealthReport report;
     try {
-        for (const QVariantList& row : rows(h, QStringLiteral("pragma integrity_check")))
+        for (const QVariantList& row : rows(h, lock, QStringLiteral("pragma integrity_check")))
             if (row.value(0).toString() != QLatin1String("ok"))
                 report.integrity << row.value(0).toString();
     } catch (const DbError& e) {
@@ -312,7 +314,7 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         [&](const QString& sql) {
             // The same statements as on a server, read from the file directly.
             statementlog::note(sql);
-            return rows(h, sql);
+            return rows(h, lock, sql);
         },
         rule, report);
     return report;

@@ -2,14 +2,18 @@
 
 #include "Dialect.h"
 #include "History.h"
+#include "Holds.h"
+#include "Waiting.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QSysInfo>
 
 #include <libpq-fe.h>
 
+#include <cerrno>
+#include <optional>
+#include <poll.h>
 #include <unordered_map>
 
 namespace tovarin::data::engine {
@@ -140,7 +144,7 @@ public:
     }
     void runScript(const QString& sql) override {
         flush();
-        Result r(PQexec(m_conn, sql.toUtf8().constData()));
+        Result r = exec(sql.toUtf8().constData());
         check(r.get(), sql.left(200));
     }
 
@@ -223,6 +227,8 @@ public:
             keys.push_back(k.toUtf8());
             values.push_back(v.toUtf8());
         }
+        m_sideKeys = keys;
+        m_sideValues = values;
         QString options = QStringLiteral("-c lock_timeout=%1").arg(lockTimeoutMs);
         if (m_access == Access::ReportsOnly)
             options += QStringLiteral(" -c default_transaction_read_only=on");
@@ -250,10 +256,51 @@ public:
 
     PGconn* conn() const { return m_conn; }
 
+    // What PQexec does, with the wait for the answer told (await()).
+    Result exec(const char* sql) { return answer(PQsendQuery(m_conn, sql)); }
+
+    // The answer to what was just sent (`sent` is the sending call's
+    // result): the last result, or the first failure, as PQexec gives it.
+    Result answer(int sent) {
+        if (sent != 1)
+            return Result();
+        waiting::Wait wait;
+        Result last;
+        for (;;) {
+            await(wait);
+            Result r(PQgetResult(m_conn));
+            if (!r)
+                break;
+            const ExecStatusType s = PQresultStatus(r.get());
+            // The server runs nothing after a failure: it stands.
+            if (!last || PQresultStatus(last.get()) != PGRES_FATAL_ERROR)
+                last = std::move(r);
+            if (s == PGRES_COPY_IN || s == PGRES_COPY_OUT || s == PGRES_COPY_BOTH ||
+                PQstatus(m_conn) == CONNECTION_BAD)
+                break;
+        }
+        return last;
+    }
+
+    // Waits until the server's next answer has arrived, looking every
+    // waiting::stepMs(): a statement waiting for another program's lock
+    // (or on a long piece of work) is told as it goes on.
+    void await(waiting::Wait& wait) {
+        while (PQisBusy(m_conn) && PQstatus(m_conn) == CONNECTION_OK) {
+            pollfd ready{PQsocket(m_conn), POLLIN, 0};
+            const int n = poll(&ready, 1, waiting::stepMs());
+            if (n < 0 && errno != EINTR)
+                return; // PQgetResult reports what broke
+            if (n > 0 && PQconsumeInput(m_conn) != 1)
+                return;
+            wait.step([this] { return waitedFor(); });
+        }
+    }
+
     // Runs a statement without values; throws DbError.
     void command(const char* sql) {
         flush();
-        Result r(PQexec(m_conn, sql));
+        Result r = exec(sql);
         check(r.get(), QString::fromLatin1(sql));
     }
 
@@ -267,7 +314,11 @@ public:
                 m_changes = atoi(PQcmdTuples(const_cast<PGresult*>(r)));
             return;
         }
-        throw DbError(DbError::Kind::Statement, shown, messageOf(m_conn, r), causeOf(m_conn, r));
+        DbError error(DbError::Kind::Statement, shown, messageOf(m_conn, r), causeOf(m_conn, r));
+        // The server undoes the whole transaction a failure meets.
+        if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+            error.setNothingStored();
+        throw error;
     }
 
     // The operator and the operation the history triggers record, and the
@@ -298,7 +349,7 @@ public:
         const QByteArray sql = "set tovarin.operator = " + literal(who) +
                                "; set tovarin.operasi = " + literal(what) +
                                "; set application_name = " + literal(application);
-        Result r(PQexec(m_conn, sql.constData()));
+        Result r = exec(sql.constData());
         check(r.get(), QStringLiteral("set"));
         m_sentOperator = who;
         m_sentOperation = what;
@@ -313,8 +364,8 @@ public:
         flush();
         const QByteArray id = QByteArray::number(oid);
         const char* p[] = {id.constData()};
-        Result r(PQexecParams(m_conn, "select relname from pg_class where oid = $1", 1, nullptr, p,
-                              nullptr, nullptr, 0));
+        Result r = answer(PQsendQueryParams(m_conn, "select relname from pg_class where oid = $1",
+                                            1, nullptr, p, nullptr, nullptr, 0));
         const QString name = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get())
                                  ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
                                  : QString();
@@ -359,7 +410,9 @@ public:
         PQpipelineSync(m_conn);
         std::optional<DbError> first;
         size_t index = 0;
+        waiting::Wait wait;
         for (;;) {
+            await(wait);
             PGresult* r = PQgetResult(m_conn);
             if (!r) {
                 if (PQstatus(m_conn) != CONNECTION_OK || ++index > m_queued.size() + 1)
@@ -384,16 +437,69 @@ public:
         if (PQstatus(m_conn) != CONNECTION_OK && !first)
             first.emplace(DbError::Kind::Statement, QString(), messageOf(m_conn, nullptr),
                           DbError::Cause::ConnectionLost);
-        if (first)
+        if (first) {
+            if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+                first->setNothingStored();
             throw *first;
+        }
     }
 
 private:
+    // What a statement that has waited a while waits for, asked on a
+    // connection of its own (this one is busy): the programs that hold the
+    // locks it waits for ("SITI di TU-PC3", by the names programs give their
+    // connections), another program, or the server's own work when nothing
+    // holds it up.
+    QString waitedFor() {
+        std::vector<const char*> k, v;
+        for (size_t i = 0; i < m_sideKeys.size(); ++i) {
+            k.push_back(m_sideKeys[i].constData());
+            v.push_back(m_sideValues[i].constData());
+        }
+        k.push_back("connect_timeout");
+        v.push_back("2");
+        k.push_back("application_name");
+        v.push_back("Tovarin");
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        struct Side {
+            PGconn* conn;
+            ~Side() { PQfinish(conn); }
+        } side{PQconnectdbParams(k.data(), v.data(), 0)};
+        if (!side.conn || PQstatus(side.conn) != CONNECTION_OK)
+            return waiting::generalText();
+        const QByteArray pid = QByteArray::number(PQbackendPID(m_conn));
+        const char* p[] = {pid.constData()};
+        Result r(PQexecParams(side.conn,
+                              "select coalesce(a.application_name, '') from pg_stat_activity a "
+                              "where a.pid = any(pg_blocking_pids($1)) order by a.backend_start",
+                              1, nullptr, p, nullptr, nullptr, 0));
+        if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            return waiting::generalText();
+        if (PQntuples(r.get()) == 0)
+            return QStringLiteral("Menunggu server database menyelesaikan pekerjaan ini ...");
+        QStringList holders;
+        const QString ours = QStringLiteral("Tovarin ");
+        for (int row = 0; row < PQntuples(r.get()); ++row) {
+            const QString name = QString::fromUtf8(PQgetvalue(r.get(), row, 0));
+            QString holder = QStringLiteral("program lain");
+            if (name.startsWith(ours) && name.size() > ours.size()) {
+                // "Tovarin SITI@TU-PC3", or "Tovarin TU-PC3" before the login
+                const QString who = name.mid(ours.size());
+                const qsizetype at = who.indexOf(QLatin1Char('@'));
+                holder = at < 0 ? QStringLiteral("program lain di %1").arg(who)
+                                : QStringLiteral("%1 di %2").arg(who.left(at), who.mid(at + 1));
+            }
+            if (!holders.contains(holder))
+                holders << holder;
+        }
+        return waiting::holderText(holders);
+    }
+
     static QString applicationName() {
         const QString who = history::currentOperator();
         QString name = QStringLiteral("Tovarin ") +
-                       (who.isEmpty() ? QString() : who + QLatin1Char('@')) +
-                       QSysInfo::machineHostName();
+                       (who.isEmpty() ? QString() : who + QLatin1Char('@')) + holds::computerName();
         return name.left(63);
     }
 
@@ -406,6 +512,7 @@ private:
     std::vector<QString> m_queued;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;
+    std::vector<QByteArray> m_sideKeys, m_sideValues; // how waitedFor() connects
     std::optional<QSet<QString>> m_keyed;
     QHash<Oid, QString> m_tableNames;
 };
@@ -492,17 +599,18 @@ void PgStatement::run() {
     if (++m_runs == 2 && m_name.isEmpty()) {
         // A statement run again is worth preparing on the server.
         const QByteArray name = m_session.nextName();
-        Result prepared(
-            PQprepare(conn, name.constData(), sql.constData(), m_parameters, m_types.data()));
+        Result prepared = m_session.answer(
+            PQsendPrepare(conn, name.constData(), sql.constData(), m_parameters, m_types.data()));
         m_session.check(prepared.get(), m_shown);
         m_name = name;
     }
     if (m_name.isEmpty())
-        r.reset(PQexecParams(conn, sql.constData(), m_parameters, m_types.data(), values.data(),
-                             lengths.data(), m_formats.data(), 0));
+        r = m_session.answer(PQsendQueryParams(conn, sql.constData(), m_parameters, m_types.data(),
+                                               values.data(), lengths.data(), m_formats.data(), 0));
     else
-        r.reset(PQexecPrepared(conn, m_name.constData(), m_parameters, values.data(),
-                               lengths.data(), m_formats.data(), 0));
+        r = m_session.answer(PQsendQueryPrepared(conn, m_name.constData(), m_parameters,
+                                                 values.data(), lengths.data(), m_formats.data(),
+                                                 0));
     m_session.check(r.get(), m_shown);
     m_result = std::move(r);
     m_columns.clear();

@@ -9,8 +9,10 @@ namespace tovarin::data::engine {
 // connection names itself to the server (application_name: the program, the
 // operator and the PC), waits at most `lockTimeoutMs` for a lock, and, for
 // reports, runs every statement in a read-only transaction as the setting's
-// report user. Throws DbError (kind Open) when the server cannot be reached
-// or refuses.
+// report user. A statement that waits long for its answer says so
+// (Waiting.h), naming the programs whose locks it waits for by their
+// application_name. Throws DbError (kind Open) when the server cannot be
+// reached or refuses.
 std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
                                       int lockTimeoutMs);
 

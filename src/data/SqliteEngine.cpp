@@ -5,10 +5,14 @@
 #include "History.h"
 #include "Schema.h"
 #include "SqliteError.h"
+#include "Waiting.h"
 
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace tovarin::data {
@@ -120,6 +124,40 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
+namespace {
+
+int waitForLock(void* context, int count) {
+    auto& lock = *static_cast<LockWait*>(context);
+    if (count == 0)
+        lock.meeting.start();
+    const qint64 left = lock.limitMs - lock.meeting.elapsed();
+    if (left <= 0)
+        return 0;
+    if (!lock.wait)
+        lock.wait.emplace();
+    // Short sleeps first: most locks go within a few milliseconds.
+    static constexpr int first[] = {1, 2, 5, 10};
+    const int step = count < 4 ? first[count] : waiting::stepMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(step, left)));
+    lock.telling = true;
+    lock.wait->step({});
+    lock.telling = false;
+    return 1;
+}
+
+} // namespace
+
+void LockWait::refuseReentry(const QString& statement) const {
+    if (telling)
+        throw DbError(DbError::Kind::Statement, statement,
+                      QStringLiteral("koneksi ini sedang menunggu"), DbError::Cause::Busy);
+}
+
+void waitForLocks(sqlite3* db, LockWait& lock, int limitMs) {
+    lock.limitMs = limitMs;
+    sqlite3_busy_handler(db, waitForLock, &lock);
+}
+
 } // namespace detail
 
 namespace engine {
@@ -138,10 +176,13 @@ int authorizeReading(void*, int action, const char*, const char*, const char*, c
     }
 }
 
+using detail::LockWait;
+using detail::WaitEnds;
+
 class SqliteStatement final : public Statement {
 public:
-    SqliteStatement(detail::Handle& handle, detail::Statement stmt, QString shown)
-        : m_handle(handle), m_stmt(std::move(stmt)), m_shown(std::move(shown)) {}
+    SqliteStatement(detail::Handle& handle, LockWait& lock, detail::Statement stmt, QString shown)
+        : m_handle(handle), m_lock(lock), m_stmt(std::move(stmt)), m_shown(std::move(shown)) {}
 
     int parameterCount() const override { return sqlite3_bind_parameter_count(m_stmt.get()); }
     void bind(const Params& params) override {
@@ -150,6 +191,8 @@ public:
         detail::bind(m_handle, m_stmt.get(), m_shown, params);
     }
     bool step() override {
+        m_lock.refuseReentry(m_shown);
+        const WaitEnds ends(m_lock);
         const int rc = sqlite3_step(m_stmt.get());
         if (rc == SQLITE_ROW)
             return true;
@@ -174,6 +217,7 @@ public:
 
 private:
     detail::Handle& m_handle;
+    LockWait& m_lock;
     detail::Statement m_stmt;
     QString m_shown;
 };
@@ -187,15 +231,19 @@ public:
     QString filePath() const override { return m_handle.path; }
 
     std::unique_ptr<Statement> compile(const QString& statement) override {
+        m_lock.refuseReentry(statement);
+        const WaitEnds ends(m_lock);
         detail::Statement stmt =
             detail::compile(m_handle, dialect::translate(statement), statement);
         if (m_access == Access::ReportsOnly && !sqlite3_stmt_readonly(stmt.get()))
             throw DbError(DbError::Kind::Statement, statement,
                           QStringLiteral("hanya perintah baca yang diizinkan"));
-        return std::make_unique<SqliteStatement>(m_handle, std::move(stmt), statement);
+        return std::make_unique<SqliteStatement>(m_handle, m_lock, std::move(stmt), statement);
     }
     int changes() const override { return sqlite3_changes(m_handle.db); }
     void runScript(const QString& sql) override {
+        m_lock.refuseReentry(sql.left(200));
+        const WaitEnds ends(m_lock);
         char* error = nullptr;
         if (sqlite3_exec(m_handle.db, sql.toUtf8().constData(), nullptr, nullptr, &error) !=
             SQLITE_OK) {
@@ -245,6 +293,7 @@ public:
     }
 
     void open(const QString& path, int busyTimeoutMs) {
+        const WaitEnds ends(m_lock);
         m_handle.path = path;
         const int flags =
             m_access == Access::ReportsOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -256,7 +305,7 @@ public:
             throw DbError(DbError::Kind::Open, path, msg, causeOf(rc));
         }
         sqlite3_extended_result_codes(m_handle.db, 1);
-        sqlite3_busy_timeout(m_handle.db, busyTimeoutMs);
+        detail::waitForLocks(m_handle.db, m_lock, busyTimeoutMs);
         // Reading the schema proves the file is a database and that it is not
         // locked by another program.
         sqlite3_stmt* probe = nullptr;
@@ -296,11 +345,14 @@ private:
     };
 
     void run(const char* sql) {
+        m_lock.refuseReentry(QString::fromLatin1(sql));
+        const WaitEnds ends(m_lock);
         if (sqlite3_exec(m_handle.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             detail::fail(m_handle, QString::fromLatin1(sql));
     }
 
     Access m_access;
+    LockWait m_lock; // outlives the handle, whose busy handler points to it
     detail::Handle m_handle;
 };
 

@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Guard.h"
 #include "Keyboard.h"
+#include "WaitNotice.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ private:
 Screen::Screen(QWidget* parent) : QWidget(parent) {
     setWindowFlag(Qt::Window);
     installKeyboard();
+    installWaitNotice();
     ActivationWatch::instance();
 }
 

@@ -13,6 +13,8 @@ namespace tovarin::ui {
 // (once per activation) and the window stays usable. The keyboard works as
 // Keyboard.h says in every screen (Enter clicks a focused button, Alt+letter
 // types nothing, a focus move by the program shows the focus).
+// A statement that waits for another program's lock shows it as
+// WaitNotice.h says.
 //
 // Closing the window stores what is pending in its grids, as leaving the row
 // would: an open cell is committed (after-edit included) and each data source's

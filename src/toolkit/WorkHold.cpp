@@ -4,13 +4,107 @@
 #include "data/Holds.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tovarin::ui {
 
+// Renews this program's holds every beatSeconds() on a thread and a
+// connection of its own. A beat that fails (another program held the
+// database past the wait's limit, the server could not be reached) is tried
+// again after retrySeconds: a hold goes stale only after staleAfterSeconds()
+// without one beat, so a lock would have to stand most of a minute before
+// another PC could take the work over.
+class WorkHold::Heartbeat {
+public:
+    explicit Heartbeat(QString connectionString)
+        : m_connectionString(std::move(connectionString)), m_thread([this] { run(); }) {}
+
+    ~Heartbeat() {
+        stop();
+        m_thread.join();
+    }
+
+    // Ends the thread once a beat under way has finished; returns at once.
+    void stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+    }
+    bool finished() const { return m_finished; }
+
+    void now() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_now = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    static constexpr int retrySeconds = 5;
+
+    void run() {
+        data::Connection connection;
+        std::unique_lock lock(m_mutex);
+        bool failed = false;
+        for (;;) {
+            const auto pause =
+                std::chrono::seconds(failed ? retrySeconds : data::holds::beatSeconds());
+            m_wake.wait_for(lock, pause, [this] { return m_stop || m_now; });
+            if (m_stop)
+                break;
+            m_now = false;
+            lock.unlock();
+            try {
+                if (!connection.IsOpen())
+                    connection.Open(m_connectionString);
+                data::holds::beat(connection);
+                failed = false;
+            } catch (const std::exception&) {
+                // Opened again for the next try: the link may be what failed.
+                connection.Close();
+                failed = true;
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        connection.Close();
+        m_finished = true;
+    }
+
+    const QString m_connectionString;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_now = false;
+    std::atomic<bool> m_finished = false;
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
+// Heartbeats let go of: a screen that closes never waits for a beat under
+// way (one that meets a lock may take the whole wait). Each ends on its own
+// thread; the ended ones are joined at the next letting go, the rest when
+// the program ends.
+void WorkHold::retire(std::unique_ptr<Heartbeat> beat) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<Heartbeat>> retired;
+    beat->stop();
+    const std::lock_guard lock(mutex);
+    std::erase_if(retired, [](const auto& b) { return b->finished(); });
+    retired.push_back(std::move(beat));
+}
+
 WorkHold::WorkHold(QWidget* screen) : QObject(screen), m_screen(screen) {
-    m_timer.setInterval(data::holds::beatSeconds() * 1000);
-    connect(&m_timer, &QTimer::timeout, this, &WorkHold::beat);
     screen->installEventFilter(this);
 }
 
@@ -30,6 +124,7 @@ bool WorkHold::take(const QString& connectionString, const QString& what) {
         m_connection = std::make_unique<data::Connection>();
     if (!m_connection->IsOpen()) {
         m_connection->Open(connectionString);
+        m_connectionString = connectionString;
         m_available = data::holds::available(*m_connection);
     }
     if (!m_available)
@@ -39,7 +134,7 @@ bool WorkHold::take(const QString& connectionString, const QString& what) {
         return false;
     }
     m_what = what;
-    m_timer.start();
+    m_heartbeat = std::make_unique<Heartbeat>(m_connectionString);
     return true;
 }
 
@@ -51,7 +146,8 @@ bool WorkHold::takeOrClose(const QString& connectionString, const QString& what)
 }
 
 void WorkHold::release() {
-    m_timer.stop();
+    if (m_heartbeat)
+        retire(std::move(m_heartbeat));
     if (m_what.isEmpty() || !m_connection)
         return;
     const QString what = m_what;
@@ -64,11 +160,8 @@ void WorkHold::release() {
 }
 
 void WorkHold::beat() {
-    try {
-        data::holds::beat(*m_connection);
-    } catch (const data::DbError&) {
-        // The next beat tries again; a hold that misses every beat goes stale.
-    }
+    if (m_heartbeat)
+        m_heartbeat->now();
 }
 
 } // namespace tovarin::ui

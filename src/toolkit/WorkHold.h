@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -16,8 +15,10 @@ namespace tovarin::ui {
 // the screen opens or the class is picked, renewed by a timer while the
 // program runs, and let go when the screen lets go of it or is closed
 // (hidden by the program, not minimised). It keeps
-// a connection of its own, so that the heartbeat never joins the screen's
-// work.
+// a connection of its own, so that its holds never join the screen's work,
+// and its heartbeat runs on a thread with another: a beat that meets another
+// program's lock waits there, never in the window (nor does letting go
+// wait for it), and one that fails is tried again a few seconds later.
 class WorkHold : public QObject {
     Q_OBJECT
 public:
@@ -36,17 +37,21 @@ public:
     // Lets go of what is held (nothing when nothing is).
     void release();
     QString held() const { return m_what; }
+    // Renews the hold now instead of at the next beat; returns at once.
+    void beat();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void beat();
+    class Heartbeat;
+    static void retire(std::unique_ptr<Heartbeat> beat);
 
     QWidget* m_screen;
     std::unique_ptr<data::Connection> m_connection;
+    QString m_connectionString;
     QString m_what;
-    QTimer m_timer;
+    std::unique_ptr<Heartbeat> m_heartbeat;
     bool m_available = true;
 };
 

@@ -8,7 +8,9 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
+#include "data/Waiting.h"
 #include "support/TestFolder.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QtTest>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 using namespace tovarin::data;
+using tovarin::test::HeldElsewhere;
 using tovarin::test::TestFolder;
 
 class TestDatastore : public QObject {
@@ -56,6 +59,68 @@ private slots:
         Recordset rs;
         rs.Open("select NamaKsr from Kasir", waiting);
         QCOMPARE(rs.Text("NamaKsr"), QString("ANI S"));
+    }
+
+    // A statement that waits for another PC tells the process's observer
+    // once it has waited a moment, then again at every step, and always that
+    // the wait ended, whether the lock went or the limit ran out; a short
+    // wait is not told. A save past the limit says nothing was stored.
+    void waitsAreTold_data() {
+        QTest::addColumn<int>("releaseAfterMs");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("a short wait") << 200 << false << true;
+        QTest::newRow("a long wait") << 1600 << true << true;
+        QTest::newRow("past the limit") << -1 << true << false;
+    }
+    void waitsAreTold() {
+        QFETCH(int, releaseAfterMs);
+        QFETCH(bool, told);
+        QFETCH(bool, stored);
+        struct Recorder : waiting::Observer {
+            QStringList calls; // what begin() was told, then "end"
+            int steps = 0;
+            void begin(const QString& what) override { calls << what; }
+            void still() override { ++steps; }
+            void end() override { calls << "end"; }
+            Recorder() { waiting::setObserver(this); }
+            ~Recorder() override { waiting::setObserver(nullptr); }
+        } recorder;
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        QString failure;
+        {
+            HeldElsewhere other(f, "Kasir", HeldElsewhere::How::Writing, releaseAfterMs);
+            try {
+                Transaction t(c);
+                c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0009', 'ANI')");
+                t.commit();
+            } catch (const DbError& e) {
+                QCOMPARE(e.cause(), DbError::Cause::Busy);
+                QVERIFY(e.nothingStored());
+                failure = e.message();
+            }
+            other.release();
+        }
+        if (told) {
+            QCOMPARE(recorder.calls.size(), 2);
+            QVERIFY2(recorder.calls[0].startsWith("Menunggu ") &&
+                         recorder.calls[0].endsWith(" selesai memakai database ..."),
+                     qPrintable(recorder.calls[0]));
+            QCOMPARE(recorder.calls[1], QString("end"));
+            QVERIFY(recorder.steps > 0);
+        } else {
+            QCOMPARE(recorder.calls, QStringList());
+        }
+        QCOMPARE(failure.isEmpty(), stored);
+        if (!stored)
+            QVERIFY2(failure.startsWith("Database sedang dipakai program lain (terkunci). Tidak "
+                                        "ada yang disimpan.\r"),
+                     qPrintable(failure));
+        Recordset rs;
+        rs.Open("select count(*) as Ada from Kasir where KodeKsr = 'K0009'", c);
+        QCOMPARE(rs.Field("Ada").toInt(), stored ? 1 : 0);
     }
 
     // Two clerks number a new student from the same highest NIM at once: one
