@@ -321,13 +321,39 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                           .arg(differ));
     }
 
+    // A grade save stores the whole grid: a total that a remedial mark
+    // changed after the grid was read goes back to what the grid showed, the
+    // marks unchanged (the history tells).
+    {
+        const auto undone = db.rows(
+            "select NamaOpr, Waktu, NIM, KodeMK, Kelas, TotalLama, TotalBaru from RiwayatNilai "
+            "where Operasi = 'Pengolahan Nilai' and Aksi = 'UBAH' and AbsenLama = AbsenBaru and "
+            "TugasLama = TugasBaru and UTSLama = UTSBaru and UASLama = UASBaru and "
+            "TotalLama <> TotalBaru order by Nomor");
+        report.result("remedial_totals_kept", undone.isEmpty(),
+                      QString("%1 totals set back by a grade save that changed no mark of the "
+                              "row")
+                          .arg(undone.size()));
+        for (const QStringList& r : undone.mid(0, 20)) {
+            QString remedial;
+            for (const QJsonObject& e : events)
+                if (e["event"] == "remedial_stored" && e["nim"] == r[2] && e["kodemk"] == r[3])
+                    remedial += QString(" remedial mark %1 by %2 at %3;")
+                                    .arg(e["mark"].toString(), e["clerk"].toString(),
+                                         QString::number(e["t"].toDouble(), 'f', 0));
+            report.detail(QString("%1 %2: %3/%4 %5 total %6 -> %7;%8")
+                              .arg(r[1], r[0], r[3], r[4], r[2], r[5], r[6], remedial));
+        }
+    }
+
     // Messages: every refusal names its holder (operator and PC, another
     // clerk's); every text is listed by its form with how often it came.
     {
         const QRegularExpression held(
             "^(.+?) sedang dikerjakan oleh (\\S+) di (\\S+) sejak \\d\\d:\\d\\d$");
+        // English words, or a statement shown to the clerk.
         const QRegularExpression english(
-            "\\b(database|locked|error|failed|busy|timeout|constraint|the)\\b",
+            "\\b(locked|error|failed|busy|timeout|constraint|the|where|rowid)\\b",
             QRegularExpression::CaseInsensitiveOption);
         QMap<QString, int> forms;
         QMap<QString, QString> example;
@@ -364,8 +390,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             }
         }
         report.result("messages", bad == 0,
-                      QString("%1 refusals, %2 messages that are not Indonesian or name no "
-                              "other clerk as holder")
+                      QString("%1 refusals, %2 messages with English words or a statement in "
+                              "them, or a refusal naming no other clerk as holder")
                           .arg(refusals)
                           .arg(bad));
         for (const QString& d : badDetails.mid(0, 20))

@@ -1,5 +1,6 @@
 #include "Drive.h"
 
+#include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 

@@ -26,6 +26,7 @@
 #include "remedial/EntriNilaiHer.h"
 #include "semester/TransferMhs.h"
 #include "semester/UpdateMaster.h"
+#include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 
@@ -181,7 +182,13 @@ void Clerk::students(const QString& department) {
         const QString shown = w->findChild<QLineEdit*>("TNIM")->text();
         const QString name = QString("%1 MHS %2").arg(m_options.name).arg(++m_sequence);
         drive::focus(w->findChild<QLineEdit*>("TNama"));
-        drive::type(name.toLower() + '\r');
+        // A clerk takes a while over the name: long enough for another to
+        // store a student of the department meanwhile.
+        for (const QChar c : name.toLower()) {
+            drive::type(c);
+            drive::pause(between(20, 150));
+        }
+        drive::type("\r");
         drive::focus(input, 1000);
         step("students: save");
         QTest::keyClick(input, Qt::Key_Return);
@@ -232,7 +239,7 @@ bool Clerk::openClass(QPointer<OlahNilai2>& w, const QString& kodeDsn, const QSt
     if (!picked || !texts.isEmpty()) {
         QJsonObject f = what;
         f.insert("messages", toJson(texts));
-        m_log.write(picked ? "class_refused" : "step_failed", f);
+        m_log.write(texts.isEmpty() ? "step_failed" : "class_refused", f);
         w->close();
         drive::pause(50);
         return false;
@@ -281,7 +288,7 @@ void Clerk::marks(const QString& classPrefix) {
     QJsonArray grades;
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
         QJsonArray row{drive::cell(grid, r, 0)};
-        for (int c = 3; c <= 6; ++c)
+        for (int c = 3; c <= 7; ++c) // the four marks and the total
             row.append(drive::cell(grid, r, c));
         grades.append(row);
     }
@@ -511,6 +518,13 @@ int main(int argc, char** argv) {
             return clerks::check(o.dir, o.logs, o.snapshot, o.backup);
         MessageBox::setRecording(true);
         tovarin::data::history::setOperator(o.name);
+        // As the program records it: the caption of the window in front.
+        tovarin::data::history::setOperationSource([] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                w = QApplication::activeWindow();
+            return w ? w->windowTitle() : QString();
+        });
         tovarin::data::holds::setComputerName(o.pc);
         Clerk clerk(o);
         if (o.command == "run")
