@@ -449,13 +449,30 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
         int classes = 0, mixed = 0;
         for (auto k = copied.begin(); k != copied.end(); ++k) {
             ++classes;
-            bool one = start.value(k.key()) == k.value();
-            for (const Marks& m : savedSets.value(k.key()))
-                one = one || m == k.value();
-            if (!one) {
-                ++mixed;
-                report.detail("copy: class " + k.key() + " holds no one save's marks");
+            QList<Marks> sets{start.value(k.key())};
+            sets << savedSets.value(k.key());
+            if (sets.contains(k.value()))
+                continue;
+            ++mixed;
+            // Which rows of the copy no set holds, and whether each row is
+            // at least one of some save (rows of two saves mixed).
+            QStringList rows;
+            bool eachOfSomeSave = true;
+            for (auto r = k->begin(); r != k->end(); ++r) {
+                bool some = false;
+                for (const Marks& m : sets)
+                    some = some || m.value(r.key()) == r.value();
+                eachOfSomeSave = eachOfSomeSave && some;
+                if (sets.first().value(r.key()) != r.value())
+                    rows << QString("%1 %2 (start %3)")
+                                .arg(r.key(), r.value(), sets.first().value(r.key(), "none"));
             }
+            report.detail(QString("copy: class %1 holds no one save's marks (%2); rows other "
+                                  "than at the start: %3")
+                              .arg(k.key(),
+                                   eachOfSomeSave ? "each row as some save stored it"
+                                                  : "rows no save stored",
+                                   rows.join("; ")));
         }
         QSet<QString> known;
         for (const QJsonValue& v : before["students"].toArray())

@@ -251,9 +251,11 @@ bool Clerk::openClass(QPointer<OlahNilai2>& w, const QString& kodeDsn, const QSt
 // One course and class: a few students' marks typed, the class saved. The
 // marks are the clerk's own: UTS is ten times the clerk's number plus a digit.
 void Clerk::marks(const QString& classPrefix) {
-    const QStringList taught = column(
-        "select KodeDsn, KodeMK, Kelas from DETAILDOSEN where Kelas like ? order by 1, 2, 3",
-        {classPrefix + '%'});
+    QStringList taught;
+    for (const QString& row :
+         column("select KodeDsn, KodeMK, Kelas from DETAILDOSEN order by 1, 2, 3"))
+        if (row.section('|', 2).startsWith(classPrefix))
+            taught << row;
     if (taught.isEmpty())
         return;
     const QStringList pickedRow = taught[between(0, int(taught.size()) - 1)].split('|');
