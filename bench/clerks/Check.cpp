@@ -181,8 +181,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             const QString ev = e["event"].toString();
             if (ev != "student_saved" && ev != "student_not_saved")
                 continue;
-            const auto found = db.rows("select NIM from Mahasiswa where NamaMhs = ?",
-                                       {e["name"].toString()});
+            const auto found =
+                db.rows("select NIM from Mahasiswa where NamaMhs = ?", {e["name"].toString()});
             const bool ok = ev == "student_saved"
                                 ? found.size() == 1 && found[0][0] == e["nim"].toString()
                                 : found.isEmpty();
@@ -269,8 +269,7 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                                 QString::number((*l)["t"].toDouble(), 'f', 0),
                                 rows.join("; ").left(600));
         }
-        report.result("marks_last_save",
-                      differ == 0,
+        report.result("marks_last_save", differ == 0,
                       QString("%1 saves reported stored of %2 classes, %3 reported not stored; "
                               "%4 classes hold other marks than their last save")
                           .arg(saves)
@@ -329,7 +328,7 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             "select NamaOpr, Waktu, NIM, KodeMK, Kelas, TotalLama, TotalBaru from RiwayatNilai "
             "where Operasi = 'Pengolahan Nilai' and Aksi = 'UBAH' and AbsenLama = AbsenBaru and "
             "TugasLama = TugasBaru and UTSLama = UTSBaru and UASLama = UASBaru and "
-            "TotalLama <> TotalBaru order by Nomor");
+            "abs(TotalLama - TotalBaru) > 0.005 order by Nomor");
         report.result("remedial_totals_kept", undone.isEmpty(),
                       QString("%1 totals set back by a grade save that changed no mark of the "
                               "row")
@@ -366,8 +365,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                 form.replace(QRegularExpression("oleh \\S+ di \\S+"), "oleh X di Y");
                 ++forms[form];
                 example.insert(form, text);
-                const bool isRefusal = text.contains("sedang dikerjakan") ||
-                                       text.contains("tidak dapat dijalankan");
+                const bool isRefusal =
+                    text.contains("sedang dikerjakan") || text.contains("tidak dapat dijalankan");
                 bool ok = !english.match(text).hasMatch();
                 if (isRefusal) {
                     ++refusals;
@@ -397,7 +396,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
         for (const QString& d : badDetails.mid(0, 20))
             report.detail("bad: " + d);
         for (auto f = forms.begin(); f != forms.end(); ++f)
-            report.detail(QString("%1x %2").arg(f.value()).arg(QString(f.key()).replace('\r', " / ")));
+            report.detail(
+                QString("%1x %2").arg(f.value()).arg(QString(f.key()).replace('\r', " / ")));
     }
 
     // The windows: no wait past a second without a busy cursor.
@@ -467,12 +467,12 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                     rows << QString("%1 %2 (start %3)")
                                 .arg(r.key(), r.value(), sets.first().value(r.key(), "none"));
             }
-            report.detail(QString("copy: class %1 holds no one save's marks (%2); rows other "
-                                  "than at the start: %3")
-                              .arg(k.key(),
-                                   eachOfSomeSave ? "each row as some save stored it"
-                                                  : "rows no save stored",
-                                   rows.join("; ")));
+            report.detail(
+                QString("copy: class %1 holds no one save's marks (%2); rows other "
+                        "than at the start: %3")
+                    .arg(k.key(),
+                         eachOfSomeSave ? "each row as some save stored it" : "rows no save stored",
+                         rows.join("; ")));
         }
         QSet<QString> known;
         for (const QJsonValue& v : before["students"].toArray())

@@ -202,12 +202,11 @@ void Clerk::students(const QString& department) {
             if (t.contains("tidak disimpan") || !m.hasMatch())
                 saved = false;
         }
-        m_log.write(saved ? "student_saved" : "student_not_saved",
-                    {{"name", name},
-                     {"shown", shown},
-                     {"nim", nim},
-                     {"department", department},
-                     {"messages", toJson(texts)}});
+        m_log.write(saved ? "student_saved" : "student_not_saved", {{"name", name},
+                                                                    {"shown", shown},
+                                                                    {"nim", nim},
+                                                                    {"department", department},
+                                                                    {"messages", toJson(texts)}});
         drive::pause(between(200, 1200));
     }
     step("students: close");
@@ -271,10 +270,9 @@ void Clerk::marks(const QString& classPrefix) {
     for (int i = 0; i < typing && w; ++i) {
         const int row = between(0, rows - 1);
         step("marks: typing");
-        const QString marks[] = {QString::number(between(60, 100)),
-                                 QString::number(between(40, 100)),
-                                 QString::number(10 * m_number + m_sequence % 10),
-                                 QString::number(between(40, 100))};
+        const QString marks[] = {
+            QString::number(between(60, 100)), QString::number(between(40, 100)),
+            QString::number(10 * m_number + m_sequence % 10), QString::number(between(40, 100))};
         bool ok = true;
         for (int c = 0; c < 4 && ok; ++c)
             ok = drive::typeCell(grid, row, 3 + c, marks[c]);
@@ -297,7 +295,8 @@ void Clerk::marks(const QString& classPrefix) {
     step("marks: save");
     drive::click(w->findChild<QPushButton*>("CmdSimpanData"));
     const QStringList texts = drive::newMessages();
-    const bool stored = texts.isEmpty() && w && w->findChild<QComboBox*>("Combo3")->currentText().isEmpty();
+    const bool stored =
+        texts.isEmpty() && w && w->findChild<QComboBox*>("Combo3")->currentText().isEmpty();
     m_log.write(stored ? "marks_stored" : "marks_not_stored", {{"kodemk", kodeMK},
                                                                {"kelas", kelas},
                                                                {"rows", grades},
@@ -395,9 +394,9 @@ void Clerk::remedialMarks() {
     drive::click(w->findChild<QPushButton*>("CmdSimpan"));
     const QStringList texts = drive::newMessages();
     const bool stored = w && w->findChild<QLineEdit*>("TxtKodeMK")->text().isEmpty();
-    m_log.write(stored ? "remedial_stored" : "remedial_not_stored",
-                {{"kodemk", chosen[0]}, {"nim", chosen[1]}, {"mark", mark},
-                 {"messages", toJson(texts)}});
+    m_log.write(
+        stored ? "remedial_stored" : "remedial_not_stored",
+        {{"kodemk", chosen[0]}, {"nim", chosen[1]}, {"mark", mark}, {"messages", toJson(texts)}});
     step("remedial: close");
     if (w)
         w->close();
@@ -409,8 +408,8 @@ void Clerk::remedialMarks() {
 bool Clerk::semester(bool rebuild) {
     const QString name = rebuild ? "UpdateMaster" : "TransferMhs";
     step(name + ": open");
-    QPointer<QWidget> w = rebuild ? static_cast<QWidget*>(new UpdateMaster)
-                                  : static_cast<QWidget*>(new TransferMhs);
+    QPointer<QWidget> w =
+        rebuild ? static_cast<QWidget*>(new UpdateMaster) : static_cast<QWidget*>(new TransferMhs);
     drive::show(w);
     step(name + ": run");
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
