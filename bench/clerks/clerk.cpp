@@ -122,6 +122,7 @@ private:
     bool openClass(QPointer<OlahNilai2>& w, const QString& kodeDsn, const QString& kodeMK,
                    const QString& kelas);
     void marks(const QString& classPrefix);
+    bool openScreen(QWidget* screen, const QString& name);
     void registration();
     void remedialMarks();
     bool semester(bool rebuild);
@@ -193,15 +194,17 @@ void Clerk::students(const QString& department) {
         step("students: save");
         QTest::keyClick(input, Qt::Key_Return);
         const QStringList texts = drive::newMessages();
+        // Stored: the window is back at rest, its boxes empty.
+        const bool saved = w && w->findChild<QLineEdit*>("TNama")->text().isEmpty() &&
+                           input->text() != QLatin1String("Simpan");
         QString nim = shown;
-        bool saved = true;
         for (const QString& t : texts) {
             const auto m = QRegularExpression("disimpan dengan NIM (\\d+)").match(t);
             if (m.hasMatch())
                 nim = m.captured(1);
-            if (t.contains("tidak disimpan") || !m.hasMatch())
-                saved = false;
         }
+        if (w && !saved) // what the clerk typed is given up
+            drive::click(w->findChild<QPushButton*>("Command4"));
         m_log.write(saved ? "student_saved" : "student_not_saved", {{"name", name},
                                                                     {"shown", shown},
                                                                     {"nim", nim},
@@ -308,6 +311,23 @@ void Clerk::marks(const QString& classPrefix) {
     drive::pause(50);
 }
 
+// Shows a screen that one PC at a time works in; false (the screen closed)
+// when it is held elsewhere.
+bool Clerk::openScreen(QWidget* screen, const QString& name) {
+    QPointer<QWidget> w = screen;
+    const bool shown = drive::show(w);
+    const QStringList refused = drive::newMessages();
+    if (shown && w && w->isVisible() && refused.isEmpty()) {
+        m_log.write("screen_taken", {{"window", name}});
+        return true;
+    }
+    m_log.write("screen_refused", {{"window", name}, {"messages", toJson(refused)}});
+    if (w)
+        w->close();
+    drive::pause(50);
+    return false;
+}
+
 // A failing student registered for one or two of its failed courses.
 void Clerk::registration() {
     const QStringList failing =
@@ -317,23 +337,8 @@ void Clerk::registration() {
     const QStringList chosen = failing[between(0, int(failing.size()) - 1)].split('|');
     step("registration: open");
     QPointer<DaftarHer> w = new DaftarHer;
-    if (!drive::show(w) || !w->isVisible()) {
-        const QStringList texts = drive::newMessages();
-        m_log.write("screen_refused", {{"window", "DaftarHer"}, {"messages", toJson(texts)}});
-        if (w)
-            w->close();
-        drive::pause(50);
+    if (!openScreen(w, "DaftarHer"))
         return;
-    }
-    QStringList refused = drive::newMessages();
-    if (!refused.isEmpty() || !w || !w->isVisible()) {
-        m_log.write("screen_refused", {{"window", "DaftarHer"}, {"messages", toJson(refused)}});
-        if (w)
-            w->close();
-        drive::pause(50);
-        return;
-    }
-    m_log.write("screen_taken", {{"window", "DaftarHer"}});
     step("registration: nim");
     auto* nim = w->findChild<QLineEdit*>("TxtNIM");
     drive::focus(nim);
@@ -367,16 +372,8 @@ void Clerk::remedialMarks() {
     const QStringList chosen = failing[between(0, int(failing.size()) - 1)].split('|');
     step("remedial: open");
     QPointer<EntriNilaiHer> w = new EntriNilaiHer;
-    const bool shown = drive::show(w);
-    QStringList refused = drive::newMessages();
-    if (!shown || !w || !w->isVisible() || !refused.isEmpty()) {
-        m_log.write("screen_refused", {{"window", "EntriNilaiHer"}, {"messages", toJson(refused)}});
-        if (w)
-            w->close();
-        drive::pause(50);
+    if (!openScreen(w, "EntriNilaiHer"))
         return;
-    }
-    m_log.write("screen_taken", {{"window", "EntriNilaiHer"}});
     step("remedial: course");
     auto* code = w->findChild<QLineEdit*>("TxtKodeMK");
     drive::focus(code);
