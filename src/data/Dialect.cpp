@@ -276,6 +276,32 @@ bool endsPattern(const QString& s, const Token& t) {
     return false;
 }
 
+// Whether the statement is a "select distinct ..." that gives no order of
+// its own: the list of a box. The file reads such a list from the index of
+// its column, in order; the server would give it in the order of its hash
+// table, another after every change.
+bool listsDistinctValues(const QString& s, const std::vector<Token>& tokens) {
+    const auto first = nextSignificant(tokens, 0);
+    if (!first || !is(s, tokens[*first], "select"))
+        return false;
+    const auto second = nextSignificant(tokens, *first + 1);
+    if (!second || !is(s, tokens[*second], "distinct"))
+        return false;
+    int depth = 0;
+    for (size_t k = *second + 1; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isSymbol(s, t, '('))
+            ++depth;
+        else if (isSymbol(s, t, ')'))
+            --depth;
+        else if (depth == 0 && (isSymbol(s, t, ';') || is(s, t, "order") || is(s, t, "union") ||
+                                is(s, t, "except") || is(s, t, "intersect") || is(s, t, "limit") ||
+                                is(s, t, "offset") || is(s, t, "for")))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString translateForServer(const QString& statement, int* parameters) {
@@ -345,6 +371,11 @@ QString translateForServer(const QString& statement, int* parameters) {
         if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
             out += QLatin1Char('\n');
         endPattern(tokens.size());
+    }
+    if (listsDistinctValues(statement, tokens)) {
+        if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
+            out += QLatin1Char('\n');
+        out += QStringLiteral(" order by 1");
     }
     if (parameters)
         *parameters = count;

@@ -21,6 +21,8 @@ QString translate(const QString& statement);
 // "x like p" is "x ilike (p) collate "C" escape ''": the text columns'
 // collation, which ignores the case of every letter, takes no like, and the
 // file's like ignores the case of a to z only and has no escape character.
+// A "select distinct" with no order of its own is ordered by its first
+// column, as the file gives it from that column's index.
 // The other functions of the dialect are functions of the server's schema
 // (Schema.h).
 QString translateForServer(const QString& statement, int* parameters = nullptr);

@@ -230,9 +230,8 @@ class TestWalk : public QObject {
     static void expectFocus(const QString& name) { QTRY_COMPARE(focusName(), name); }
     // Picks the entry `text` of the list box that has the focus with the
     // arrow keys, as many as the list asks; the list's entries are noted.
-    // The print windows list the distinct values in the order the database
-    // returns them, which is its own on each engine: what is offered is
-    // compared, not its order.
+    // The entries are compared in the order the list offers them: a clerk
+    // counts the presses of Down.
     void pick(const char* box, const QString& text) {
         expectFocus(box);
         QComboBox* c = nullptr;
@@ -242,11 +241,9 @@ class TestWalk : public QObject {
         QStringList entries;
         for (int i = 0; i < c->count(); ++i)
             entries << c->itemText(i);
-        QStringList offered = entries;
-        offered.sort();
         const QString list =
             QStringLiteral("%1 %2: %3")
-                .arg(c->window()->objectName(), box, offered.join(QLatin1Char('|')));
+                .arg(c->window()->objectName(), box, entries.join(QLatin1Char('|')));
         if (!lists.contains(list))
             lists << list;
         const int at = int(entries.indexOf(text));

@@ -101,6 +101,32 @@ private slots:
         QCOMPARE(rs.Field("Total"), QVariant(qlonglong(85)));
     }
 
+    // The distinct values a box lists come in the same order on both
+    // engines, whatever order the rows were written in.
+    void distinctValuesInOrder() {
+        TestFolder f;
+        int nim = 2501000;
+        for (const char* kelas : {"MI1B", "KA1A", "MI1B", "TK1A", "MI1A", "KA1A"})
+            f.exec("insert into Mahasiswa (NIM, Kelas, Jurusan) values (?, ?, ?)",
+                   {QString::number(++nim), kelas, QString(kelas).left(2)});
+        Connection c;
+        c.Open(f.connectionString());
+        const auto list = [&](const QString& sql) {
+            QStringList values;
+            Recordset rs;
+            for (rs.Open(sql, c); !rs.Eof(); rs.MoveNext())
+                values << rs.Value(0).toString();
+            return values;
+        };
+        QCOMPARE(list("select Distinct Kelas from Mahasiswa"),
+                 QStringList({"KA1A", "MI1A", "MI1B", "TK1A"}));
+        QCOMPARE(list("select distinct jurusan from mahasiswa -- the departments"),
+                 QStringList({"KA", "MI", "TK"}));
+        // An order of its own is kept.
+        QCOMPARE(list("select distinct Kelas from Mahasiswa order by Kelas desc"),
+                 QStringList({"TK1A", "MI1B", "MI1A", "KA1A"}));
+    }
+
     // Rows a prepared statement writes in a transaction are there for the
     // next read of the same connection, and a failing one fails the whole:
     // the server is sent them without waiting for each answer.
