@@ -92,6 +92,13 @@ private slots:
         QTest::newRow("number column compared with digits")
             << "{MataKuliah.SKS}='2'"
             << QStringList{"2501001/1102", "2501002/1102", "2502001/2201"};
+        QTest::newRow("one student's transcript")
+            << "{Mahasiswa.NIM}='2501002'" << QStringList{"2501002/1101", "2501002/1102"};
+        QTest::newRow("digits on the left, in or and under not")
+            << "'2502002'={Nilai.NIM} or not ({Nilai.NIM}<>'2501003' or {Nilai.KodeMK}='1102')"
+            << QStringList{"2501003/1101", "2502002/2101"};
+        QTest::newRow("digits with a leading zero against a number column")
+            << "{MataKuliah.SKS}='02'" << QStringList{};
         QTest::newRow("no formula")
             << "" << QStringList{"2501001/1101", "2501001/1102", "2501001/1201",
                                  "2501002/1101", "2501002/1102", "2501003/1101",
