@@ -362,11 +362,15 @@ void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate&
         return;
     }
     // Both sides are never null (see coalesce), so "not a = b" is exactly "a <> b".
+    // Marked as rarely true, so that the file's engine, which knows nothing of
+    // how many rows a table holds, reads the table a comparison narrows first
+    // (the department's students, then their grades) rather than every grade.
     const bool equal = (node.kind == K::Equal) != negate;
-    out.sql += QLatin1Char('(');
+    out.sql += QStringLiteral("(unlikely(");
     out.sql += sideSql(node.left, resolve, out);
     out.sql += equal ? QStringLiteral(" = ") : QStringLiteral(" <> ");
     out.sql += sideSql(node.right, resolve, out);
+    out.sql += QLatin1Char(')');
     if (equal)
         indexedCompanion(node, resolve, out);
     out.sql += QLatin1Char(')');

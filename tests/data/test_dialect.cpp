@@ -23,6 +23,8 @@ private slots:
         QTest::newRow("iif true") << "iif(1 < 2, 'YA', 'TIDAK')" << QVariant("YA");
         QTest::newRow("iif on a column")
             << "iif(Total < 60, 'GAGAL', 'LULUS')" << QVariant("GAGAL");
+        QTest::newRow("a hint for the planner changes no value")
+            << "unlikely(Total < 60)" << QVariant(qlonglong(1));
         QTest::newRow("val of digits") << "val('85')" << whole(85);
         QTest::newRow("val of a fraction") << "val(' 7.5 kg')" << QVariant(7.5);
         QTest::newRow("val of no number") << "val('abc')" << whole(0);
