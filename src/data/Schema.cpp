@@ -162,6 +162,18 @@ QString serverHistoryTrigger() {
 
 } // namespace
 
+QStringList serverKeyIndexes() {
+    // A grid reads its rows by the hidden key, a page at a time: without an
+    // index each page would read the whole table.
+    QStringList statements;
+    for (const QString& s : schemaStatements())
+        if (s.startsWith(QLatin1String("create table ")))
+            statements << QStringLiteral(
+                              "create unique index if not exists %1_tv_key on %1 (tv_key)")
+                              .arg(s.section(QLatin1Char(' '), 2, 2));
+    return statements;
+}
+
 QStringList serverSchemaStatements() {
     QStringList statements{
         // Letter case is ignored for every letter, as the office expects.
@@ -170,6 +182,7 @@ QStringList serverSchemaStatements() {
     };
     for (const QString& s : schemaStatements())
         statements << serverStatement(s);
+    statements << serverKeyIndexes();
     // The functions of the office's dialect that the server lacks.
     statements << QStringLiteral(
                       "create function iif(boolean, anycompatible, anycompatible) returns "
