@@ -77,23 +77,6 @@ void print(const std::string& name, double value, const char* unit) {
     std::fflush(stdout);
 }
 
-// Drops the history triggers of this connection (the file's are the
-// connection's own; the server's are set aside for this session), so that the
-// fill writes the history rows itself, set-based.
-void withoutHistoryTriggers(Connection& c) {
-    if (bench::onServer()) {
-        c.handle()->runScript(QStringLiteral("set session_replication_role = replica"));
-        return;
-    }
-    Recordset triggers;
-    triggers.Open(QStringLiteral("select name from sqlite_temp_master where type = 'trigger'"), c);
-    QStringList names;
-    for (; !triggers.Eof(); triggers.MoveNext())
-        names << triggers.Text(QStringLiteral("name"));
-    for (const QString& name : names)
-        c.Execute(QStringLiteral("drop trigger temp.\"%1\"").arg(name));
-}
-
 // One intake (year 16 + `intake`): 6,000 students with their worksheet rows,
 // 40 grades each and the history row of each grade, set-based.
 void addIntake(Connection& c, int intake) {
@@ -293,7 +276,7 @@ int main(int argc, char** argv) {
 
     Connection c;
     c.Open(data::connectionStringFor(folder));
-    withoutHistoryTriggers(c);
+    bench::setHistoryAside(c);
     QElapsedTimer timer;
     timer.start();
     addCourses(c);

@@ -64,7 +64,7 @@ void fillCollege(const QString& folder, int grades, int history) {
     if (tovarin::bench::onServer()) {
         Connection c;
         c.Open(connectionStringFor(folder));
-        c.handle()->runScript(QStringLiteral("set session_replication_role = replica"));
+        tovarin::bench::setHistoryAside(c);
         Transaction t(c);
         for (const QString& statement : sql.split(QLatin1Char(';')))
             c.Execute(statement);
@@ -83,21 +83,6 @@ void fillCollege(const QString& folder, int grades, int history) {
     sqlite3_close(db);
 }
 
-// Sets the history's triggers aside on this connection.
-void dropHistory(Connection& c) {
-    if (tovarin::bench::onServer()) {
-        c.handle()->runScript(QStringLiteral("set session_replication_role = replica"));
-        return;
-    }
-    Recordset triggers;
-    triggers.Open(QStringLiteral("select name from sqlite_temp_master where type = 'trigger'"), c);
-    QStringList names;
-    for (; !triggers.Eof(); triggers.MoveNext())
-        names << triggers.Text(QStringLiteral("name"));
-    for (const QString& name : names)
-        c.Execute(QStringLiteral("drop trigger temp.\"%1\"").arg(name));
-}
-
 struct Row {
     QString nim, name;
     int absen, tugas, uts, uas;
@@ -110,7 +95,7 @@ void saveClass(const QString& folder, const std::vector<Row>& rows, bool history
     Connection c;
     c.Open(connectionStringFor(folder));
     if (!history)
-        dropHistory(c);
+        tovarin::bench::setHistoryAside(c);
     Recordset stored;
     stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), c,
                 {QStringLiteral("1999"), QStringLiteral("TK1C")});

@@ -10,6 +10,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <unordered_map>
 
 namespace tovarin::data::engine {
@@ -145,6 +146,7 @@ public:
     void reset() override {
         m_result.reset();
         m_row = -1;
+        m_lastText.clear();
     }
     int columnCount() const override { return int(m_columns.size()); }
     QString columnName(int column) const override {
@@ -152,6 +154,7 @@ public:
     }
     QString columnTable(int column) const override;
     QVariant value(int column) const override;
+    int rowCountHint() const override { return m_result ? PQntuples(m_result.get()) : -1; }
 
 private:
     void run();
@@ -174,6 +177,13 @@ private:
     Result m_result;
     std::vector<int> m_columns; // the result's columns shown, without the hidden key
     int m_row = -1;
+    // Per column, the row whose text was read last and its value: a text
+    // repeated down the rows (a student's name beside each grade) is read once.
+    struct LastText {
+        int row = -1;
+        QVariant value;
+    };
+    mutable std::vector<LastText> m_lastText;
 };
 
 class PgSession final : public Session {
@@ -623,18 +633,17 @@ void PgStatement::run() {
         lengths[i] = int(m_values[i].size());
     }
     PGconn* conn = m_session.conn();
-    if (!m_copy.isEmpty() && m_runs >= copyAfterRuns && m_session.hasRowKey(m_copyTable) &&
-        m_session.copyRow(m_copy, m_parameters, values.data(), lengths.data(), m_formats.data(),
-                          m_shown)) {
+    // Sent on without waiting for the answer: the statement returns no rows.
+    const bool sent =
+        (!m_copy.isEmpty() && m_runs >= copyAfterRuns && m_session.hasRowKey(m_copyTable) &&
+         m_session.copyRow(m_copy, m_parameters, values.data(), lengths.data(), m_formats.data(),
+                           m_shown)) ||
+        (m_writes && !m_name.isEmpty() &&
+         m_session.queue(m_name, m_parameters, values.data(), lengths.data(), m_formats.data(),
+                         m_shown));
+    if (sent) {
         m_result.reset(PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK));
-        m_columns.clear();
-        m_row = -1;
-        return;
-    }
-    if (m_writes && !m_name.isEmpty() &&
-        m_session.queue(m_name, m_parameters, values.data(), lengths.data(), m_formats.data(),
-                        m_shown)) {
-        m_result.reset(PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK));
+        m_lastText.clear();
         m_columns.clear();
         m_row = -1;
         return;
@@ -658,6 +667,7 @@ void PgStatement::run() {
                                lengths.data(), m_formats.data(), 0));
     m_session.check(r.get(), m_shown);
     m_result = std::move(r);
+    m_lastText.clear();
     m_columns.clear();
     for (int c = 0; c < PQnfields(m_result.get()); ++c)
         if (hiddenKey != QLatin1String(PQfname(m_result.get(), c)))
@@ -714,8 +724,22 @@ QVariant PgStatement::value(int column) const {
         PQfreemem(bytes);
         return result;
     }
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(m_result.get(), m_row, c)));
+    default: {
+        const int length = PQgetlength(m_result.get(), m_row, c);
+        if (m_lastText.size() != m_columns.size())
+            m_lastText.assign(m_columns.size(), {});
+        LastText& last = m_lastText[size_t(column)];
+        if (last.row >= 0 && last.row < PQntuples(m_result.get()) &&
+            PQgetlength(m_result.get(), last.row, c) == length &&
+            !PQgetisnull(m_result.get(), last.row, c) &&
+            std::memcmp(PQgetvalue(m_result.get(), last.row, c), text, size_t(length)) == 0) {
+            last.row = m_row;
+            return last.value;
+        }
+        last.row = m_row;
+        last.value = QVariant(QString::fromUtf8(text, length));
+        return last.value;
+    }
     }
 }
 

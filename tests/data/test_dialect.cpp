@@ -166,6 +166,28 @@ private slots:
         history::setOperator(QString());
     }
 
+    // Texts repeated down the rows, missing and empty ones among them, read
+    // back as stored, and the same statement run again reads its new rows.
+    void repeatedTextsReadAsStored() {
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        const QVariantList names{"ANDI", "ANDI", QVariant(), QString(""), QString(""),
+                                 "ANDI", "andi", QVariant(), "BUDI"};
+        for (int i = 0; i < names.size(); ++i)
+            c.Execute("insert into Nilai (NIM, NamaMhs, KodeMK) values (?, ?, ?)",
+                      {QString::number(2501001 + i), names[i], i < 5 ? "1101" : "1102"});
+        for (const char* course : {"1101", "1102"}) {
+            Recordset rs;
+            rs.Open("select NIM, NamaMhs from Nilai where KodeMK = ? order by NIM", c, {course});
+            for (int i = QString(course) == "1101" ? 0 : 5; !rs.Eof(); rs.MoveNext(), ++i) {
+                const QVariant got = rs.Field("NamaMhs");
+                QCOMPARE(got.isNull(), names[i].isNull());
+                QCOMPARE(got.toString(), names[i].toString());
+            }
+        }
+    }
+
     // One bad row late in a long run fails the whole at the commit at the
     // latest, and nothing of it is stored.
     void aBadRowLateInALongRunFailsTheWhole_data() {
