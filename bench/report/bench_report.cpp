@@ -78,6 +78,10 @@ void fill(const QString& folder) {
         }
     }
     t.commit();
+    // The statistics the server's autovacuum gathers within a minute or so of
+    // such a change (BENCH_NO_ANALYZE=1 measures before it).
+    if (tovarin::bench::onServer() && qEnvironmentVariableIntValue("BENCH_NO_ANALYZE") == 0)
+        c.handle()->runScript(QStringLiteral("analyze"));
 }
 
 void line(const char* name, double value, const char* unit) {

@@ -126,6 +126,33 @@ void appendCopyValue(QByteArray& line, const char* value, int length) {
     }
 }
 
+// A value of the server's text form as the program reads it.
+QVariant convertedValue(Oid type, const char* text, int length) {
+    switch (type) {
+    case int2Oid:
+    case int4Oid:
+    case int8Oid:
+    case oidOid:
+        return QVariant(qlonglong(QByteArray(text, length).toLongLong()));
+    case boolOid:
+        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+    case float4Oid:
+    case float8Oid:
+        return QVariant(QByteArray(text, length).toDouble());
+    case numericOid:
+        return numberOf(text);
+    case byteaOid: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        const QByteArray result(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return result;
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
 class PgSession;
 
 class PgStatement final : public Statement {
@@ -177,8 +204,9 @@ private:
     Result m_result;
     std::vector<int> m_columns; // the result's columns shown, without the hidden key
     int m_row = -1;
-    // Per column, the row whose text was read last and its value: a text
-    // repeated down the rows (a student's name beside each grade) is read once.
+    // Per column, the row whose value was read last and the value: a value
+    // repeated down the rows (a student's name beside each grade) is
+    // converted once.
     struct LastText {
         int row = -1;
         QVariant value;
@@ -700,47 +728,23 @@ QString PgStatement::columnTable(int column) const {
 
 QVariant PgStatement::value(int column) const {
     const int c = m_columns[size_t(column)];
-    if (m_row < 0 || m_row >= PQntuples(m_result.get()) || PQgetisnull(m_result.get(), m_row, c))
+    PGresult* result = m_result.get();
+    if (m_row < 0 || m_row >= PQntuples(result) || PQgetisnull(result, m_row, c))
         return QVariant();
-    const char* text = PQgetvalue(m_result.get(), m_row, c);
-    switch (PQftype(m_result.get(), c)) {
-    case int2Oid:
-    case int4Oid:
-    case int8Oid:
-    case oidOid:
-        return QVariant(qlonglong(QByteArray(text).toLongLong()));
-    case boolOid:
-        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
-    case float4Oid:
-    case float8Oid:
-        return QVariant(QByteArray(text).toDouble());
-    case numericOid:
-        return numberOf(text);
-    case byteaOid: {
-        size_t length = 0;
-        unsigned char* bytes =
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
-        const QByteArray result(reinterpret_cast<const char*>(bytes), qsizetype(length));
-        PQfreemem(bytes);
-        return result;
-    }
-    default: {
-        const int length = PQgetlength(m_result.get(), m_row, c);
-        if (m_lastText.size() != m_columns.size())
-            m_lastText.assign(m_columns.size(), {});
-        LastText& last = m_lastText[size_t(column)];
-        if (last.row >= 0 && last.row < PQntuples(m_result.get()) &&
-            PQgetlength(m_result.get(), last.row, c) == length &&
-            !PQgetisnull(m_result.get(), last.row, c) &&
-            std::memcmp(PQgetvalue(m_result.get(), last.row, c), text, size_t(length)) == 0) {
-            last.row = m_row;
-            return last.value;
-        }
+    const char* text = PQgetvalue(result, m_row, c);
+    const int length = PQgetlength(result, m_row, c);
+    if (m_lastText.size() != m_columns.size())
+        m_lastText.assign(m_columns.size(), {});
+    LastText& last = m_lastText[size_t(column)];
+    if (last.row >= 0 && last.row < PQntuples(result) && !PQgetisnull(result, last.row, c) &&
+        PQgetlength(result, last.row, c) == length &&
+        std::memcmp(PQgetvalue(result, last.row, c), text, size_t(length)) == 0) {
         last.row = m_row;
-        last.value = QVariant(QString::fromUtf8(text, length));
         return last.value;
     }
-    }
+    last.row = m_row;
+    last.value = convertedValue(PQftype(result, c), text, length);
+    return last.value;
 }
 
 } // namespace
