@@ -124,15 +124,41 @@ int main(int argc, char** argv) {
     fillCollege(c);
     const int pairs = 3 * studentsPerDepartment * coursesPerDepartment;
 
-    const double rebuild = median3([&] {
+    // The rebuild and the engine's own INSERT ... SELECT take turns, so that
+    // the table's growing free space (on the server: the dead rows of each
+    // emptying) and the machine's load fall on both alike.
+    const auto limitOnce = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        data::Transaction t(c);
+        c.Execute(QStringLiteral("Delete From Master"));
+        for (const char d : {'1', '2', '3'})
+            c.Execute(QStringLiteral("insert into Master (NIM, KodeMK) select distinct nim,kodemk "
+                                     "from mahasiswa,matakuliah where mid(nim,4,1)='%1' and "
+                                     "left(kodemk,1)='%1'")
+                          .arg(QLatin1Char(d)));
+        t.commit();
+        return msSince(timer);
+    };
+    std::vector<double> rebuilds, limits;
+    for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
         semester::rebuildMaster(c);
-        return msSince(timer);
-    });
-    if (count(c, QStringLiteral("Master")) != pairs)
-        return 1;
+        rebuilds.push_back(msSince(timer));
+        if (count(c, QStringLiteral("Master")) != pairs)
+            return 1;
+        limits.push_back(limitOnce());
+        if (count(c, QStringLiteral("Master")) != pairs)
+            return 1;
+    }
+    std::sort(rebuilds.begin(), rebuilds.end());
+    std::sort(limits.begin(), limits.end());
+    const double rebuild = rebuilds[1];
+    const double limit = limits[1];
     print("rebuild_master_ms", rebuild, "ms");
+    print("rebuild_master_sqlite_ms", limit, "ms");
+    std::printf("bench: rebuild_master_vs_sqlite%s %.2f x\n", suffix, rebuild / limit);
 
     // The same steps with one auto-committed insert per pair: the emptying and
     // the three queries are timed whole, the inserts on the first pairs and
@@ -165,24 +191,6 @@ int main(int argc, char** argv) {
         print("rebuild_master_autocommit_sample_ms", inserts, "ms");
         std::printf("bench: rebuild_master_autocommit_sample_pairs %d pairs\n", done);
     }
-
-    const double limit = median3([&] {
-        QElapsedTimer timer;
-        timer.start();
-        data::Transaction t(c);
-        c.Execute(QStringLiteral("Delete From Master"));
-        for (const char d : {'1', '2', '3'})
-            c.Execute(QStringLiteral("insert into Master (NIM, KodeMK) select distinct nim,kodemk "
-                                     "from mahasiswa,matakuliah where mid(nim,4,1)='%1' and "
-                                     "left(kodemk,1)='%1'")
-                          .arg(QLatin1Char(d)));
-        t.commit();
-        return msSince(timer);
-    });
-    if (count(c, QStringLiteral("Master")) != pairs)
-        return 1;
-    print("rebuild_master_sqlite_ms", limit, "ms");
-    std::printf("bench: rebuild_master_vs_sqlite%s %.2f x\n", suffix, rebuild / limit);
 
     const double transfer = median3([&] {
         QElapsedTimer timer;

@@ -5,6 +5,7 @@
 
 #include "RawTranscripts.h"
 #include "data/AppFolder.h"
+#include "data/Backup.h"
 #include "data/Connection.h"
 #include "data/PreparedStatement.h"
 #include "printing/Engine.h"
@@ -77,6 +78,10 @@ void fill(const QString& folder) {
         }
     }
     t.commit();
+    // The statistics the server's autovacuum gathers within a minute or so of
+    // such a change (BENCH_NO_ANALYZE=1 measures before it).
+    if (tovarin::bench::onServer() && qEnvironmentVariableIntValue("BENCH_NO_ANALYZE") == 0)
+        c.handle()->runScript(QStringLiteral("analyze"));
 }
 
 void line(const char* name, double value, const char* unit) {
@@ -97,17 +102,23 @@ int main(int argc, char** argv) {
     // The file's college is also the one bench_sheets reads.
     const QString folder = QStringLiteral(TOVARIN_BENCH_DIR "/report-college") +
                            QLatin1String(tovarin::bench::suffix());
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     const QString database = folder + QStringLiteral("/DBNILAI.mdb");
     QElapsedTimer timer;
-    timer.start();
-    fill(folder);
-    line("report_fill_database", timer.elapsed() / 1000.0, "s");
+    // BENCH_REUSE_COLLEGE=1 takes the college an earlier run left (for a
+    // profile of the engine alone).
+    if (qEnvironmentVariableIntValue("BENCH_REUSE_COLLEGE") == 0 ||
+        !tovarin::data::backup::hasDatabase(folder)) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        timer.start();
+        fill(folder);
+        line("report_fill_database", timer.elapsed() / 1000.0, "s");
+    }
     const QDir reports(QStringLiteral(TOVARIN_SOURCE_DIR "/reports"));
     for (const QString& name :
          reports.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.txt")}))
-        QFile::copy(reports.filePath(name), folder + QLatin1Char('/') + name);
+        if (!QFile::exists(folder + QLatin1Char('/') + name))
+            QFile::copy(reports.filePath(name), folder + QLatin1Char('/') + name);
 
     tovarin::printing::ReportRequest request;
     request.reportFile = folder + QStringLiteral("\\Nilai Transkrip.rpt");
@@ -119,6 +130,8 @@ int main(int argc, char** argv) {
         const auto preview = tovarin::printing::buildReport(request);
         const QImage first = tovarin::printing::pageImage(*preview, 0, 96);
         line("report_preview_first_page", timer.elapsed() / 1000.0, "s");
+        if (qEnvironmentVariableIntValue("BENCH_PREVIEW_ONLY") > 0)
+            return 0;
 
         timer.restart();
         const auto doc = tovarin::printing::buildReport(request);

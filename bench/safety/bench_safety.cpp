@@ -8,6 +8,7 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "grades/GradeRule.h"
+#include "support/BenchDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,13 @@ using namespace tovarin::data;
 namespace {
 
 void print(const char* name, double value, const char* unit) {
-    std::printf("bench: %s %.2f %s\n", name, value, unit);
+    std::printf("bench: %s%s %.2f %s\n", name, tovarin::bench::suffix(), value, unit);
+    std::fflush(stdout);
+}
+
+// A figure that has no meaning on this engine, said so.
+void notHere(const char* name, const char* why) {
+    std::printf("bench: %s%s - (%s)\n", name, tovarin::bench::suffix(), why);
     std::fflush(stdout);
 }
 
@@ -39,37 +46,44 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Fills the file without the program's connection, so no history is written.
-void fillRaw(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_safety: %s\n", error);
-        std::exit(1);
-    }
-    sqlite3_close(db);
-}
-
-// A college grown over years: grades and their history, up to about `mb` MB.
-void fillCollege(const QString& path, int grades, int history) {
-    const QByteArray sql =
+// The college's grades and history, set-based: on the file without the
+// program's connection, on the server with its triggers set aside for the
+// session, so no history is written by the fill itself.
+void fillCollege(const QString& folder, int grades, int history) {
+    const QString sql =
         QStringLiteral(
-            "begin;"
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
             "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, Grade, "
-            "Ket) select 'MI1' || char(65 + i % 3), 1101 + i % 40, 2000000 + i / 40, "
+            "Ket) select case i % 3 when 0 then 'MI1A' when 1 then 'MI1B' else 'MI1C' end, "
+            "1101 + i % 40, 2000000 + i / 40, "
             "'MAHASISWA NOMOR ' || (i / 40), 80, 75, 70, 85, 78.5, 'C', 'CUKUP' from n;"
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %2) "
             "insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, "
             "AbsenBaru, TugasBaru, UTSBaru, UASBaru, TotalBaru, GradeBaru, KetBaru) select "
             "'2026-01-01 08:00:00', 'ADMIN', 'Pengolahan Nilai', 'TAMBAH', 2000000 + i / 40, "
-            "1101 + i % 40, 'MI1A', 80, 75, 70, 85, 78.5, 'C', 'CUKUP' from n;"
-            "commit;")
+            "1101 + i % 40, 'MI1A', 80, 75, 70, 85, 78.5, 'C', 'CUKUP' from n")
             .arg(grades)
-            .arg(history)
-            .toUtf8();
-    fillRaw(path, sql.constData());
+            .arg(history);
+    if (tovarin::bench::onServer()) {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        tovarin::bench::setHistoryAside(c);
+        Transaction t(c);
+        for (const QString& statement : sql.split(QLatin1Char(';')))
+            c.Execute(statement);
+        t.commit();
+        c.handle()->runScript(QStringLiteral("analyze"));
+        return;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(backup::databaseIn(folder).toUtf8().constData(), &db);
+    char* error = nullptr;
+    const QByteArray script = ("begin;" + sql + ";commit;").toUtf8();
+    if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_safety: %s\n", error);
+        std::exit(1);
+    }
+    sqlite3_close(db);
 }
 
 struct Row {
@@ -83,16 +97,8 @@ struct Row {
 void saveClass(const QString& folder, const std::vector<Row>& rows, bool history) {
     Connection c;
     c.Open(connectionStringFor(folder));
-    if (!history) {
-        Recordset triggers;
-        triggers.Open(QStringLiteral("select name from sqlite_temp_master where type = 'trigger'"),
-                      c);
-        QStringList names;
-        for (; !triggers.Eof(); triggers.MoveNext())
-            names << triggers.Text(QStringLiteral("name"));
-        for (const QString& name : names)
-            c.Execute(QStringLiteral("drop trigger temp.\"%1\"").arg(name));
-    }
+    if (!history)
+        tovarin::bench::setHistoryAside(c);
     Recordset stored;
     stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), c,
                 {QStringLiteral("1999"), QStringLiteral("TK1C")});
@@ -124,25 +130,42 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.path();
-    const QString db = QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
-    createDatabase(db);
+    const bool server = tovarin::bench::onServer();
+    tovarin::bench::makeDatabase(folder);
     // About 50 MB: 350,000 stored grades and 120,000 history rows.
-    fillCollege(db, 350000, 120000);
-    const double mb = QFileInfo(db).size() / 1048576.0;
-    print("backup_database_size", mb, "MiB");
+    fillCollege(folder, 350000, 120000);
+    if (server) {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        Recordset size;
+        size.Open(QStringLiteral("select pg_database_size(current_database())"), c);
+        print("backup_database_size", size.Value(0).toDouble() / 1048576.0, "MiB");
+    } else {
+        print("backup_database_size", QFileInfo(backup::databaseIn(folder)).size() / 1048576.0,
+              "MiB");
+    }
 
+    // tovarin-admin backup's copy: the file's checked copy, or the server's
+    // dump read back.
     std::vector<double> copies;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer timer;
         timer.start();
-        backup::copyDatabase(db, QDir(folder).filePath(QStringLiteral("copy.mdb")));
+        backup::makeCopy(
+            folder, QDir(folder).filePath(QStringLiteral("copy") + backup::copyEnding(folder)));
         copies.push_back(timer.nsecsElapsed() / 1e6);
     }
     print("backup_50mb_ms", median(copies), "ms");
 
     // The daily copy as the login starts it: the time the starting thread is
     // held, and the longest pause of its event loop while the copy runs.
-    {
+    if (server) {
+        const char* why = "on a server the daily copy is the office's scheduled tovarin-admin "
+                          "backup; the login only looks for a recent dump";
+        notHere("daily_backup_login_hold_ms", why);
+        notHere("daily_backup_event_loop_longest_pause_ms", why);
+        notHere("daily_backup_50mb_ms", why);
+    } else {
         backup::DailyBackup daily;
         QElapsedTimer held;
         held.start();
@@ -178,16 +201,27 @@ int main(int argc, char** argv) {
     // The copy while two clerks save, each one small transaction every 20 ms:
     // how long the copy takes, the longest save meanwhile (against the
     // clerks' busy limit) and the saves that failed.
-    {
-        fillRaw(db, "create table if not exists BenchSimpan (Pemakai integer, N integer); "
-                    "insert into BenchSimpan values (0, 0), (1, 0)");
+    if (server) {
+        const char* why = "the server's copy is pg_dump's snapshot, which no save waits for";
+        notHere("backup_50mb_two_clerks_saving_ms", why);
+        notHere("backup_two_clerks_longest_save_ms", why);
+        notHere("backup_two_clerks_failed_saves", why);
+    } else {
+        const QString db = backup::databaseIn(folder);
+        {
+            Connection c;
+            c.Open(connectionStringFor(folder));
+            c.Execute(QStringLiteral(
+                "create table if not exists BenchSimpan (Pemakai integer, N integer)"));
+            c.Execute(QStringLiteral("insert into BenchSimpan values (0, 0), (1, 0)"));
+        }
         std::atomic<bool> stop = false;
         std::atomic<qint64> longestNs = 0;
         std::atomic<int> saves = 0;
         std::atomic<int> failed = 0;
         const auto clerk = [&](int who) {
             Connection c;
-            c.Open(QStringLiteral("PROVIDER=SQLite;Data Source=") + db);
+            c.Open(connectionStringFor(folder));
             while (!stop) {
                 QElapsedTimer save;
                 save.start();

@@ -3,10 +3,14 @@
 // as the student screen does), as the office runs it; and, when the report
 // benchmark's college is there (build/bench/report-college, made by
 // bench_report), writes the transcripts of its 2,000 students as .xlsx.
-// Prints "bench: NAME VALUE UNIT".
+// With TOVARIN_BENCH_PG (support/BenchDatabase.h) both on a server: the
+// import into a fresh database there, the export from bench_report's server
+// college; each name then ends in "_pg". Prints "bench: NAME VALUE UNIT".
 
+#include "data/Backup.h"
 #include "printing/Engine.h"
 #include "printing/Export.h"
+#include "support/BenchDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +24,7 @@
 namespace {
 
 void bench(const char* name, double value, const char* unit) {
-    std::printf("bench: %s %.1f %s\n", name, value, unit);
+    std::printf("bench: %s%s %.1f %s\n", name, tovarin::bench::suffix(), value, unit);
     std::fflush(stdout);
 }
 
@@ -35,7 +39,9 @@ int admin(const QStringList& args) {
 
 void importStudents() {
     QTemporaryDir dir;
-    if (admin({"init", "--dir", dir.path()}) != 0)
+    if (tovarin::bench::onServer())
+        tovarin::bench::makeDatabase(dir.path());
+    else if (admin({"init", "--dir", dir.path()}) != 0)
         return;
     QByteArray csv = "Jurusan;Nama\r\n";
     const char* departments[] = {"MI", "KA", "TK", "HT"};
@@ -53,8 +59,9 @@ void importStudents() {
 }
 
 void exportTranscripts() {
-    const QString college = QStringLiteral(TOVARIN_APP_DIR "/../bench/report-college");
-    if (!QFile::exists(college + "/DBNILAI.mdb")) {
+    const QString college = QStringLiteral(TOVARIN_APP_DIR "/../bench/report-college") +
+                            QLatin1String(tovarin::bench::suffix());
+    if (!tovarin::data::backup::hasDatabase(college)) {
         std::printf("bench_sheets: run bench_report first for export_transcripts_xlsx_ms\n");
         return;
     }

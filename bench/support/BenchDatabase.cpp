@@ -2,6 +2,7 @@
 
 #include "data/AppFolder.h"
 #include "data/Connection.h"
+#include "data/Recordset.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,21 @@ void makeDatabase(const QString& folder) {
     m.handle()->runScript(QStringLiteral("drop database if exists %1").arg(name));
     m.handle()->runScript(QStringLiteral("create database %1 template tovarin_template").arg(name));
     writeSetting(folder, name);
+}
+
+void setHistoryAside(data::Connection& connection) {
+    if (onServer()) {
+        connection.handle()->runScript(QStringLiteral("set session_replication_role = replica"));
+        return;
+    }
+    data::Recordset triggers;
+    triggers.Open(QStringLiteral("select name from sqlite_temp_master where type = 'trigger'"),
+                  connection);
+    QStringList names;
+    for (; !triggers.Eof(); triggers.MoveNext())
+        names << triggers.Text(QStringLiteral("name"));
+    for (const QString& name : names)
+        connection.Execute(QStringLiteral("drop trigger temp.\"%1\"").arg(name));
 }
 
 } // namespace tovarin::bench

@@ -360,6 +360,13 @@ QString translateForServer(const QString& statement, int* parameters) {
             out += QStringLiteral("tv_round");
         } else if (is(statement, t, "rowid")) {
             out += QStringLiteral("tv_key"); // every table's hidden row key
+        } else if (is(statement, t, "unlikely") &&
+                   !(previous && isSymbol(statement, *previous, '.')) && [&] {
+                       const auto paren = nextSignificant(tokens, k + 1);
+                       return paren && isSymbol(statement, tokens[*paren], '(');
+                   }()) {
+            // A hint for the file's planner; the server plans from its
+            // statistics: unlikely(x) is (x).
         } else {
             out += text;
         }

@@ -46,6 +46,9 @@ public:
     // computed value.
     virtual QString columnTable(int column) const = 0;
     virtual QVariant value(int column) const = 0;
+    // How many rows the result holds, where the engine knows it before they
+    // are read (a server sends them all at once); -1 otherwise.
+    virtual int rowCountHint() const { return -1; }
 };
 
 // One open link to a database.

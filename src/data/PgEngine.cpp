@@ -7,11 +7,13 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <libpq-fe.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <poll.h>
 #include <unordered_map>
@@ -25,6 +27,10 @@ constexpr Oid boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid =
               float4Oid = 700, float8Oid = 701, numericOid = 1700;
 
 const QString hiddenKey = QStringLiteral("tv_key");
+
+// An insert run this often goes on as COPY (PgSession::copyRow); a class's
+// fifty rows stay in the pipeline.
+constexpr int copyAfterRuns = 200;
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -73,6 +79,85 @@ QVariant numberOf(const char* text) {
     return ok ? QVariant(whole) : QVariant(s.toDouble());
 }
 
+// The COPY that stores the same row as an insert of one row whose values are
+// all bound, in the order of its columns ("insert into t (a, b) values ($1,
+// $2)"), or empty for any other statement.
+QByteArray copyFormOf(const QString& sql, int parameters, QString* table) {
+    static const QRegularExpression form(
+        QStringLiteral(
+            R"(^\s*insert\s+into\s+(\w+)\s*\(([\w\s,]+)\)\s*values\s*\(([$\d\s,]+)\)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(sql);
+    if (!m.hasMatch() || parameters == 0)
+        return {};
+    const QStringList columns = m.captured(2).split(QLatin1Char(','));
+    const QStringList values = m.captured(3).split(QLatin1Char(','));
+    if (columns.size() != parameters || values.size() != parameters)
+        return {};
+    for (int i = 0; i < parameters; ++i)
+        if (values[i].trimmed() != QLatin1Char('$') + QString::number(i + 1) ||
+            columns[i].trimmed().isEmpty())
+            return {};
+    *table = m.captured(1);
+    return ("copy " + m.captured(1) + QLatin1String(" (") + m.captured(2) +
+            QLatin1String(") from stdin"))
+        .toUtf8();
+}
+
+// Appends one value to a row of COPY's text format.
+void appendCopyValue(QByteArray& line, const char* value, int length) {
+    if (!value) {
+        line += "\\N";
+        return;
+    }
+    for (int i = 0; i < length; ++i) {
+        const char c = value[i];
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
+        }
+    }
+}
+
+// A value of the server's text form as the program reads it.
+QVariant convertedValue(Oid type, const char* text, int length) {
+    switch (type) {
+    case int2Oid:
+    case int4Oid:
+    case int8Oid:
+    case oidOid:
+        return QVariant(qlonglong(QByteArray(text, length).toLongLong()));
+    case boolOid:
+        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+    case float4Oid:
+    case float8Oid:
+        return QVariant(QByteArray(text, length).toDouble());
+    case numericOid:
+        return numberOf(text);
+    case byteaOid: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        const QByteArray result(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return result;
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
 class PgSession;
 
 class PgStatement final : public Statement {
@@ -83,6 +168,7 @@ public:
         const QString first = m_sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
         m_writes = first == QLatin1String("insert") || first == QLatin1String("update") ||
                    first == QLatin1String("delete");
+        m_copy = copyFormOf(m_sql, m_parameters, &m_copyTable);
     }
     ~PgStatement() override;
 
@@ -92,6 +178,7 @@ public:
     void reset() override {
         m_result.reset();
         m_row = -1;
+        m_lastText.clear();
     }
     int columnCount() const override { return int(m_columns.size()); }
     QString columnName(int column) const override {
@@ -99,6 +186,7 @@ public:
     }
     QString columnTable(int column) const override;
     QVariant value(int column) const override;
+    int rowCountHint() const override { return m_result ? PQntuples(m_result.get()) : -1; }
 
 private:
     void run();
@@ -108,7 +196,10 @@ private:
     QString m_sql;
     int m_parameters;
     bool m_writes = false; // an insert, update or delete: it returns no rows
-    QByteArray m_name;     // prepared on the server once the statement runs a second time
+    // For "insert into t (a, b) values ($1, $2)": "copy t (a, b) from stdin".
+    QByteArray m_copy;
+    QString m_copyTable;
+    QByteArray m_name; // prepared on the server once the statement runs a second time
     int m_runs = 0;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
@@ -118,6 +209,14 @@ private:
     Result m_result;
     std::vector<int> m_columns; // the result's columns shown, without the hidden key
     int m_row = -1;
+    // Per column, the row whose value was read last and the value: a value
+    // repeated down the rows (a student's name beside each grade) is
+    // converted once.
+    struct LastText {
+        int row = -1;
+        QVariant value;
+    };
+    mutable std::vector<LastText> m_lastText;
 };
 
 class PgSession final : public Session {
@@ -385,6 +484,7 @@ public:
                const int* formats, const QString& shown) {
         if (!inTransaction() && !m_pipeline)
             return false;
+        endCopy();
         if (!m_pipeline) {
             if (PQenterPipelineMode(m_conn) != 1)
                 return false;
@@ -403,7 +503,86 @@ public:
         return true;
     }
 
+    // A long run of one insert (a rebuild's pairs) goes on as COPY: the same
+    // rows, checked and triggered as the inserts would be, without a
+    // statement per row on the server. As in the pipeline, a failure is
+    // thrown when the copy ends: when anything else runs on the session, at
+    // the latest by the commit. Returns false when the insert must run the
+    // ordinary way.
+    bool copyRow(const QByteArray& copy, int count, const char* const* values, const int* lengths,
+                 const int* formats, const QString& shown) {
+        if (!inTransaction())
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (formats[i] != 0)
+                return false;
+        if (m_copying && m_copySql != copy)
+            endCopy();
+        if (!m_copying) {
+            flush();
+            Result r(PQexec(m_conn, copy.constData()));
+            if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN) {
+                check(r.get(), shown);
+                return false;
+            }
+            m_copying = true;
+            m_copySql = copy;
+            m_copyShown = shown;
+            m_copyBuffer.clear();
+        }
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                m_copyBuffer += '\t';
+            appendCopyValue(m_copyBuffer, values[i], lengths[i]);
+        }
+        m_copyBuffer += '\n';
+        if (m_copyBuffer.size() >= 65536)
+            sendCopyBuffer();
+        return true;
+    }
+
+    void sendCopyBuffer() {
+        if (!m_copyBuffer.isEmpty() &&
+            PQputCopyData(m_conn, m_copyBuffer.constData(), int(m_copyBuffer.size())) != 1) {
+            m_copyBuffer.clear();
+            m_copyFailed = true;
+        }
+        m_copyBuffer.clear();
+    }
+
+    void endCopy() {
+        if (!m_copying)
+            return;
+        m_copying = false;
+        sendCopyBuffer();
+        PQputCopyEnd(m_conn, m_copyFailed ? "the client could not send the rows" : nullptr);
+        m_copyFailed = false;
+        std::optional<DbError> first;
+        while (PGresult* r = PQgetResult(m_conn)) {
+            Result result(r);
+            const ExecStatusType s = PQresultStatus(r);
+            if (s == PGRES_COPY_IN) {
+                // The end was not taken: the connection is gone.
+                PQputCopyEnd(m_conn, "ended");
+                if (PQstatus(m_conn) != CONNECTION_OK)
+                    break;
+                continue;
+            }
+            if (s != PGRES_COMMAND_OK && !first)
+                first.emplace(DbError::Kind::Statement, m_copyShown, messageOf(m_conn, r),
+                              causeOf(m_conn, r));
+        }
+        // What an insert of one row tells.
+        m_changes = 1;
+        if (PQstatus(m_conn) != CONNECTION_OK && !first)
+            first.emplace(DbError::Kind::Statement, m_copyShown, messageOf(m_conn, nullptr),
+                          DbError::Cause::ConnectionLost);
+        if (first)
+            throw *first;
+    }
+
     void flush() {
+        endCopy();
         if (!m_pipeline)
             return;
         m_pipeline = false;
@@ -509,6 +688,10 @@ private:
     int m_changes = 0;
     int m_named = 0;
     bool m_pipeline = false;
+    bool m_copying = false;
+    bool m_copyFailed = false;
+    QByteArray m_copySql, m_copyBuffer;
+    QString m_copyShown;
     std::vector<QString> m_queued;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;
@@ -577,6 +760,7 @@ void PgStatement::bind(const Params& params) {
 }
 
 void PgStatement::run() {
+    ++m_runs;
     m_session.sendSession();
     std::vector<const char*> values(static_cast<size_t>(m_parameters));
     std::vector<int> lengths(static_cast<size_t>(m_parameters));
@@ -585,10 +769,17 @@ void PgStatement::run() {
         lengths[i] = int(m_values[i].size());
     }
     PGconn* conn = m_session.conn();
-    if (m_writes && !m_name.isEmpty() &&
-        m_session.queue(m_name, m_parameters, values.data(), lengths.data(), m_formats.data(),
-                        m_shown)) {
+    // Sent on without waiting for the answer: the statement returns no rows.
+    const bool sent =
+        (!m_copy.isEmpty() && m_runs >= copyAfterRuns && m_session.hasRowKey(m_copyTable) &&
+         m_session.copyRow(m_copy, m_parameters, values.data(), lengths.data(), m_formats.data(),
+                           m_shown)) ||
+        (m_writes && !m_name.isEmpty() &&
+         m_session.queue(m_name, m_parameters, values.data(), lengths.data(), m_formats.data(),
+                         m_shown));
+    if (sent) {
         m_result.reset(PQmakeEmptyPGresult(conn, PGRES_COMMAND_OK));
+        m_lastText.clear();
         m_columns.clear();
         m_row = -1;
         return;
@@ -596,7 +787,7 @@ void PgStatement::run() {
     m_session.flush();
     const QByteArray sql = m_sql.toUtf8();
     Result r;
-    if (++m_runs == 2 && m_name.isEmpty()) {
+    if (m_runs >= 2 && m_name.isEmpty()) {
         // A statement run again is worth preparing on the server.
         const QByteArray name = m_session.nextName();
         Result prepared = m_session.answer(
@@ -613,6 +804,7 @@ void PgStatement::run() {
                                                  0));
     m_session.check(r.get(), m_shown);
     m_result = std::move(r);
+    m_lastText.clear();
     m_columns.clear();
     for (int c = 0; c < PQnfields(m_result.get()); ++c)
         if (hiddenKey != QLatin1String(PQfname(m_result.get(), c)))
@@ -645,33 +837,23 @@ QString PgStatement::columnTable(int column) const {
 
 QVariant PgStatement::value(int column) const {
     const int c = m_columns[size_t(column)];
-    if (m_row < 0 || m_row >= PQntuples(m_result.get()) || PQgetisnull(m_result.get(), m_row, c))
+    PGresult* result = m_result.get();
+    if (m_row < 0 || m_row >= PQntuples(result) || PQgetisnull(result, m_row, c))
         return QVariant();
-    const char* text = PQgetvalue(m_result.get(), m_row, c);
-    switch (PQftype(m_result.get(), c)) {
-    case int2Oid:
-    case int4Oid:
-    case int8Oid:
-    case oidOid:
-        return QVariant(qlonglong(QByteArray(text).toLongLong()));
-    case boolOid:
-        return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
-    case float4Oid:
-    case float8Oid:
-        return QVariant(QByteArray(text).toDouble());
-    case numericOid:
-        return numberOf(text);
-    case byteaOid: {
-        size_t length = 0;
-        unsigned char* bytes =
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
-        const QByteArray result(reinterpret_cast<const char*>(bytes), qsizetype(length));
-        PQfreemem(bytes);
-        return result;
+    const char* text = PQgetvalue(result, m_row, c);
+    const int length = PQgetlength(result, m_row, c);
+    if (m_lastText.size() != m_columns.size())
+        m_lastText.assign(m_columns.size(), {});
+    LastText& last = m_lastText[size_t(column)];
+    if (last.row >= 0 && last.row < PQntuples(result) && !PQgetisnull(result, last.row, c) &&
+        PQgetlength(result, last.row, c) == length &&
+        std::memcmp(PQgetvalue(result, last.row, c), text, size_t(length)) == 0) {
+        last.row = m_row;
+        return last.value;
     }
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(m_result.get(), m_row, c)));
-    }
+    last.row = m_row;
+    last.value = convertedValue(PQftype(result, c), text, length);
+    return last.value;
 }
 
 } // namespace

@@ -188,6 +188,18 @@ void runOnServer(Connection& connection, const QStringList& statements) {
 
 } // namespace
 
+QStringList serverKeyIndexes() {
+    // A grid reads its rows by the hidden key, a page at a time: without an
+    // index each page would read the whole table.
+    QStringList statements;
+    for (const QString& s : schemaStatements())
+        if (s.startsWith(QLatin1String("create table ")))
+            statements << QStringLiteral(
+                              "create unique index if not exists %1_tv_key on %1 (tv_key)")
+                              .arg(s.section(QLatin1Char(' '), 2, 2));
+    return statements;
+}
+
 QStringList serverSchemaStatements() {
     QStringList statements{
         // Letter case is ignored for every letter, as the office expects.
@@ -196,6 +208,7 @@ QStringList serverSchemaStatements() {
     };
     for (const QString& s : schemaStatements())
         statements << serverStatement(s);
+    statements << serverKeyIndexes();
     // The functions of the office's dialect that the server lacks.
     statements << QStringLiteral(
                       "create function iif(boolean, anycompatible, anycompatible) returns "
@@ -285,6 +298,18 @@ bool hasUniqueNimIndex(Connection& connection) {
                                           "'create unique%'"));
 }
 
+// Whether every table of a server database has the index of its hidden key
+// (the file's row key needs none).
+bool hasKeyIndexes(Connection& connection) {
+    if (!connection.OnServer())
+        return true;
+    auto stmt = connection.handle()->prepare(QStringLiteral(
+        "select count(*) from pg_class where relkind = 'i' and relnamespace = "
+        "current_schema()::regnamespace and substr(relname, length(relname) - 6) = '_tv_key'"));
+    stmt->bind({});
+    return stmt->step() && stmt->value(0).toLongLong() >= serverKeyIndexes().size();
+}
+
 // The statement of the schema that makes `name`, as the engine takes it.
 QString statementOf(Connection& connection, const QString& made) {
     for (const QString& s : schemaStatements())
@@ -302,6 +327,11 @@ const SchemaGap nimGap{
     QStringLiteral("the unique index Mahasiswa_NIM (no student number given twice)"),
     QStringLiteral("indeks unik Mahasiswa_NIM (NIM yang sama tidak dapat diberikan dua kali)")};
 
+const SchemaGap keyGap{
+    QStringLiteral("the indexes of the tables' hidden keys (a grid reads a page without reading "
+                   "the whole table)"),
+    QStringLiteral("indeks kunci baris setiap tabel (tabel besar dibuka dengan cepat)")};
+
 } // namespace
 
 QList<SchemaGap> schemaGaps(Connection& connection) {
@@ -310,6 +340,8 @@ QList<SchemaGap> schemaGaps(Connection& connection) {
         gaps << holdGap;
     if (!hasUniqueNimIndex(connection))
         gaps << nimGap;
+    if (!hasKeyIndexes(connection))
+        gaps << keyGap;
     return gaps;
 }
 
@@ -362,6 +394,10 @@ SchemaUpgrade upgradeSchema(Connection& connection) {
             connection.handle()->runScript(statementOf(connection, uniqueNimIndex));
             result.added << nimGap.what;
         }
+    }
+    if (!hasKeyIndexes(connection)) {
+        runOnServer(connection, serverKeyIndexes());
+        result.added << keyGap.what;
     }
     transaction.commit();
     return result;

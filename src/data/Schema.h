@@ -30,6 +30,9 @@ QString engineStatement(QString statement);
 // trigger and the two roles (tovarin_program, tovarin_report) with their
 // rights.
 QStringList serverSchemaStatements();
+// The unique index of every table's hidden key on the server (part of
+// serverSchemaStatements; each may run again on a database that has it).
+QStringList serverKeyIndexes();
 // Makes that schema on the server a connection is open on, in one
 // transaction. Throws DbError.
 void createServerSchema(Connection& connection);

@@ -320,6 +320,24 @@ QString sideSql(const FormulaNode::Operand& o, const FieldResolver& resolve, Pre
     return QStringLiteral("%1(%2)").arg(QLatin1String(foldFunction), text);
 }
 
+// A whole field equal to a text of digits only ({Mahasiswa.NIM}='25010001')
+// is also compared as it is stored: no letter folds to a digit, so the folded
+// comparison holds only where the plain one does, and adding the plain one
+// changes no result, but lets the database find the rows by the field's
+// index instead of folding every row of the table.
+void indexedCompanion(const FormulaNode& node, const FieldResolver& resolve, Predicate& out) {
+    const FormulaNode::Operand& field = node.left.isField ? node.left : node.right;
+    const FormulaNode::Operand& value = node.left.isField ? node.right : node.left;
+    if (!field.isField || value.isField || field.character > 0 || value.literal.isEmpty())
+        return;
+    for (const QChar c : value.literal)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return;
+    out.sql += QStringLiteral(" and ") + resolve(field.table, field.column, field.position) +
+               QStringLiteral(" = ?");
+    out.params << value.literal;
+}
+
 // A chain of the same operator ("a and b and c", however the parser nested
 // it) becomes one flat list, so the query never nests a bracket per
 // operator; a negation moves inwards (not (a and b) is not a or not b) and
@@ -344,11 +362,17 @@ void translate(const FormulaNode& node, const FieldResolver& resolve, Predicate&
         return;
     }
     // Both sides are never null (see coalesce), so "not a = b" is exactly "a <> b".
+    // Marked as rarely true, so that the file's engine, which knows nothing of
+    // how many rows a table holds, reads the table a comparison narrows first
+    // (the department's students, then their grades) rather than every grade.
     const bool equal = (node.kind == K::Equal) != negate;
-    out.sql += QLatin1Char('(');
+    out.sql += QStringLiteral("(unlikely(");
     out.sql += sideSql(node.left, resolve, out);
     out.sql += equal ? QStringLiteral(" = ") : QStringLiteral(" <> ");
     out.sql += sideSql(node.right, resolve, out);
+    out.sql += QLatin1Char(')');
+    if (equal)
+        indexedCompanion(node, resolve, out);
     out.sql += QLatin1Char(')');
 }
 

@@ -50,6 +50,8 @@ Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int 
         bool row = stmt->step();
         if (stmt->columnCount() < columns)
             databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
+        if (const int expected = stmt->rowCountHint(); expected > 0)
+            rows.values.reserve(size_t(expected) * size_t(columns));
         for (; row; row = stmt->step()) {
             ++rows.records;
             for (int c = 0; c < columns; ++c) {

@@ -693,6 +693,27 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, createDatabase(f.databasePath()));
     }
 
+    // A grid reads its rows a page at a time by the hidden row key: every
+    // table finds a row by its key without reading the whole table.
+    void everyTableFindsARowByItsKey() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        const bool server = TestFolder::onServer();
+        if (server) // the tables are tiny: make the index the only choice left
+            c.handle()->runScript("set enable_seqscan = off");
+        for (const QString& table : c.TableNames()) {
+            Recordset plan;
+            plan.Open(QString(server ? "explain select * from %1 where %2 = ?"
+                                     : "explain query plan select * from %1 where %2 = ?")
+                          .arg(table, c.RowKey()),
+                      c, {1});
+            const QString step = plan.Value(server ? 0 : 3).toString();
+            QVERIFY2(step.contains(server ? "Index" : "INTEGER PRIMARY KEY"),
+                     qPrintable(table + ": " + step));
+        }
+    }
+
     // A file made before student numbers were unique and before the holds
     // gets the holds' table when it is opened, and the unique index unless it
     // already holds a number twice (the check names those); its rows stay as

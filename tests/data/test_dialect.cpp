@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/History.h"
 #include "data/PreparedStatement.h"
 #include "data/Recordset.h"
 #include "support/TestFolder.h"
@@ -22,6 +23,8 @@ private slots:
         QTest::newRow("iif true") << "iif(1 < 2, 'YA', 'TIDAK')" << QVariant("YA");
         QTest::newRow("iif on a column")
             << "iif(Total < 60, 'GAGAL', 'LULUS')" << QVariant("GAGAL");
+        QTest::newRow("a hint for the planner changes no value")
+            << "unlikely(Total < 60)" << QVariant(qlonglong(1));
         QTest::newRow("val of digits") << "val('85')" << whole(85);
         QTest::newRow("val of a fraction") << "val(' 7.5 kg')" << QVariant(7.5);
         QTest::newRow("val of no number") << "val('abc')" << whole(0);
@@ -160,6 +163,104 @@ private slots:
         Recordset rs;
         rs.Open("select count(*) from Master", c);
         QCOMPARE(rs.Value(0), QVariant(qlonglong(600)));
+    }
+
+    // A long run of one insert (as a rebuild writes) stores every value as
+    // given, texts with tabs, line breaks and backslashes, empty texts and
+    // missing values alike, and its rows write their history.
+    void longRunOfInsertsStoresEveryValue() {
+        TestFolder f;
+        history::setOperator("BUDI");
+        const QStringList awkward{"TAB\tDI DALAM", "BARIS\nBARU",     "GARIS\\MIRING\\N",
+                                  "\\.",           "PULANG\r\nPERGI", "",
+                                  "O'NEIL \"A\"",  "ÄNDİ ŞÜKRÜ"};
+        constexpr int rows = 1000;
+        Connection c;
+        c.Open(f.connectionString());
+        {
+            Transaction t(c);
+            PreparedStatement insert(c, "insert into Nilai (NIM, NamaMhs, KodeMK, Total, Grade) "
+                                        "values (?, ?, ?, ?, ?)");
+            for (int i = 0; i < rows; ++i)
+                insert.Execute({QString::number(2500000 + i), awkward[i % awkward.size()],
+                                i % 3 ? QVariant("1101") : QVariant(), 50.5 + i % 7,
+                                i % 5 ? QVariant("B") : QVariant(QString())});
+            QCOMPARE(c.Changes(), 1);
+            t.commit();
+        }
+        Recordset rs;
+        rs.Open("select NIM, NamaMhs, KodeMK, Total, Grade from Nilai order by NIM", c);
+        int i = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++i) {
+            QCOMPARE(rs.Field("NIM").toString(), QString::number(2500000 + i));
+            QCOMPARE(rs.Field("NamaMhs").toString(), awkward[i % awkward.size()]);
+            QCOMPARE(rs.Field("KodeMK").isNull(), i % 3 == 0);
+            QCOMPARE(rs.Field("Total").toDouble(), 50.5 + i % 7);
+            QCOMPARE(rs.Field("Grade").isNull(), false);
+            QCOMPARE(rs.Field("Grade").toString(), QString(i % 5 ? "B" : ""));
+        }
+        QCOMPARE(i, rows);
+        rs.Open("select count(*) from RiwayatNilai where NamaOpr = 'BUDI' and Aksi = 'TAMBAH'", c);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(rows)));
+        history::setOperator(QString());
+    }
+
+    // Texts repeated down the rows, missing and empty ones among them, read
+    // back as stored, and the same statement run again reads its new rows.
+    void repeatedTextsReadAsStored() {
+        TestFolder f;
+        Connection c;
+        c.Open(f.connectionString());
+        const QVariantList names{"ANDI", "ANDI", QVariant(), QString(""), QString(""),
+                                 "ANDI", "andi", QVariant(), "BUDI"};
+        for (int i = 0; i < names.size(); ++i)
+            c.Execute("insert into Nilai (NIM, NamaMhs, KodeMK) values (?, ?, ?)",
+                      {QString::number(2501001 + i), names[i], i < 5 ? "1101" : "1102"});
+        for (const char* course : {"1101", "1102"}) {
+            Recordset rs;
+            rs.Open("select NIM, NamaMhs from Nilai where KodeMK = ? order by NIM", c, {course});
+            for (int i = QString(course) == "1101" ? 0 : 5; !rs.Eof(); rs.MoveNext(), ++i) {
+                const QVariant got = rs.Field("NamaMhs");
+                QCOMPARE(got.isNull(), names[i].isNull());
+                QCOMPARE(got.toString(), names[i].toString());
+            }
+        }
+    }
+
+    // One bad row late in a long run fails the whole at the commit at the
+    // latest, and nothing of it is stored.
+    void aBadRowLateInALongRunFailsTheWhole_data() {
+        QTest::addColumn<bool>("readBeforeCommit");
+        QTest::newRow("failure told by the commit") << false;
+        QTest::newRow("failure told by the next read") << true;
+    }
+    void aBadRowLateInALongRunFailsTheWhole() {
+        QFETCH(bool, readBeforeCommit);
+        TestFolder f;
+        f.failOn("Master", "insert", "disk penuh", "new.NIM = '2500900'");
+        Connection c;
+        c.Open(f.connectionString());
+        try {
+            Transaction t(c);
+            PreparedStatement insert(c, "insert into Master (NIM, KodeMK) values (?, ?)");
+            for (int i = 0; i < 1000; ++i)
+                insert.Execute({QString::number(2500000 + i), "1101"});
+            if (readBeforeCommit) {
+                Recordset rs;
+                rs.Open("select count(*) from Master", c);
+            }
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY2(e.engineMessage().contains("disk penuh"), qPrintable(e.engineMessage()));
+        }
+        Recordset rs;
+        rs.Open("select count(*) from Master", c);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(0)));
+        // The connection goes on working.
+        c.Execute("insert into Master (NIM, KodeMK) values (?, ?)", {"2501001", "1101"});
+        rs.Open("select count(*) from Master", c);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(1)));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "Fixture.h"
 #include "printing/Formula.h"
+#include "printing/ReportData.h"
 #include "printing/ReportError.h"
+#include "printing/ReportFile.h"
+#include "printing/SchemaInfo.h"
 
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -92,6 +95,13 @@ private slots:
         QTest::newRow("number column compared with digits")
             << "{MataKuliah.SKS}='2'"
             << QStringList{"2501001/1102", "2501002/1102", "2502001/2201"};
+        QTest::newRow("one student's transcript")
+            << "{Mahasiswa.NIM}='2501002'" << QStringList{"2501002/1101", "2501002/1102"};
+        QTest::newRow("digits on the left, in or and under not")
+            << "'2502002'={Nilai.NIM} or not ({Nilai.NIM}<>'2501003' or {Nilai.KodeMK}='1102')"
+            << QStringList{"2501003/1101", "2502002/2101"};
+        QTest::newRow("digits with a leading zero against a number column")
+            << "{MataKuliah.SKS}='02'" << QStringList{};
         QTest::newRow("no formula")
             << "" << QStringList{"2501001/1101", "2501001/1102", "2501001/1201",
                                  "2501002/1101", "2501002/1102", "2501003/1101",
@@ -153,6 +163,41 @@ private slots:
             QVERIFY2(e.message().contains(formula), qPrintable(e.message()));
             QCOMPARE(e.position(), position);
         }
+    }
+
+    // A selection narrows the table it names first: one student's grades are
+    // found by the student's number, a department's through its students,
+    // not by reading every grade of the college.
+    void selectionReadsTheNarrowedTableFirst_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("one student") << "{Mahasiswa.NIM}='2501002'"
+                                     << "SEARCH Mahasiswa USING";
+        QTest::newRow("one department") << "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"
+                                        << "SCAN Mahasiswa";
+    }
+    void selectionReadsTheNarrowedTableFirst() {
+        TOVARIN_SQLITE_ONLY("the plan of the file's engine");
+        QFETCH(QString, formula);
+        QFETCH(QString, first);
+        data::Connection c;
+        c.Open(m_folder->connectionString());
+        // Ordered as a transcript is: by student, then semester and course.
+        QString transcript = QString::fromUtf8(gradesReport);
+        transcript.replace("sort Nilai.NIM, Nilai.KodeMK",
+                           "sort Mahasiswa.NIM, MataKuliah.SMT, Nilai.KodeMK");
+        test::writeFile(*m_folder, QStringLiteral("transcript.rpt"), transcript);
+        const auto report = printing::readReportFile(
+            QDir(m_folder->path()).filePath(QStringLiteral("transcript.rpt")));
+        const auto query =
+            printing::buildQuery(report, formula, printing::SchemaInfo::fromDatabase(c));
+        data::Recordset plan;
+        plan.Open(QStringLiteral("explain query plan ") + query.sql, c, query.params);
+        QStringList steps;
+        for (; !plan.Eof(); plan.MoveNext())
+            steps << plan.Text(QStringLiteral("detail"));
+        QVERIFY2(!steps.isEmpty() && steps.first().startsWith(first), qPrintable(steps.join('\n')));
+        QVERIFY2(!steps.filter(QStringLiteral("SCAN Nilai")).size(), qPrintable(steps.join('\n')));
     }
 
     void valuesNeverBecomeStatementText() {

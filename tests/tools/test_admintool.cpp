@@ -493,6 +493,8 @@ private slots:
                 "drop table KunciKerja; drop index Mahasiswa_NIM; create index Mahasiswa_NIM on "
                 "Mahasiswa (NIM); insert into Mahasiswa (NIM, NamaMhs) values ('2501001', "
                 "'ANDI'), ('2501001', 'BUDI'), ('2501002', 'CITRA')");
+            if (TestFolder::onServer())
+                owner.handle()->runScript("drop index nilai_tv_key");
         }
         QString output;
         if (TestFolder::onServer()) {
@@ -517,6 +519,8 @@ private slots:
         QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
                  qPrintable(output));
         QVERIFY2(output.contains("not up to date"), qPrintable(output));
+        // A server's grid reads a page by its hidden key's index again.
+        QCOMPARE(output.contains("hidden keys"), TestFolder::onServer());
         // The holds are there all the same, and the clerks' role may keep them.
         {
             Connection clerk;

@@ -1,0 +1,312 @@
+// bench_college: what one class or one student costs as the college grows.
+// A college of one intake (6,000 students in three departments, 40 stored
+// grades each: 240,000 grades, each with its history row) is measured: saving
+// a class of 50 (new and again), opening the class's grade grid, one
+// student's transcript to the first preview page, and the database check.
+// With BENCH_TEN_YEARS=1 nine more intakes are added (ten years: 60,000
+// students, 2.4 million grades) and the same class and student are measured
+// again; each figure at ten years is printed with its ratio to the first
+// (aim: at most 2 for all but the check, which reads the whole database).
+// By default only the first size runs, so ./scripts/bench stays short.
+//
+// With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same on a server, each
+// name ending in "_pg". Prints "bench: NAME VALUE UNIT".
+#include "data/AppFolder.h"
+#include "data/Connection.h"
+#include "data/HealthCheck.h"
+#include "data/History.h"
+#include "data/Recordset.h"
+#include "grades/ClassSave.h"
+#include "grades/GradeRule.h"
+#include "grades/Hitunghasil.h"
+#include "printing/Engine.h"
+#include "printing/Render.h"
+#include "support/BenchDatabase.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace tovarin;
+using data::Connection;
+using data::Recordset;
+
+namespace {
+
+constexpr int studentsPerDepartment = 2000; // each intake
+constexpr int coursesPerDepartment = 40;
+constexpr int classSize = 50;
+const char* const departmentNames[] = {"MANAJEMEN INFORMATIKA", "KOMPUTER AKUNTANSI",
+                                       "TEKNIK KOMPUTER"};
+const char* const departmentCodes[] = {"MI", "KA", "TK"};
+
+// The class and the student measured at every size: of the first intake.
+const QString measuredClass = QStringLiteral("MI16-1");
+const QString measuredCourse = QStringLiteral("1999"); // no grades stored yet
+const QString measuredStudent = QStringLiteral("16010007");
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double medianOf(int runs, const std::function<double()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(work());
+    return median(times);
+}
+
+void print(const std::string& name, double value, const char* unit) {
+    std::printf("bench: %s%s %.2f %s\n", name.c_str(), bench::suffix(), value, unit);
+    std::fflush(stdout);
+}
+
+// One intake (year 16 + `intake`): 6,000 students with their worksheet rows,
+// 40 grades each and the history row of each grade, set-based.
+void addIntake(Connection& c, int intake) {
+    const int year = 16 + intake;
+    const double total = grades::weightedTotal(80, 75, 70, 85);
+    const QString grade = grades::gradeForTotal(total);
+    const QString remark = grades::remarkForGrade(grade);
+    data::Transaction t(c);
+    for (int d = 0; d < 3; ++d) {
+        const int first = year * 1000000 + (d + 1) * 10000;
+        c.Execute(
+            QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas, SMT1, SMT2, SMT3, "
+                "SMT4, SMT5, SMT6) select %2 + i, 'MAHASISWA ' || (%2 + i), '%3', "
+                "'%4%5-' || (1 + i / %6), 1, 1, 1, 1, 1, 1 from n")
+                .arg(studentsPerDepartment - 1)
+                .arg(first)
+                .arg(QLatin1String(departmentNames[d]), QLatin1String(departmentCodes[d]))
+                .arg(year)
+                .arg(classSize));
+    }
+    const QString ofIntake = QStringLiteral("left(NIM, 2) = '%1'").arg(year);
+    c.Execute(QStringLiteral("insert into TransNilai (NIM, NamaMhs, Kelas) select NIM, NamaMhs, "
+                             "Kelas from Mahasiswa where ") +
+              ofIntake);
+    c.Execute(QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                             "UAS, Total, Grade, Ket) select m.Kelas, k.KodeMK, m.NIM, m.NamaMhs, "
+                             "80, 75, 70, 85, %1, '%2', '%3' from Mahasiswa m join MataKuliah k "
+                             "on left(k.KodeMK, 1) = mid(m.NIM, 4, 1) where k.KodeMK <> '%4' and "
+                             "left(m.NIM, 2) = '%5'")
+                  .arg(total)
+                  .arg(grade, remark, measuredCourse)
+                  .arg(year));
+    c.Execute(QStringLiteral("insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, "
+                             "KodeMK, Kelas, AbsenBaru, TugasBaru, UTSBaru, UASBaru, TotalBaru, "
+                             "GradeBaru, KetBaru) select '20%1-01-15 08:00:00', 'ADMIN', "
+                             "'Pengolahan Nilai', 'TAMBAH', NIM, KodeMK, Kelas, Absen, Tugas, "
+                             "UTS, UAS, Total, Grade, Ket from Nilai where left(NIM, 2) = '%1'")
+                  .arg(year));
+    t.commit();
+}
+
+void addCourses(Connection& c) {
+    data::Transaction t(c);
+    for (int d = 0; d < 3; ++d)
+        for (int k = 0; k < coursesPerDepartment; ++k) {
+            const int semester = 1 + k / 7;
+            const QString code = QString::number(d + 1) + QString::number(semester % 10) +
+                                 QString::number(k).rightJustified(2, u'0');
+            c.Execute(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
+                                     "(?, ?, ?, ?)"),
+                      {code, QStringLiteral("MATA KULIAH NOMOR %1").arg(k + 1), 2 + k % 3,
+                       QString::number(semester)});
+        }
+    c.Execute(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values (?, ?, "
+                             "3, '1')"),
+              {measuredCourse, QStringLiteral("MATA KULIAH BARU")});
+    t.commit();
+}
+
+void analyse(Connection& c) {
+    // What the server's autovacuum does after a large change.
+    if (bench::onServer())
+        c.handle()->runScript(QStringLiteral("analyze"));
+}
+
+struct Figures {
+    std::map<std::string, double> ms;
+};
+
+Figures measure(const QString& folder, const QString& reports) {
+    Figures f;
+    const QString connection = data::connectionStringFor(folder);
+    Connection c;
+    c.Open(connection);
+    // The class as the grade screen holds it.
+    std::vector<grades::GradeRow> rows;
+    {
+        Recordset ws;
+        ws.Open(QStringLiteral("select Nim, NamaMhs from TransNilai where Kelas = ?"), c,
+                {measuredClass});
+        for (int i = 0; !ws.Eof(); ws.MoveNext(), ++i) {
+            grades::GradeRow row;
+            row.nim = ws.Field(QStringLiteral("nim"));
+            row.namaMhs = ws.Field(QStringLiteral("namamhs"));
+            row.absen = 60 + i % 40;
+            row.tugas = 55 + i % 45;
+            row.uts = 50 + i % 50;
+            row.uas = 45 + i % 55;
+            grades::Hitunghasil(row);
+            rows.push_back(row);
+        }
+    }
+    if (int(rows.size()) != classSize) {
+        std::fprintf(stderr, "bench_college: class %s has %d students\n", qPrintable(measuredClass),
+                     int(rows.size()));
+        std::exit(1);
+    }
+    Recordset stored;
+    const auto save = [&](grades::SaveKind expected) {
+        QElapsedTimer timer;
+        timer.start();
+        if (grades::saveClass(c, stored, measuredClass, measuredCourse, rows) != expected)
+            std::exit(1);
+        return msSince(timer);
+    };
+    std::vector<double> inserts, updates;
+    for (int run = 0; run < 7; ++run) {
+        c.Execute(QStringLiteral("delete from Nilai where KodeMK = ? and Kelas = ?"),
+                  {measuredCourse, measuredClass});
+        inserts.push_back(save(grades::SaveKind::Inserted));
+        updates.push_back(save(grades::SaveKind::Updated));
+    }
+    f.ms["college_save_class_50_ms"] = median(inserts);
+    f.ms["college_save_class_50_update_ms"] = median(updates);
+
+    // The grade screen's grid of the class's stored grades.
+    f.ms["college_grade_grid_open_ms"] = medianOf(7, [&] {
+        ui::Adodc source;
+        source.setConnectionString(connection);
+        ui::DataGrid grid;
+        grid.setDataSource(&source);
+        grid.setColumns({{QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
+                         {QStringLiteral("Nama Mahasiswa"), QStringLiteral("NamaMhs"), false, 250},
+                         {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 60},
+                         {QStringLiteral("Absen"), QStringLiteral("Absen"), false, 64},
+                         {QStringLiteral("Tugas"), QStringLiteral("Tugas"), false, 64},
+                         {QStringLiteral("UTS"), QStringLiteral("UTS"), false, 64},
+                         {QStringLiteral("UAS"), QStringLiteral("UAS"), false, 64},
+                         {QStringLiteral("Total"), QStringLiteral("Total"), true, 70},
+                         {QStringLiteral("Grade"), QStringLiteral("Grade"), true, 56},
+                         {QStringLiteral("Ket"), QStringLiteral("Ket"), true, 110}});
+        grid.resize(900, 600);
+        QElapsedTimer timer;
+        timer.start();
+        source.setRecordSource(
+            QStringLiteral("select Nim, NamaMhs, kelas, kodemk, Absen, Tugas, UTS, UAS, Total, "
+                           "Grade, Ket from Nilai where Kodemk = ? and Kelas = ?"),
+            {measuredCourse, measuredClass});
+        source.Refresh();
+        grid.show();
+        grid.grab();
+        const double ms = msSince(timer);
+        if (source.RecordCount() != classSize)
+            std::exit(1);
+        return ms;
+    });
+
+    // One student's transcript, to the first page of the preview.
+    f.ms["college_transcript_one_student_ms"] = medianOf(5, [&] {
+        printing::ReportRequest request;
+        request.reportFile = reports + QStringLiteral("\\Nilai Transkrip.rpt");
+        request.formula = QStringLiteral("{Mahasiswa.NIM}='%1'").arg(measuredStudent);
+        request.databasePath = QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
+        QElapsedTimer timer;
+        timer.start();
+        const auto doc = printing::buildReport(request);
+        const QImage page = printing::pageImage(*doc, 0, 96);
+        const double ms = msSince(timer);
+        if (doc->rows.count() == 0 || page.isNull())
+            std::exit(1);
+        return ms;
+    });
+
+    // tovarin-admin check.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const data::HealthReport report = data::checkFolderHealth(folder, grades::weightedTotal);
+        f.ms["college_check_ms"] = msSince(timer);
+        if (!report.ok()) {
+            std::fprintf(stderr, "bench_college: check found %s\n",
+                         qPrintable(report.findings.value(0) + report.integrity.value(0)));
+            std::exit(1);
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool tenYears = qEnvironmentVariableIntValue("BENCH_TEN_YEARS") > 0;
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    bench::makeDatabase(folder);
+    data::setApplicationFolder(folder);
+    const QDir source(QStringLiteral(TOVARIN_SOURCE_DIR "/reports"));
+    for (const QString& name : source.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.txt")}))
+        QFile::copy(source.filePath(name), QDir(folder).filePath(name));
+    data::history::setOperator(QStringLiteral("ADMIN"));
+    data::history::setOperation(QStringLiteral("Pengolahan Nilai"));
+
+    Connection c;
+    c.Open(data::connectionStringFor(folder));
+    bench::setHistoryAside(c);
+    QElapsedTimer timer;
+    timer.start();
+    addCourses(c);
+    addIntake(c, 0);
+    analyse(c);
+    print("college_fill_6000_s", msSince(timer) / 1000, "s");
+    const Figures one = measure(folder, folder);
+    for (const auto& [name, ms] : one.ms)
+        print(name, ms, "ms");
+    if (!tenYears) {
+        std::printf("bench: college_ten_years skipped (BENCH_TEN_YEARS=1 adds 54,000 students "
+                    "and measures again)\n");
+        return 0;
+    }
+    timer.restart();
+    for (int intake = 1; intake < 10; ++intake)
+        addIntake(c, intake);
+    analyse(c);
+    print("college_fill_60000_s", msSince(timer) / 1000, "s");
+    {
+        Recordset rs;
+        rs.Open(QStringLiteral("select count(*) from Nilai"), c);
+        std::printf("bench: college_ten_years_grades%s %lld grades\n", bench::suffix(),
+                    rs.Value(0).toLongLong());
+    }
+    const Figures ten = measure(folder, folder);
+    for (const auto& [name, ms] : ten.ms) {
+        print(name + "_ten_years", ms, "ms");
+        std::printf("bench: %s_ten_years_vs_one%s %.2f x\n", name.c_str(), bench::suffix(),
+                    ms / one.ms.at(name));
+    }
+    return 0;
+}
