@@ -1,6 +1,7 @@
 #include "data/History.h"
 #include "data/Holds.h"
 #include "masterdata/Dosen.h"
+#include "remedial/EntriNilaiHer.h"
 #include "support/Rows.h"
 #include "support/Waiting.h"
 #include "support/WindowTest.h"
@@ -146,6 +147,29 @@ private slots:
                  qPrintable(lastMessage()));
         QCOMPARE(lecturer, QStringList());
         QCOMPARE(lines, QStringList());
+    }
+
+    // Opening a screen whose hold or working table another PC is writing
+    // waits the same visible way.
+    void openingAScreenWaitsVisibly_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("the table of holds") << "KunciKerja";
+        QTest::newRow("the working table") << "TRNilaiHer";
+    }
+    void openingAScreenWaitsVisibly() {
+        QFETCH(QString, table);
+        delete window;
+        Seen during;
+        {
+            const auto other = sitiHolds(table, HeldElsewhere::How::Writing, 2000);
+            const LookLater later(1400, [&] { during = look(); });
+            showWindow(new EntriNilaiHer);
+            other->release();
+        }
+        QCOMPARE(during.cursor, int(Qt::WaitCursor));
+        QCOMPARE(during.note, waitingNote());
+        QCOMPARE(look().cursor, -1);
+        QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
     }
 
     // A beat of the screen's hold that meets another PC's lock waits on a
