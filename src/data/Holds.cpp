@@ -101,23 +101,23 @@ bool available(Connection& c) {
 }
 
 std::optional<Hold> take(Connection& c, const QString& what) {
-    JoinedTransaction t(c);
-    serialise(c);
-    const QDateTime now = databaseNow(c);
-    Recordset rs;
-    rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
-    if (!rs.Eof()) {
-        const Hold held = read(rs, now);
-        if (held.program != instanceId() && !held.stale())
-            return held;
-        c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {held.nomor});
-    }
-    c.Execute(
-        QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
-                       "Denyut) values (?, ?, ?, ?, ?, ?)"),
-        {what, history::currentOperator(), computerName(), instanceId(), stamp(now), stamp(now)});
-    t.commit();
-    return std::nullopt;
+    return inTransaction(c, [&]() -> std::optional<Hold> {
+        serialise(c);
+        const QDateTime now = databaseNow(c);
+        Recordset rs;
+        rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
+        if (!rs.Eof()) {
+            const Hold held = read(rs, now);
+            if (held.program != instanceId() && !held.stale())
+                return held;
+            c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {held.nomor});
+        }
+        c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
+                                 "Denyut) values (?, ?, ?, ?, ?, ?)"),
+                  {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
+                   stamp(now)});
+        return std::nullopt;
+    });
 }
 
 void release(Connection& c, const QString& what) {

@@ -52,7 +52,8 @@ bool available(Connection& c);
 // Takes `what` for this program instance, in a transaction of its own that
 // no other taker runs beside. Returns the live hold of another program when
 // it is held elsewhere (nothing is taken); a stale one is taken over; one of
-// this program already is this program's. Throws DbError.
+// this program already is this program's. A take that met another PC's
+// transaction is run again (inTransaction). Throws DbError.
 std::optional<Hold> take(Connection& c, const QString& what);
 // Lets go of `what` if this program holds it.
 void release(Connection& c, const QString& what);

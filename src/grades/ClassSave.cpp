@@ -52,31 +52,43 @@ QString overtaken(Connection& connection, const QString& kelas, const QString& k
                           "kelas itu lagi untuk melihat nilai yang tersimpan.")
         .arg(kodeMK, kelas, who, when);
 }
+
+// Whether a row holds the marks and results it was read with.
+bool sameResults(const GradeRow& row, const GradeRow& read) {
+    return row.absen == read.absen && row.tugas == read.tugas && row.uts == read.uts &&
+           row.uas == read.uas && row.total == read.total && row.grade == read.grade &&
+           row.ket == read.ket;
+}
 } // namespace
 
 SaveKind saveClass(Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
-                   const data::Progress& progress, std::optional<SaveKind> read) {
-    data::JoinedTransaction transaction(connection);
-    // Saves wait here for each other, while readers go on.
-    connection.LockForWriting(QStringLiteral("Nilai"));
-    stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"), connection,
-                {kodeMK, kelas});
-    const SaveKind kind = stored.Eof() ? SaveKind::Inserted : SaveKind::Updated;
-    if (read && *read != kind)
-        throw data::holds::Refused(overtaken(connection, kelas, kodeMK));
-    NilaiWriter writer(connection);
+                   const data::Progress& progress, std::optional<SaveKind> read,
+                   const std::vector<GradeRow>& asRead) {
     const int total = int(rows.size());
-    for (int i = 0; i < total; ++i) {
-        if (kind == SaveKind::Inserted)
-            writer.insert(kelas, kodeMK, rows[size_t(i)]);
-        else
-            writer.update(kelas, kodeMK, rows[size_t(i)]);
-        if (progress && i % 100 == 99)
-            progress(i + 1, total);
-    }
-    KosongkanNilai(connection, kelas.trimmed());
-    transaction.commit();
+    const SaveKind kind = data::inTransaction(connection, [&] {
+        // Saves wait here for each other, while readers go on.
+        connection.LockForWriting(QStringLiteral("Nilai"));
+        stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"),
+                    connection, {kodeMK, kelas});
+        const SaveKind found = stored.Eof() ? SaveKind::Inserted : SaveKind::Updated;
+        if (read && *read != found)
+            throw data::holds::Refused(overtaken(connection, kelas, kodeMK));
+        NilaiWriter writer(connection);
+        for (int i = 0; i < total; ++i) {
+            const GradeRow& row = rows[size_t(i)];
+            if (found == SaveKind::Inserted)
+                writer.insert(kelas, kodeMK, row);
+            // A row the clerk left as it was read keeps what is stored now:
+            // a remedial total folded in meanwhile on another PC stays.
+            else if (size_t(i) >= asRead.size() || !sameResults(row, asRead[size_t(i)]))
+                writer.update(kelas, kodeMK, row);
+            if (progress && i % 100 == 99)
+                progress(i + 1, total);
+        }
+        KosongkanNilai(connection, kelas.trimmed());
+        return found;
+    });
     if (progress)
         progress(total, total);
     return kind;

@@ -46,10 +46,14 @@ enum class SaveKind { Inserted, Updated };
 // the worksheet of a course and class with no stored grades (Inserted) or its
 // stored grades (Updated); when the stored grades are no longer so (another
 // PC stored the class meanwhile), nothing is stored and holds::Refused says
-// who stored them. Throws DbError.
+// who stored them. `asRead`, when given, holds each of `rows` as the clerk's
+// grid read it from Nilai (same order): a stored row whose marks and results
+// the clerk left as read is not written, so what another PC stored in it
+// meanwhile (a remedial total) stays. A transaction that met another PC's on
+// the same rows is run again (data::inTransaction). Throws DbError.
 SaveKind saveClass(data::Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
-                   const data::Progress& progress = {},
-                   std::optional<SaveKind> read = std::nullopt);
+                   const data::Progress& progress = {}, std::optional<SaveKind> read = std::nullopt,
+                   const std::vector<GradeRow>& asRead = {});
 
 } // namespace tovarin::grades

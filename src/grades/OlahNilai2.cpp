@@ -276,29 +276,39 @@ void OlahNilai2::CmdSimpanData_Click() {
     const bool saved = tovarin::ui::guarded(this, [&] {
         // The row being edited goes to its table before the grid is copied.
         Adodc1->Update();
+        // The grid's rows, and the same as they were read: a stored row the
+        // clerk did not change is not written back over what another PC
+        // stored in it meanwhile.
         std::vector<grades::GradeRow> rows;
+        std::vector<grades::GradeRow> asRead;
         rows.reserve(size_t(Adodc1->RecordCount()));
-        auto field = [this](int r, const char* name) {
-            return Adodc1->value(r, Adodc1->fieldIndex(QLatin1String(name)));
+        asRead.reserve(size_t(Adodc1->RecordCount()));
+        auto gridRow = [this](int r, auto field) {
+            grades::GradeRow row;
+            const auto at = [&](const char* name) {
+                return field(r, Adodc1->fieldIndex(QLatin1String(name)));
+            };
+            row.nim = at("nim");
+            row.namaMhs = at("namamhs");
+            row.absen = at("absen");
+            row.tugas = at("tugas");
+            row.uts = at("uts");
+            row.uas = at("uas");
+            row.total = at("total");
+            row.grade = at("grade");
+            row.ket = at("ket");
+            return row;
         };
         for (int r = 0; r < Adodc1->RecordCount(); ++r) {
-            grades::GradeRow row;
-            row.nim = field(r, "nim");
-            row.namaMhs = field(r, "namamhs");
-            row.absen = field(r, "absen");
-            row.tugas = field(r, "tugas");
-            row.uts = field(r, "uts");
-            row.uas = field(r, "uas");
-            row.total = field(r, "total");
-            row.grade = field(r, "grade");
-            row.ket = field(r, "ket");
-            rows.push_back(row);
+            rows.push_back(gridRow(r, [this](int row, int f) { return Adodc1->value(row, f); }));
+            asRead.push_back(
+                gridRow(r, [this](int row, int f) { return Adodc1->readValue(row, f); }));
         }
         Module1::BukaKoneksi();
         tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
         grades::saveClass(
             *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-            [&](int done, int total) { busy.progress(done, total); }, Read);
+            [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
     });
     if (!saved)
         return; // the engine's message has been shown; nothing of the class was stored

@@ -1,26 +1,14 @@
 #include "DosenStore.h"
 
 #include "data/Connection.h"
+#include "data/JoinedTransaction.h"
 #include "data/Recordset.h"
-
-#include <optional>
 
 namespace tovarin::masterdata {
 
 using data::Connection;
-using data::Transaction;
 
 namespace {
-
-// Runs `write` in a transaction of its own unless the caller has one open.
-template <typename Write> void inOneTransaction(Connection& connection, Write write) {
-    std::optional<Transaction> own;
-    if (!connection.InTransaction())
-        own.emplace(connection);
-    write();
-    if (own)
-        own->commit();
-}
 
 bool exists(Connection& c, const QString& query, const QString& value) {
     data::Recordset rs;
@@ -59,7 +47,7 @@ QList<LeftOutAssignment> insertLecturer(Connection& c, const QString& kodeDsn,
                                         const QString& namaDsn,
                                         const QList<Assignment>& assignments) {
     QList<LeftOutAssignment> leftOut;
-    inOneTransaction(c, [&] {
+    data::inTransaction(c, [&] {
         c.Execute(QStringLiteral("insert into Dosen (KodeDsn, NamaDsn) values (?, ?)"),
                   {kodeDsn, namaDsn});
         leftOut = insertAssignments(c, kodeDsn, assignments);
@@ -71,7 +59,7 @@ QList<LeftOutAssignment> updateLecturer(Connection& c, const QString& kodeDsn,
                                         const QString& namaDsn,
                                         const QList<Assignment>& assignments) {
     QList<LeftOutAssignment> leftOut;
-    inOneTransaction(c, [&] {
+    data::inTransaction(c, [&] {
         c.Execute(QStringLiteral("update Dosen set NamaDsn = ? where KodeDsn = ?"),
                   {namaDsn, kodeDsn});
         c.Execute(QStringLiteral("delete * from DETAILDOSEN where kodedsn = ?"), {kodeDsn});
@@ -81,7 +69,7 @@ QList<LeftOutAssignment> updateLecturer(Connection& c, const QString& kodeDsn,
 }
 
 void deleteLecturer(Connection& c, const QString& kodeDsn) {
-    inOneTransaction(c, [&] {
+    data::inTransaction(c, [&] {
         c.Execute(QStringLiteral("delete * from Dosen where kodedsn = ?"), {kodeDsn});
         c.Execute(QStringLiteral("delete * from DETAILDOSEN where kodedsn = ?"), {kodeDsn});
     });

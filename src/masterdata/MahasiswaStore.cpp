@@ -13,7 +13,7 @@ void insertStudent(data::Connection& c, const NewStudent& s) {
 }
 
 namespace {
-bool stored(data::Connection& c, const QString& nim) {
+bool taken(data::Connection& c, const QString& nim) {
     data::Recordset rs;
     rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), c, {nim});
     return !rs.Eof();
@@ -22,18 +22,18 @@ bool stored(data::Connection& c, const QString& nim) {
 
 NewStudent registerStudent(data::Connection& c, NewStudent s, const data::Department& d,
                            const QDate& date) {
-    data::JoinedTransaction t(c);
-    // Registrations wait for each other here, while readers go on.
-    c.LockForWriting(QStringLiteral("Mahasiswa"));
-    if (stored(c, s.nim)) {
-        s.kelas = classFor(d, studentCount(c, d));
-        s.nim = nextNim(c, d, date);
-        if (s.nim.isEmpty())
-            return s;
-    }
-    insertStudent(c, s);
-    t.commit();
-    return s;
+    return data::inTransaction(c, [&] {
+        NewStudent stored = s; // each run starts from the number asked for
+        // Registrations wait for each other here, while readers go on.
+        c.LockForWriting(QStringLiteral("Mahasiswa"));
+        if (taken(c, stored.nim)) {
+            stored.kelas = classFor(d, studentCount(c, d));
+            stored.nim = nextNim(c, d, date);
+        }
+        if (!stored.nim.isEmpty())
+            insertStudent(c, stored);
+        return stored;
+    });
 }
 
 void renameStudent(data::Connection& c, const QString& nim, const QString& name) {

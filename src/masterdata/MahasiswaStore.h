@@ -24,7 +24,8 @@ void insertStudent(data::Connection& c, const NewStudent& s);
 // been stored in the meantime (by another PC), under the department's next
 // free number on `date` and the class its place gives. Returns what was
 // stored; the number is empty, and nothing is stored, when the department's
-// sequence is used up.
+// sequence is used up. A transaction that met another PC's is run again from
+// the number asked for (data::inTransaction).
 NewStudent registerStudent(data::Connection& c, NewStudent s, const data::Department& d,
                            const QDate& date);
 // Changes only the name of the students numbered `nim`.

@@ -7,7 +7,6 @@
 namespace tovarin::remedial {
 
 using data::Connection;
-using data::JoinedTransaction;
 
 namespace {
 bool hasMark(const RemedialMark& row) {
@@ -17,70 +16,73 @@ bool hasMark(const RemedialMark& row) {
 
 QList<int> registerForRemedial(Connection& connection, const QString& nim,
                                const QStringList& codes) {
-    JoinedTransaction transaction(connection);
-    auto exists = [&](const QString& query, const QString& value) {
-        data::Recordset rs;
-        rs.Open(query, connection, {value});
-        return !rs.Eof();
-    };
-    const bool student = exists(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), nim);
-    QList<int> leftOut;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString& code = codes[i];
-        if (code.isEmpty())
-            continue;
-        if (!student ||
-            !exists(QStringLiteral("select KodeMK from MataKuliah where KodeMK = ?"), code)) {
-            leftOut << i;
-            continue;
+    return data::inTransaction(connection, [&] {
+        auto exists = [&](const QString& query, const QString& value) {
+            data::Recordset rs;
+            rs.Open(query, connection, {value});
+            return !rs.Eof();
+        };
+        const bool student = exists(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), nim);
+        QList<int> leftOut;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString& code = codes[i];
+            if (code.isEmpty())
+                continue;
+            if (!student ||
+                !exists(QStringLiteral("select KodeMK from MataKuliah where KodeMK = ?"), code)) {
+                leftOut << i;
+                continue;
+            }
+            connection.Execute(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)"),
+                               {nim, code});
         }
-        connection.Execute(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)"),
-                           {nim, code});
-    }
-    transaction.commit();
-    return leftOut;
+        return leftOut;
+    });
 }
 
 void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QString& kodeMK,
                        const std::vector<RemedialMark>& marks) {
-    JoinedTransaction transaction(connection);
+    data::inTransaction(connection, [&] {
+        // The regrading below changes rows of every class: it waits for the
+        // grade saves under way, and they for it, so that it reads what they
+        // stored rather than meeting them row by row.
+        connection.LockForWriting(QStringLiteral("Nilai"));
 
-    for (const RemedialMark& row : marks) {
-        if (!hasMark(row))
-            continue;
-        lookup.Open(QStringLiteral("select * from NilaiHer where KodeMK = ? and NIM = ?"),
-                    connection, {kodeMK, row.nim});
-        if (lookup.Eof())
-            connection.Execute(
-                QStringLiteral("insert into NilaiHer (KodeMK, NIM, Nilai) values (?, ?, ?)"),
-                {kodeMK, row.nim, row.mark});
-        else
-            connection.Execute(
-                QStringLiteral("update NilaiHer set Nilai = ? where KodeMK = ? and NIM = ?"),
-                {row.mark, kodeMK, row.nim});
-    }
+        for (const RemedialMark& row : marks) {
+            if (!hasMark(row))
+                continue;
+            lookup.Open(QStringLiteral("select * from NilaiHer where KodeMK = ? and NIM = ?"),
+                        connection, {kodeMK, row.nim});
+            if (lookup.Eof())
+                connection.Execute(
+                    QStringLiteral("insert into NilaiHer (KodeMK, NIM, Nilai) values (?, ?, ?)"),
+                    {kodeMK, row.nim, row.mark});
+            else
+                connection.Execute(
+                    QStringLiteral("update NilaiHer set Nilai = ? where KodeMK = ? and NIM = ?"),
+                    {row.mark, kodeMK, row.nim});
+        }
 
-    for (const RemedialMark& row : marks) {
-        if (!hasMark(row))
-            continue;
-        // The mark's share is computed here; the stored total's share by the
-        // engine. The exact sum has few decimals, so rounding to nine drops
-        // only the error of binary fractions.
-        const double share = row.mark.trimmed().toDouble() * 0.7;
-        connection.Execute(QStringLiteral("update Nilai set Total = round(Total * 0.3 + ?, 9) "
-                                          "where NIM = ? and KodeMK = ?"),
-                           {share, row.nim, kodeMK});
-    }
+        for (const RemedialMark& row : marks) {
+            if (!hasMark(row))
+                continue;
+            // The mark's share is computed here; the stored total's share by the
+            // engine. The exact sum has few decimals, so rounding to nine drops
+            // only the error of binary fractions.
+            const double share = row.mark.trimmed().toDouble() * 0.7;
+            connection.Execute(QStringLiteral("update Nilai set Total = round(Total * 0.3 + ?, 9) "
+                                              "where NIM = ? and KodeMK = ?"),
+                               {share, row.nim, kodeMK});
+        }
 
-    connection.Execute(QStringLiteral(
-        "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
-        "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 and "
-        "val(Total)<85,'B','A')))) where ket ='KURANG' OR KET='GAGAL'"));
-    connection.Execute(QStringLiteral(
-        "Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A','MEMUASKAN',"
-        "iif(grade='B','BAIK','CUKUP'))) where ket ='KURANG' OR KET='GAGAL'"));
-
-    transaction.commit();
+        connection.Execute(QStringLiteral(
+            "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
+            "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 and "
+            "val(Total)<85,'B','A')))) where ket ='KURANG' OR KET='GAGAL'"));
+        connection.Execute(QStringLiteral(
+            "Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A','MEMUASKAN',"
+            "iif(grade='B','BAIK','CUKUP'))) where ket ='KURANG' OR KET='GAGAL'"));
+    });
 }
 
 } // namespace tovarin::remedial

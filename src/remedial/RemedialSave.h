@@ -14,7 +14,9 @@ class Recordset;
 // The two saves of the remedial examinations, apart from their windows so that
 // every remedial registration and mark, also the demo college's, is stored the
 // same way. Each runs in one transaction (or inside the caller's, when one is
-// already open): an engine error throws DbError and leaves nothing of the save.
+// already open; data::inTransaction: one that met another PC's transaction on
+// the same rows is run again): an engine error throws DbError and leaves
+// nothing of the save.
 namespace tovarin::remedial {
 
 // One PesertaHer row (Nim, KodeMK) per non-empty code, in the order given;

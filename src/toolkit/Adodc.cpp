@@ -197,6 +197,12 @@ void Adodc::requireCurrent() const {
         throw usage(m_recordSource, QStringLiteral("tidak ada baris aktif"));
 }
 
+QVariant Adodc::readValue(int row, int field) const {
+    if (row == m_current && m_changed.contains(field))
+        return m_original.value(field);
+    return value(row, field);
+}
+
 QVariant Adodc::Field(const QString& name) const {
     const int f = fieldIndex(name);
     if (f < 0)

@@ -111,6 +111,9 @@ public:
     // Any row, for the grid. Reading loads the row's page when needed.
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
+    // A field as the row was last read from or stored in the table: without
+    // the current row's changes not stored yet.
+    QVariant readValue(int row, int field) const;
     // Makes `row` the current row (storing the previous one) and changes it.
     void setValue(int row, int field, const QVariant& value);
     // Rows whose fields have been read so far.

@@ -4,6 +4,7 @@
 #include "data/Department.h"
 #include "data/Dialect.h"
 #include "data/Holds.h"
+#include "data/JoinedTransaction.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QtTest>
+
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -165,6 +168,72 @@ private slots:
         Recordset rs;
         rs.Open("select count(*) from Mahasiswa where NIM = '2501002'", check);
         QCOMPARE(rs.Value(0), QVariant(qlonglong(1)));
+    }
+
+    // Another PC changes the row a transaction has read before the
+    // transaction writes it: on the server the write fails as a
+    // serialisation failure, and the transaction runs again from its start,
+    // reading the other PC's value, until it gets through or has tried
+    // transactionAttempts times. Inside the caller's transaction it runs once.
+    void aTransactionThatMetAnotherIsRunAgain_data() {
+        QTest::addColumn<int>("collisions");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("once") << 1 << false << 2 << "ANI1+";
+        QTest::newRow("up to the last attempt")
+            << transactionAttempts - 1 << false << transactionAttempts
+            << QString("ANI%1+").arg(transactionAttempts - 1);
+        QTest::newRow("every time")
+            << 100 << false << transactionAttempts << QString("ANI%1").arg(transactionAttempts);
+        QTest::newRow("inside the caller's") << 1 << true << 1 << "ANI1";
+    }
+    void aTransactionThatMetAnotherIsRunAgain() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: on the file a writing transaction holds the write lock from "
+                  "its start, so another PC's write waits instead of colliding");
+        QFETCH(int, collisions);
+        QFETCH(bool, joined);
+        QFETCH(int, attempts);
+        QFETCH(QString, stored);
+        TestFolder f;
+        f.exec("insert into Kasir (KodeKsr, NamaKsr) values ('K0001', 'ANI')");
+        Connection mine, other;
+        open(mine, f);
+        open(other, f);
+        const auto name = [](Connection& c) {
+            Recordset rs;
+            rs.Open("select NamaKsr from Kasir where KodeKsr = 'K0001'", c);
+            return rs.Text("NamaKsr");
+        };
+        int ran = 0;
+        QString failure;
+        try {
+            std::optional<Transaction> caller;
+            if (joined)
+                caller.emplace(mine);
+            inTransaction(mine, [&] {
+                ++ran;
+                const QString read = name(mine);
+                if (ran <= collisions)
+                    other.Execute("update Kasir set NamaKsr = ? where KodeKsr = 'K0001'",
+                                  {QString("ANI%1").arg(ran)});
+                mine.Execute("update Kasir set NamaKsr = ? where KodeKsr = 'K0001'", {read + "+"});
+            });
+            if (caller)
+                caller->commit();
+        } catch (const DbError& e) {
+            QCOMPARE(e.cause(), DbError::Cause::Serialization);
+            failure = e.message();
+        }
+        QCOMPARE(ran, attempts);
+        QCOMPARE(failure.isEmpty(), stored.endsWith('+'));
+        if (!failure.isEmpty())
+            QVERIFY2(failure.startsWith("Data yang sama diubah pengguna lain"),
+                     qPrintable(failure));
+        Connection check;
+        open(check, f);
+        QCOMPARE(name(check), stored);
     }
 
     // The server ends the clerk's connection (restarted, or the network

@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "grades/ClassSave.h"
 #include "grades/OlahNilai2.h"
+#include "remedial/RemedialSave.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
@@ -385,6 +386,32 @@ private slots:
         QCOMPARE(nilai(), QStringList({"MI1A|1101|2501001|AGUS|80|80|80|80|80|B|BAIK",
                                        "MI1A|1101|2501002|MA'RUF|50|0|0|100|45|D|KURANG",
                                        "MI1A|1101|2501003|CITRA|0|0|0|90|36|E|GAGAL"}));
+    }
+
+    // While the clerk types into the stored class, another PC folds a
+    // remedial mark into a row the clerk does not touch: the save keeps the
+    // remedial total and grade instead of writing back the row as it was
+    // read, and stores the clerk's own change.
+    void aRemedialTotalStoredMeanwhileStays() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(cell(1, Total), QString("45"));
+        {
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        type(2, Uas, "90");
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(rows("select NIM, Absen, Tugas, UTS, UAS, Grade, Ket from Nilai order by NIM"),
+                 QStringList({"2501001|80|80|80|80|B|BAIK", "2501002|50|0|0|100|C|CUKUP",
+                              "2501003|0|0|0|90|E|GAGAL"}));
+        QCOMPARE(scalar(*folder, "select Total from Nilai where NIM = '2501002'").toDouble(), 69.5);
+        QCOMPARE(scalar(*folder, "select Total from Nilai where NIM = '2501003'").toDouble(), 36.0);
     }
 
     void cancelKeepsTheWorksheetMarks() {

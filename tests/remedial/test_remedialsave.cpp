@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "remedial/RemedialSave.h"
 #include "support/Rows.h"
+#include "support/Waiting.h"
 
 #include <QtTest>
 
@@ -122,6 +123,28 @@ private slots:
         QCOMPARE(stored("Ket", "2501001", "1102").toString(), QString("GAGAL"));
         QCOMPARE(stored("Grade", "2501002", "1102").toString(), QString("B"));
         QCOMPARE(stored("Ket", "2501002", "1102").toString(), QString("BAIK"));
+    }
+
+    // Another PC's grade save is under way and changes a failing row of
+    // another course: the remedial save waits for it, then folds and
+    // regrades what that save stored, instead of failing on the row.
+    void aGradeSaveUnderWayIsWaitedFor() {
+        addCourse(*folder, "1102", "STATISTIKA");
+        addGrade(*folder, "2501001", "1101", 50);
+        addGrade(*folder, "2501002", "1102", 45);
+        Connection grades;
+        grades.Open(folder->connectionString());
+        tovarin::data::Transaction saving(grades);
+        grades.LockForWriting("Nilai");
+        grades.Execute("update Nilai set Total = 62 where NIM = '2501002' and KodeMK = '1102'");
+        const OtherPc remedial = whileHeld(saving, [&] { save("1101", {{"2501001", "80"}}); });
+        QVERIFY(remedial.waited);
+        QVERIFY2(remedial.failure.isEmpty(), qPrintable(remedial.failure));
+        QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
+        QCOMPARE(stored("Ket", "2501001").toString(), QString("CUKUP"));
+        QCOMPARE(stored("Total", "2501002", "1102").toDouble(), 62.0);
+        QCOMPARE(stored("Grade", "2501002", "1102").toString(), QString("C"));
+        QCOMPARE(stored("Ket", "2501002", "1102").toString(), QString("CUKUP"));
     }
 
     // A code that is no course, or any code of a NIM that is no student, is
