@@ -263,7 +263,12 @@ void OlahNilai2::DataGrid1_AfterColEdit(int column) {
         Adodc1->dropRefusedChanges();
         CurrentRow row(*Adodc1);
         grades::Hitunghasil(row);
-        Adodc1->MoveNext();
+        // The last student's row has no next row: it is written and the grid
+        // stays on it, as the source does.
+        if (Adodc1->currentRow() + 1 < Adodc1->RecordCount())
+            Adodc1->MoveNext();
+        else
+            Adodc1->Update();
     });
 }
 

@@ -387,6 +387,45 @@ private slots:
                                        "MI1A|1101|2501003|CITRA|0|0|0|90|36|E|GAGAL"}));
     }
 
+    // The last student's row: a mark typed there has no next row to move
+    // to, so the grid stays on it; the next cells of that row take their
+    // marks as any other row does (a mark equal to the one the cell held
+    // included), and "Simpan" stores them.
+    void theLastRowTakesEveryMark_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::newRow("worksheet") << false;
+        QTest::newRow("stored grades") << true;
+    }
+    void theLastRowTakesEveryMark() {
+        QFETCH(bool, storedGrades);
+        if (storedGrades)
+            for (const char* nim : {"2501001", "2501002", "2501003"})
+                folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                             "UAS, Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 0, 0, 0, "
+                             "0, 0, 'E', 'GAGAL')",
+                             {nim});
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(2, Absen, "80");
+        QCOMPARE(grid()->Row(), 2);
+        QCOMPARE(source()->currentRow(), 2);
+        const QString table = storedGrades ? "Nilai" : "TransNilai";
+        QCOMPARE(rows("select Absen, Total from " + table + " where NIM = '2501003'"),
+                 QStringList{"80|8"}); // written at once, as when the grid moves on
+        type(2, Tugas, "0");           // the mark the cell held
+        type(2, Uts, "70");
+        type(2, Uas, "90");
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(cell(2, Total), QString("65"));
+        type(1, Uas, "50"); // and back up the class
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(rows("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket from Nilai "
+                      "order by NIM"),
+                 QStringList({"2501001|0|0|0|0|0|" + QString(storedGrades ? "E|GAGAL" : "-|-"),
+                              "2501002|0|0|0|50|20|E|GAGAL", "2501003|80|0|70|90|65|C|CUKUP"}));
+    }
+
     void cancelKeepsTheWorksheetMarks() {
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();

@@ -247,6 +247,37 @@ private slots:
         QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDINI"));
     }
 
+    // A screen that moves the source on after each edit leaves it past the
+    // end at the last row, while the grid stays on that row: the next cell
+    // committed there, changed or not, makes it the source's current row
+    // again before the screen's after-edit looks at it.
+    void aCellCommittedMakesItsRowCurrent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("changed") << "9";
+        QTest::newRow("as it was") << "4";
+    }
+    void aCellCommittedMakesItsRowCurrent() {
+        QFETCH(QString, typed);
+        folder->exec("update Mahasiswa set SMT1 = 4 where NIM = '2401003'");
+        openClass("MI1A");
+        showGrid();
+        QStringList seen;
+        connect(grid.get(), &DataGrid::afterColEdit, this, [&] {
+            guarded(grid.get(), [&] {
+                seen << source->Text("SMT1");
+                source->MoveNext();
+            });
+        });
+        tovarin::test::typeCell(grid.get(), 2, 1, "C");
+        QVERIFY(source->Eof());
+        QCOMPARE(grid->Row(), 2);
+        tovarin::test::typeCell(grid.get(), 2, 2, typed);
+        QCOMPARE(seen, QStringList({"4", typed}));
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(stored("2401003", "NamaMhs"), QString("C"));
+        QCOMPARE(stored("2401003", "SMT1"), typed);
+    }
+
     void rowThatCannotBeStoredKeepsTheGrid() {
         openClass("MI1A");
         showGrid();
