@@ -28,6 +28,10 @@ QString DbError::summary(Cause cause) {
                               "ada yang disimpan.");
     case Cause::ConnectionLost:
         return QStringLiteral("Hubungan ke server database terputus; tidak ada yang disimpan.");
+    case Cause::ChangedElsewhere:
+        return QStringLiteral("Baris ini telah diubah atau dihapus di tempat lain; "
+                              "data dibaca ulang.");
+    case Cause::Held:
     case Cause::Other:
         break;
     }
@@ -46,40 +50,54 @@ QString DbError::advice(Cause cause) {
         return QStringLiteral("Coba lagi.");
     case Cause::ConnectionLost:
         return QStringLiteral("Periksa jaringan, lalu coba lagi.");
+    case Cause::ChangedElsewhere:
+        return QStringLiteral("Periksa baris itu, lalu ulangi perubahan Anda.");
+    case Cause::Held:
     case Cause::Other:
         break;
     }
     return QString();
 }
 
+QString DbError::forAdministrator(const QString& subject, const QString& detail) {
+    return QStringLiteral("\r\rKeterangan untuk administrator:\r") + subject +
+           (subject.isEmpty() || detail.isEmpty() ? QString() : QStringLiteral("\r")) + detail;
+}
+
+QString DbError::passOn() {
+    return QStringLiteral("Sampaikan keterangan di bawah ini kepada administrator.");
+}
+
 QString DbError::message() const {
+    if (m_cause == Cause::Held)
+        return m_engineMessage;
+    const QString forAdministrator = DbError::forAdministrator(m_subject, m_engineMessage);
     // A server that cannot be reached at all (nothing answers at its
     // address, it refuses the login): nothing was under way to be lost.
     if (m_kind == Kind::Open && m_cause == Cause::ConnectionLost)
         return QStringLiteral("Server database tidak dapat dihubungi.\rPeriksa jaringan dan "
-                              "server database, lalu coba lagi.\r\rKeterangan untuk "
-                              "administrator:\r") +
-               m_subject + QStringLiteral("\r") + m_engineMessage;
+                              "server database, lalu coba lagi.") +
+               forAdministrator;
     // A lock that outlasted the wait: the rest of the save was undone.
     const QString undone = m_nothingStored && m_cause == Cause::Busy
                                ? QStringLiteral(" Tidak ada yang disimpan.")
                                : QString();
     if (m_cause != Cause::Other)
-        return summary(m_cause) + undone + QLatin1Char('\r') + advice(m_cause) +
-               QStringLiteral("\r\rKeterangan untuk administrator:\r") + m_subject +
-               QStringLiteral("\r") + m_engineMessage;
+        return summary(m_cause) + undone + QLatin1Char('\r') + advice(m_cause) + forAdministrator;
+    // Anything else: the operator can only pass the details on.
+    QString what;
     switch (m_kind) {
     case Kind::Open:
-        return QStringLiteral("Database tidak dapat dibuka:\r") + m_subject + QStringLiteral("\r") +
-               m_engineMessage;
+        what = QStringLiteral("Database tidak dapat dibuka.");
+        break;
     case Kind::Statement:
-        return QStringLiteral("Perintah database gagal:\r") + m_subject + QStringLiteral("\r") +
-               m_engineMessage;
+        what = QStringLiteral("Perintah database gagal.");
+        break;
     case Kind::Usage:
+        what = QStringLiteral("Kesalahan database.");
         break;
     }
-    return QStringLiteral("Kesalahan database:\r") + m_subject + QStringLiteral("\r") +
-           m_engineMessage;
+    return what + QLatin1Char('\r') + passOn() + forAdministrator;
 }
 
 } // namespace tovarin::data

@@ -137,7 +137,7 @@ private:
     void reloadRow(int row);
     void removeRow(int row);
     void dropUntouchedNewRow();
-    [[noreturn]] void changedElsewhere(int row, const QString& statement);
+    [[noreturn]] void changedElsewhere(int row, const QString& statement, qlonglong changes);
     QVariant stored(int field, const QVariant& value) const;
 
     QString m_connectionString;

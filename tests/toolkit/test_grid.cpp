@@ -58,6 +58,15 @@ class TestGrid : public QObject {
     QString cell(int row, int column) const {
         return tovarin::test::cellText(grid.get(), row, column);
     }
+    // The clerk reads what happened and what to do; the statement only the
+    // administrator does.
+    static void changedElsewhereIsTold(const QString& text) {
+        const QString admin = "\r\rKeterangan untuk administrator:\r";
+        QCOMPARE(text.section(admin, 0, 0),
+                 QString("Baris ini telah diubah atau dihapus di tempat lain; data dibaca "
+                         "ulang.\rPeriksa baris itu, lalu ulangi perubahan Anda."));
+        QVERIFY2(text.section(admin, 1).contains("\"Mahasiswa\""), qPrintable(text));
+    }
     void goTo(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
 
 private slots:
@@ -380,7 +389,7 @@ private slots:
             return;
         }
         QCOMPARE(MessageBox::messages().size(), 1);
-        QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
+        changedElsewhereIsTold(MessageBox::messages()[0].text);
         QCOMPARE(stored("2409999", "NamaMhs"), newRow);
         QVERIFY(!source->isChanged());
         // The grid reads the table again.
@@ -452,7 +461,7 @@ private slots:
             return;
         }
         QCOMPARE(MessageBox::messages().size(), 1);
-        QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
+        changedElsewhereIsTold(MessageBox::messages()[0].text);
         QCOMPARE(stored("2401001", "NamaMhs"), storedAfter);
         QVERIFY(!source->isChanged());
         // The grid reads the table again.
