@@ -14,28 +14,44 @@ DbError::DbError(Kind kind, QString subject, QString engineMessage, Cause cause)
     : std::runtime_error(describe(kind, subject, engineMessage)), m_kind(kind),
       m_subject(std::move(subject)), m_engineMessage(std::move(engineMessage)), m_cause(cause) {}
 
-QString DbError::summary(Cause cause) {
+namespace {
+// What happened, without the full stop; and whether the cause itself means
+// that the transaction it met was undone.
+QString happened(DbError::Cause cause) {
+    using Cause = DbError::Cause;
     switch (cause) {
     case Cause::Busy:
-        return QStringLiteral("Database sedang dipakai program lain (terkunci).");
+        return QStringLiteral("Database sedang dipakai program lain (terkunci)");
     case Cause::ReadOnly:
         return QStringLiteral(
-            "Database tidak dapat diubah: berkas atau foldernya hanya dapat dibaca.");
+            "Database tidak dapat diubah: berkas atau foldernya hanya dapat dibaca");
     case Cause::Full:
-        return QStringLiteral("Disk penuh: perubahan tidak dapat disimpan.");
+        return QStringLiteral("Disk penuh: perubahan tidak dapat disimpan");
     case Cause::Serialization:
-        return QStringLiteral("Data yang sama diubah pengguna lain pada saat yang sama; tidak "
-                              "ada yang disimpan.");
+        return QStringLiteral("Data yang sama diubah pengguna lain pada saat yang sama");
     case Cause::ConnectionLost:
-        return QStringLiteral("Hubungan ke server database terputus; tidak ada yang disimpan.");
+        return QStringLiteral("Hubungan ke server database terputus");
     case Cause::ChangedElsewhere:
         return QStringLiteral("Baris ini telah diubah atau dihapus di tempat lain; "
-                              "data dibaca ulang.");
+                              "data dibaca ulang");
     case Cause::Held:
     case Cause::Other:
         break;
     }
     return QString();
+}
+
+bool undoesAll(DbError::Cause cause) {
+    return cause == DbError::Cause::Serialization || cause == DbError::Cause::ConnectionLost;
+}
+} // namespace
+
+QString DbError::summary(Cause cause) {
+    const QString what = happened(cause);
+    if (what.isEmpty())
+        return what;
+    return what +
+           (undoesAll(cause) ? QStringLiteral("; tidak ada yang disimpan.") : QStringLiteral("."));
 }
 
 QString DbError::advice(Cause cause) {
@@ -78,12 +94,18 @@ QString DbError::message() const {
         return QStringLiteral("Server database tidak dapat dihubungi.\rPeriksa jaringan dan "
                               "server database, lalu coba lagi.") +
                forAdministrator;
-    // A lock that outlasted the wait: the rest of the save was undone.
-    const QString undone = m_nothingStored && m_cause == Cause::Busy
-                               ? QStringLiteral(" Tidak ada yang disimpan.")
-                               : QString();
-    if (m_cause != Cause::Other)
-        return summary(m_cause) + undone + QLatin1Char('\r') + advice(m_cause) + forAdministrator;
+    // What was stored before the failure, when something was: it replaces
+    // the word that nothing was.
+    const QString stored = m_storedBefore.isEmpty() ? QString() : QLatin1Char(' ') + m_storedBefore;
+    if (m_cause != Cause::Other) {
+        // A lock that outlasted the wait: the rest of the save was undone.
+        const QString undone = m_nothingStored && m_cause == Cause::Busy
+                                   ? QStringLiteral(" Tidak ada yang disimpan.")
+                                   : QString();
+        const QString what = stored.isEmpty() ? summary(m_cause) + undone
+                                              : happened(m_cause) + QLatin1Char('.') + stored;
+        return what + QLatin1Char('\r') + advice(m_cause) + forAdministrator;
+    }
     // Anything else: the operator can only pass the details on.
     QString what;
     switch (m_kind) {
@@ -97,7 +119,7 @@ QString DbError::message() const {
         what = QStringLiteral("Kesalahan database.");
         break;
     }
-    return what + QLatin1Char('\r') + passOn() + forAdministrator;
+    return what + stored + QLatin1Char('\r') + passOn() + forAdministrator;
 }
 
 } // namespace tovarin::data

@@ -39,6 +39,9 @@ public:
     // whole: the message then says that nothing was stored.
     bool nothingStored() const { return m_nothingStored; }
     void setNothingStored() { m_nothingStored = true; }
+    // What the operator's work had stored before the failing operation (one
+    // Indonesian sentence), told instead of "nothing was stored".
+    void setStoredBefore(const QString& sentence) { m_storedBefore = sentence; }
 
     // The text shown to the operator; lines are separated by a carriage return.
     // What happened and what to do, in Indonesian; the subject (a statement, a
@@ -62,6 +65,7 @@ private:
     QString m_engineMessage;
     Cause m_cause;
     bool m_nothingStored = false;
+    QString m_storedBefore;
 };
 
 } // namespace tovarin::data

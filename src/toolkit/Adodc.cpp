@@ -302,6 +302,7 @@ void Adodc::Update() {
     }
     m_new = false;
     m_changed.clear();
+    emit rowStored(row);
     reloadRow(row);
     emit rowChanged(row);
 }

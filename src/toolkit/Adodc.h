@@ -122,6 +122,8 @@ public:
 signals:
     // Update is about to store the current row.
     void aboutToUpdate();
+    // A row's changes are in its table.
+    void rowStored(int row);
     void aboutToRefresh();
     void refreshed();
     void rowChanged(int row);

@@ -340,6 +340,27 @@ private slots:
         QVERIFY2(!clerks.contains("update") && !clerks.contains("engine"), qPrintable(clerks));
     }
 
+    // Work stored before the failing operation is told instead of the word
+    // that nothing was stored, whatever the cause.
+    void whatWasStoredBeforeIsTold_data() {
+        QTest::addColumn<int>("cause");
+        QTest::newRow("busy") << int(DbError::Cause::Busy);
+        QTest::newRow("serialisation") << int(DbError::Cause::Serialization);
+        QTest::newRow("connection lost") << int(DbError::Cause::ConnectionLost);
+        QTest::newRow("other") << int(DbError::Cause::Other);
+    }
+    void whatWasStoredBeforeIsTold() {
+        QFETCH(int, cause);
+        DbError e(DbError::Kind::Statement, "commit", "engine says", DbError::Cause(cause));
+        e.setNothingStored();
+        QVERIFY(e.message().contains("idak ada yang disimpan") ||
+                DbError::Cause(cause) == DbError::Cause::Other);
+        e.setStoredBefore("Baris A tersimpan.");
+        const QString clerks = e.message().section("\r\rKeterangan untuk administrator:", 0, 0);
+        QVERIFY2(clerks.contains(". Baris A tersimpan.\r"), qPrintable(clerks));
+        QVERIFY2(!clerks.contains("idak ada yang disimpan"), qPrintable(clerks));
+    }
+
     // Work refused because another PC holds it is told in the refusal's own
     // words, whoever shows it.
     void aRefusalIsToldAsItIs() {

@@ -465,6 +465,47 @@ private slots:
         QCOMPARE(jumlah(), QString("3"));
     }
 
+    // In a class with stored grades the marks typed reach Nilai as the grid
+    // moves on: a save that then fails (another PC holds the table past the
+    // wait) says so instead of claiming that nothing was stored. The
+    // worksheet of a new class is no stored grade: nothing was.
+    void aFailedSaveTellsWhatTheGridStored_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("worksheet") << false
+                                   << "Database sedang dipakai program lain (terkunci). Tidak "
+                                      "ada yang disimpan.\r";
+        QTest::newRow("stored grades")
+            << true
+            << "Database sedang dipakai program lain (terkunci). Nilai yang sudah Anda ketik di "
+               "tabel telah tersimpan, tetapi kelas ini belum selesai disimpan: klik \"Simpan\" "
+               "lagi.\r";
+    }
+    void aFailedSaveTellsWhatTheGridStored() {
+        QFETCH(bool, storedGrades);
+        QFETCH(QString, told);
+        if (storedGrades)
+            for (const char* nim : {"2501001", "2501002", "2501003"})
+                folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                             "UAS, Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 0, 0, 0, "
+                             "0, 0, 'E', 'GAGAL')",
+                             {nim});
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(0, Absen, "80");
+        {
+            HeldElsewhere other(*folder, "Nilai", HeldElsewhere::How::Writing, -1);
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            other.release();
+        }
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].startsWith(told), qPrintable(messages()[0]));
+        QCOMPARE(rows("select Absen from Nilai where NIM = '2501001'"),
+                 storedGrades ? QStringList{"80"} : QStringList());
+        QCOMPARE(worksheet()[0], storedGrades ? QString("2501001|0|0|0|0|0|-|-")
+                                              : QString("2501001|80|0|0|0|8|E|GAGAL"));
+        QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
+    }
+
     // One PC at a time works on a class (its worksheet rows serve every
     // course of it): a class another PC holds is refused with who holds it and
     // nothing of it is shown; another class can still be picked. A hold whose
