@@ -75,6 +75,15 @@ class TestOlahNilai2 : public QObject {
                     "Ket from Nilai order by KodeMK, NIM");
     }
 
+    // Grades of 1101 for MI1A stored already: every mark 0.
+    void storeZeroGrades() {
+        for (const char* nim : {"2501001", "2501002", "2501003"})
+            folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                         "Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 0, 0, 0, 0, 0, 'E', "
+                         "'GAGAL')",
+                         {nim});
+    }
+
     void openScreen() {
         screen = new OlahNilai2;
         screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -399,11 +408,7 @@ private slots:
     void theLastRowTakesEveryMark() {
         QFETCH(bool, storedGrades);
         if (storedGrades)
-            for (const char* nim : {"2501001", "2501002", "2501003"})
-                folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
-                             "UAS, Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 0, 0, 0, "
-                             "0, 0, 'E', 'GAGAL')",
-                             {nim});
+            storeZeroGrades();
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         type(2, Absen, "80");
         QCOMPARE(grid()->Row(), 2);
@@ -485,11 +490,7 @@ private slots:
         QFETCH(bool, storedGrades);
         QFETCH(QString, told);
         if (storedGrades)
-            for (const char* nim : {"2501001", "2501002", "2501003"})
-                folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
-                             "UAS, Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 0, 0, 0, "
-                             "0, 0, 'E', 'GAGAL')",
-                             {nim});
+            storeZeroGrades();
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         type(0, Absen, "80");
         {
