@@ -14,8 +14,19 @@ public:
     // holds a lock past the wait limit (wait and try again), the file or its
     // folder cannot be written (the folder's rights), the disk is full (free
     // space), two transactions could not both go on (try again), the link to
-    // the server broke (check the network), or anything else.
-    enum class Cause { Other, Busy, ReadOnly, Full, Serialization, ConnectionLost };
+    // the server broke (check the network), the row being stored or deleted
+    // is no longer the one that was read (look at it, do it again), or
+    // anything else.
+    enum class Cause {
+        Other,
+        Busy,
+        ReadOnly,
+        Full,
+        Serialization,
+        ConnectionLost,
+        ChangedElsewhere,
+        Held // work held elsewhere: the message is the engine message, Indonesian already
+    };
 
     DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);
 
@@ -28,16 +39,25 @@ public:
     // whole: the message then says that nothing was stored.
     bool nothingStored() const { return m_nothingStored; }
     void setNothingStored() { m_nothingStored = true; }
+    // What the operator's work had stored before the failing operation (one
+    // Indonesian sentence), told instead of "nothing was stored".
+    void setStoredBefore(const QString& sentence) { m_storedBefore = sentence; }
 
     // The text shown to the operator; lines are separated by a carriage return.
-    // A busy, read-only, full, conflicting or lost database is told in Indonesian with what to
-    // do, the engine's own text below it for the administrator.
+    // What happened and what to do, in Indonesian; the subject (a statement, a
+    // file) and the engine's own text only below "Keterangan untuk
+    // administrator:".
     QString message() const;
 
     // The Indonesian texts of a cause other than Other (empty for Other): what
     // happened, and what to do. Shared by every message of the data layer.
     static QString summary(Cause cause);
     static QString advice(Cause cause);
+    // What a message gives only the administrator to read, after what the
+    // operator reads: the subject and the detail (the engine's own words).
+    static QString forAdministrator(const QString& subject, const QString& detail);
+    // The operator's line of a failure the operator can do nothing about.
+    static QString passOn();
 
 private:
     Kind m_kind;
@@ -45,6 +65,7 @@ private:
     QString m_engineMessage;
     Cause m_cause;
     bool m_nothingStored = false;
+    QString m_storedBefore;
 };
 
 } // namespace tovarin::data

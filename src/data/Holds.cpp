@@ -159,7 +159,8 @@ bool clear(Connection& c, qlonglong nomor) {
     return c.Changes() > 0;
 }
 
-Refused::Refused(const QString& text) : DbError(Kind::Usage, QStringLiteral("KunciKerja"), text) {}
+Refused::Refused(const QString& text)
+    : DbError(Kind::Usage, QStringLiteral("KunciKerja"), text, Cause::Held) {}
 
 void refuseWhileHeld(Connection& c, const QString& doing, const QStringList& whats,
                      const QStringList& prefixes) {

@@ -3,6 +3,7 @@
 #include "ClassSave.h"
 #include "Hitunghasil.h"
 #include "Teaching.h"
+#include "data/DbError.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -158,6 +159,10 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);
+    connect(Adodc1, &tovarin::ui::Adodc::rowStored, this, [this] {
+        if (Read == grades::SaveKind::Updated)
+            ++RowsWritten;
+    });
     connect(CmdSimpanData, &QPushButton::clicked, this, &OlahNilai2::CmdSimpanData_Click);
     connect(CmdBatal, &QPushButton::clicked, this, &OlahNilai2::CmdBatal_Click);
     connect(CmdTutup, &QPushButton::clicked, this, &OlahNilai2::CmdTutup_Click);
@@ -226,6 +231,7 @@ void OlahNilai2::Combo2_Click() {
 void OlahNilai2::Combo3_Click() {
     tovarin::ui::guarded(this, [&] {
         Module1::BukaKoneksi();
+        RowsWritten = 0;
         // The class's worksheet rows serve every course of the class: one PC
         // at a time works on a class.
         if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
@@ -263,7 +269,12 @@ void OlahNilai2::DataGrid1_AfterColEdit(int column) {
         Adodc1->dropRefusedChanges();
         CurrentRow row(*Adodc1);
         grades::Hitunghasil(row);
-        Adodc1->MoveNext();
+        // The last student's row has no next row: it is written and the grid
+        // stays on it, as the source does.
+        if (Adodc1->currentRow() + 1 < Adodc1->RecordCount())
+            Adodc1->MoveNext();
+        else
+            Adodc1->Update();
     });
 }
 
@@ -304,14 +315,25 @@ void OlahNilai2::CmdSimpanData_Click() {
             asRead.push_back(
                 gridRow(r, [this](int row, int f) { return Adodc1->readValue(row, f); }));
         }
-        Module1::BukaKoneksi();
-        tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
-        grades::saveClass(
-            *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-            [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
+        try {
+            Module1::BukaKoneksi();
+            tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
+            grades::saveClass(
+                *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
+                [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
+        } catch (tovarin::data::DbError& e) {
+            // The save itself stored nothing, but the stored rows the grid
+            // has written as it moved on, the last one included, are in
+            // Nilai.
+            if (RowsWritten > 0)
+                e.setStoredBefore(QStringLiteral(
+                    "Nilai yang sudah Anda ketik di tabel telah tersimpan, tetapi kelas ini "
+                    "belum selesai disimpan: klik \"Simpan\" lagi."));
+            throw;
+        }
     });
     if (!saved)
-        return; // the engine's message has been shown; nothing of the class was stored
+        return; // the message has been shown; the save itself stored nothing
     Hold->release();
     Semula();
     tovarin::ui::guarded(this, [&] {

@@ -64,6 +64,8 @@ private:
     tovarin::ui::WorkHold* Hold;
     // Whether the grid's rows were the class's stored grades or its worksheet.
     std::optional<tovarin::grades::SaveKind> Read;
+    // Stored rows the grid has written since the class was chosen.
+    int RowsWritten = 0;
     QPushButton* CmdSimpanData;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

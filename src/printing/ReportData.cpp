@@ -10,7 +10,8 @@ namespace {
 
 [[noreturn]] void databaseError(const QString& path, const QString& what) {
     throw ReportError(ReportError::Kind::Database,
-                      QStringLiteral("Database tidak dapat dibaca:\r%1\r%2").arg(path, what));
+                      QStringLiteral("Database tidak dapat dibaca.\r") + data::DbError::passOn() +
+                          data::DbError::forAdministrator(path, what));
 }
 
 // An engine error while reading: a lock held by another program (or a full,

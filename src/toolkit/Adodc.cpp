@@ -303,11 +303,12 @@ void Adodc::Update() {
                                   QStringLiteral(" where ") + m_key + QStringLiteral(" = ? and ") +
                                   checks.join(QStringLiteral(" and "));
         m_conn.Execute(statement, params);
-        if (m_conn.Changes() != 1)
-            changedElsewhere(row, statement);
+        if (const qlonglong changes = m_conn.Changes(); changes != 1)
+            changedElsewhere(row, statement, changes);
     }
     m_new = false;
     m_changed.clear();
+    emit rowStored(row);
     reloadRow(row);
     emit rowChanged(row);
 }
@@ -328,7 +329,7 @@ void Adodc::dropRefusedChanges() {
         emit rowChanged(m_current);
 }
 
-void Adodc::changedElsewhere(int row, const QString& statement) {
+void Adodc::changedElsewhere(int row, const QString& statement, qlonglong changes) {
     m_values[size_t(row)] = m_original;
     m_changed.clear();
     emit rowChanged(row);
@@ -343,9 +344,10 @@ void Adodc::changedElsewhere(int row, const QString& statement) {
             }
         },
         Qt::QueuedConnection);
-    throw DbError(DbError::Kind::Statement, statement,
-                  QStringLiteral("Baris ini telah diubah atau dihapus di tempat lain; "
-                                 "data dibaca ulang."));
+    throw DbError(
+        DbError::Kind::Statement, statement,
+        QStringLiteral("%1 baris cocok dengan kunci dan nilai yang dibaca, bukan 1").arg(changes),
+        DbError::Cause::ChangedElsewhere);
 }
 
 void Adodc::storePending() {
@@ -469,9 +471,9 @@ void Adodc::Delete() {
     const QString statement = QStringLiteral("delete from ") + quoted(m_source.table) +
                               QStringLiteral(" where ") + checks.join(QStringLiteral(" and "));
     m_conn.Execute(statement, params);
-    if (m_conn.Changes() != 1) {
+    if (const qlonglong changes = m_conn.Changes(); changes != 1) {
         m_original = read;
-        changedElsewhere(row, statement);
+        changedElsewhere(row, statement, changes);
     }
     m_changed.clear();
     removeRow(row);

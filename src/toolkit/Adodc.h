@@ -125,6 +125,8 @@ public:
 signals:
     // Update is about to store the current row.
     void aboutToUpdate();
+    // A row's changes are in its table.
+    void rowStored(int row);
     void aboutToRefresh();
     void refreshed();
     void rowChanged(int row);
@@ -140,7 +142,7 @@ private:
     void reloadRow(int row);
     void removeRow(int row);
     void dropUntouchedNewRow();
-    [[noreturn]] void changedElsewhere(int row, const QString& statement);
+    [[noreturn]] void changedElsewhere(int row, const QString& statement, qlonglong changes);
     QVariant stored(int field, const QVariant& value) const;
 
     QString m_connectionString;

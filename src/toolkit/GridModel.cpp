@@ -102,9 +102,15 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int field = fieldOf(index.column());
-    if (m_source->text(index.row(), field) == value.toString())
-        return true; // nothing changed: the row is not marked for storing
-    return guarded(m_owner, [&] { m_source->setValue(index.row(), field, value); });
+    return guarded(m_owner, [&] {
+        // Nothing changed: the row is not marked for storing, but it is the
+        // row being worked on (the source may have been moved past the end
+        // while the grid stayed on the last row).
+        if (m_source->text(index.row(), field) == value.toString())
+            m_source->setCurrentRow(index.row());
+        else
+            m_source->setValue(index.row(), field, value);
+    });
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

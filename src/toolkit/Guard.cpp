@@ -12,8 +12,8 @@ namespace tovarin::ui {
 
 QString unexpectedFailure(const QString& detail) {
     return QStringLiteral("Pekerjaan ini tidak dapat diselesaikan karena terjadi kesalahan "
-                          "pada program.\r\rKeterangan untuk administrator:\r") +
-           detail;
+                          "pada program.") +
+           data::DbError::forAdministrator(QString(), detail);
 }
 
 bool guarded(QWidget* screen, const std::function<void()>& operation) {

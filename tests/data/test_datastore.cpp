@@ -370,22 +370,71 @@ private slots:
         }
     }
 
+    // The clerk reads what happened and what to do; the statement or file and
+    // the engine's own (often English) words come only below the line for the
+    // administrator.
     void causesAreToldInIndonesian_data() {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("cause");
         QTest::addColumn<QString>("begins");
-        QTest::newRow("serialisation")
-            << int(DbError::Cause::Serialization) << "Data yang sama diubah pengguna lain";
-        QTest::newRow("connection lost")
-            << int(DbError::Cause::ConnectionLost) << "Hubungan ke server database terputus";
-        QTest::newRow("other") << int(DbError::Cause::Other) << "Perintah database gagal";
+        const int statement = int(DbError::Kind::Statement);
+        QTest::newRow("serialisation") << statement << int(DbError::Cause::Serialization)
+                                       << "Data yang sama diubah pengguna lain";
+        QTest::newRow("connection lost") << statement << int(DbError::Cause::ConnectionLost)
+                                         << "Hubungan ke server database terputus";
+        QTest::newRow("busy") << statement << int(DbError::Cause::Busy)
+                              << "Database sedang dipakai program lain (terkunci).";
+        QTest::newRow("row changed elsewhere")
+            << statement << int(DbError::Cause::ChangedElsewhere)
+            << "Baris ini telah diubah atau dihapus di tempat lain; data dibaca ulang.\r";
+        QTest::newRow("other") << statement << int(DbError::Cause::Other)
+                               << "Perintah database gagal.\r";
+        QTest::newRow("not opened") << int(DbError::Kind::Open) << int(DbError::Cause::Other)
+                                    << "Database tidak dapat dibuka.\r";
+        QTest::newRow("misuse") << int(DbError::Kind::Usage) << int(DbError::Cause::Other)
+                                << "Kesalahan database.\r";
     }
     void causesAreToldInIndonesian() {
+        QFETCH(int, kind);
         QFETCH(int, cause);
         QFETCH(QString, begins);
-        const DbError e(DbError::Kind::Statement, "update Nilai set Total = ?", "engine says",
+        const DbError e(DbError::Kind(kind), "update Nilai set Total = ?", "engine says",
                         DbError::Cause(cause));
-        QVERIFY(e.message().startsWith(begins));
-        QVERIFY(e.message().endsWith("engine says"));
+        const QString admin = "\r\rKeterangan untuk administrator:\r";
+        QVERIFY2(e.message().startsWith(begins), qPrintable(e.message()));
+        QVERIFY2(e.message().endsWith(admin + "update Nilai set Total = ?\rengine says"),
+                 qPrintable(e.message()));
+        QCOMPARE(e.message().count(admin), 1);
+        const QString clerks = e.message().section(admin, 0, 0);
+        QVERIFY2(!clerks.contains("update") && !clerks.contains("engine"), qPrintable(clerks));
+    }
+
+    // Work stored before the failing operation is told instead of the word
+    // that nothing was stored, whatever the cause.
+    void whatWasStoredBeforeIsTold_data() {
+        QTest::addColumn<int>("cause");
+        QTest::newRow("busy") << int(DbError::Cause::Busy);
+        QTest::newRow("serialisation") << int(DbError::Cause::Serialization);
+        QTest::newRow("connection lost") << int(DbError::Cause::ConnectionLost);
+        QTest::newRow("other") << int(DbError::Cause::Other);
+    }
+    void whatWasStoredBeforeIsTold() {
+        QFETCH(int, cause);
+        DbError e(DbError::Kind::Statement, "commit", "engine says", DbError::Cause(cause));
+        e.setNothingStored();
+        QVERIFY(e.message().contains("idak ada yang disimpan") ||
+                DbError::Cause(cause) == DbError::Cause::Other);
+        e.setStoredBefore("Baris A tersimpan.");
+        const QString clerks = e.message().section("\r\rKeterangan untuk administrator:", 0, 0);
+        QVERIFY2(clerks.contains(". Baris A tersimpan.\r"), qPrintable(clerks));
+        QVERIFY2(!clerks.contains("idak ada yang disimpan"), qPrintable(clerks));
+    }
+
+    // Work refused because another PC holds it is told in the refusal's own
+    // words, whoever shows it.
+    void aRefusalIsToldAsItIs() {
+        const QString text = "Kelas MI1A sedang dikerjakan oleh SITI di TU-PC3";
+        QCOMPARE(tovarin::data::holds::Refused(text).message(), text);
     }
 
     void apostropheStoredAndFound() {

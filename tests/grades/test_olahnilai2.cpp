@@ -76,6 +76,15 @@ class TestOlahNilai2 : public QObject {
                     "Ket from Nilai order by KodeMK, NIM");
     }
 
+    // Grades of 1101 for MI1A stored already: every mark 0.
+    void storeZeroGrades() {
+        for (const char* nim : {"2501001", "2501002", "2501003"})
+            folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                         "Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 0, 0, 0, 0, 0, 'E', "
+                         "'GAGAL')",
+                         {nim});
+    }
+
     void openScreen() {
         screen = new OlahNilai2;
         screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -414,6 +423,41 @@ private slots:
         QCOMPARE(scalar(*folder, "select Total from Nilai where NIM = '2501003'").toDouble(), 36.0);
     }
 
+    // The last student's row: a mark typed there has no next row to move
+    // to, so the grid stays on it; the next cells of that row take their
+    // marks as any other row does (a mark equal to the one the cell held
+    // included), and "Simpan" stores them.
+    void theLastRowTakesEveryMark_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::newRow("worksheet") << false;
+        QTest::newRow("stored grades") << true;
+    }
+    void theLastRowTakesEveryMark() {
+        QFETCH(bool, storedGrades);
+        if (storedGrades)
+            storeZeroGrades();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(2, Absen, "80");
+        QCOMPARE(grid()->Row(), 2);
+        QCOMPARE(source()->currentRow(), 2);
+        const QString table = storedGrades ? "Nilai" : "TransNilai";
+        QCOMPARE(rows("select Absen, Total from " + table + " where NIM = '2501003'"),
+                 QStringList{"80|8"}); // written at once, as when the grid moves on
+        type(2, Tugas, "0");           // the mark the cell held
+        type(2, Uts, "70");
+        type(2, Uas, "90");
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(cell(2, Total), QString("65"));
+        type(1, Uas, "50"); // and back up the class
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(rows("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket from Nilai "
+                      "order by NIM"),
+                 QStringList({"2501001|0|0|0|0|0|" + QString(storedGrades ? "E|GAGAL" : "-|-"),
+                              "2501002|0|0|0|50|20|E|GAGAL", "2501003|80|0|70|90|65|C|CUKUP"}));
+    }
+
     void cancelKeepsTheWorksheetMarks() {
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
@@ -451,6 +495,43 @@ private slots:
         QCOMPARE(worksheet(), typed);
         QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
         QCOMPARE(jumlah(), QString("3"));
+    }
+
+    // In a class with stored grades the marks typed reach Nilai as the grid
+    // moves on: a save that then fails (another PC holds the table past the
+    // wait) says so instead of claiming that nothing was stored. The
+    // worksheet of a new class is no stored grade: nothing was.
+    void aFailedSaveTellsWhatTheGridStored_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("worksheet") << false
+                                   << "Database sedang dipakai program lain (terkunci). Tidak "
+                                      "ada yang disimpan.\r";
+        QTest::newRow("stored grades")
+            << true
+            << "Database sedang dipakai program lain (terkunci). Nilai yang sudah Anda ketik di "
+               "tabel telah tersimpan, tetapi kelas ini belum selesai disimpan: klik \"Simpan\" "
+               "lagi.\r";
+    }
+    void aFailedSaveTellsWhatTheGridStored() {
+        QFETCH(bool, storedGrades);
+        QFETCH(QString, told);
+        if (storedGrades)
+            storeZeroGrades();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(0, Absen, "80");
+        {
+            HeldElsewhere other(*folder, "Nilai", HeldElsewhere::How::Writing, -1);
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            other.release();
+        }
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].startsWith(told), qPrintable(messages()[0]));
+        QCOMPARE(rows("select Absen from Nilai where NIM = '2501001'"),
+                 storedGrades ? QStringList{"80"} : QStringList());
+        QCOMPARE(worksheet()[0], storedGrades ? QString("2501001|0|0|0|0|0|-|-")
+                                              : QString("2501001|80|0|0|0|8|E|GAGAL"));
+        QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
     }
 
     // One PC at a time works on a class (its worksheet rows serve every

@@ -58,6 +58,15 @@ class TestGrid : public QObject {
     QString cell(int row, int column) const {
         return tovarin::test::cellText(grid.get(), row, column);
     }
+    // The clerk reads what happened and what to do; the statement only the
+    // administrator does.
+    static void changedElsewhereIsTold(const QString& text) {
+        const QString admin = "\r\rKeterangan untuk administrator:\r";
+        QCOMPARE(text.section(admin, 0, 0),
+                 QString("Baris ini telah diubah atau dihapus di tempat lain; data dibaca "
+                         "ulang.\rPeriksa baris itu, lalu ulangi perubahan Anda."));
+        QVERIFY2(text.section(admin, 1).contains("\"Mahasiswa\""), qPrintable(text));
+    }
     void goTo(int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
 
 private slots:
@@ -247,6 +256,37 @@ private slots:
         QCOMPARE(stored("2401001", "NamaMhs"), QString("ANDINI"));
     }
 
+    // A screen that moves the source on after each edit leaves it past the
+    // end at the last row, while the grid stays on that row: the next cell
+    // committed there, changed or not, makes it the source's current row
+    // again before the screen's after-edit looks at it.
+    void aCellCommittedMakesItsRowCurrent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("changed") << "9";
+        QTest::newRow("as it was") << "4";
+    }
+    void aCellCommittedMakesItsRowCurrent() {
+        QFETCH(QString, typed);
+        folder->exec("update Mahasiswa set SMT1 = 4 where NIM = '2401003'");
+        openClass("MI1A");
+        showGrid();
+        QStringList seen;
+        connect(grid.get(), &DataGrid::afterColEdit, this, [&] {
+            guarded(grid.get(), [&] {
+                seen << source->Text("SMT1");
+                source->MoveNext();
+            });
+        });
+        tovarin::test::typeCell(grid.get(), 2, 1, "C");
+        QVERIFY(source->Eof());
+        QCOMPARE(grid->Row(), 2);
+        tovarin::test::typeCell(grid.get(), 2, 2, typed);
+        QCOMPARE(seen, QStringList({"4", typed}));
+        QVERIFY(MessageBox::messages().isEmpty());
+        QCOMPARE(stored("2401003", "NamaMhs"), QString("C"));
+        QCOMPARE(stored("2401003", "SMT1"), typed);
+    }
+
     void rowThatCannotBeStoredKeepsTheGrid() {
         openClass("MI1A");
         showGrid();
@@ -349,7 +389,7 @@ private slots:
             return;
         }
         QCOMPARE(MessageBox::messages().size(), 1);
-        QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
+        changedElsewhereIsTold(MessageBox::messages()[0].text);
         QCOMPARE(stored("2409999", "NamaMhs"), newRow);
         QVERIFY(!source->isChanged());
         // The grid reads the table again.
@@ -421,7 +461,7 @@ private slots:
             return;
         }
         QCOMPARE(MessageBox::messages().size(), 1);
-        QVERIFY(MessageBox::messages()[0].text.contains("diubah atau dihapus di tempat lain"));
+        changedElsewhereIsTold(MessageBox::messages()[0].text);
         QCOMPARE(stored("2401001", "NamaMhs"), storedAfter);
         QVERIFY(!source->isChanged());
         // The grid reads the table again.

@@ -523,8 +523,10 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("shown");
         QTest::newRow("database") << 0
-                                  << QString(
-                                         "Database tidak dapat dibuka:\r/x/DBNILAI.mdb\rlocked");
+                                  << QString("Database tidak dapat dibuka.\rSampaikan "
+                                             "keterangan di bawah ini kepada administrator."
+                                             "\r\rKeterangan untuk administrator:\r"
+                                             "/x/DBNILAI.mdb\rlocked");
         QTest::newRow("other") << 1
                                << QString("Pekerjaan ini tidak dapat diselesaikan karena terjadi "
                                           "kesalahan pada program.\r\rKeterangan untuk "

@@ -102,8 +102,12 @@ bool ReportControl::setAction(Action action) {
         ui::MessageBox::show(d->owner, e.message());
         return false;
     } catch (const std::exception& e) {
-        ui::MessageBox::show(d->owner, QStringLiteral("Laporan tidak dapat dibuat:\r%1")
-                                           .arg(QString::fromLocal8Bit(e.what())));
+        // The program's own detail (English as often as not) is for the
+        // administrator.
+        ui::MessageBox::show(
+            d->owner,
+            QStringLiteral("Laporan tidak dapat dibuat.\r") + data::DbError::passOn() +
+                data::DbError::forAdministrator(QString(), QString::fromLocal8Bit(e.what())));
         return false;
     }
     // The preview belongs to the owner's window, so a modal print window does
