@@ -12,11 +12,20 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
+
+extern char** environ;
 
 namespace tovarin::data::engine {
 
@@ -224,10 +233,63 @@ public:
     PgSession(Access access, QString location)
         : m_access(access), m_location(std::move(location)) {}
     ~PgSession() override {
+        // The server lets go of the prepared statements with the connection.
+        m_letGo = true;
         forgetStatements();
         if (m_conn)
             PQfinish(m_conn);
     }
+
+    // Whether the session can serve another connection: it is healthy and
+    // idle, with no transaction open. Its statements are let go of here; the
+    // server's are deallocated when it is taken again (resume()).
+    bool idleForReuse() {
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_pipeline || m_copying ||
+            PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF ||
+            PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            return false;
+        m_letGo = true;
+        forgetStatements();
+        m_letGo = false;
+        return true;
+    }
+
+    // Takes an idle session again: everything a connection sets is put as a
+    // new one would have it, the server's settings with the operator, the
+    // operation and the name as they stand now. One exchange with the
+    // server, which also shows whether it is still there; false when not.
+    bool resume() {
+        m_changes = 0;
+        m_keyed.reset();
+        m_tableNames.clear();
+        m_sentOperator.reset();
+        m_sentOperation.reset();
+        const QString who = history::currentOperator();
+        const QString what = history::currentOperation();
+        const QString application = applicationName();
+        try {
+            QByteArray sql =
+                "reset all; deallocate all; set application_name = " + literal(application);
+            if (m_access != Access::ReportsOnly)
+                sql += "; set tovarin.operator = " + literal(who) +
+                       "; set tovarin.operasi = " + literal(what);
+            Result r = exec(sql.constData());
+            if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK ||
+                PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+                return false;
+        } catch (const DbError&) {
+            return false;
+        }
+        m_sentApplication = application;
+        if (m_access != Access::ReportsOnly) {
+            m_sentOperator = who;
+            m_sentOperation = what;
+        }
+        return true;
+    }
+
+    // Set while the statements are let go of without a word to the server.
+    bool lettingGo() const { return m_letGo; }
 
     QString engineName() const override { return QStringLiteral("PostgreSQL"); }
     QString location() const override { return m_location; }
@@ -251,7 +313,16 @@ public:
     // clerks numbering a student from the same highest NIM cannot both commit;
     // the second is told to try again (a serialisation failure).
     void begin() override { command("begin isolation level serializable"); }
-    void commit() override { command("commit"); }
+    void commit() override {
+        try {
+            command("commit");
+        } catch (const DbError&) {
+            // A commit that fails ends the transaction, and the settings made in it.
+            m_sentOperator.reset();
+            m_sentOperation.reset();
+            throw;
+        }
+    }
     void rollback() override {
         try {
             flush();
@@ -435,16 +506,6 @@ public:
         // would take its snapshot, before a lock that the next statement may
         // wait for, and a serializable transaction would then fail once the
         // lock is granted. The values are quoted by libpq.
-        const auto literal = [this](const QString& text) {
-            const QByteArray utf8 = text.toUtf8();
-            char* quoted = PQescapeLiteral(m_conn, utf8.constData(), size_t(utf8.size()));
-            if (!quoted)
-                throw DbError(DbError::Kind::Statement, QStringLiteral("set"),
-                              QString::fromUtf8(PQerrorMessage(m_conn)));
-            const QByteArray out(quoted);
-            PQfreemem(quoted);
-            return out;
-        };
         const QByteArray sql = "set tovarin.operator = " + literal(who) +
                                "; set tovarin.operasi = " + literal(what) +
                                "; set application_name = " + literal(application);
@@ -452,6 +513,18 @@ public:
         check(r.get(), QStringLiteral("set"));
         m_sentOperator = who;
         m_sentOperation = what;
+    }
+
+    // `text` as a quoted literal of the server's (by libpq).
+    QByteArray literal(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        char* quoted = PQescapeLiteral(m_conn, utf8.constData(), size_t(utf8.size()));
+        if (!quoted)
+            throw DbError(DbError::Kind::Statement, QStringLiteral("set"),
+                          QString::fromUtf8(PQerrorMessage(m_conn)));
+        const QByteArray out(quoted);
+        PQfreemem(quoted);
+        return out;
     }
 
     QString tableOf(Oid oid) {
@@ -690,6 +763,7 @@ private:
     bool m_pipeline = false;
     bool m_copying = false;
     bool m_copyFailed = false;
+    bool m_letGo = false;
     QByteArray m_copySql, m_copyBuffer;
     QString m_copyShown;
     std::vector<QString> m_queued;
@@ -701,7 +775,8 @@ private:
 };
 
 PgStatement::~PgStatement() {
-    if (!m_name.isEmpty() && PQpipelineStatus(m_session.conn()) == PQ_PIPELINE_OFF &&
+    if (!m_name.isEmpty() && !m_session.lettingGo() &&
+        PQpipelineStatus(m_session.conn()) == PQ_PIPELINE_OFF &&
         PQtransactionStatus(m_session.conn()) == PQTRANS_IDLE)
         PQclear(PQexec(m_session.conn(), ("deallocate " + m_name).constData()));
 }
@@ -856,13 +931,168 @@ QVariant PgStatement::value(int column) const {
     return last.value;
 }
 
+// The sessions of closed connections, kept a while for the next connection
+// of the same kind: a new server connection costs milliseconds, and the first
+// text compare in it as many again (the server loads its collation once per
+// connection), while the screens open and close their connections all the
+// time. At most perKey idle sessions of one kind and total of all kinds are
+// kept, each for idleSeconds at most, so that the server's connections stay
+// few. A session is handed to one connection at a time, on whatever thread.
+class IdleSessions {
+public:
+    static constexpr size_t perKey = 2;
+    static constexpr size_t total = 6;
+    static constexpr auto idleSeconds = std::chrono::seconds(60);
+
+    static IdleSessions& instance() {
+        static IdleSessions sessions;
+        return sessions;
+    }
+    // Once the process's sessions are closed at its end, a connection closed
+    // later closes its own.
+    static bool gone() { return s_gone; }
+
+    ~IdleSessions() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            s_gone = true;
+        }
+        m_wake.notify_all();
+        if (m_sweeper.joinable())
+            m_sweeper.join();
+        closeAll();
+    }
+
+    std::unique_ptr<PgSession> take(const QByteArray& key) {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it)
+            if (it->key == key) {
+                std::unique_ptr<PgSession> session = std::move(it->session);
+                m_idle.erase(std::next(it).base());
+                return session;
+            }
+        return nullptr;
+    }
+
+    void put(const QByteArray& key, std::unique_ptr<PgSession> session) {
+        std::vector<std::unique_ptr<PgSession>> closed; // closed once the lock is let go
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop) {
+                closed.push_back(std::move(session));
+            } else {
+                m_idle.push_back({key, std::move(session), std::chrono::steady_clock::now()});
+                size_t same = 0;
+                for (const Idle& idle : m_idle)
+                    same += idle.key == key ? 1 : 0;
+                for (auto it = m_idle.begin(); it != m_idle.end() && same > perKey;)
+                    if (it->key == key) {
+                        closed.push_back(std::move(it->session));
+                        it = m_idle.erase(it);
+                        --same;
+                    } else {
+                        ++it;
+                    }
+                while (m_idle.size() > total) {
+                    closed.push_back(std::move(m_idle.front().session));
+                    m_idle.pop_front();
+                }
+                if (!m_sweeper.joinable())
+                    m_sweeper = std::thread([this] { sweep(); });
+            }
+        }
+        m_wake.notify_all();
+    }
+
+    void closeAll() {
+        std::deque<Idle> closed;
+        std::lock_guard lock(m_mutex);
+        closed.swap(m_idle);
+    }
+
+private:
+    struct Idle {
+        QByteArray key;
+        std::unique_ptr<PgSession> session;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    // Closes the sessions idle for idleSeconds.
+    void sweep() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_idle.empty())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, m_idle.front().since + idleSeconds);
+            std::vector<std::unique_ptr<PgSession>> closed;
+            const auto now = std::chrono::steady_clock::now();
+            while (!m_idle.empty() && m_idle.front().since + idleSeconds <= now) {
+                closed.push_back(std::move(m_idle.front().session));
+                m_idle.pop_front();
+            }
+            lock.unlock();
+            closed.clear();
+            lock.lock();
+        }
+    }
+
+    static inline std::atomic<bool> s_gone{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Idle> m_idle; // the oldest first
+    bool m_stop = false;
+    std::thread m_sweeper;
+};
+
+// What makes two sessions alike: the server, database and role, the kind of
+// access, the lock wait, and libpq's environment.
+QByteArray sessionKey(const ServerSetting& setting, Access access, int lockTimeoutMs) {
+    const QString user = access == Access::ReportsOnly ? setting.reportUser
+                         : access == Access::Owner     ? setting.ownerUser
+                                                       : QString();
+    QByteArray key = QByteArray::number(int(access)) + ' ' + QByteArray::number(lockTimeoutMs);
+    for (const auto& [k, v] : setting.connectKeywords(user))
+        key += '\0' + k.toUtf8() + '=' + v.toUtf8();
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "PG", 2) == 0)
+            key += '\0' + QByteArray(*e);
+    return key;
+}
+
+// The session as a connection holds it: when the last holder lets go, an
+// idle, healthy session is kept for the next connection, any other closed.
+std::shared_ptr<Session> held(std::unique_ptr<PgSession> session, QByteArray key) {
+    return std::shared_ptr<Session>(session.release(), [key](Session* s) {
+        std::unique_ptr<PgSession> session(static_cast<PgSession*>(s));
+        try {
+            if (!IdleSessions::gone() && session->idleForReuse())
+                IdleSessions::instance().put(key, std::move(session));
+        } catch (const std::exception&) {
+            // Closed with the session.
+        }
+    });
+}
+
 } // namespace
 
 std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
                                       int lockTimeoutMs) {
-    auto session = std::make_shared<PgSession>(access, setting.describe());
+    QByteArray key = sessionKey(setting, access, lockTimeoutMs);
+    if (!IdleSessions::gone())
+        while (std::unique_ptr<PgSession> idle = IdleSessions::instance().take(key))
+            if (idle->resume())
+                return held(std::move(idle), std::move(key));
+    // (a session the server has ended is closed and the next tried)
+    auto session = std::make_unique<PgSession>(access, setting.describe());
     session->open(setting, lockTimeoutMs);
-    return session;
+    return held(std::move(session), std::move(key));
+}
+
+void closeIdleSessions() {
+    if (!IdleSessions::gone())
+        IdleSessions::instance().closeAll();
 }
 
 } // namespace tovarin::data::engine

@@ -16,4 +16,10 @@ namespace tovarin::data::engine {
 std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
                                       int lockTimeoutMs);
 
+// A connection closed leaves its session idle a while (at most a minute) for
+// the next connection of the same kind, so opening again costs no new server
+// connection. This closes the process's idle sessions now: before the
+// server's connections to the database are counted.
+void closeIdleSessions();
+
 } // namespace tovarin::data::engine

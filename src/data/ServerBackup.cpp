@@ -4,6 +4,7 @@
 #include "Backup.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "PgEngine.h"
 #include "Recordset.h"
 #include "ServerSetting.h"
 
@@ -85,6 +86,8 @@ void restoreServer(const QString& folder, const QString& file, const QString& ke
     if (const QString wrong = whatIsWrongWithDump(file); !wrong.isEmpty())
         throw BackupError(BackupError::Step::Source, file, wrong);
     {
+        // This program's own idle sessions are no other client.
+        engine::closeIdleSessions();
         Connection c;
         c.Open(connectionStringFor(folder));
         Recordset others;

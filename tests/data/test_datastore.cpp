@@ -3,6 +3,7 @@
 #include "data/ConnectionString.h"
 #include "data/Department.h"
 #include "data/Dialect.h"
+#include "data/History.h"
 #include "data/Holds.h"
 #include "data/JoinedTransaction.h"
 #include "data/Password.h"
@@ -263,6 +264,149 @@ private slots:
         check.Open(f.connectionString());
         rs.Open("select count(*) from Kasir", check);
         QCOMPARE(rs.Value(0), QVariant(qlonglong(0)));
+    }
+
+    // Closing a connection and opening it again (as every screen's
+    // BukaKoneksi does) takes up the same server session, which records the
+    // operator and the operation of the new opening, and names it.
+    void reopenedConnectionRecordsItsNewOperator() {
+        TestFolder f;
+        const QString insert =
+            "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+            "Grade, Ket) values ('MI1A', '1101', ?, ?, 80, 80, 80, 80, 80, 'C', 'CUKUP')";
+        const auto backend = [](Connection& c) {
+            Recordset rs;
+            rs.Open("select pg_backend_pid() as P, application_name as A from pg_stat_activity "
+                    "where pid = pg_backend_pid()",
+                    c);
+            return QStringList{rs.Text("P"), rs.Text("A")};
+        };
+        history::setOperationSource({});
+        history::setOperator("BUDI");
+        history::setOperation("Entri Nilai");
+        Connection c;
+        open(c, f);
+        QStringList first;
+        if (TestFolder::onServer())
+            first = backend(c);
+        c.Execute(insert, {"2501001", "ANDI"});
+        history::setOperator("SITI");
+        history::setOperation("Nilai Her");
+        open(c, f);
+        if (TestFolder::onServer()) {
+            const QStringList again = backend(c);
+            QCOMPARE(again[0], first[0]);
+            QVERIFY2(again[1].startsWith("Tovarin SITI@"), qPrintable(again[1]));
+        }
+        c.Execute(insert, {"2501002", "CITRA"});
+        c.Close();
+        Recordset rs;
+        Connection check;
+        open(check, f);
+        rs.Open("select NIM, NamaOpr, Operasi from RiwayatNilai order by NIM", check);
+        QStringList recorded;
+        for (; !rs.Eof(); rs.MoveNext())
+            recorded << rs.Text("NIM") + " " + rs.Text("NamaOpr") + " " + rs.Text("Operasi");
+        QCOMPARE(recorded, QStringList({"2501001 BUDI Entri Nilai", "2501002 SITI Nilai Her"}));
+        history::setOperator(QString());
+        history::setOperation(QString());
+    }
+
+    // A kept session whose server process has ended (the server restarted,
+    // or an administrator ended it) is replaced on the next opening without
+    // a word to the caller.
+    void endedSessionIsReplacedSilently() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file has no session to end");
+        TestFolder f;
+        const auto pid = [](Connection& c) {
+            Recordset rs;
+            rs.Open("select pg_backend_pid() as P", c);
+            return rs.Field("P").toLongLong();
+        };
+        Connection c;
+        open(c, f);
+        const qlonglong ended = pid(c);
+        c.Close();
+        f.exec("select pg_terminate_backend(?)", {ended});
+        Connection owner;
+        owner.OpenAsOwner(f.connectionString());
+        for (int tries = 0;; ++tries) {
+            Recordset rs;
+            rs.Open("select count(*) from pg_stat_activity where pid = ?", owner, {ended});
+            if (rs.Value(0).toLongLong() == 0)
+                break;
+            QVERIFY(tries < 200);
+            QTest::qWait(10);
+        }
+        open(c, f);
+        QVERIFY(pid(c) != ended);
+        c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0001', 'ANI')");
+        QCOMPARE(c.Changes(), 1);
+    }
+
+    // Sessions are taken up again only by openings of their own kind: a
+    // report's stays read-only, a clerk's stays writable.
+    void sessionsKeepTheirKind() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file has no read-only role or session");
+        TestFolder f;
+        const auto readOnly = [](Connection& c) {
+            Recordset rs;
+            rs.Open("select current_setting('default_transaction_read_only') as R", c);
+            return rs.Text("R");
+        };
+        for (int round = 0; round < 2; ++round) {
+            Connection report;
+            report.OpenForReports(f.connectionString());
+            QCOMPARE(readOnly(report), QString("on"));
+            report.Close();
+            Connection clerk;
+            open(clerk, f);
+            QCOMPARE(readOnly(clerk), QString("off"));
+            clerk.Execute("insert into Kasir (KodeKsr, NamaKsr) values (?, 'ANI')",
+                          {QString("K000%1").arg(round)});
+            clerk.Close();
+            report.OpenForReports(f.connectionString());
+            QCOMPARE(readOnly(report), QString("on"));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     report.Execute("delete from Kasir where KodeKsr = 'K0000'"));
+        }
+        Connection check;
+        open(check, f);
+        Recordset rs;
+        rs.Open("select count(*) from Kasir", check);
+        QCOMPARE(rs.Value(0), QVariant(qlonglong(2)));
+    }
+
+    // A connection closed in the middle of a transaction (open, or failed)
+    // stores nothing of it, and the next opening starts outside any
+    // transaction.
+    void closedTransactionNeverLeaks_data() {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("transaction open") << false;
+        QTest::newRow("transaction failed") << true;
+    }
+    void closedTransactionNeverLeaks() {
+        QFETCH(bool, failed);
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        c.BeginTrans();
+        c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0001', 'ANI')");
+        if (failed)
+            QVERIFY_THROWS_EXCEPTION(DbError, c.Execute("insert into TidakAda values (1)"));
+        c.Close();
+        open(c, f);
+        QVERIFY(!c.InTransaction());
+        c.Execute("insert into Kasir (KodeKsr, NamaKsr) values ('K0002', 'BUDI')");
+        c.Close();
+        Connection check;
+        open(check, f);
+        Recordset rs;
+        rs.Open("select KodeKsr from Kasir order by KodeKsr", check);
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.Text("KodeKsr"), QString("K0002"));
     }
 
     // A server that cannot be reached is told as such, in Indonesian, and

@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "data/Holds.h"
 #include "data/Password.h"
+#include "data/PgEngine.h"
 #include "data/Recordset.h"
 #include "data/ShareLock.h"
 #include "support/Holds.h"
@@ -60,6 +61,9 @@ private slots:
             QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 1);
             QVERIFY2(output.contains("other connection"), qPrintable(output));
         }
+        // The sessions this program keeps after closing its connections go
+        // as the program's end would take them.
+        tovarin::data::engine::closeIdleSessions();
         QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 0);
         QVERIFY2(output.contains("kept in"), qPrintable(output));
         Connection c;
