@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "Schema.h"
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -302,6 +304,63 @@ bool listsDistinctValues(const QString& s, const std::vector<Token>& tokens) {
     return true;
 }
 
+// Whether the statement reads rows of one of the office's tables with no
+// order of its own ("select ... from Nilai where ..."): the file gives them
+// in the order of their row key, the order they were written in, which a
+// grid's rows keep while the clerk types. The server would give them in the
+// order they lie in its pages, which an update changes, so that the same row
+// of a grid read again would be another student's.
+bool readsTableInNoOrder(const QString& s, const std::vector<Token>& tokens) {
+    const auto first = nextSignificant(tokens, 0);
+    if (!first || !is(s, tokens[*first], "select"))
+        return false;
+    static const char* const refused[] = {"distinct", "all",    "order",  "group",
+                                          "having",   "union",  "except", "intersect",
+                                          "limit",    "offset", "for",    "join"};
+    // A value made of every row (count(*) ...) has no order to give.
+    static const char* const aggregates[] = {"count",    "sum",     "min",          "max",
+                                             "avg",      "total",   "group_concat", "string_agg",
+                                             "bool_and", "bool_or", "every"};
+    int depth = 0;
+    std::optional<size_t> from;
+    for (size_t k = *first + 1; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isSymbol(s, t, '('))
+            ++depth;
+        else if (isSymbol(s, t, ')'))
+            --depth;
+        if (depth != 0 || t.kind == Token::Space)
+            continue;
+        if (isSymbol(s, t, ';'))
+            return false;
+        for (const char* w : refused)
+            if (is(s, t, w))
+                return false;
+        for (const char* w : aggregates)
+            if (is(s, t, w)) {
+                const auto paren = nextSignificant(tokens, k + 1);
+                if (paren && isSymbol(s, tokens[*paren], '('))
+                    return false;
+            }
+        if (!from && is(s, t, "from")) {
+            from = k;
+        } else if (from && isSymbol(s, t, ',')) {
+            return false; // more than one table
+        }
+    }
+    if (!from)
+        return false;
+    const auto table = nextSignificant(tokens, *from + 1);
+    if (!table)
+        return false;
+    QString name = textOf(s, tokens[*table]);
+    if (tokens[*table].kind == Token::Quoted && name.size() >= 2)
+        name = name.mid(1, name.size() - 2);
+    else if (tokens[*table].kind != Token::Word)
+        return false;
+    return tableNames().contains(name, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString translateForServer(const QString& statement, int* parameters) {
@@ -379,10 +438,11 @@ QString translateForServer(const QString& statement, int* parameters) {
             out += QLatin1Char('\n');
         endPattern(tokens.size());
     }
-    if (listsDistinctValues(statement, tokens)) {
+    const bool distinctList = listsDistinctValues(statement, tokens);
+    if (distinctList || readsTableInNoOrder(statement, tokens)) {
         if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
             out += QLatin1Char('\n');
-        out += QStringLiteral(" order by 1");
+        out += distinctList ? QStringLiteral(" order by 1") : QStringLiteral(" order by tv_key");
     }
     if (parameters)
         *parameters = count;

@@ -22,7 +22,9 @@ QString translate(const QString& statement);
 // collation, which ignores the case of every letter, takes no like, and the
 // file's like ignores the case of a to z only and has no escape character.
 // A "select distinct" with no order of its own is ordered by its first
-// column, as the file gives it from that column's index.
+// column, as the file gives it from that column's index; a select of rows of
+// one of the office's tables with no order of its own is ordered by the
+// hidden row key, as the file gives them.
 // The other functions of the dialect are functions of the server's schema
 // (Schema.h).
 QString translateForServer(const QString& statement, int* parameters = nullptr);

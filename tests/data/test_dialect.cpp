@@ -130,6 +130,42 @@ private slots:
                  QStringList({"TK1A", "MI1B", "MI1A", "KA1A"}));
     }
 
+    // The rows of a table read with no order of their own come in the order
+    // they were written on both engines, also after some were changed: a
+    // grid read again keeps every student on his row.
+    void rowsInTheOrderTheyWereWritten() {
+        TestFolder f;
+        for (const char* nim : {"2501003", "2501001", "2501002", "2501004"})
+            f.exec("insert into Nilai (Kelas, KodeMK, NIM, Absen) values ('MI1A', '1101', ?, 0)",
+                   {QString(nim)});
+        Connection c;
+        c.Open(f.connectionString());
+        // Some rows changed, a number among them (an index changed with it)
+        // and changed back.
+        for (const char* nim : {"2501003", "2501002"}) {
+            c.Execute("update Nilai set NIM = '9' || NIM where NIM = ?", {QString(nim)});
+            c.Execute("update Nilai set NIM = ? where NIM = ?", {QString(nim), "9" + QString(nim)});
+        }
+        const auto list = [&](const QString& sql) {
+            QStringList values;
+            Recordset rs;
+            for (rs.Open(sql, c, {"1101", "MI1A"}); !rs.Eof(); rs.MoveNext())
+                values << rs.Value(0).toString();
+            return values;
+        };
+        const QStringList written{"2501003", "2501001", "2501002", "2501004"};
+        QCOMPARE(list("select Nim, Absen, Total from Nilai where Kodemk = ? and Kelas = ?"),
+                 written);
+        QCOMPARE(list("select [NIM], * from [Nilai] where Kodemk = ? and Kelas = ? -- the class"),
+                 written);
+        QCOMPARE(list("select NIM from Nilai n where n.KodeMK = ? and n.Kelas = ?"), written);
+        // An order of its own is kept; a count has none to give.
+        QCOMPARE(list("select NIM from Nilai where KodeMK = ? and Kelas = ? order by NIM"),
+                 QStringList({"2501001", "2501002", "2501003", "2501004"}));
+        QCOMPARE(list("select count(*) from Nilai where KodeMK = ? and Kelas = ?"),
+                 QStringList{"4"});
+    }
+
     // Rows a prepared statement writes in a transaction are there for the
     // next read of the same connection, and a failing one fails the whole:
     // the server is sent them without waiting for each answer.
