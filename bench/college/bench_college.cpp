@@ -19,6 +19,7 @@
 #include "grades/ClassSave.h"
 #include "grades/GradeRule.h"
 #include "grades/Hitunghasil.h"
+#include "grades/OlahNilai2.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
 #include "support/BenchDatabase.h"
@@ -154,23 +155,7 @@ Figures measure(const QString& folder, const QString& reports) {
     Connection c;
     c.Open(connection);
     // The class as the grade screen holds it.
-    std::vector<grades::GradeRow> rows;
-    {
-        Recordset ws;
-        ws.Open(QStringLiteral("select Nim, NamaMhs from TransNilai where Kelas = ?"), c,
-                {measuredClass});
-        for (int i = 0; !ws.Eof(); ws.MoveNext(), ++i) {
-            grades::GradeRow row;
-            row.nim = ws.Field(QStringLiteral("nim"));
-            row.namaMhs = ws.Field(QStringLiteral("namamhs"));
-            row.absen = 60 + i % 40;
-            row.tugas = 55 + i % 45;
-            row.uts = 50 + i % 50;
-            row.uas = 45 + i % 55;
-            grades::Hitunghasil(row);
-            rows.push_back(row);
-        }
-    }
+    const std::vector<grades::GradeRow> rows = bench::classWithMarks(c, measuredClass);
     if (int(rows.size()) != classSize) {
         std::fprintf(stderr, "bench_college: class %s has %d students\n", qPrintable(measuredClass),
                      int(rows.size()));
@@ -200,16 +185,7 @@ Figures measure(const QString& folder, const QString& reports) {
         source.setConnectionString(connection);
         ui::DataGrid grid;
         grid.setDataSource(&source);
-        grid.setColumns({{QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
-                         {QStringLiteral("Nama Mahasiswa"), QStringLiteral("NamaMhs"), false, 250},
-                         {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 60},
-                         {QStringLiteral("Absen"), QStringLiteral("Absen"), false, 64},
-                         {QStringLiteral("Tugas"), QStringLiteral("Tugas"), false, 64},
-                         {QStringLiteral("UTS"), QStringLiteral("UTS"), false, 64},
-                         {QStringLiteral("UAS"), QStringLiteral("UAS"), false, 64},
-                         {QStringLiteral("Total"), QStringLiteral("Total"), true, 70},
-                         {QStringLiteral("Grade"), QStringLiteral("Grade"), true, 56},
-                         {QStringLiteral("Ket"), QStringLiteral("Ket"), true, 110}});
+        grid.setColumns(OlahNilai2::gridColumns());
         grid.resize(900, 600);
         QElapsedTimer timer;
         timer.start();

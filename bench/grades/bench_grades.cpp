@@ -212,27 +212,7 @@ int main(int argc, char** argv) {
     // One class: its worksheet rows with marks, as the grid holds them.
     const QString kelas = QStringLiteral("MI1A");
     const QString course = QStringLiteral("1100");
-    auto classRows = [&] {
-        Recordset ws;
-        ws.Open(QStringLiteral("select Nim, NamaMhs, Absen, Tugas, UTS, UAS, total, Grade, Ket "
-                               "from TransNilai where Kelas = ?"),
-                c, {kelas});
-        std::vector<grades::GradeRow> rows;
-        int i = 0;
-        for (; !ws.Eof(); ws.MoveNext(), ++i) {
-            grades::GradeRow row;
-            row.nim = ws.Field(QStringLiteral("nim"));
-            row.namaMhs = ws.Field(QStringLiteral("namamhs"));
-            row.absen = 60 + i % 40;
-            row.tugas = 55 + i % 45;
-            row.uts = 50 + i % 50;
-            row.uas = 45 + i % 55;
-            grades::Hitunghasil(row);
-            rows.push_back(row);
-        }
-        return rows;
-    };
-    const std::vector<grades::GradeRow> rows = classRows();
+    const std::vector<grades::GradeRow> rows = bench::classWithMarks(c, kelas);
     if (int(rows.size()) != classSize)
         return 1;
     Recordset stored;

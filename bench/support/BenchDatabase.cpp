@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "grades/Hitunghasil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,25 @@ void setHistoryAside(data::Connection& connection) {
         names << triggers.Text(QStringLiteral("name"));
     for (const QString& name : names)
         connection.Execute(QStringLiteral("drop trigger temp.\"%1\"").arg(name));
+}
+
+std::vector<grades::GradeRow> classWithMarks(data::Connection& connection, const QString& kelas) {
+    data::Recordset ws;
+    ws.Open(QStringLiteral("select Nim, NamaMhs from TransNilai where Kelas = ?"), connection,
+            {kelas});
+    std::vector<grades::GradeRow> rows;
+    for (int i = 0; !ws.Eof(); ws.MoveNext(), ++i) {
+        grades::GradeRow row;
+        row.nim = ws.Field(QStringLiteral("nim"));
+        row.namaMhs = ws.Field(QStringLiteral("namamhs"));
+        row.absen = 60 + i % 40;
+        row.tugas = 55 + i % 45;
+        row.uts = 50 + i % 50;
+        row.uas = 45 + i % 55;
+        grades::Hitunghasil(row);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 } // namespace tovarin::bench

@@ -278,52 +278,34 @@ bool endsPattern(const QString& s, const Token& t) {
     return false;
 }
 
-// Whether the statement is a "select distinct ..." that gives no order of
-// its own: the list of a box. The file reads such a list from the index of
-// its column, in order; the server would give it in the order of its hash
-// table, another after every change.
-bool listsDistinctValues(const QString& s, const std::vector<Token>& tokens) {
+// The order the file gives a select that names none, for the server to give
+// the same ("" when there is none to give):
+// - "select distinct ...", the list of a box: by its first column, as the
+//   file reads it from the column's index (the server would give it in the
+//   order of its hash table, another after every change);
+// - the rows of one of the office's tables ("select ... from Nilai where
+//   ..."): by the row key, the order they were written in, which a grid's
+//   rows keep while the clerk types (the server would give them in the order
+//   they lie in its pages, which an update changes, so that the same row of
+//   a grid read again would be another student's).
+QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
     const auto first = nextSignificant(tokens, 0);
     if (!first || !is(s, tokens[*first], "select"))
-        return false;
+        return QString();
     const auto second = nextSignificant(tokens, *first + 1);
-    if (!second || !is(s, tokens[*second], "distinct"))
-        return false;
-    int depth = 0;
-    for (size_t k = *second + 1; k < tokens.size(); ++k) {
-        const Token& t = tokens[k];
-        if (isSymbol(s, t, '('))
-            ++depth;
-        else if (isSymbol(s, t, ')'))
-            --depth;
-        else if (depth == 0 && (isSymbol(s, t, ';') || is(s, t, "order") || is(s, t, "union") ||
-                                is(s, t, "except") || is(s, t, "intersect") || is(s, t, "limit") ||
-                                is(s, t, "offset") || is(s, t, "for")))
-            return false;
-    }
-    return true;
-}
-
-// Whether the statement reads rows of one of the office's tables with no
-// order of its own ("select ... from Nilai where ..."): the file gives them
-// in the order of their row key, the order they were written in, which a
-// grid's rows keep while the clerk types. The server would give them in the
-// order they lie in its pages, which an update changes, so that the same row
-// of a grid read again would be another student's.
-bool readsTableInNoOrder(const QString& s, const std::vector<Token>& tokens) {
-    const auto first = nextSignificant(tokens, 0);
-    if (!first || !is(s, tokens[*first], "select"))
-        return false;
-    static const char* const refused[] = {"distinct", "all",    "order",  "group",
-                                          "having",   "union",  "except", "intersect",
-                                          "limit",    "offset", "for",    "join"};
+    const bool distinct = second && is(s, tokens[*second], "distinct");
+    // An order of its own.
+    static const char* const ordered[] = {"order", "union",  "except", "intersect",
+                                          "limit", "offset", "for"};
+    // Rows that are not one table's, in the order they were written.
+    static const char* const notOneTable[] = {"all", "group", "having", "join"};
     // A value made of every row (count(*) ...) has no order to give.
     static const char* const aggregates[] = {"count",    "sum",     "min",          "max",
                                              "avg",      "total",   "group_concat", "string_agg",
                                              "bool_and", "bool_or", "every"};
     int depth = 0;
     std::optional<size_t> from;
-    for (size_t k = *first + 1; k < tokens.size(); ++k) {
+    for (size_t k = (distinct ? *second : *first) + 1; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (isSymbol(s, t, '('))
             ++depth;
@@ -332,33 +314,37 @@ bool readsTableInNoOrder(const QString& s, const std::vector<Token>& tokens) {
         if (depth != 0 || t.kind == Token::Space)
             continue;
         if (isSymbol(s, t, ';'))
-            return false;
-        for (const char* w : refused)
+            return QString();
+        for (const char* w : ordered)
             if (is(s, t, w))
-                return false;
+                return QString();
+        if (distinct)
+            continue;
+        for (const char* w : notOneTable)
+            if (is(s, t, w))
+                return QString();
         for (const char* w : aggregates)
             if (is(s, t, w)) {
                 const auto paren = nextSignificant(tokens, k + 1);
                 if (paren && isSymbol(s, tokens[*paren], '('))
-                    return false;
+                    return QString();
             }
-        if (!from && is(s, t, "from")) {
+        if (!from && is(s, t, "from"))
             from = k;
-        } else if (from && isSymbol(s, t, ',')) {
-            return false; // more than one table
-        }
+        else if (from && isSymbol(s, t, ','))
+            return QString(); // more than one table
     }
-    if (!from)
-        return false;
-    const auto table = nextSignificant(tokens, *from + 1);
+    if (distinct)
+        return QStringLiteral("1");
+    const auto table = from ? nextSignificant(tokens, *from + 1) : std::nullopt;
     if (!table)
-        return false;
+        return QString();
     QString name = textOf(s, tokens[*table]);
     if (tokens[*table].kind == Token::Quoted && name.size() >= 2)
         name = name.mid(1, name.size() - 2);
     else if (tokens[*table].kind != Token::Word)
-        return false;
-    return tableNames().contains(name, Qt::CaseInsensitive);
+        return QString();
+    return tableNames().contains(name, Qt::CaseInsensitive) ? QStringLiteral("tv_key") : QString();
 }
 
 } // namespace
@@ -432,18 +418,17 @@ QString translateForServer(const QString& statement, int* parameters) {
         if (t.kind != Token::Space)
             previous = &t;
     }
-    if (pattern) {
-        // A line comment at the end would take the rest of the line.
-        if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
-            out += QLatin1Char('\n');
+    // What is added at the end: a line comment there would take the rest of
+    // its line.
+    const bool endsInLineComment =
+        !tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--"));
+    const QString order = orderOfTheFile(statement, tokens);
+    if (endsInLineComment && (pattern || !order.isEmpty()))
+        out += QLatin1Char('\n');
+    if (pattern)
         endPattern(tokens.size());
-    }
-    const bool distinctList = listsDistinctValues(statement, tokens);
-    if (distinctList || readsTableInNoOrder(statement, tokens)) {
-        if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
-            out += QLatin1Char('\n');
-        out += distinctList ? QStringLiteral(" order by 1") : QStringLiteral(" order by tv_key");
-    }
+    if (!order.isEmpty())
+        out += QStringLiteral(" order by ") + order;
     if (parameters)
         *parameters = count;
     return out;

@@ -4,6 +4,30 @@
 
 namespace tovarin::data::engine {
 
+BoundKind boundKind(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return BoundKind::Null;
+    case QMetaType::Bool:
+        return BoundKind::Boolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return BoundKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return BoundKind::Real;
+    case QMetaType::QByteArray:
+        return BoundKind::Bytes;
+    default:
+        return v.isNull() && v.typeId() != QMetaType::QString ? BoundKind::Null : BoundKind::Text;
+    }
+}
+
 std::unique_ptr<Statement> Session::prepare(const QString& statement) {
     return statementlog::watch(compile(statement), statement);
 }

@@ -104,6 +104,11 @@ private:
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 
+// What a value bound to a statement is stored as: the same on every engine.
+// A null of any type but a string is a null (a null string is an empty text).
+enum class BoundKind { Null, Boolean, Integer, Real, Bytes, Text };
+BoundKind boundKind(const QVariant& value);
+
 // How a Connection is opened.
 enum class Access {
     ReadWrite,

@@ -794,40 +794,30 @@ void PgStatement::bind(const Params& params) {
     m_formats.assign(size_t(m_parameters), 0);
     for (int i = 0; i < m_parameters; ++i) {
         const QVariant& v = params[i];
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
+        switch (boundKind(v)) {
+        case BoundKind::Null:
             m_null[size_t(i)] = true;
             break;
-        case QMetaType::Bool:
+        case BoundKind::Boolean:
             m_values[size_t(i)] = v.toBool() ? "1" : "0";
             break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        case BoundKind::Integer:
             m_values[size_t(i)] = QByteArray::number(v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case BoundKind::Real:
             // The shortest text that reads back as the same number: a total
             // of 85.2 is stored as 85.2 in a numeric column, not as the
             // 85.200000000000003 of its seventeen digits.
             m_values[size_t(i)] =
                 QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
             break;
-        case QMetaType::QByteArray:
+        case BoundKind::Bytes:
             m_values[size_t(i)] = v.toByteArray();
             m_types[size_t(i)] = byteaOid;
             m_formats[size_t(i)] = 1;
             break;
-        default:
-            if (v.isNull() && v.typeId() != QMetaType::QString)
-                m_null[size_t(i)] = true;
-            else
-                m_values[size_t(i)] = v.toString().toUtf8();
+        case BoundKind::Text:
+            m_values[size_t(i)] = v.toString().toUtf8();
             break;
         }
     }

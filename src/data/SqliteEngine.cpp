@@ -67,34 +67,23 @@ void bind(Handle& handle, sqlite3_stmt* raw, const QString& shownText, const Par
     for (int i = 0; i < expected; ++i) {
         const QVariant& v = params[i];
         int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
+        switch (engine::boundKind(v)) {
+        case engine::BoundKind::Null:
             rc = sqlite3_bind_null(raw, i + 1);
             break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        case engine::BoundKind::Boolean:
+        case engine::BoundKind::Integer:
             rc = sqlite3_bind_int64(raw, i + 1, v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case engine::BoundKind::Real:
             rc = sqlite3_bind_double(raw, i + 1, v.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case engine::BoundKind::Bytes: {
             const QByteArray bytes = v.toByteArray();
             rc = sqlite3_bind_blob64(raw, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
             break;
         }
-        default: {
-            if (v.isNull() && v.typeId() != QMetaType::QString) {
-                rc = sqlite3_bind_null(raw, i + 1);
-                break;
-            }
+        case engine::BoundKind::Text: {
             const QByteArray text = v.toString().toUtf8();
             rc = sqlite3_bind_text64(raw, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);

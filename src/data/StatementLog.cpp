@@ -22,35 +22,27 @@ Log& log() {
 }
 
 QString literal(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
+    switch (engine::boundKind(v)) {
+    case engine::BoundKind::Null:
         return QStringLiteral("null");
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    case engine::BoundKind::Boolean:
+    case engine::BoundKind::Integer:
         return QString::number(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case engine::BoundKind::Real: {
         QString s = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         if (std::isfinite(v.toDouble()) && !s.contains(QLatin1Char('.')) &&
             !s.contains(QLatin1Char('e')))
             s += QStringLiteral(".0");
         return s;
     }
-    case QMetaType::QByteArray:
+    case engine::BoundKind::Bytes:
         return QStringLiteral("x'") + QString::fromLatin1(v.toByteArray().toHex()) +
                QLatin1Char('\'');
-    default:
-        if (v.isNull() && v.typeId() != QMetaType::QString)
-            return QStringLiteral("null");
-        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
-               QLatin1Char('\'');
+    case engine::BoundKind::Text:
+        break;
     }
+    return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 // A statement watched until its first run.

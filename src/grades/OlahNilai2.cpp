@@ -65,6 +65,21 @@ void emptyText(QComboBox* box) {
 
 } // namespace
 
+QList<tovarin::ui::GridColumn> OlahNilai2::gridColumns() {
+    return {
+        {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
+        {QStringLiteral("Nama Mahasiswa"), QStringLiteral("NamaMhs"), false, 250},
+        {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 60},
+        {QStringLiteral("Absen"), QStringLiteral("Absen"), false, 64},
+        {QStringLiteral("Tugas"), QStringLiteral("Tugas"), false, 64},
+        {QStringLiteral("UTS"), QStringLiteral("UTS"), false, 64},
+        {QStringLiteral("UAS"), QStringLiteral("UAS"), false, 64},
+        {QStringLiteral("Total"), QStringLiteral("Total"), true, 70},
+        {QStringLiteral("Grade"), QStringLiteral("Grade"), true, 56},
+        {QStringLiteral("Ket"), QStringLiteral("Ket"), true, 110},
+    };
+}
+
 OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("OlahNilai2"));
@@ -89,18 +104,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     tovarin::ui::refuseMarksAboveMax(*Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"),
                                                QStringLiteral("UTS"), QStringLiteral("UAS")});
     DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
-    DataGrid1->setColumns({
-        {QStringLiteral("NIM"), QStringLiteral("NIM"), false, 80},
-        {QStringLiteral("Nama Mahasiswa"), QStringLiteral("NamaMhs"), false, 250},
-        {QStringLiteral("Kelas"), QStringLiteral("Kelas"), false, 60},
-        {QStringLiteral("Absen"), QStringLiteral("Absen"), false, 64},
-        {QStringLiteral("Tugas"), QStringLiteral("Tugas"), false, 64},
-        {QStringLiteral("UTS"), QStringLiteral("UTS"), false, 64},
-        {QStringLiteral("UAS"), QStringLiteral("UAS"), false, 64},
-        {QStringLiteral("Total"), QStringLiteral("Total"), true, 70},
-        {QStringLiteral("Grade"), QStringLiteral("Grade"), true, 56},
-        {QStringLiteral("Ket"), QStringLiteral("Ket"), true, 110},
-    });
+    DataGrid1->setColumns(gridColumns());
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
 
     CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("Simpan"));

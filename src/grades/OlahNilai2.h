@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClassSave.h"
+#include "toolkit/GridColumn.h"
 #include "toolkit/Screen.h"
 
 #include <optional>
@@ -24,6 +25,9 @@ class OlahNilai2 : public tovarin::ui::Screen {
     Q_OBJECT
 public:
     explicit OlahNilai2(QWidget* parent = nullptr);
+    // The columns of the grade grid: captions, fields, which are the
+    // computed ones (read-only) and their widths.
+    static QList<tovarin::ui::GridColumn> gridColumns();
 
 protected:
     void Form_Load() override;

@@ -15,6 +15,16 @@ using tovarin::test::TestFolder;
 class TestDialect : public QObject {
     Q_OBJECT
 
+    // The first column of every row a select gives, in the order given.
+    static QStringList firstColumn(Connection& c, const QString& sql,
+                                   const QVariantList& params = {}) {
+        QStringList values;
+        Recordset rs;
+        for (rs.Open(sql, c, params); !rs.Eof(); rs.MoveNext())
+            values << rs.Value(0).toString();
+        return values;
+    }
+
 private slots:
     void sameAnswerOnEitherEngine_data() {
         QTest::addColumn<QString>("expression");
@@ -114,13 +124,7 @@ private slots:
                    {QString::number(++nim), kelas, QString(kelas).left(2)});
         Connection c;
         c.Open(f.connectionString());
-        const auto list = [&](const QString& sql) {
-            QStringList values;
-            Recordset rs;
-            for (rs.Open(sql, c); !rs.Eof(); rs.MoveNext())
-                values << rs.Value(0).toString();
-            return values;
-        };
+        const auto list = [&](const QString& sql) { return firstColumn(c, sql); };
         QCOMPARE(list("select Distinct Kelas from Mahasiswa"),
                  QStringList({"KA1A", "MI1A", "MI1B", "TK1A"}));
         QCOMPARE(list("select distinct jurusan from mahasiswa -- the departments"),
@@ -146,13 +150,7 @@ private slots:
             c.Execute("update Nilai set NIM = '9' || NIM where NIM = ?", {QString(nim)});
             c.Execute("update Nilai set NIM = ? where NIM = ?", {QString(nim), "9" + QString(nim)});
         }
-        const auto list = [&](const QString& sql) {
-            QStringList values;
-            Recordset rs;
-            for (rs.Open(sql, c, {"1101", "MI1A"}); !rs.Eof(); rs.MoveNext())
-                values << rs.Value(0).toString();
-            return values;
-        };
+        const auto list = [&](const QString& sql) { return firstColumn(c, sql, {"1101", "MI1A"}); };
         const QStringList written{"2501003", "2501001", "2501002", "2501004"};
         QCOMPARE(list("select Nim, Absen, Total from Nilai where Kodemk = ? and Kelas = ?"),
                  written);
