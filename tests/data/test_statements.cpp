@@ -56,12 +56,16 @@ bool hiddenKey(const QString& column) {
 // engine visits them. Their numbers and hidden keys are not compared. The
 // other tables' rows have the same hidden keys on both, the demo college
 // being written alike, and a grid fetches its rows by them in the order its
-// statement gives: they are compared.
+// statement gives: they are compared. The times those two tables record are
+// the clock's when each demo was written, which may be a second apart.
 bool ownNumber(const QString& table, const QString& column) {
     const bool numbered = table.compare(QLatin1String("KunciKerja"), Qt::CaseInsensitive) == 0 ||
                           table.compare(QLatin1String("RiwayatNilai"), Qt::CaseInsensitive) == 0;
+    const auto is = [&](const char* name) {
+        return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     return numbered &&
-           (hiddenKey(column) || column.compare(QLatin1String("Nomor"), Qt::CaseInsensitive) == 0);
+           (hiddenKey(column) || is("Nomor") || is("Waktu") || is("Sejak") || is("Denyut"));
 }
 
 // The rows of a statement, without the numbers the engine gives itself.
