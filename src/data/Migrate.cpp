@@ -61,7 +61,7 @@ QStringList migrateToServer(const QString& path, Connection& server) {
         if (from != to)
             throw DbError(DbError::Kind::Statement, table,
                           QStringLiteral("%1 baris di berkas, %2 di server").arg(from).arg(to));
-        report << QStringLiteral("%1: %2 rows").arg(table).arg(to);
+        report << QStringLiteral("%1: %2 baris").arg(table).arg(to);
     }
     target.runScript(QStringLiteral("alter table Nilai enable trigger tv_riwayat; "
                                     "select setval(pg_get_serial_sequence('riwayatnilai', "

@@ -13,7 +13,7 @@ class Connection;
 // it stands (the copy itself records nothing). The row counts of every table
 // are compared before the commit; any difference, or any row the server
 // refuses, rolls the whole copy back and leaves the server empty. Returns
-// "Table: N rows" for each table. Throws DbError.
+// "Tabel: N baris" for each table. Throws DbError.
 QStringList migrateToServer(const QString& path, Connection& server);
 
 } // namespace tovarin::data

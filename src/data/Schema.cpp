@@ -319,17 +319,12 @@ QString statementOf(Connection& connection, const QString& made) {
 }
 
 const SchemaGap holdGap{
-    QStringLiteral("the table of holds KunciKerja (a class or working table open on one PC is "
-                   "refused on another)"),
     QStringLiteral("tabel KunciKerja (kelas atau tabel kerja yang sedang dikerjakan di satu PC "
                    "tidak dapat dibuka di PC lain, sehingga pekerjaan tidak saling menimpa)")};
 const SchemaGap nimGap{
-    QStringLiteral("the unique index Mahasiswa_NIM (no student number given twice)"),
     QStringLiteral("indeks unik Mahasiswa_NIM (NIM yang sama tidak dapat diberikan dua kali)")};
 
 const SchemaGap keyGap{
-    QStringLiteral("the indexes of the tables' hidden keys (a grid reads a page without reading "
-                   "the whole table)"),
     QStringLiteral("indeks kunci baris setiap tabel (tabel besar dibuka dengan cepat)")};
 
 } // namespace
@@ -378,26 +373,26 @@ SchemaUpgrade upgradeSchema(Connection& connection) {
         } else {
             connection.handle()->runScript(statements.join(QStringLiteral(";\n")));
         }
-        result.added << holdGap.what;
+        result.added << holdGap.apa;
     }
     if (!hasUniqueNimIndex(connection)) {
         const QStringList twice = studentNumbersHeldTwice(connection);
         if (!twice.isEmpty()) {
-            result.refused << nimGap.what +
-                                  QStringLiteral(": not made while a number is held twice; give "
-                                                 "these students numbers of their own, then run "
-                                                 "the upgrade again:");
+            result.refused << nimGap.apa +
+                                  QStringLiteral(": belum dibuat selama satu NIM dipakai dua "
+                                                 "mahasiswa; beri mereka NIM sendiri-sendiri, "
+                                                 "lalu jalankan upgrade lagi:");
             for (const QString& line : twice)
                 result.refused << QStringLiteral("  ") + line;
         } else {
             connection.handle()->runScript(QStringLiteral("drop index if exists Mahasiswa_NIM"));
             connection.handle()->runScript(statementOf(connection, uniqueNimIndex));
-            result.added << nimGap.what;
+            result.added << nimGap.apa;
         }
     }
     if (!hasKeyIndexes(connection)) {
         runOnServer(connection, serverKeyIndexes());
-        result.added << keyGap.what;
+        result.added << keyGap.apa;
     }
     transaction.commit();
     return result;

@@ -39,10 +39,9 @@ void createServerSchema(Connection& connection);
 
 // What a database made by an earlier version of the program lacks: the
 // table of holds and the unique index of student numbers, each with what
-// it is for, in English (`what`, for tovarin-admin) and Indonesian (`apa`).
+// it is for (`apa`, Indonesian, for the login's note and tovarin-admin).
 // On the file, opening it adds them already, unless a number is held twice.
 struct SchemaGap {
-    QString what;
     QString apa;
 };
 QList<SchemaGap> schemaGaps(Connection& connection);

@@ -75,7 +75,7 @@ QString whatIsWrongWithDump(const QString& file) {
     QString error;
     if (runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &error))
         return QString();
-    return QStringLiteral("is no backup of a server (%1)").arg(error);
+    return QStringLiteral("bukan salinan database server (%1)").arg(error);
 }
 
 void restoreServer(const QString& folder, const QString& file, const QString& kept) {

@@ -53,19 +53,19 @@ private slots:
         const QString copy = copies.filePath("nilai.dump");
         QString output;
         QCOMPARE(run({"backup", copy, "--dir", f.ownerPath()}, {}, &output), 0);
-        QVERIFY2(output.contains("read back: ok"), qPrintable(output));
+        QVERIFY2(output.contains("dibaca kembali dan diperiksa: baik"), qPrintable(output));
         f.exec("delete from Nilai");
         {
             Connection clerk;
             clerk.Open(f.connectionString());
             QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 1);
-            QVERIFY2(output.contains("other connection"), qPrintable(output));
+            QVERIFY2(output.contains("koneksi lain"), qPrintable(output));
         }
         // The sessions this program keeps after closing its connections go
         // as the program's end would take them.
         tovarin::data::engine::closeIdleSessions();
         QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 0);
-        QVERIFY2(output.contains("kept in"), qPrintable(output));
+        QVERIFY2(output.contains("yang lama disimpan di"), qPrintable(output));
         Connection c;
         c.Open(f.connectionString());
         Recordset rs;
@@ -133,6 +133,32 @@ private slots:
         QVERIFY(rs.Value(0).toLongLong() >= 1);
     }
 
+    // The administrator reads Indonesian, as in the windows; a wrong
+    // command line has its own exit status and shows the usage.
+    void usageIsIndonesian_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "(di server: BERKAS.dump)";
+        QTest::newRow("no command") << QStringList{} << 2 << "perintah belum diberikan";
+        QTest::newRow("unknown command")
+            << QStringList{"salin"} << 2 << "perintah tidak dikenal: salin";
+        QTest::newRow("unknown option")
+            << QStringList{"check", "--folder", "x"} << 2 << "pilihan tidak dikenal: --folder";
+        QTest::newRow("option without its value")
+            << QStringList{"check", "--dir"} << 2 << "--dir memerlukan nilai";
+    }
+    void usageIsIndonesian() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QString output;
+        QCOMPARE(run(args, {}, &output), status);
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QVERIFY2(output.contains("Pemakaian:\n  tovarin-admin init [--dir FOLDER]"),
+                 qPrintable(output));
+    }
+
     void initMakesEveryTableAndNeverOverwrites() {
         tovarin::test::TestFolder f("Kantor Akademik", false);
         QCOMPARE(run({"init", "--dir", f.path()}), 0);
@@ -150,7 +176,7 @@ private slots:
         c.Execute("insert into Dosen values ('D1', 'TETAP')");
         QString output;
         QVERIFY(run({"init", "--dir", f.path()}, {}, &output) != 0);
-        QVERIFY(output.contains("already exists"));
+        QVERIFY(output.contains("sudah ada"));
         rs.Open("select count(*) as N from Dosen", c);
         QCOMPARE(rs.Field("N").toInt(), 1);
     }
@@ -189,10 +215,10 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::newRow("administrator typed in lower case") << "administrator"
                                                            << "ADMINISTRATOR"
-                                                           << "administrator, opens every menu";
+                                                           << "administrator, membuka semua menu";
         QTest::newRow("operator") << "Operator"
                                   << "OPERATOR"
-                                  << "restricted operator";
+                                  << "operator terbatas";
     }
     void statusStoredUpperCase() {
         QFETCH(QString, typed);
@@ -248,9 +274,9 @@ private slots:
     void restoreRefusesAndKeepsTheDatabase_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("text file") << QByteArray("NIM;Nama\n") << "is not an SQLite database";
-        QTest::newRow("truncated") << QByteArray("truncated") << "fails the integrity check";
-        QTest::newRow("other program") << QByteArray("other") << "lacks the table Nilai";
+        QTest::newRow("text file") << QByteArray("NIM;Nama\n") << "bukan database SQLite";
+        QTest::newRow("truncated") << QByteArray("truncated") << "tidak lolos pemeriksaan keutuhan";
+        QTest::newRow("other program") << QByteArray("other") << "tidak memiliki tabel Nilai";
     }
     void restoreRefusesAndKeepsTheDatabase() {
         TOVARIN_SQLITE_ONLY("backup and restore of the database file");
@@ -328,9 +354,9 @@ private slots:
         QString output;
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
         QCOMPARE(run({"restore", copy, "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("damaged"), qPrintable(output));
+        QVERIFY2(output.contains("database rusak"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        QVERIFY2(output.contains("dalam keadaan baik: tidak ada temuan"), qPrintable(output));
         const QStringList kept =
             QDir(f.path() + "/backup").entryList({"DBNILAI-before-restore-*.mdb"});
         QCOMPARE(kept.size(), 1);
@@ -344,13 +370,14 @@ private slots:
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
         QString output;
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        QVERIFY2(output.contains("dalam keadaan baik: tidak ada temuan"), qPrintable(output));
         f.exec("delete from Mahasiswa where NIM = '2501001'");
         f.exec("update Nilai set Total = Total + 1 where NIM = '2502001' and KodeMK = '2101'");
         // As the owner, whom a server lets run its own storage check.
         QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 1);
-        QVERIFY2(output.contains("integrity check: ok"), qPrintable(output));
-        QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
+        QVERIFY2(output.contains("pemeriksaan keutuhan: baik"), qPrintable(output));
+        QVERIFY(output.contains(
+            "Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: mahasiswa tidak ada di tabel Mahasiswa"));
         QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
         QVERIFY(!output.contains("NIM 2502002"));
     }
@@ -361,15 +388,15 @@ private slots:
         tovarin::test::TestFolder f;
         QString output;
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("nothing is held"), qPrintable(output));
+        QVERIFY2(output.contains("tidak ada kunci kerja"), qPrintable(output));
         tovarin::test::holdElsewhere(f, "Kelas MI1A");
         tovarin::test::holdElsewhere(f, "Nilai her", 600);
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("live"),
+        QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("aktif"),
                  qPrintable(output));
-        QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("stale"), qPrintable(output));
+        QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("usang"), qPrintable(output));
         const QString nomor = lines[1].section(' ', 0, 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 1);
@@ -429,7 +456,7 @@ private slots:
             return;
         }
         QCOMPARE(status, 3);
-        QVERIFY2(output.contains("in use by SITI on TU-PC3 since 2026-12-21 14:05"),
+        QVERIFY2(output.contains("dipakai oleh SITI di TU-PC3 sejak 2026-12-21 14:05"),
                  qPrintable(output));
         QVERIFY2(output.contains("Database sedang dipakai oleh SITI di TU-PC3 sejak 14:05."),
                  qPrintable(output));
@@ -451,20 +478,20 @@ private slots:
         TestFolder f;
         QString output;
         QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 1);
-        QVERIFY2(output.contains("not on a shared folder"), qPrintable(output));
+        QVERIFY2(output.contains("tidak berada di folder bersama"), qPrintable(output));
         tovarin::test::declareShared(f);
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("nobody has the shared database"), qPrintable(output));
+        QVERIFY2(output.contains("tidak ada yang memakai database bersama"), qPrintable(output));
         tovarin::test::OtherPcOnShare other(f, "2099-01-01 03:00");
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("lock  SITI on TU-PC3 since 2099-01-01 03:00 (by its own "
-                                 "clock)  live"),
+        QVERIFY2(output.contains("kunci  SITI di TU-PC3 sejak 2099-01-01 03:00 (menurut jam PC "
+                                 "itu)  aktif"),
                  qPrintable(output));
         QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 3);
         QVERIFY(QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
         other.stopBeating();
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("since 2099-01-01 03:00 (by its own clock)  stale"),
+        QVERIFY2(output.contains("sejak 2099-01-01 03:00 (menurut jam PC itu)  usang"),
                  qPrintable(output));
         QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 0);
         QVERIFY(!QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
@@ -480,7 +507,7 @@ private slots:
                "('2501001', 'BUDI'), ('2501002', 'CITRA')");
         QString output;
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
-        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
+        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 dipakai 2 mahasiswa (ANDI, BUDI)"),
                  qPrintable(output));
         QVERIFY(!output.contains("2501002"));
     }
@@ -513,18 +540,20 @@ private slots:
             clerkSetting.write(text.toUtf8());
             clerkSetting.close();
             QCOMPARE(run({"upgrade", "--dir", clerkFolder.path()}, {}, &output), 1);
-            QVERIFY2(output.contains("runs as the database's owner: name that role as owner_user"),
-                     qPrintable(output));
+            QVERIFY2(
+                output.contains("berjalan sebagai pemilik database: sebutkan peran itu sebagai "
+                                "owner_user"),
+                qPrintable(output));
             Connection clerk;
             clerk.Open(f.connectionString());
             QVERIFY(!holds::available(clerk));
         }
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 1);
-        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
+        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 dipakai 2 mahasiswa (ANDI, BUDI)"),
                  qPrintable(output));
-        QVERIFY2(output.contains("not up to date"), qPrintable(output));
+        QVERIFY2(output.contains("belum mutakhir"), qPrintable(output));
         // A server's grid reads a page by its hidden key's index again.
-        QCOMPARE(output.contains("hidden keys"), TestFolder::onServer());
+        QCOMPARE(output.contains("indeks kunci baris"), TestFolder::onServer());
         // The holds are there all the same, and the clerks' role may keep them.
         {
             Connection clerk;
@@ -535,11 +564,11 @@ private slots:
         }
         f.exec("delete from Mahasiswa where NamaMhs = 'BUDI'");
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("is up to date"), qPrintable(output));
+        QVERIFY2(output.contains("sudah mutakhir"), qPrintable(output));
         QVERIFY_THROWS_EXCEPTION(
             DbError, f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501002', 'DEDI')"));
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(!output.contains("added"), qPrintable(output));
+        QVERIFY2(!output.contains("ditambahkan"), qPrintable(output));
     }
 
     // On a server the check runs the server's own check of its storage
@@ -553,7 +582,7 @@ private slots:
         const auto integrityLines = [](const QString& output) {
             QStringList lines;
             for (const QString& line : output.split('\n'))
-                if (line.startsWith("integrity check: "))
+                if (line.startsWith("pemeriksaan keutuhan: "))
                     lines << line;
             return lines;
         };
@@ -562,16 +591,16 @@ private slots:
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         QStringList lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains("not available") &&
+        QVERIFY2(lines[0].contains("tidak tersedia") &&
                      lines[0].contains("create extension amcheck"),
                  qPrintable(output));
-        QVERIFY(output.contains("all is well"));
+        QVERIFY(output.contains("dalam keadaan baik: tidak ada temuan"));
         // The superuser makes it and checks every index and table.
         QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
-        QVERIFY2(lines[0].contains("16 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].startsWith("pemeriksaan keutuhan: baik (amcheck: "), qPrintable(output));
+        QVERIFY2(lines[0].contains("16 tabel"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
@@ -589,8 +618,8 @@ private slots:
                 "sql as 'select reverse($1)'");
         }
         QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 1);
-        QVERIFY2(output.contains("integrity check: FAILED"), qPrintable(output));
-        QVERIFY2(output.contains("mahasiswa, index mahasiswa_test: ") &&
+        QVERIFY2(output.contains("pemeriksaan keutuhan: GAGAL"), qPrintable(output));
+        QVERIFY2(output.contains("mahasiswa, indeks mahasiswa_test: ") &&
                      output.contains("lacks matching index tuple"),
                  qPrintable(output));
     }
@@ -629,9 +658,10 @@ private slots:
         const int status = run({"check", "--dir", f.path()}, {}, &output);
         other.join();
         QCOMPARE(status, 3);
-        QVERIFY2(output.contains("busy") && output.contains("try again"), qPrintable(output));
+        QVERIFY2(output.contains("sedang sibuk") && output.contains("coba lagi nanti"),
+                 qPrintable(output));
         QVERIFY2(output.contains("Tunggu sebentar, lalu coba lagi."), qPrintable(output));
-        QVERIFY2(!output.contains("damaged") && !output.contains("FAILED"), qPrintable(output));
+        QVERIFY2(!output.contains("rusak") && !output.contains("GAGAL"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
     }
 
@@ -720,7 +750,7 @@ private slots:
         sqlite3_close(saving);
         QString output;
         QCOMPARE(run({"check", "--dir", crashed.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        QVERIFY2(output.contains("dalam keadaan baik: tidak ada temuan"), qPrintable(output));
         Connection c;
         c.Open(crashed.connectionString());
         Recordset rs;

@@ -142,10 +142,10 @@ private slots:
         QTest::addColumn<QStringList>("named");
         QTest::newRow("unknown department, empty name, too long")
             << QByteArray("MI;ANDI\nXX;BUDI\nKA;\nTK;" + QByteArray(31, 'A') + "\nMI;CITRA\n")
-            << QStringList{"line 2: unknown department", "line 3: empty name",
-                           "line 4: name longer than 30"};
+            << QStringList{"baris 2: jurusan \"XX\" tidak dikenal", "baris 3: nama kosong",
+                           "baris 4: nama lebih dari 30"};
         QTest::newRow("numbers used up")
-            << QByteArray("HT;ANDI\n") << QStringList{"line 1: the numbers of KARANTINA"};
+            << QByteArray("HT;ANDI\n") << QStringList{"baris 1: nomor mahasiswa KARANTINA"};
     }
     void everyBadLineIsNamedAndNothingIsStored() {
         QFETCH(QByteArray, csv);
@@ -166,17 +166,18 @@ private slots:
     void textNoNameHoldsRefusesTheFile_data() {
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("named");
-        QTest::newRow("quote left open") << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\n")
-                                         << "line 2: a quote opened on this line is not closed";
+        QTest::newRow("quote left open")
+            << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\n")
+            << "baris 2: tanda petik yang dibuka di baris ini tidak ditutup";
         QTest::newRow("line break in a quoted field")
             << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\"\nMI;DEDI\n")
-            << "line 2: field 2 holds a line break";
+            << "baris 2: kolom 2 berisi pindah baris";
         QTest::newRow("NUL") << QByteArray("MI;ANI\nMI;AN\0I\n", 15)
-                             << "line 2: field 2 holds the control character U+0000";
+                             << "baris 2: kolom 2 berisi karakter kendali U+0000";
         QTest::newRow("escape and bell") << QByteArray("MI;ANI\nKA;BUDI\nMI;AN\x1b[31mI\a\n")
-                                         << "line 3: field 2 holds the control character U+001b";
+                                         << "baris 3: kolom 2 berisi karakter kendali U+001b";
         QTest::newRow("backspace in the department")
-            << QByteArray("M\bI;ANI\n") << "line 1: field 1 holds the control character U+0008";
+            << QByteArray("M\bI;ANI\n") << "baris 1: kolom 1 berisi karakter kendali U+0008";
     }
     void textNoNameHoldsRefusesTheFile() {
         QFETCH(QByteArray, csv);
@@ -185,7 +186,7 @@ private slots:
         QString output;
         QCOMPARE(run({"import-students", writeCsv(f, csv), "--dir", f.path()}, &output), 1);
         QVERIFY2(output.contains(named), qPrintable(output));
-        QVERIFY2(output.contains("nothing was stored"), qPrintable(output));
+        QVERIFY2(output.contains("tidak ada yang disimpan"), qPrintable(output));
         QVERIFY(students(f).isEmpty());
 
         // The marks of a class are read the same way.
@@ -284,8 +285,8 @@ private slots:
                                          : QStringList{"Kelas KA1A|SITI"};
         QCOMPARE(rows(f, "select Apa, NamaOpr from KunciKerja order by Apa"), left);
         if (refused)
-            QVERIFY2(output.contains("class MI1A is open for grades by SITI on TU-PC3 since ") &&
-                         output.contains("nothing was stored"),
+            QVERIFY2(output.contains("Kelas MI1A sedang dikerjakan oleh SITI di TU-PC3 sejak ") &&
+                         output.contains("Nilai tidak diimpor"),
                      qPrintable(output));
     }
 
@@ -297,7 +298,7 @@ private slots:
                       "MI1A", "--operator", "SIAPA", "--dir", f.path()},
                      &output),
                  1);
-        QVERIFY2(output.contains("operator SIAPA not found"), qPrintable(output));
+        QVERIFY2(output.contains("operator SIAPA tidak ditemukan"), qPrintable(output));
         QCOMPARE(storedGrades(f), 0);
     }
 
