@@ -6,6 +6,7 @@
 #include "data/Recordset.h"
 #include "data/ShareLock.h"
 #include "support/Holds.h"
+#include "support/OwnServer.h"
 #include "support/ShareHolder.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -38,6 +39,34 @@ class TestAdminTool : public QObject {
 
     int run(const QStringList& args, const QByteArray& input = {}, QString* output = nullptr) {
         return tovarin::test::runTool("tovarin-admin", args, output, input);
+    }
+
+    // The rows of each table a copy into a server holds.
+    static QStringList rowCounts(const QString& connectionString) {
+        Connection c;
+        c.Open(connectionString);
+        QStringList n;
+        for (const char* t : {"Mahasiswa", "MataKuliah", "DETAILDOSEN", "Master", "TransNilai",
+                              "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai"}) {
+            Recordset rs;
+            rs.Open(QStringLiteral("select count(*) from ") + t, c);
+            n << t + QStringLiteral(" ") + rs.Value(0).toString();
+        }
+        return n;
+    }
+
+    // Whether a tool started apart has ended (or ends within a minute).
+    static bool finished(QProcess& p) {
+        return p.state() == QProcess::NotRunning || p.waitForFinished(60000);
+    }
+
+    // A number read on a test's own server, as its superuser.
+    static qlonglong serverNumber(const tovarin::test::OwnServer& s, const QString& sql) {
+        Connection c;
+        c.Open(connectionStringFor(s.maintenance()));
+        Recordset rs;
+        rs.Open(sql, c);
+        return rs.Value(0).toLongLong();
     }
 
 private slots:
@@ -98,29 +127,15 @@ private slots:
             c.Execute(
                 "update Nilai set Total = 'tidak ada' where NIM = (select min(NIM) from Nilai)");
         }
-        const QStringList tables{"Mahasiswa",  "MataKuliah", "DETAILDOSEN",
-                                 "Master",     "TransNilai", "Nilai",
-                                 "PesertaHer", "NilaiHer",   "RiwayatNilai"};
-        const auto counts = [&](const QString& connectionString) {
-            Connection c;
-            c.Open(connectionString);
-            QStringList n;
-            for (const QString& t : tables) {
-                Recordset rs;
-                rs.Open("select count(*) from " + t, c);
-                n << t + " " + rs.Value(0).toString();
-            }
-            return n;
-        };
-        const QStringList before = counts(f.connectionString());
+        const QStringList before = rowCounts(f.connectionString());
         QString output;
         QCOMPARE(run({"migrate", file, "--dir", f.ownerPath()}, {}, &output), refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(counts(f.connectionString()), before);
+            QCOMPARE(rowCounts(f.connectionString()), before);
             return;
         }
-        QCOMPARE(counts(f.connectionString()),
-                 counts(tovarin::data::connectionStringFor(office.path())));
+        QCOMPARE(rowCounts(f.connectionString()),
+                 rowCounts(tovarin::data::connectionStringFor(office.path())));
         QVERIFY(output.contains("RiwayatNilai: "));
         // Grades saved after the copy are recorded on after the copied history.
         Connection c;
@@ -157,6 +172,67 @@ private slots:
         QVERIFY2(output.contains(said), qPrintable(output));
         QVERIFY2(output.contains("Pemakaian:\n  tovarin-admin init [--dir FOLDER]"),
                  qPrintable(output));
+    }
+
+    // A copy into the server is stored once it is committed, whatever then
+    // happens to the analyse after it (a lock that refuses it, the server
+    // killed meanwhile): the tool says what was stored. It analyses the
+    // program's tables only, so the owner, who is no superuser, is not told
+    // of the server's own that it may not analyse.
+    void migrateStoredBeforeItsAnalyse_data() {
+        QTest::addColumn<bool>("held");   // a transaction keeps a table from the analyse
+        QTest::addColumn<bool>("killed"); // the server is killed while the analyse waits
+        QTest::newRow("analysed") << false << false;
+        QTest::newRow("analyse refused by a lock") << true << false;
+        QTest::newRow("server killed during the analyse") << true << true;
+    }
+    void migrateStoredBeforeItsAnalyse() {
+        QFETCH(bool, held);
+        QFETCH(bool, killed);
+        if (!TestFolder::onServer())
+            QSKIP("server only: a server of the test's own");
+        tovarin::test::OwnServer s;
+        QTemporaryDir office;
+        QCOMPARE(run({"init", "--dir", office.path()}), 0);
+        QCOMPARE(run({"demo", "--dir", office.path()}), 0);
+        if (held)
+            s.exec("begin; lock table Mahasiswa in share update exclusive mode; prepare "
+                   "transaction 'hold'");
+        QProcess migrate;
+        migrate.setProcessChannelMode(QProcess::MergedChannels);
+        migrate.start(tool(), {"migrate", office.filePath("DBNILAI.mdb"), "--dir", s.folder()});
+        if (killed) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                serverNumber(s, "select count(*) from pg_stat_activity where datname = 'tovarin' "
+                                "and wait_event_type = 'Lock' and query ilike 'analyze%'") == 1,
+                30000);
+            s.crash();
+        }
+        QVERIFY(finished(migrate));
+        const QString output = QString::fromUtf8(migrate.readAll());
+        QVERIFY2(migrate.exitStatus() == QProcess::NormalExit && migrate.exitCode() == 0,
+                 qPrintable(output));
+        QVERIFY2(output.contains("jumlah barisnya sama") && output.contains("RiwayatNilai: "),
+                 qPrintable(output));
+        QVERIFY2(output.contains("analyze tidak selesai") == held, qPrintable(output));
+        QVERIFY2(!output.contains("tidak ada yang disimpan") &&
+                     !output.contains("only superuser can analyze"),
+                 qPrintable(output));
+        if (killed)
+            s.restart();
+        if (held)
+            s.exec("rollback prepared 'hold'");
+        QCOMPARE(rowCounts(connectionStringFor(s.folder())),
+                 rowCounts(connectionStringFor(office.path())));
+        if (!held) {
+            Connection c;
+            c.Open(connectionStringFor(s.folder()));
+            Recordset rs;
+            rs.Open("select count(*) from pg_stat_user_tables where relname = 'nilai' and "
+                    "last_analyze is not null",
+                    c);
+            QCOMPARE(rs.Value(0).toLongLong(), 1);
+        }
     }
 
     void initMakesEveryTableAndNeverOverwrites() {

@@ -145,11 +145,17 @@ int migrate(const QString& folder, const QString& file) {
         if (!c.OnServer())
             return fail(QStringLiteral("%1 tidak memiliki %2 yang menyebut server tujuannya")
                             .arg(folder, QLatin1String(ServerSetting::fileName)));
-        const QStringList counts = migrateToServer(source, c);
+        const Migration done = migrateToServer(source, c);
         out() << source << " disalin ke " << c.Location()
               << " dalam satu transaksi; jumlah barisnya sama:" << Qt::endl;
-        for (const QString& line : counts)
+        for (const QString& line : done.counts)
             out() << "  " << line << Qt::endl;
+        if (!done.analyseFailed.isEmpty())
+            out() << "statistik tabel di server belum diperbarui (analyze tidak selesai: "
+                  << done.analyseFailed.simplified()
+                  << "); tidak berbahaya: semuanya sudah tersimpan, dan server memperbaruinya "
+                     "sendiri nanti"
+                  << Qt::endl;
         return 0;
     });
 }
