@@ -283,6 +283,38 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
                                                                  "memiliki verify_heapam)"));
 }
 
+// The program's tables on a server, each with its identity: a restore drops
+// them and makes them anew, so they differ once one has run.
+QStringList serverTables(const Rows& rows) {
+    QStringList tables;
+    for (const QVariantList& row :
+         rows(QStringLiteral("select relname, oid from pg_class where relnamespace = "
+                             "current_schema()::regnamespace and relkind = 'r' order by relname")))
+        tables << row[0].toString() + QLatin1Char(' ') + row[1].toString();
+    return tables;
+}
+
+// A restore of the server's database under way: pg_restore's session, or
+// another session holding a table of the program as only a restore (or a
+// rebuild of the table) does.
+bool restoring(const Rows& rows) {
+    return !rows(QStringLiteral(
+                     "select 1 from pg_stat_activity where datname = current_database() and pid "
+                     "<> pg_backend_pid() and application_name = 'pg_restore' union all select 1 "
+                     "from pg_locks l join pg_class c on c.oid = l.relation where l.database = "
+                     "(select oid from pg_database where datname = current_database()) and "
+                     "l.mode = 'AccessExclusiveLock' and l.granted and l.pid <> pg_backend_pid() "
+                     "and c.relnamespace = current_schema()::regnamespace and c.relkind = 'r'"))
+                .empty();
+}
+
+[[noreturn]] void restoreUnderWay(Connection& connection) {
+    throw DbError(DbError::Kind::Statement, connection.Location(),
+                  QStringLiteral("database sedang dipulihkan (pg_restore): tabel-tabelnya diganti "
+                                 "selama pemeriksaan; tidak ada yang diperiksa"),
+                  DbError::Cause::Busy);
+}
+
 } // namespace
 
 HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
@@ -330,9 +362,22 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
     if (!session)
         throw DbError(DbError::Kind::Open, QString(),
                       QStringLiteral("koneksi database belum dibuka"));
-    if (connection.OnServer())
-        checkServerStorage(session, report);
-    findIn(sessionRows(session), rule, report);
+    const Rows rows = sessionRows(session);
+    if (!connection.OnServer()) {
+        findIn(rows, rule, report);
+        return report;
+    }
+    // A restore drops every table and makes it anew in one transaction: what
+    // the check reads while one is under way, or from tables one replaced
+    // meanwhile, says nothing of the database. That is told as a lock is
+    // (cause Busy), never as damage.
+    const QStringList tables = serverTables(rows);
+    if (restoring(rows))
+        restoreUnderWay(connection);
+    checkServerStorage(session, report);
+    findIn(rows, rule, report);
+    if (serverTables(rows) != tables)
+        restoreUnderWay(connection);
     return report;
 }
 

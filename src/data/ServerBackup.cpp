@@ -13,13 +13,25 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace tovarin::data::backup {
 
 namespace {
 
 // Runs a tool of the server; its error output is the reason when it fails.
+// The tool ends with this process: a restore killed in the middle leaves no
+// pg_restore going on (its transaction is then rolled back whole).
 bool runTool(const QString& program, const QStringList& args, QString* error) {
     QProcess p;
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // this process ended before the line above
+            ::_exit(127);
+    });
     p.start(program, args);
     if (!p.waitForStarted()) {
         *error = QStringLiteral("%1 tidak dapat dijalankan (postgresql-client belum dipasang?)")

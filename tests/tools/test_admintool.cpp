@@ -69,6 +69,24 @@ class TestAdminTool : public QObject {
         return rs.Value(0).toLongLong();
     }
 
+    // A restore of the folder's server database held in its middle: a
+    // transaction that no connection shows (a prepared one) keeps the table
+    // the restore drops last, after it has dropped the others' indexes.
+    // Grades were lost since the copy was made.
+    void startHeldRestore(const tovarin::test::OwnServer& s, const QString& folder,
+                          const QString& copy, QProcess& restore) {
+        QCOMPARE(run({"demo", "--dir", folder}), 0);
+        QCOMPARE(run({"backup", copy, "--dir", folder}), 0);
+        s.exec("delete from Nilai");
+        s.exec("begin; lock table DETAILDOSEN in access share mode; prepare transaction 'hold'");
+        restore.setProcessChannelMode(QProcess::MergedChannels);
+        restore.start(tool(), {"restore", copy, "--dir", folder});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            serverNumber(s, "select count(*) from pg_stat_activity where datname = 'tovarin' and "
+                            "application_name = 'pg_restore' and wait_event_type = 'Lock'") == 1,
+            30000);
+    }
+
 private slots:
     // A server is copied by pg_dump and read back; a restore waits for
     // everyone to close the program, keeps the database as it was first and
@@ -233,6 +251,79 @@ private slots:
                     c);
             QCOMPARE(rs.Value(0).toLongLong(), 1);
         }
+    }
+
+    // While a restore of the server is under way, the check has nothing
+    // sound to read: it is busy, as under a lock, never the database damaged,
+    // for a clerk and for the superuser whose storage check (amcheck) would
+    // otherwise meet the indexes the restore replaced while it waited.
+    void checkDuringAServerRestoreIsBusy() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: a restore by pg_restore");
+        tovarin::test::OwnServer s;
+        s.exec("create extension amcheck");
+        QTemporaryDir copies;
+        QProcess restore;
+        startHeldRestore(s, s.superuserFolder(), copies.filePath("nilai.dump"), restore);
+        if (QTest::currentTestFailed())
+            return;
+        QString output;
+        QCOMPARE(run({"check", "--dir", s.clerkFolder()}, {}, &output), 3);
+        QVERIFY2(output.contains("sedang sibuk") && !output.contains("rusak"), qPrintable(output));
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(tool(), {"check", "--dir", s.superuserFolder()});
+        // Did it read on, it would wait for a table the restore holds, and
+        // the restore end while it waits.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            check.state() == QProcess::NotRunning ||
+                serverNumber(s, "select count(*) from pg_stat_activity where datname = 'tovarin' "
+                                "and application_name <> 'pg_restore' and wait_event_type = "
+                                "'Lock'") == 1,
+            30000);
+        s.exec("commit prepared 'hold'");
+        QVERIFY(finished(check));
+        output = QString::fromUtf8(check.readAll());
+        QVERIFY2(check.exitCode() == 3 && output.contains("sedang dipulihkan"), qPrintable(output));
+        QVERIFY2(!output.contains("rusak") && !output.contains("GAGAL"), qPrintable(output));
+        QVERIFY(finished(restore));
+        QVERIFY2(restore.exitCode() == 0, restore.readAll().constData());
+        QCOMPARE(run({"check", "--dir", s.superuserFolder()}, {}, &output), 0);
+        QVERIFY2(output.contains("pemeriksaan keutuhan: baik (amcheck") &&
+                     output.contains("tidak ada temuan"),
+                 qPrintable(output));
+        Connection c;
+        c.Open(connectionStringFor(s.superuserFolder()));
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QVERIFY(rs.Value(0).toLongLong() > 0);
+    }
+
+    // A restore killed in its middle takes its pg_restore along: the
+    // server's database stays as it was, and nothing goes on restoring
+    // behind the administrator's back.
+    void killedServerRestoreLeavesNothingRunning() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: a restore by pg_restore");
+        tovarin::test::OwnServer s;
+        QTemporaryDir copies;
+        QProcess restore;
+        startHeldRestore(s, s.folder(), copies.filePath("nilai.dump"), restore);
+        if (QTest::currentTestFailed())
+            return;
+        restore.kill();
+        QVERIFY(finished(restore));
+        // Its session waits for the table until the hold ends, and then finds
+        // its client gone, or, were pg_restore still there, restores.
+        s.exec("rollback prepared 'hold'");
+        QTRY_VERIFY_WITH_TIMEOUT(serverNumber(s, "select count(*) from pg_stat_activity where "
+                                                 "application_name = 'pg_restore'") == 0,
+                                 30000);
+        Connection c;
+        c.Open(connectionStringFor(s.folder()));
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QCOMPARE(rs.Value(0).toLongLong(), 0);
     }
 
     void initMakesEveryTableAndNeverOverwrites() {
