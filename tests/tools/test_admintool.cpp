@@ -299,6 +299,30 @@ private slots:
         QVERIFY(rs.Value(0).toLongLong() > 0);
     }
 
+    // The storage check's extension, made by the server's superuser as the
+    // README says, is the server's: a restore by the database's owner, who
+    // may not drop it, leaves it in place and brings the copy back.
+    void serverRestoreByTheOwnerKeepsTheServersExtensions() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: a restore by pg_restore");
+        tovarin::test::OwnServer s;
+        s.exec("create extension amcheck");
+        QTemporaryDir copies;
+        const QString copy = copies.filePath("nilai.dump");
+        QCOMPARE(run({"demo", "--dir", s.folder()}), 0);
+        QCOMPARE(run({"backup", copy, "--dir", s.folder()}), 0);
+        s.exec("delete from Nilai");
+        QString output;
+        QCOMPARE(run({"restore", copy, "--dir", s.folder()}, {}, &output), 0);
+        Connection c;
+        c.Open(connectionStringFor(s.folder()));
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QVERIFY(rs.Value(0).toLongLong() > 0);
+        QCOMPARE(run({"check", "--dir", s.superuserFolder()}, {}, &output), 0);
+        QVERIFY2(output.contains("pemeriksaan keutuhan: baik (amcheck"), qPrintable(output));
+    }
+
     // A restore killed in its middle takes its pg_restore along: the
     // server's database stays as it was, and nothing goes on restoring
     // behind the administrator's back.
