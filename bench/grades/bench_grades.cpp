@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     // One class: its worksheet rows with marks, as the grid holds them.
     const QString kelas = QStringLiteral("MI1A");
     const QString course = QStringLiteral("1100");
-    const std::vector<grades::GradeRow> rows = bench::classWithMarks(c, kelas);
+    std::vector<grades::GradeRow> rows = bench::classWithMarks(c, kelas);
     if (int(rows.size()) != classSize)
         return 1;
     Recordset stored;
@@ -256,5 +256,17 @@ int main(int argc, char** argv) {
     if (update < 0)
         return 1;
     print("save_class_50_update_ms", update, "ms");
+    // The same class saved again with every row's UAS mark changed: the
+    // engine writes every row (a save of unchanged values writes nothing).
+    const double changed = median3([&] {
+        for (grades::GradeRow& row : rows) {
+            row.uas = row.uas.toInt() % 100 + 1;
+            grades::Hitunghasil(row);
+        }
+        return saveOnce(grades::SaveKind::Updated);
+    });
+    if (changed < 0)
+        return 1;
+    print("save_class_50_changed_ms", changed, "ms");
     return 0;
 }
