@@ -336,6 +336,10 @@ QStringList studentNumbersHeldTwice(Connection& connection) {
     return sameStudentNumbers(sessionRows(connection.handle()));
 }
 
+QStringList studentNumbersHeldTwice(const Rows& rows) {
+    return sameStudentNumbers(rows);
+}
+
 HealthReport checkFolderHealth(const QString& folder, const TotalRule& rule) {
     if (ServerSetting::find(folder)) {
         Connection c;

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "History.h"
 #include "Holds.h"
+#include "SchemaSteps.h"
 #include "Waiting.h"
 
 #include <QHash>
@@ -366,8 +367,10 @@ public:
     QStringList tableNames() override {
         QStringList names;
         auto stmt = compile(
+            // The program's own bookkeeping (tv_versi) is no table of the office's.
             QStringLiteral("select relname from pg_class where relkind = 'r' and relnamespace = "
-                           "current_schema()::regnamespace order by relname"));
+                           "current_schema()::regnamespace and left(relname, 3) <> 'tv_' "
+                           "order by relname"));
         stmt->bind({});
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -1077,6 +1080,9 @@ std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access acces
     // (a session the server has ended is closed and the next tried)
     auto session = std::make_unique<PgSession>(access, setting.describe());
     session->open(setting, lockTimeoutMs);
+    // A database a newer program made is refused at once, whoever logs in.
+    SchemaChange change = sessionChange(*session);
+    refuseNewerSchema(change);
     return held(std::move(session), std::move(key));
 }
 

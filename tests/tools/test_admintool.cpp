@@ -571,7 +571,8 @@ private slots:
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
-        QVERIFY2(lines[0].contains("16 table(s)"), qPrintable(output));
+        // The office's fourteen, the history, the holds and the schema's version.
+        QVERIFY2(lines[0].contains("17 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
