@@ -447,6 +447,11 @@ void restoreInto(const QString& file, const QString& target,
     try {
         upgradeOpenFile(staged.db, file);
     } catch (const DbError& e) {
+        // A newer program's copy: the operator reads why.
+        if (e.cause() == DbError::Cause::Newer)
+            throw BackupError(BackupError::Step::Source, file,
+                              DbError::summary(e.cause()) + QLatin1Char(' ') +
+                                  DbError::advice(e.cause()));
         throw BackupError(BackupError::Step::Source, file, e.engineMessage(), SQLITE_ERROR);
     }
     from.close();

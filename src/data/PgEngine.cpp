@@ -1073,16 +1073,22 @@ std::shared_ptr<Session> held(std::unique_ptr<PgSession> session, QByteArray key
 std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
                                       int lockTimeoutMs) {
     QByteArray key = sessionKey(setting, access, lockTimeoutMs);
+    // A database a newer program made is refused at every opening, whoever
+    // logs in (it may have been upgraded since the session was idle).
+    const auto current = [](PgSession& session) {
+        SchemaChange change = sessionChange(session);
+        refuseNewerSchema(change);
+    };
     if (!IdleSessions::gone())
         while (std::unique_ptr<PgSession> idle = IdleSessions::instance().take(key))
-            if (idle->resume())
+            if (idle->resume()) {
+                current(*idle);
                 return held(std::move(idle), std::move(key));
+            }
     // (a session the server has ended is closed and the next tried)
     auto session = std::make_unique<PgSession>(access, setting.describe());
     session->open(setting, lockTimeoutMs);
-    // A database a newer program made is refused at once, whoever logs in.
-    SchemaChange change = sessionChange(*session);
-    refuseNewerSchema(change);
+    current(*session);
     return held(std::move(session), std::move(key));
 }
 

@@ -29,11 +29,13 @@ void writeVersion(SchemaChange& change, int version) {
         change.runOwn({QStringLiteral("pragma user_version = %1").arg(version)});
         return;
     }
+    if (!change.hasTable(versionTable))
+        change.runOwn({QStringLiteral("create table %1 (versi integer not null)").arg(versionTable),
+                       // Every login reads it, to refuse a database newer than its program.
+                       QStringLiteral("grant select on %1 to tovarin_program, tovarin_report")
+                           .arg(versionTable)});
     change.runOwn(
-        {QStringLiteral("create table if not exists %1 (versi integer not null)").arg(versionTable),
-         // Every login reads it, to refuse a database newer than its program.
-         QStringLiteral("grant select on %1 to tovarin_program, tovarin_report").arg(versionTable),
-         QStringLiteral("delete from %1").arg(versionTable),
+        {QStringLiteral("delete from %1").arg(versionTable),
          QStringLiteral("insert into %1 (versi) values (%2)").arg(versionTable).arg(version)});
 }
 
@@ -170,7 +172,7 @@ std::vector<const SchemaStep*> missingSteps(SchemaChange& change) {
     return missingAt(change, schemaVersion(change));
 }
 
-SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start) {
+SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start, int upTo) {
     SchemaUpgrade result;
     change.begin();
     try {
@@ -183,6 +185,8 @@ SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start) {
             throw DbError(DbError::Kind::Usage, change.location(),
                           QStringLiteral("bukan database Tovarin: tidak ada tabel Nilai"));
         for (const SchemaStep& step : schemaSteps()) {
+            if (step.number > upTo)
+                break;
             if (!lacks(change, version, step))
                 continue;
             if (step.waitsFor) {
@@ -197,8 +201,8 @@ SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start) {
             step.make(change);
             result.added << step.what;
         }
-        if (version < newestSchemaVersion())
-            writeVersion(change, newestSchemaVersion());
+        if (version < upTo)
+            writeVersion(change, upTo);
         change.commit();
     } catch (...) {
         change.rollback();

@@ -113,7 +113,10 @@ enum class SchemaStart {
 // Runs the missing steps in one transaction and records the newest version
 // (a step kept waiting is named in `refused` and tried again next time).
 // Refuses a newer database. Throws DbError (then nothing is changed).
-SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start);
+// `upTo` stops after that step, recording it as the version: a database of
+// an earlier version, as the tests make one.
+SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start,
+                             int upTo = newestSchemaVersion());
 
 // A change through a session of either engine.
 SchemaChange sessionChange(engine::Session& session);
