@@ -92,18 +92,7 @@ QStringList sameStudentNumbers(const Rows& rows) {
 
 // The rows of a statement on a connection's session.
 Rows sessionRows(const std::shared_ptr<engine::Session>& session) {
-    return [session](const QString& sql) {
-        std::vector<QVariantList> result;
-        auto stmt = session->prepare(sql);
-        stmt->bind({});
-        while (stmt->step()) {
-            QVariantList row;
-            for (int c = 0; c < stmt->columnCount(); ++c)
-                row << stmt->value(c);
-            result.push_back(row);
-        }
-        return result;
-    };
+    return [session](const QString& sql) { return session->rows(sql); };
 }
 
 // The orphans and the totals, read through `rows`.

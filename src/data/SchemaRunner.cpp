@@ -154,9 +154,9 @@ namespace {
 // Whether a database of `version` lacks the step, as it stands now (a step
 // before it may have made what it looks for).
 bool lacks(SchemaChange& change, int version, const SchemaStep& step) {
-    if (step.present)
-        return !step.present(change);
-    return step.number > version;
+    if (step.number <= version && !step.waitsFor && !step.madeWhereMissing)
+        return false;
+    return !step.present || !step.present(change);
 }
 
 std::vector<const SchemaStep*> missingAt(SchemaChange& change, int version) {
@@ -216,18 +216,7 @@ SchemaChange sessionChange(engine::Session& session) {
     e.server = session.engineName() == QLatin1String("PostgreSQL");
     e.location = session.location();
     e.script = [&session](const QString& sql) { session.runScript(sql); };
-    e.rows = [&session](const QString& sql) {
-        std::vector<QVariantList> result;
-        auto stmt = session.prepare(sql);
-        stmt->bind({});
-        while (stmt->step()) {
-            QVariantList row;
-            for (int c = 0; c < stmt->columnCount(); ++c)
-                row << stmt->value(c);
-            result.push_back(row);
-        }
-        return result;
-    };
+    e.rows = [&session](const QString& sql) { return session.rows(sql); };
     e.begin = [&session] { session.begin(); };
     e.commit = [&session] { session.commit(); };
     e.rollback = [&session] { session.rollback(); };

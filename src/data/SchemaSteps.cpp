@@ -24,6 +24,12 @@
 // A table a step makes on the server gets its hidden key and the key's index
 // from change.run (serverStatement); give the program's role its rights to
 // it (tovarin_program) and the report role read access (tovarin_report).
+// A step that changes what the server's history trigger writes (a column of
+// RiwayatNilai filled from Nilai, see history::markColumns) makes it again
+// with change.runOwn({serverHistoryTrigger()}): the trigger is written from
+// the newest columns. The file's triggers follow by themselves (History.cpp).
+// Tests: test_schemasteps brings every earlier version to the newest on both
+// engines; it needs no change for a new step.
 // `present` and `waitsFor` are for the first steps, which bring what a
 // database made before the numbering may or may not have; a later step needs
 // neither, and must not rely on a step that may wait (the unique student
@@ -185,7 +191,8 @@ const std::vector<SchemaStep>& schemaSteps() {
          },
          [](SchemaChange& change) { return change.hasTables(tableNames()); }},
 
-        {2, QStringLiteral("the history of grade changes RiwayatNilai"),
+        {2,
+         QStringLiteral("the history of grade changes RiwayatNilai"),
          QStringLiteral("tabel RiwayatNilai (riwayat perubahan nilai)"),
          [](SchemaChange& change) {
              change.run(ifMissing(historyStatements()));
@@ -200,7 +207,9 @@ const std::vector<SchemaStep>& schemaSteps() {
                                 QStringLiteral("grant select on RiwayatNilai to tovarin_program, "
                                                "tovarin_report")});
          },
-         [](SchemaChange& change) { return change.hasTable(QStringLiteral("RiwayatNilai")); }},
+         [](SchemaChange& change) { return change.hasTable(QStringLiteral("RiwayatNilai")); },
+         {},
+         true},
 
         {3,
          QStringLiteral("the table of holds KunciKerja (a class or working table open on one PC "
@@ -218,7 +227,9 @@ const std::vector<SchemaStep>& schemaSteps() {
                                 QStringLiteral("grant select, usage on all sequences in schema "
                                                "%1 to tovarin_program")});
          },
-         [](SchemaChange& change) { return change.hasTable(QStringLiteral("KunciKerja")); }},
+         [](SchemaChange& change) { return change.hasTable(QStringLiteral("KunciKerja")); },
+         {},
+         true},
 
         {4,
          QStringLiteral("the indexes of the tables' hidden keys (a grid reads a page without "
@@ -235,7 +246,9 @@ const std::vector<SchemaStep>& schemaSteps() {
          },
          [](SchemaChange& change) {
              return !change.onServer() || keysWithoutIndex(change).empty();
-         }},
+         },
+         {},
+         true},
 
         {5, QStringLiteral("the unique index Mahasiswa_NIM (no student number given twice)"),
          QStringLiteral("indeks unik Mahasiswa_NIM (NIM yang sama tidak dapat diberikan dua "

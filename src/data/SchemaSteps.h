@@ -79,10 +79,8 @@ struct SchemaStep {
     // Makes it, inside the transaction of every step the database lacks.
     std::function<void(SchemaChange&)> make;
     // For the steps that a database of version 0 may or may not have
-    // already: whether it has what the step makes. Such a step is passed
-    // over where it is present and made where it is missing, whatever the
-    // version says (a table dropped by hand comes back, as before the
-    // versions). Optional.
+    // already: whether it has what the step makes (the step is then passed
+    // over). Optional.
     std::function<bool(SchemaChange&)> present = {};
     // For a step the data can keep from being made (it needs `present`):
     // why it cannot be made now, the lines naming what to mend, or nothing
@@ -90,6 +88,10 @@ struct SchemaStep {
     // tried again at every upgrade and every opening of the file until it is
     // made, and the later steps go on. Optional.
     std::function<QStringList(SchemaChange&)> waitsFor = {};
+    // With `present`: made again wherever it is found missing, whatever the
+    // version says, as the program did before the versions (the history,
+    // the holds, the keys' indexes: a table dropped by hand comes back).
+    bool madeWhereMissing = false;
 };
 
 // Every step, in the order of their numbers (1, 2, ...).
@@ -102,8 +104,8 @@ int schemaVersion(SchemaChange& change);
 // Throws DbError (kind Open, cause Newer) when the database was made by a
 // newer program than this one: nothing is written to it.
 void refuseNewerSchema(SchemaChange& change);
-// The steps the database lacks: those after its version, and those with a
-// presence check whose work is not present.
+// The steps the database lacks: those after its version whose work it has
+// not, and the waiting or madeWhereMissing ones whose work is not present.
 std::vector<const SchemaStep*> missingSteps(SchemaChange& change);
 
 enum class SchemaStart {
