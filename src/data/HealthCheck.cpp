@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Handle.h"
+#include "SchemaSteps.h"
 #include "ServerSetting.h"
 #include "SqliteError.h"
 #include "StatementLog.h"
@@ -285,6 +286,9 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         throw detail::engineError(DbError::Kind::Open, databasePath, h.db);
     detail::waitForLocks(h.db, lock, 3000);
     sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
+    // A newer program's file is not judged by this one's rules.
+    SchemaChange schema = fileChange(h.db, databasePath);
+    refuseNewerSchema(schema);
 
     HealthReport report;
     try {

@@ -320,11 +320,13 @@ private slots:
             Connection c;
             openOwner(c, *f);
         });
-        QString output;
-        QCOMPARE(
-            tovarin::test::runTool("tovarin-admin", {"upgrade", "--dir", f->ownerPath()}, &output),
-            1);
-        QVERIFY2(output.contains("versi Tovarin yang lebih baru"), qPrintable(output));
+        for (const char* command : {"upgrade", "check"}) {
+            QString output;
+            QCOMPARE(tovarin::test::runTool("tovarin-admin", {command, "--dir", f->ownerPath()},
+                                            &output),
+                     1);
+            QVERIFY2(output.contains("versi Tovarin yang lebih baru"), qPrintable(output));
+        }
         QCOMPARE(untouched(*f), before);
         QVERIFY(before.contains(QString::number(newer)));
         if (!TestFolder::onServer()) {
