@@ -176,6 +176,10 @@ QString untouched(const TestFolder& f) {
     return QString::fromUtf8(psql.readAllStandardOutput() + psql.readAllStandardError());
 }
 
+// What a database made before the versions may have at the most: the work
+// of the first five steps (the later ones came with the versions).
+const int madeBeforeTheVersions = 5;
+
 } // namespace
 
 class TestSchemaSteps : public QObject {
@@ -193,7 +197,7 @@ private slots:
         QTest::newRow("unnumbered, before the history") << 1 << true;
         QTest::newRow("unnumbered, before the holds and the keys' indexes") << 2 << true;
         QTest::newRow("unnumbered, before the unique student numbers") << 4 << true;
-        QTest::newRow("unnumbered, with everything") << newestSchemaVersion() << true;
+        QTest::newRow("unnumbered, with everything it may have") << madeBeforeTheVersions << true;
     }
     void olderDatabaseBecomesTheNewest() {
         QFETCH(int, steps);
