@@ -8,23 +8,27 @@ struct sqlite3;
 namespace tovarin::data::dialect {
 
 // Rewrites the few constructs of the office's SQL dialect that SQLite spells
-// differently ("delete * from T", left(...) and right(...), whose names are
-// join keywords in SQLite). Only the statement text is touched; string
-// literals, quoted names and comments ("-- ..." and "/* ... */") pass
-// unchanged, and values are never part of it.
+// differently ("delete * from T", in every statement of the text, left(...)
+// and right(...), whose names are join keywords in SQLite). Only the
+// statement text is touched; string literals, quoted names and comments
+// ("-- ..." and "/* ... */") pass unchanged, and values are never part of it.
 QString translate(const QString& statement);
 
-// The same for PostgreSQL: "?" become "$1", "$2", ... (their number is
-// stored in `parameters`), "delete * from T" loses its "*", quoted names
-// ("x", [x], `x`) are the server's lower-case names in double quotes,
-// round(...) is the server's tv_round and rowid its hidden row key tv_key;
-// "x like p" is "x ilike (p) collate "C" escape ''": the text columns'
-// collation, which ignores the case of every letter, takes no like, and the
-// file's like ignores the case of a to z only and has no escape character.
+// The same for PostgreSQL: "?" and "?N" become "$1", "$2", ... as the file
+// numbers them (the highest is stored in `parameters`), "delete * from T"
+// loses its "*", quoted names ("x", [x], `x`) are the server's lower-case
+// names in double quotes, round(...) is the server's tv_round, rowid its
+// hidden row key tv_key, unlikely(x) is (x) and the collations nocase and
+// binary are tv_nocase and "C"; "x like p" is "x ilike (p) collate "C"
+// escape ''": the text columns' collation, which ignores the case of every
+// letter, takes no like, and the file's like ignores the case of a to z only,
+// has no escape character and takes no collation ("like p collate nocase").
 // A "select distinct" with no order of its own is ordered by its first
 // column, as the file gives it from that column's index; a select of rows of
 // one of the office's tables with no order of its own is ordered by the
-// hidden row key, as the file gives them.
+// hidden row key, as the file gives them. Any other select (a join, a
+// grouping, a value made of every row such as coalesce(max(x), 0), several
+// statements) is given no order: one would be a guess.
 // The other functions of the dialect are functions of the server's schema
 // (Schema.h).
 QString translateForServer(const QString& statement, int* parameters = nullptr);
