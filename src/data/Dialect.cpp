@@ -521,6 +521,98 @@ QString translateForServer(const QString& statement, int* parameters) {
     return out;
 }
 
+namespace {
+
+// The columns of the office's tables as their statements spell them, by the
+// lower-case names of table and column.
+const QHash<QString, QHash<QString, QString>>& schemaSpelling() {
+    static const QHash<QString, QHash<QString, QString>> spelling = [] {
+        QHash<QString, QHash<QString, QString>> tables;
+        for (const QString& statement : schemaStatements()) {
+            const std::vector<Token> tokens = tokenize(statement);
+            const auto create = nextSignificant(tokens, 0);
+            const auto table = create ? nextSignificant(tokens, *create + 1) : std::nullopt;
+            const auto name = table ? nextSignificant(tokens, *table + 1) : std::nullopt;
+            if (!name || !is(statement, tokens[*table], "table"))
+                continue;
+            QHash<QString, QString>& columns = tables[textOf(statement, tokens[*name]).toLower()];
+            // Each column's name follows the "(" or a "," of the list.
+            int depth = 0;
+            bool expectName = false;
+            for (size_t k = *name + 1; k < tokens.size(); ++k) {
+                const Token& t = tokens[k];
+                if (isSymbol(statement, t, '(')) {
+                    expectName = ++depth == 1;
+                } else if (isSymbol(statement, t, ')')) {
+                    --depth;
+                } else if (depth == 1 && isSymbol(statement, t, ',')) {
+                    expectName = true;
+                } else if (expectName && t.kind == Token::Word) {
+                    columns.insert(textOf(statement, t).toLower(), textOf(statement, t));
+                    expectName = false;
+                }
+            }
+        }
+        return tables;
+    }();
+    return spelling;
+}
+
+} // namespace
+
+ColumnNames::ColumnNames(const QString& statement) {
+    const std::vector<Token> tokens = tokenize(statement);
+    // Per open parenthesis, whether it holds a cast ("cast(x as text)": no alias).
+    std::vector<bool> casts;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isSymbol(statement, t, '(')) {
+            bool cast = false;
+            for (size_t p = k; p-- > 0;)
+                if (tokens[p].kind != Token::Space) {
+                    cast = is(statement, tokens[p], "cast");
+                    break;
+                }
+            casts.push_back(cast);
+        } else if (isSymbol(statement, t, ')')) {
+            if (!casts.empty())
+                casts.pop_back();
+        } else if (t.kind == Token::Word ||
+                   (t.kind == Token::Quoted && statement[t.begin] != QLatin1Char('\''))) {
+            QString name = textOf(statement, t);
+            if (t.kind == Token::Quoted && name.size() >= 2)
+                name = name.mid(1, name.size() - 2);
+            if (schemaSpelling().contains(name.toLower()) && !m_tables.contains(name.toLower()))
+                m_tables << name.toLower();
+        }
+        if (is(statement, t, "as") && (casts.empty() || !casts.back())) {
+            const auto alias = nextSignificant(tokens, k + 1);
+            if (!alias)
+                continue;
+            QString name = textOf(statement, tokens[*alias]);
+            if (tokens[*alias].kind == Token::Quoted && name.size() >= 2 &&
+                !name.startsWith(QLatin1Char('\'')))
+                name = name.mid(1, name.size() - 2);
+            else if (tokens[*alias].kind != Token::Word)
+                continue;
+            m_aliases.insert(name.toLower(), name);
+        }
+    }
+}
+
+QString ColumnNames::fileName(const QString& name, const QString& table) const {
+    const QString lower = name.toLower();
+    if (const auto alias = m_aliases.constFind(lower); alias != m_aliases.constEnd())
+        return *alias;
+    for (const QString& t : table.isEmpty() ? m_tables : QStringList{table.toLower()}) {
+        const auto columns = schemaSpelling().constFind(t);
+        if (columns != schemaSpelling().constEnd())
+            if (const auto column = columns->constFind(lower); column != columns->constEnd())
+                return *column;
+    }
+    return name;
+}
+
 void registerFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     using Function = void (*)(sqlite3_context*, int, sqlite3_value**);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +33,28 @@ QString translate(const QString& statement);
 // The other functions of the dialect are functions of the server's schema
 // (Schema.h).
 QString translateForServer(const QString& statement, int* parameters = nullptr);
+
+// The names the file gives the columns of a result, for the server to give
+// the same: the server folds every name it is not given in quotes to lower
+// case, the file gives an alias ("select count(*) as Jumlah") as the
+// statement spells it and a column of a table as the table's statement
+// spells it ("KodeDsn" for "select * from Dosen"); a column the server
+// names no table for (of a union) is spelt as by the first table of the
+// statement that has it.
+class ColumnNames {
+public:
+    explicit ColumnNames(const QString& statement);
+    // The file's name for the result column the server calls `name`, read
+    // from `table` (empty for a computed value).
+    QString fileName(const QString& name, const QString& table) const;
+    // Whether `name` is an alias of the statement, so that the table need
+    // not be looked up.
+    bool isAlias(const QString& name) const { return m_aliases.contains(name.toLower()); }
+
+private:
+    QHash<QString, QString> m_aliases; // lower case -> as written
+    QStringList m_tables;              // the tables named, in lower case, in order
+};
 
 // Installs val, mid, left, right, ucase, lcase, len and the case fold on a
 // SQLite connection.

@@ -204,13 +204,17 @@ void Dosen::Form_Activate() {
     // The working table is one for every PC.
     if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Data dosen")))
         return;
+    // The lecturers and courses in the order of their codes; the working
+    // table in the order its lines were written.
     const struct {
         Adodc* source;
-        const char* table;
-    } bindings[]{{Adodc1, "TRDosen"}, {Adodc2, "dosen"}, {Adodc3, "matakuliah"}};
+        const char* records;
+    } bindings[]{{Adodc1, "TRDosen"},
+                 {Adodc2, "select * from dosen order by KodeDsn"},
+                 {Adodc3, "select * from matakuliah order by KodeMK"}};
     for (const auto& b : bindings) {
         b.source->setConnectionString(Module1::ConnString);
-        b.source->setRecordSource(QString::fromLatin1(b.table));
+        b.source->setRecordSource(QString::fromLatin1(b.records));
         b.source->Refresh();
     }
     showAllFields(DataGrid2);

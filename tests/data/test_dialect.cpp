@@ -254,6 +254,41 @@ private slots:
         }
     }
 
+    // A result's column names are the same on both engines: an alias as
+    // the statement spells it, a table's column as the table spells it.
+    void columnNamesAsTheFileGivesThem_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("every column") << "select * from dosen" << QStringList{"KodeDsn", "NamaDsn"};
+        QTest::newRow("columns in another letter case")
+            << "select kodedsn, NAMADSN from Dosen" << QStringList{"KodeDsn", "NamaDsn"};
+        QTest::newRow("quoted columns")
+            << "select \"kodedsn\", [namadsn] from Dosen" << QStringList{"KodeDsn", "NamaDsn"};
+        QTest::newRow("the same name spelt otherwise by another table")
+            << "select nim from Nilai union all select nim from PesertaHer" << QStringList{"NIM"};
+        QTest::newRow("columns of a join")
+            << "select d.kodedsn, m.namamk, p.nim from DETAILDOSEN d join MataKuliah m on "
+               "m.KodeMK = d.KodeMK join PesertaHer p on p.KodeMK = m.KodeMK"
+            << QStringList{"KodeDsn", "NamaMK", "Nim"};
+        QTest::newRow("aliases")
+            << "select KodeDsn as Kode, count(*) as Jumlah, NamaDsn as \"Nama Dosen\" from Dosen "
+               "group by KodeDsn, NamaDsn"
+            << QStringList{"Kode", "Jumlah", "Nama Dosen"};
+        QTest::newRow("an alias of a cast")
+            << "select cast(NamaDsn as text) as NamaTeks from Dosen" << QStringList{"NamaTeks"};
+    }
+    void columnNamesAsTheFileGivesThem() {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, names);
+        TestFolder f;
+        f.exec("insert into Dosen (KodeDsn, NamaDsn) values ('D01', 'BAMBANG')");
+        Connection c;
+        c.Open(f.connectionString());
+        Recordset rs;
+        rs.Open(statement, c);
+        QCOMPARE(rs.FieldNames(), names);
+    }
+
     // Statements as the screens write them.
     void statementsOfTheScreens() {
         TestFolder f;
