@@ -252,7 +252,8 @@ void Dosen::SiapkanTRDosen() {
     tovarin::ui::resetWorkingTable(*Adodc1, 10);
 }
 
-// The stored assignments of the lecturer in Text1 become the working table.
+// The stored assignments of the lecturer in Text1 become the working table,
+// by course and class.
 void Dosen::ReffHapus() {
     Module1::BukaKoneksi();
     // A result of its own: the holders are replaced when the table is emptied.
@@ -260,7 +261,8 @@ void Dosen::ReffHapus() {
     rs.Open(QStringLiteral(
                 "select DETAILDOSEN.KODEMK, MataKuliah.NAMAMK, MataKuliah.SKS, DETAILDOSEN.KELAS "
                 "from DETAILDOSEN, Dosen, MataKuliah where DETAILDOSEN.KodeDsn = Dosen.KodeDsn "
-                "and DETAILDOSEN.KodeMK = MataKuliah.KodeMK and DETAILDOSEN.KodeDsn = ?"),
+                "and DETAILDOSEN.KodeMK = MataKuliah.KodeMK and DETAILDOSEN.KodeDsn = ? "
+                "order by DETAILDOSEN.KodeMK, DETAILDOSEN.Kelas"),
             *Module1::Conn, {Text1->text()});
     HapusTabel();
     int nomor = 0;
