@@ -495,16 +495,17 @@ private slots:
     }
 
     // Master, Mata Kuliah: code, name, credits, the semester proposed; the
-    // courses not in the order of their codes, as the grid lists them.
+    // courses not in the order of their codes or semesters, as the grid and
+    // the boxes of semesters list them.
     void courses() {
         menuItem(0, 2);
         QWidget* w = opened("mnmtkl");
         QVERIFY(w);
-        const QList<std::pair<QString, QString>> courses{{"2101", "akuntansi dasar"},
+        const QList<std::pair<QString, QString>> courses{{"1201", "sistem basis data"},
+                                                         {"2101", "akuntansi dasar"},
                                                          {"1101", "algoritma"},
                                                          {"1102", "bahasa inggris"},
-                                                         {"3101", "rangkaian listrik"},
-                                                         {"1201", "sistem basis data"}};
+                                                         {"3101", "rangkaian listrik"}};
         for (const auto& [kode, nama] : courses) {
             press(Qt::Key_I, Qt::AltModifier);
             expectFocus("Text1");
