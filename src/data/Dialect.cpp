@@ -439,7 +439,7 @@ QString translateForServer(const QString& statement, int* parameters) {
                     // "like p collate nocase": the file's like takes no
                     // collation; the server's is the one above.
                     const auto name = nextSignificant(tokens, k + 1);
-                    size_t next = name ? *name + 1 : tokens.size();
+                    const size_t next = name ? *name + 1 : tokens.size();
                     // The blank before "collate" goes with it.
                     if (out.mid(patternEnd).trimmed().isEmpty())
                         out.truncate(patternEnd);
@@ -503,11 +503,8 @@ QString translateForServer(const QString& statement, int* parameters) {
         if (pattern && t.kind != Token::Space)
             patternEnd = out.size();
     }
-    if (pattern) {
-        if (!patternOpened)
-            out += QLatin1Char('('); // a like with no pattern: the server names the fault
+    if (pattern)
         endPattern(tokens.size());
-    }
     // What is added at the end: a line comment there would take the rest of
     // its line.
     const QString order = orderOfTheFile(statement, tokens);
