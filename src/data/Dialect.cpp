@@ -269,23 +269,6 @@ QString foldCase(const QString& text) {
     return text.toCaseFolded();
 }
 
-QString translate(const QString& statement) {
-    const std::vector<Token> tokens = tokenize(statement);
-    QString out;
-    out.reserve(statement.size() + 8);
-    const std::vector<bool> skip = starsOfDeleteFrom(statement, tokens);
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        if (skip[k])
-            continue;
-        const Token& t = tokens[k];
-        if (isCall(statement, tokens, k, "left") || isCall(statement, tokens, k, "right"))
-            out += QStringLiteral("tv_") + textOf(statement, t).toLower();
-        else
-            out += textOf(statement, t);
-    }
-    return out;
-}
-
 namespace {
 
 // Whether `t` ends the pattern of a like: a word or symbol that binds less
@@ -306,11 +289,12 @@ bool endsPattern(const QString& s, const Token& t) {
     return false;
 }
 
-// The order the file gives a select that names none, for the server to give
-// the same ("" when there is none to give):
-// - "select distinct ...", the list of a box: by its first column, as the
-//   file reads it from the column's index (the server would give it in the
-//   order of its hash table, another after every change);
+// The order a select that names none is given ("" when there is none to
+// give):
+// - "select distinct ...", the list of a box: by its first column, on both
+//   engines (the file reads it so from the column's index, and from none in
+//   the order the rows were written; the server would give it in the order
+//   of its hash table, another after every change);
 // - the rows of one of the office's tables ("select ... from Nilai where
 //   ..."): by the row key, the order they were written in, which a grid's
 //   rows keep while the clerk types (the server would give them in the order
@@ -391,6 +375,18 @@ QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
     return tableNames().contains(name, Qt::CaseInsensitive) ? QStringLiteral("tv_key") : QString();
 }
 
+// Adds "order by `order`" (nothing when it is empty) at the end of `out`,
+// the statement translated: on a line of its own after a line comment,
+// which would take the rest of its line.
+void appendOrder(QString& out, const std::vector<Token>& tokens, const QString& statement,
+                 const QString& order) {
+    if (order.isEmpty())
+        return;
+    if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
+        out += QLatin1Char('\n');
+    out += QStringLiteral(" order by ") + order;
+}
+
 // A collation of the file as the server names it: the text columns' own,
 // which ignores letter case, and the one that compares the characters.
 QString serverCollation(const QString& name) {
@@ -402,6 +398,29 @@ QString serverCollation(const QString& name) {
 }
 
 } // namespace
+
+QString translate(const QString& statement) {
+    const std::vector<Token> tokens = tokenize(statement);
+    QString out;
+    out.reserve(statement.size() + 8);
+    const std::vector<bool> skip = starsOfDeleteFrom(statement, tokens);
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (skip[k])
+            continue;
+        const Token& t = tokens[k];
+        if (isCall(statement, tokens, k, "left") || isCall(statement, tokens, k, "right"))
+            out += QStringLiteral("tv_") + textOf(statement, t).toLower();
+        else
+            out += textOf(statement, t);
+    }
+    // A distinct list in the order of its first column, as on the server:
+    // the file gives it so from an index, and from none in the order the
+    // rows were written.
+    const QString order = orderOfTheFile(statement, tokens);
+    if (order == QLatin1String("1"))
+        appendOrder(out, tokens, statement, order);
+    return out;
+}
 
 QString translateForServer(const QString& statement, int* parameters) {
     const std::vector<Token> tokens = tokenize(statement);
@@ -505,14 +524,7 @@ QString translateForServer(const QString& statement, int* parameters) {
     }
     if (pattern)
         endPattern(tokens.size());
-    // What is added at the end: a line comment there would take the rest of
-    // its line.
-    const QString order = orderOfTheFile(statement, tokens);
-    if (!order.isEmpty()) {
-        if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
-            out += QLatin1Char('\n');
-        out += QStringLiteral(" order by ") + order;
-    }
+    appendOrder(out, tokens, statement, orderOfTheFile(statement, tokens));
     if (parameters)
         *parameters = highest;
     return out;

@@ -10,9 +10,11 @@ namespace tovarin::data::dialect {
 
 // Rewrites the few constructs of the office's SQL dialect that SQLite spells
 // differently ("delete * from T", in every statement of the text, left(...)
-// and right(...), whose names are join keywords in SQLite). Only the
-// statement text is touched; string literals, quoted names and comments
-// ("-- ..." and "/* ... */") pass unchanged, and values are never part of it.
+// and right(...), whose names are join keywords in SQLite), and orders a
+// "select distinct" with no order of its own by its first column, as on the
+// server. Only the statement text is touched; string literals, quoted names
+// and comments ("-- ..." and "/* ... */") pass unchanged, and values are
+// never part of it.
 QString translate(const QString& statement);
 
 // The same for PostgreSQL: "?" and "?N" become "$1", "$2", ... as the file
@@ -25,9 +27,9 @@ QString translate(const QString& statement);
 // letter, takes no like, and the file's like ignores the case of a to z only,
 // has no escape character and takes no collation ("like p collate nocase").
 // A "select distinct" with no order of its own is ordered by its first
-// column, as the file gives it from that column's index; a select of rows of
-// one of the office's tables with no order of its own is ordered by the
-// hidden row key, as the file gives them. Any other select (a join, a
+// column, as on the file; a select of rows of one of the office's tables
+// with no order of its own is ordered by the hidden row key, the order the
+// file gives a table read whole. Any other select (a join, a
 // grouping, a value made of every row such as coalesce(max(x), 0), several
 // statements) is given no order: one would be a guess.
 // The other functions of the dialect are functions of the server's schema

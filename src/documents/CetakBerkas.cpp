@@ -163,7 +163,7 @@ void CetakBerkas::Form_Load() {
     Module1::BukaKoneksi();
     {
         Recordset rs;
-        rs.Open(QStringLiteral("select Distinct smt from matakuliah order by smt"), *Module1::Conn);
+        rs.Open(QStringLiteral("select Distinct smt from matakuliah"), *Module1::Conn);
         pw::addRows(rs, QStringLiteral("SMT"), {CboSMT});
     }
     showInitialTexts();

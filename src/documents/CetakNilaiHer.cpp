@@ -53,8 +53,7 @@ void CetakNilaiHer::Form_Load() {
     Module1::BukaKoneksi();
     pw::addDepartments({Combo1});
     tovarin::data::Recordset semesters;
-    semesters.Open(QStringLiteral("select Distinct smt from matakuliah order by smt"),
-                   *Module1::Conn);
+    semesters.Open(QStringLiteral("select Distinct smt from matakuliah"), *Module1::Conn);
     semesters.Requery();
     pw::addRows(semesters, QStringLiteral("smt"), {Combo2});
     pw::showText(Combo1, QStringLiteral("Jurusan"));

@@ -95,8 +95,7 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
 void CetakNilaiSemester::Form_Load() {
     Module1::BukaKoneksi();
     pw::addDepartments({Combo1});
-    Module1::Rs4->Open(QStringLiteral("select distinct smt from matakuliah order by smt"),
-                       *Module1::Conn);
+    Module1::Rs4->Open(QStringLiteral("select distinct smt from matakuliah"), *Module1::Conn);
     pw::addRows(*Module1::Rs4, QStringLiteral("smt"), {Combo2, Combo4});
     Module1::Rs3->Open(QStringLiteral("select distinct kelas from mahasiswa"), *Module1::Conn);
     pw::addRows(*Module1::Rs3, QStringLiteral("kelas"), {Combo3});

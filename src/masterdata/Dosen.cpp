@@ -204,17 +204,13 @@ void Dosen::Form_Activate() {
     // The working table is one for every PC.
     if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Data dosen")))
         return;
-    // The lecturers and courses in the order of their codes; the working
-    // table in the order its lines were written.
     const struct {
         Adodc* source;
-        const char* records;
-    } bindings[]{{Adodc1, "TRDosen"},
-                 {Adodc2, "select * from dosen order by KodeDsn"},
-                 {Adodc3, "select * from matakuliah order by KodeMK"}};
+        const char* table;
+    } bindings[]{{Adodc1, "TRDosen"}, {Adodc2, "dosen"}, {Adodc3, "matakuliah"}};
     for (const auto& b : bindings) {
         b.source->setConnectionString(Module1::ConnString);
-        b.source->setRecordSource(QString::fromLatin1(b.records));
+        b.source->setRecordSource(QString::fromLatin1(b.table));
         b.source->Refresh();
     }
     showAllFields(DataGrid2);
@@ -252,8 +248,7 @@ void Dosen::SiapkanTRDosen() {
     tovarin::ui::resetWorkingTable(*Adodc1, 10);
 }
 
-// The stored assignments of the lecturer in Text1 become the working table,
-// by course and class.
+// The stored assignments of the lecturer in Text1 become the working table.
 void Dosen::ReffHapus() {
     Module1::BukaKoneksi();
     // A result of its own: the holders are replaced when the table is emptied.
@@ -261,8 +256,7 @@ void Dosen::ReffHapus() {
     rs.Open(QStringLiteral(
                 "select DETAILDOSEN.KODEMK, MataKuliah.NAMAMK, MataKuliah.SKS, DETAILDOSEN.KELAS "
                 "from DETAILDOSEN, Dosen, MataKuliah where DETAILDOSEN.KodeDsn = Dosen.KodeDsn "
-                "and DETAILDOSEN.KodeMK = MataKuliah.KodeMK and DETAILDOSEN.KodeDsn = ? "
-                "order by DETAILDOSEN.KodeMK, DETAILDOSEN.Kelas"),
+                "and DETAILDOSEN.KodeMK = MataKuliah.KodeMK and DETAILDOSEN.KodeDsn = ?"),
             *Module1::Conn, {Text1->text()});
     HapusTabel();
     int nomor = 0;

@@ -173,8 +173,7 @@ void Mahasiswa::showGrid() {
     if (!tovarin::ui::guarded(this, [&] { Adodc1->Update(); }))
         return;
     Adodc1->setConnectionString(Module1::ConnString);
-    // By class, a new student among his class.
-    Adodc1->setRecordSource(QStringLiteral("select * from Mahasiswa order by Kelas, NIM"));
+    Adodc1->setRecordSource(QStringLiteral("Mahasiswa"));
     Adodc1->Refresh();
     DataGrid1->setDataSource(Adodc1);
 }

@@ -118,8 +118,7 @@ void MataKuliah::Form_Activate() {
     Adodc1->Update();
     Module1::BukaKoneksi();
     Adodc1->setConnectionString(Module1::ConnString);
-    // A new course among the others, in the order of the codes.
-    Adodc1->setRecordSource(QStringLiteral("select * from matakuliah order by KodeMK"));
+    Adodc1->setRecordSource(QStringLiteral("matakuliah"));
     Adodc1->Refresh();
     DataGrid1->setDataSource(Adodc1);
 }

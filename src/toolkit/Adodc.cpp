@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -74,10 +75,20 @@ void Adodc::Refresh() {
         }
         m_key = m_conn.RowKey();
 
+        // The rows in the order the record source gives them: its own
+        // order, or else the order they were written in, as a table read
+        // whole comes on either engine (its keys alone would come in the
+        // order of whichever index the engine reads them from).
+        static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QString tail = m_source.tail;
+        if (!tail.contains(orderBy))
+            tail += (tail.isEmpty() ? QStringLiteral("order by ") : QStringLiteral(" order by ")) +
+                    m_key;
         Recordset keys;
         keys.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField +
-                      QStringLiteral(" from ") + quoted(m_source.table) +
-                      (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) + m_source.tail,
+                      QStringLiteral(" from ") + quoted(m_source.table) + QStringLiteral(" ") +
+                      tail,
                   m_conn, m_params, m_where);
         m_keys.reserve(size_t(keys.RecordCount()));
         for (; !keys.Eof(); keys.MoveNext())

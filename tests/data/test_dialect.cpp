@@ -163,7 +163,8 @@ private slots:
         QCOMPARE(counted, parameters);
     }
 
-    // The same for the file: only delete star and left(...), right(...).
+    // The same for the file: delete star, left(...), right(...) and a
+    // distinct list's order.
     void fileText_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("file");
@@ -178,6 +179,15 @@ private slots:
         QTest::newRow("texts, names and comments pass unchanged")
             << "select 'left(', \"right(\", [delete * from] from T -- left(x)"
             << "select 'left(', \"right(\", [delete * from] from T -- left(x)";
+        QTest::newRow("distinct: by the first column, as on the server")
+            << "select distinct SMT from MataKuliah -- the semesters"
+            << "select distinct SMT from MataKuliah -- the semesters\n order by 1";
+        QTest::newRow("distinct with an order of its own")
+            << "select distinct SMT from MataKuliah order by SMT desc"
+            << "select distinct SMT from MataKuliah order by SMT desc";
+        QTest::newRow("a table's rows keep the file's own order")
+            << "select NIM from Nilai where KodeMK = ?"
+            << "select NIM from Nilai where KodeMK = ?";
         QTest::newRow("parameters pass unchanged") << "select * from T where A = ?2 and B = ?"
                                                    << "select * from T where A = ?2 and B = ?";
     }
@@ -335,6 +345,10 @@ private slots:
                  QStringList({"KA1A", "MI1A", "MI1B", "TK1A"}));
         QCOMPARE(list("select distinct jurusan from mahasiswa -- the departments"),
                  QStringList({"KA", "MI", "TK"}));
+        // A column with no index on the file, its values written out of order.
+        for (const char* smt : {"3", "1", "2", "1"})
+            f.exec("insert into MataKuliah (KodeMK, SMT) values (?, ?)", {QString(smt), smt});
+        QCOMPARE(list("select distinct smt from matakuliah"), QStringList({"1", "2", "3"}));
         // An order of its own is kept.
         QCOMPARE(list("select distinct Kelas from Mahasiswa order by Kelas desc"),
                  QStringList({"TK1A", "MI1B", "MI1A", "KA1A"}));

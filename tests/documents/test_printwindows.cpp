@@ -237,8 +237,7 @@ private slots:
         QTest::addColumn<QString>("statement"); // empty: the fixed semesters
         const QString kelas = "select Distinct Kelas from Mahasiswa";
         const QString jurusan = "select Distinct Jurusan from Mahasiswa";
-        // The semesters in their order, whatever order the courses were written in.
-        const QString smt = "select Distinct smt from matakuliah order by smt";
+        const QString smt = "select Distinct smt from matakuliah";
         QTest::newRow("CetakBerkas classes") << "CetakBerkas" << QStringList{"CboAbsen"} << kelas;
         QTest::newRow("CetakBerkas departments")
             << "CetakBerkas" << QStringList{"CboKTM", "CboKRS", "CboAbsenUjian"} << jurusan;

@@ -287,19 +287,6 @@ private slots:
         verifyIdle();
     }
 
-    // The stored assignments come into the grid by course and class, in
-    // whatever order they were written.
-    void editListsTheAssignmentsByCourseAndClass() {
-        folder->exec("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
-                     "('D02', '1104', 'MI1B'), ('D02', '1102', 'MI1A'), ('D02', '1104', 'MI1A')");
-        startEdit("d02");
-        QCOMPARE(grid()->model()->rowCount(), 4);
-        const QStringList expected{"1 1101 ALGORITMA 3 MI1A", "2 1102 BASIS DATA 3 MI1A",
-                                   "3 1104 BAHASA INGGRIS 2 MI1A", "4 1104 BAHASA INGGRIS 2 MI1B"};
-        for (int i = 0; i < expected.size(); ++i)
-            QCOMPARE(line(i), expected[i]);
-    }
-
     void removingACourseRemovesEveryClassOfIt() {
         startEdit("d01");
         click("CmdHapusData");
