@@ -302,7 +302,7 @@ bool endsPattern(const QString& s, const Token& t) {
 //   a grid read again would be another student's).
 // Anything else (several tables, a grouping, a value made of every row, more
 // than one statement) gets no order: one would be a guess.
-QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
+QString impliedOrder(const QString& s, const std::vector<Token>& tokens) {
     const auto first = nextSignificant(tokens, 0);
     if (!first || !is(s, tokens[*first], "select"))
         return QString();
@@ -416,7 +416,7 @@ QString translate(const QString& statement) {
     // A distinct list in the order of its first column, as on the server:
     // the file gives it so from an index, and from none in the order the
     // rows were written.
-    const QString order = orderOfTheFile(statement, tokens);
+    const QString order = impliedOrder(statement, tokens);
     if (order == QLatin1String("1"))
         appendOrder(out, tokens, statement, order);
     return out;
@@ -524,7 +524,7 @@ QString translateForServer(const QString& statement, int* parameters) {
     }
     if (pattern)
         endPattern(tokens.size());
-    appendOrder(out, tokens, statement, orderOfTheFile(statement, tokens));
+    appendOrder(out, tokens, statement, impliedOrder(statement, tokens));
     if (parameters)
         *parameters = highest;
     return out;
