@@ -191,8 +191,13 @@ public:
         m_lastText.clear();
     }
     int columnCount() const override { return int(m_columns.size()); }
+    // The name as the file gives it (dialect::ColumnNames), not folded to
+    // lower case.
     QString columnName(int column) const override {
-        return QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+        const QString name = QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+        if (!m_names)
+            m_names.emplace(m_shown);
+        return m_names->fileName(name, m_names->isAlias(name) ? QString() : columnTable(column));
     }
     QString columnTable(int column) const override;
     QVariant value(int column) const override;
@@ -227,6 +232,7 @@ private:
         QVariant value;
     };
     mutable std::vector<LastText> m_lastText;
+    mutable std::optional<dialect::ColumnNames> m_names;
 };
 
 class PgSession final : public Session {
