@@ -64,10 +64,11 @@ engine::Session& Connection::session() const {
     return *m_handle;
 }
 
-void Connection::Execute(const QString& statement, const Params& params) {
+void Connection::Execute(const QString& statement, const Params& params,
+                         std::source_location where) {
     if (!m_handle)
         throw notOpen(statement);
-    m_handle->execute(statement, params);
+    m_handle->execute(statement, params, where);
 }
 
 void Connection::Close() {

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <source_location>
 #include <vector>
 
 namespace tovarin::data {
@@ -36,7 +37,8 @@ public:
     // as the role its setting names as owner_user (its user when none).
     void OpenAsOwner(const QString& connectionString);
     // Runs one insert, update or delete. Throws DbError (kind Statement).
-    void Execute(const QString& statement, const Params& params = {});
+    void Execute(const QString& statement, const Params& params = {},
+                 std::source_location where = std::source_location::current());
     void Close();
     bool IsOpen() const;
     // Rows changed by the last insert, update or delete on this connection.

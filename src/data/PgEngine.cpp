@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "History.h"
 #include "Holds.h"
+#include "SchemaSteps.h"
 #include "Waiting.h"
 
 #include <QHash>
@@ -190,8 +191,13 @@ public:
         m_lastText.clear();
     }
     int columnCount() const override { return int(m_columns.size()); }
+    // The name as the file gives it (dialect::ColumnNames), not folded to
+    // lower case.
     QString columnName(int column) const override {
-        return QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+        const QString name = QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+        if (!m_names)
+            m_names.emplace(m_shown);
+        return m_names->fileName(name, m_names->isAlias(name) ? QString() : columnTable(column));
     }
     QString columnTable(int column) const override;
     QVariant value(int column) const override;
@@ -226,6 +232,7 @@ private:
         QVariant value;
     };
     mutable std::vector<LastText> m_lastText;
+    mutable std::optional<dialect::ColumnNames> m_names;
 };
 
 class PgSession final : public Session {
@@ -366,8 +373,10 @@ public:
     QStringList tableNames() override {
         QStringList names;
         auto stmt = compile(
+            // The program's own bookkeeping (tv_versi) is no table of the office's.
             QStringLiteral("select relname from pg_class where relkind = 'r' and relnamespace = "
-                           "current_schema()::regnamespace order by relname"));
+                           "current_schema()::regnamespace and left(relname, 3) <> 'tv_' "
+                           "order by relname"));
         stmt->bind({});
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -1070,13 +1079,22 @@ std::shared_ptr<Session> held(std::unique_ptr<PgSession> session, QByteArray key
 std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
                                       int lockTimeoutMs) {
     QByteArray key = sessionKey(setting, access, lockTimeoutMs);
+    // A database a newer program made is refused at every opening, whoever
+    // logs in (it may have been upgraded since the session was idle).
+    const auto current = [](PgSession& session) {
+        SchemaChange change = sessionChange(session);
+        refuseNewerSchema(change);
+    };
     if (!IdleSessions::gone())
         while (std::unique_ptr<PgSession> idle = IdleSessions::instance().take(key))
-            if (idle->resume())
+            if (idle->resume()) {
+                current(*idle);
                 return held(std::move(idle), std::move(key));
+            }
     // (a session the server has ended is closed and the next tried)
     auto session = std::make_unique<PgSession>(access, setting.describe());
     session->open(setting, lockTimeoutMs);
+    current(*session);
     return held(std::move(session), std::move(key));
 }
 

@@ -31,6 +31,8 @@ const char* usage =
     "[--operator NAMA]\n"
     "                             [--check] [--dir FOLDER]\n"
     "  tovarin-admin backup BERKAS.mdb [--dir FOLDER]   (di server: BERKAS.dump)\n"
+    "  tovarin-admin backup --auto [--dir FOLDER]   (FOLDER/backup/DBNILAI-TANGGAL.mdb atau "
+    ".dump)\n"
     "  tovarin-admin restore BERKAS [--dir FOLDER]\n"
     "  tovarin-admin check [--dir FOLDER]\n"
     "  tovarin-admin migrate BERKAS.mdb [--dir FOLDER]   (ke server yang disebut "
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("--clear"), &clear}};
     bool check = false;
     bool server = false;
+    bool automatic = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
             check = true;
         } else if (a == QLatin1String("--server")) {
             server = true;
+        } else if (a == QLatin1String("--auto")) {
+            automatic = true;
         } else if (a == QLatin1String("--version")) {
             QTextStream(stdout) << "tovarin-admin " << tovarin::data::programVersion() << "\n";
             return 0;
@@ -144,7 +149,9 @@ int main(int argc, char** argv) {
         return admin::importStudents(folder, words[1], check);
     if (words.size() == 2 && words[0] == QLatin1String("import-marks"))
         return admin::importMarks(folder, words[1], kodemk, kelas, operatorName, check);
-    if (words.size() == 2 && words[0] == QLatin1String("backup"))
+    if (words == QStringList{QStringLiteral("backup")} && automatic)
+        return admin::scheduledBackup(folder);
+    if (words.size() == 2 && words[0] == QLatin1String("backup") && !automatic)
         return admin::backup(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))
         return admin::restore(folder, words[1]);
