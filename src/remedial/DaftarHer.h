@@ -36,7 +36,11 @@ private:
     void CmdBatal_Click();
     void CmdTutup_Click();
     void Blank();
+    void clearStudent();
     void TabelKosong();
+    // Empties the working table still holding the codes of a saved student;
+    // false (the error shown) while it cannot.
+    bool tableEmptied();
 
     QLabel* Label1;
     QLineEdit* TxtNIM;
@@ -51,6 +55,8 @@ private:
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    // The working table could not be emptied after a save.
+    bool TableLeftOver = false;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;
