@@ -78,8 +78,8 @@ const std::shared_ptr<engine::Session>& Connection::live(const QString& statemen
     return m_handle;
 }
 
-std::shared_ptr<engine::Session> Connection::handle() const {
-    return live(QString());
+std::shared_ptr<engine::Session> Connection::handle(const QString& statement) const {
+    return live(statement);
 }
 
 engine::Session& Connection::session() const {

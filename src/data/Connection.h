@@ -81,8 +81,8 @@ public:
 
     // The session statements run on, opened again first when its link broke
     // (outside a transaction). Throws DbError when it cannot be opened, or
-    // when the connection is closed.
-    std::shared_ptr<engine::Session> handle() const;
+    // when the connection is closed (naming `statement`).
+    std::shared_ptr<engine::Session> handle(const QString& statement = {}) const;
 
     // How long a statement waits for a lock held by another program.
     static void setBusyTimeoutMs(int ms);

@@ -158,6 +158,29 @@ private slots:
         QCOMPARE(label("LBMI"), QString("1"));
     }
 
+    // A department picked while the database is away gives no number; once
+    // it is back, Batal and a new input work on the connection that could
+    // not be opened.
+    void departmentPickedMeanwhile() {
+        open(new Mahasiswa);
+        click("Command1");
+        interrupt();
+        pick("CBJurusan", "MI");
+        verifyToldToTryAgain();
+        QCOMPARE(box("TNIM")->text(), QString());
+        resume();
+        click("Command4");
+        verifyNoMessage();
+        verifyButtonsAtRest();
+        click("Command1");
+        pick("CBJurusan", "MI");
+        box("TNama")->setFocus();
+        QTest::keyClicks(box("TNama"), "andi");
+        click("Command1");
+        verifyNoMessage();
+        QCOMPARE(rows(*folder, "select NIM, NamaMhs from Mahasiswa"), QStringList{"2601001|ANDI"});
+    }
+
     // "Pengolahan Nilai" with a class open: the first student's mark typed
     // (and written as the grid moved on), the second's typed while the
     // database is away.

@@ -55,20 +55,24 @@ private slots:
     void nextStatementAfterTheOutage_data() {
         QTest::addColumn<bool>("closed");    // closed before: its session kept for the next
         QTest::addColumn<bool>("meanwhile"); // a statement, or an opening, tried meanwhile
-        QTest::newRow("open, nothing meanwhile") << false << false;
-        QTest::newRow("open, a statement meanwhile") << false << true;
-        QTest::newRow("closed, opened after") << true << false;
-        QTest::newRow("closed, opened meanwhile") << true << true;
+        QTest::addColumn<bool>("killed");    // the server stopped as a crash stops it
+        QTest::newRow("open, nothing meanwhile") << false << false << false;
+        QTest::newRow("open, a statement meanwhile") << false << true << false;
+        QTest::newRow("closed, opened after") << true << false << false;
+        QTest::newRow("closed, opened meanwhile") << true << true << false;
+        QTest::newRow("open, killed, nothing meanwhile") << false << false << true;
+        QTest::newRow("closed, killed, opened after") << true << false << true;
     }
     void nextStatementAfterTheOutage() {
         QFETCH(bool, closed);
         QFETCH(bool, meanwhile);
+        QFETCH(bool, killed);
         Connection c;
         c.Open(folder->connectionString());
         insert(c, "D01");
         if (closed)
             c.Close();
-        outage->interrupt(*folder);
+        outage->interrupt(*folder, killed);
         if (meanwhile && closed)
             verifyRefused([&] { c.Open(folder->connectionString()); });
         else if (meanwhile)
@@ -89,7 +93,7 @@ private slots:
         {
             Transaction t(c);
             insert(c, "D01");
-            outage->interrupt(*folder);
+            outage->interrupt(*folder, true);
             outage->resume();
             // The transaction is lost, and nothing of its operation runs on
             // a new link without it, not even a part that joins it.

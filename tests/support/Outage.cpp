@@ -50,10 +50,11 @@ void Outage::server(const QStringList& args) const {
                p.readAll().constData());
 }
 
-void Outage::interrupt(const TestFolder& folder) {
+void Outage::interrupt(const TestFolder& folder, bool killed) {
     m_interrupted = true;
     if (!m_server.isEmpty()) {
-        server({QStringLiteral("halt"), m_server, QStringLiteral("fast")});
+        server({QStringLiteral("halt"), m_server,
+                killed ? QStringLiteral("immediate") : QStringLiteral("fast")});
         return;
     }
     m_lock = std::make_unique<data::Connection>();

@@ -27,7 +27,9 @@ public:
     Outage(const Outage&) = delete;
     Outage& operator=(const Outage&) = delete;
 
-    void interrupt(const TestFolder& folder);
+    // `killed`: on the server, stopped at once, as a crash stops it (its
+    // sessions cut off without a word); on the file the same lock.
+    void interrupt(const TestFolder& folder, bool killed = false);
     void resume();
     bool interrupted() const { return m_interrupted; }
 
