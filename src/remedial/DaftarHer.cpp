@@ -135,7 +135,7 @@ void DaftarHer::findStudent() {
         MessageBox::ok(this, QStringLiteral("nim harus 7 digit"));
         return;
     }
-    if (!tableEmptied())
+    if (!tovarin::remedial::emptyLeftOver(this, *Adodc1, TableLeftOver))
         return;
     bool found = false;
     QStringList codes;
@@ -264,9 +264,9 @@ void DaftarHer::CmdTutup_Click() {
 
 // After a save: the student goes whatever happens, so that nobody is
 // registered twice; a working table that could not be emptied is emptied
-// before the next student (tableEmptied()).
+// before the next student.
 void DaftarHer::Blank() {
-    TableLeftOver = !tovarin::ui::guarded(this, [&] { TabelKosong(); });
+    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {});
     clearStudent();
 }
 
@@ -275,12 +275,6 @@ void DaftarHer::clearStudent() {
         label->clear();
     TxtNIM->clear();
     List1->clear();
-}
-
-bool DaftarHer::tableEmptied() {
-    if (TableLeftOver && tovarin::ui::guarded(this, [&] { TabelKosong(); }))
-        TableLeftOver = false;
-    return !TableLeftOver;
 }
 
 void DaftarHer::TabelKosong() {

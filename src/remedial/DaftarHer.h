@@ -38,9 +38,6 @@ private:
     void Blank();
     void clearStudent();
     void TabelKosong();
-    // Empties the working table still holding the codes of a saved student;
-    // false (the error shown) while it cannot.
-    bool tableEmptied();
 
     QLabel* Label1;
     QLineEdit* TxtNIM;
