@@ -62,12 +62,16 @@ class TestOutage : public WindowTest {
         outage->interrupt(*folder);
         MessageBox::clearMessages();
     }
-    // What a step tried while the database is away is told: one message, in
-    // Indonesian, that says to try again.
-    void verifyToldToTryAgain() {
-        QVERIFY2(!messages().isEmpty(), "no message");
+    // Every message while the database is away says, in Indonesian, to try
+    // again (none is the pass-on-to-the-administrator kind).
+    static void verifyEachSaysTryAgain() {
         for (const QString& m : messages())
             QVERIFY2(m.contains("coba lagi"), qPrintable(m));
+    }
+    // What a step tried while the database is away is told.
+    void verifyToldToTryAgain() {
+        QVERIFY2(!messages().isEmpty(), "no message");
+        verifyEachSaysTryAgain();
     }
     void resume() {
         outage->resume();
@@ -83,8 +87,7 @@ class TestOutage : public WindowTest {
     // Closed, the database away: whatever could not be stored was told.
     void verifyClosed() {
         QTRY_VERIFY(!window);
-        for (const QString& m : messages())
-            QVERIFY2(m.contains("coba lagi"), qPrintable(m));
+        verifyEachSaysTryAgain();
     }
 
 private slots:
