@@ -464,6 +464,38 @@ private slots:
         QCOMPARE(refusal(xlsx, two), "bukan buku kerja .xlsx yang utuh");
     }
 
+    // Workbooks as LibreOffice saves them from CSV files (the seeds of the
+    // reader's fuzz target): shared strings with preserved spaces, an
+    // emoji, a line break, numbers with and without decimals, empty cells.
+    void xlsxReadsWorkbooksLibreOfficeSaved_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::newRow("students") << "mahasiswa.xlsx"
+                                  << QList<QStringList>{{"Jurusan", "Nama"},
+                                                        {"MI", "ANDI"},
+                                                        {"KA", "SITI NUR \U0001F600"},
+                                                        {"TK", "O'NEIL, B"},
+                                                        {"HT", "  "}};
+        QTest::newRow("marks") << "nilai.xlsx"
+                               << QList<QStringList>{{"NIM", "Absen", "Tugas", "UTS", "UAS"},
+                                                     {"2501001", "80", "75", "90", "85"},
+                                                     {"2501002", "70", "", "60", "100"},
+                                                     {"2501003", "0", "0", "0", "0"}};
+        QTest::newRow("mixed") << "campur.xlsx"
+                               << QList<QStringList>{
+                                      {"Kode", "Teks", "Angka", "Pecahan", "Benar"},
+                                      {"MI", "dua\nbaris", "12345678901", "3.25", "1"},
+                                      {"", "", "", "-0.5", "0"},
+                                      {"KARANTINA HEWAN DAN TUMBUHAN", "tanda \"petik\"", "1e+20"}};
+    }
+    void xlsxReadsWorkbooksLibreOfficeSaved() {
+        QFETCH(QString, file);
+        QFETCH(QList<QStringList>, records);
+        const QString path =
+            qEnvironmentVariable("TOVARIN_SOURCE_DIR") + "/tests/sheets/fuzz/seeds/" + file;
+        QCOMPARE(fieldsOf(readXlsx(path, wide)), records);
+    }
+
     void xlsxIntoAFolderThatDoesNotExistFails() {
         QVERIFY_THROWS_EXCEPTION(SheetError, writeXlsx({Sheet{}}, "/nonexistent/folder/x.xlsx"));
     }
