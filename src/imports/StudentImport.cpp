@@ -47,6 +47,9 @@ bool isStudentHeader(const sheets::CsvRecord& record) {
 StudentImport addStudents(data::Connection& c, const std::vector<sheets::CsvRecord>& records,
                           const QDate& date) {
     StudentImport result;
+    // A large file is bad lines nearly all (a department has 999 numbers a
+    // year): room for one a line spares the copies of a growing list.
+    result.bad.reserve(records.size());
     // A department whose numbers ran out stays so for the rest of the file:
     // nothing more is stored for it. Its lines share the one reason.
     QHash<QString, BadLine> usedUp;

@@ -454,49 +454,55 @@ private:
     }
 
     // Reads the shared strings kept cells use, as far as the largest room
-    // and one more, and puts them in their fields.
+    // and one more, and puts them in their fields: the references in the
+    // order of the strings, each string given to its cells as it ends.
     void fillSharedStrings() {
         if (m_refs.empty())
             return;
-        std::vector<quint32> used;
-        used.reserve(m_refs.size());
-        for (const SharedRef& ref : m_refs)
-            used.push_back(ref.string);
-        std::sort(used.begin(), used.end());
-        used.erase(std::unique(used.begin(), used.end()), used.end());
+        std::sort(m_refs.begin(), m_refs.end(), [](const SharedRef& a, const SharedRef& b) {
+            return a.string != b.string ? a.string < b.string : a.field < b.field;
+        });
         const qsizetype most = *std::max_element(m_room.begin(), m_room.end()) + 1;
-        std::vector<QString> texts(used.size());
-        size_t next = 0; // the first used string not yet passed
-        scanSharedStrings(m_zip, [&](qsizetype item, QStringView piece) {
-            while (next < used.size() && used[next] < item)
-                ++next;
-            if (next == used.size() || used[next] != item)
-                return;
-            QString& text = texts[next];
-            if (text.size() < most)
+        size_t next = 0; // the first reference not yet given its string
+        qsizetype item = -1;
+        QString text;
+        const auto give = [&] {
+            // A string longer than a column's room is cut once for the
+            // column, and the cut is shared by its rows.
+            int cutField = -1;
+            QString cut;
+            for (; next < m_refs.size() && m_refs[next].string == item; ++next) {
+                const SharedRef& ref = m_refs[next];
+                CsvRecord& r = m_records[ref.record];
+                const int room = m_room[qsizetype(ref.field)];
+                if (text.size() > room) {
+                    if (cutField != int(ref.field)) {
+                        cutField = int(ref.field);
+                        cut = text.left(room);
+                    }
+                    r.fields[qsizetype(ref.field)] = cut;
+                    r.cut |= 1u << ref.field;
+                } else {
+                    r.fields[qsizetype(ref.field)] = text;
+                }
+                if (!m_blank[ref.string])
+                    m_content[ref.record] = true;
+            }
+        };
+        scanSharedStrings(m_zip, [&](qsizetype at, QStringView piece) {
+            if (at != item) {
+                give();
+                while (next < m_refs.size() && m_refs[next].string < at) {
+                    ++next; // an empty string: its fields are empty already
+                }
+                item = at;
+                text.clear();
+            }
+            if (next < m_refs.size() && m_refs[next].string == at && text.size() < most)
                 text += piece.left(most - text.size());
         });
-        // A cut string is cut once for each column, and shared by the rows.
-        QHash<quint64, QString> cuts;
-        for (const SharedRef& ref : m_refs) {
-            const size_t at =
-                size_t(std::lower_bound(used.begin(), used.end(), ref.string) - used.begin());
-            const QString& text = texts[at];
-            CsvRecord& r = m_records[ref.record];
-            const int room = m_room[qsizetype(ref.field)];
-            if (text.size() > room) {
-                const quint64 key = quint64(at) << 5 | ref.field;
-                auto cut = cuts.find(key);
-                if (cut == cuts.end())
-                    cut = cuts.insert(key, text.left(room));
-                r.fields[qsizetype(ref.field)] = *cut;
-                r.cut |= 1u << ref.field;
-            } else {
-                r.fields[qsizetype(ref.field)] = text;
-            }
-            if (!m_blank[ref.string])
-                m_content[ref.record] = true;
-        }
+        give();
+        m_refs = {};
     }
 
     Archive& m_zip;

@@ -38,8 +38,9 @@ inline bool writeZip(const QString& path, const std::vector<Member>& members) {
             zip_discard(zip);
             return false;
         }
+        // zlib's default level, as spreadsheet programs write.
         zip_set_file_compression(zip, zip_uint64_t(at), m.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 9);
+                                 6);
     }
     return zip_close(zip) == 0;
 }
