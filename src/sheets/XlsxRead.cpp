@@ -8,13 +8,15 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 
-// The zip container of a workbook is read with libzip: it checks every
-// member's CRC and size as it unpacks it, checks the central directory
-// against the local headers (ZIP_CHECKCONS), streams a member in pieces
-// and is kept up with security fixes in Debian. minizip (and QuaZip, a Qt
-// face on it) checks the CRC only when told to close a member and leaves the
-// bounds of its directory to the caller. The limits of ReadLimits.h are ours
-// on top: libzip unpacks what it is asked for.
+// The zip container of a workbook is read with libzip rather than minizip
+// or QuaZip: libzip checks each member's CRC and size itself when the member
+// has been read to its end (minizip, and QuaZip on top of it, leave a CRC
+// error to the caller's close), checks the central directory against the
+// local headers on opening (ZIP_CHECKCONS), gives 64-bit sizes before
+// anything is unpacked, streams a member in pieces through opaque handles,
+// and is kept up upstream and by Debian's security team (minizip is zlib's
+// unsupported contrib). None of them bounds what it unpacks: the limits of
+// ReadLimits.h are ours.
 #include <zip.h>
 
 #include <algorithm>
@@ -28,6 +30,10 @@ namespace tovarin::sheets {
 namespace {
 
 constexpr int maxColumns = 16384; // A to XFD
+
+QString damagedPart(const QString& name, const QString& how = QString()) {
+    return QStringLiteral("bukan buku kerja .xlsx yang utuh: bagian %1 rusak%2").arg(name, how);
+}
 
 bool holdsText(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
@@ -63,21 +69,18 @@ protected:
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(most));
         if (n < 0) {
             const bool crc = zip_error_code_zip(zip_file_get_error(m_file)) == ZIP_ER_CRC;
-            m_failure = QStringLiteral("bukan buku kerja .xlsx yang utuh: bagian %1 rusak%2")
-                            .arg(m_name, crc ? QStringLiteral(" (CRC tidak cocok)") : QString());
+            m_failure = damagedPart(m_name, crc ? QStringLiteral(" (CRC tidak cocok)") : QString());
             return -1;
         }
         m_read += n;
         if (n == 0) {
             m_end = true;
             if (m_read != m_size)
-                m_failure =
-                    QStringLiteral("bukan buku kerja .xlsx yang utuh: bagian %1 rusak").arg(m_name);
+                m_failure = damagedPart(m_name);
             return -1;
         }
         if (m_read > m_size) { // more than its directory entry says
-            m_failure =
-                QStringLiteral("bukan buku kerja .xlsx yang utuh: bagian %1 rusak").arg(m_name);
+            m_failure = damagedPart(m_name);
             return -1;
         }
         return n;
@@ -105,13 +108,14 @@ public:
         if (info.size() > limits::maxFileSize)
             throw SheetError(path, limits::tooBigFile());
         int error = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        m_zip.reset(
+            zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
         if (!m_zip) {
             if (error == ZIP_ER_OPEN || error == ZIP_ER_READ)
                 throw SheetError(path, QStringLiteral("tidak dapat dibaca"));
             damaged();
         }
-        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        const zip_int64_t count = zip_get_num_entries(m_zip.get(), 0);
         if (count < 0)
             damaged();
         if (count > limits::maxMembers)
@@ -125,7 +129,8 @@ public:
             zip_stat_init(&st);
             const zip_uint64_t all = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE |
                                      ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-            if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) != 0 || (st.valid & all) != all)
+            if (zip_stat_index(m_zip.get(), zip_uint64_t(i), 0, &st) != 0 ||
+                (st.valid & all) != all)
                 damaged();
             const QString name = QString::fromUtf8(st.name);
             if (st.encryption_method != ZIP_EM_NONE ||
@@ -150,7 +155,6 @@ public:
                            .arg(limits::maxRatio)
                            .arg(QString::number(st.comp_size), QString::number(st.size)));
     }
-    ~Archive() { zip_discard(m_zip); }
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
@@ -193,7 +197,7 @@ public:
 
 private:
     zip_file_t* open(zip_uint64_t index) const {
-        zip_file_t* file = zip_fopen_index(m_zip, index, 0);
+        zip_file_t* file = zip_fopen_index(m_zip.get(), index, 0);
         if (!file)
             damaged();
         return file;
@@ -205,7 +209,10 @@ private:
         bool read;
     };
     QString m_path;
-    zip_t* m_zip = nullptr;
+    struct Discard {
+        void operator()(zip_t* zip) const { zip_discard(zip); }
+    };
+    std::unique_ptr<zip_t, Discard> m_zip;
     QHash<QString, Member> m_members;
 };
 
