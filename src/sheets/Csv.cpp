@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include "ReadLimits.h"
+#include "ShortTexts.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -89,9 +90,10 @@ std::vector<CsvRecord> parseText(QString text, const Columns& columns, const QSt
         else
             record.cut |= 1u << column;
     };
+    ShortTexts shortTexts;
     const auto endField = [&] {
         if (column < kept)
-            record.fields << field;
+            record.fields << shortTexts(field);
         field.clear();
         ++column;
         fieldStarted = false;
@@ -101,6 +103,7 @@ std::vector<CsvRecord> parseText(QString text, const Columns& columns, const QSt
         if (content || record.unclosedQuote) {
             if (records.size() >= size_t(maxLines))
                 throw SheetError(file, limits::tooManyLines());
+            record.fields.squeeze(); // the list grew a field at a time
             records.push_back(std::move(record));
         }
         record = CsvRecord();

@@ -1,6 +1,7 @@
 #include "XlsxRead.h"
 
 #include "ReadLimits.h"
+#include "ShortTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -413,10 +414,13 @@ private:
                 if (name == QLatin1String("c") && inCell) {
                     endCell(column, type, value);
                     inCell = false;
-                } else if (name == QLatin1String("row") && !m_records.empty() &&
-                           !m_content.back() && m_refs.size() == m_refsOfRow) {
-                    m_records.pop_back(); // blank: nothing of it is needed
-                    m_content.pop_back();
+                } else if (name == QLatin1String("row") && !m_records.empty()) {
+                    if (!m_content.back() && m_refs.size() == m_refsOfRow) {
+                        m_records.pop_back(); // blank: nothing of it is needed
+                        m_content.pop_back();
+                    } else {
+                        m_records.back().fields.squeeze(); // the list grew a field at a time
+                    }
                 }
             }
         }
@@ -455,7 +459,7 @@ private:
             r.fields[column] = text.left(room);
             r.cut |= 1u << column;
         } else {
-            r.fields[column] = text;
+            r.fields[column] = m_short(text);
             r.cut &= ~(1u << column);
         }
     }
@@ -518,6 +522,7 @@ private:
     std::vector<CsvRecord> m_records;
     std::vector<bool> m_content; // of each record: a cell holds more than spaces
     std::vector<SharedRef> m_refs;
+    ShortTexts m_short;
     size_t m_refsOfRow = 0; // the references made before the row being read
 };
 
