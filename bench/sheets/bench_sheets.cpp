@@ -17,7 +17,9 @@
 // a one-line file, and that memory for each byte of the file, which the
 // reader holds under 20.
 
+#include "data/AppFolder.h"
 #include "data/Backup.h"
+#include "data/Connection.h"
 #include "printing/Engine.h"
 #include "printing/Export.h"
 #include "sheets/Workbooks.h"
@@ -176,6 +178,24 @@ std::vector<wb::Member> studentWorkbook(int rows) {
     return wb::workbook(sheet, strings);
 }
 
+// A workbook of the NIM and four marks of `rows` students, the NIM a shared
+// string and the marks numbers.
+std::vector<wb::Member> marksWorkbook(int rows) {
+    QByteArray strings;
+    QByteArray sheet;
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        strings += wb::item(QByteArray::number(2500000 + i));
+        sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(i) +
+                 "</v></c>";
+        for (char column : {'B', 'C', 'D', 'E'})
+            sheet += QByteArray("<c r=\"") + column + n + "\"><v>" + QByteArray::number(i % 101) +
+                     "</v></c>";
+        sheet += "</row>";
+    }
+    return wb::workbook(sheet, strings);
+}
+
 QByteArray studentCsv(int rows) {
     QByteArray csv = "Jurusan;Nama\r\n";
     const char* departments[] = {"MI", "KA", "TK", "HT"};
@@ -234,9 +254,13 @@ void readSheets() {
     const Run base = adminRun(
         {"import-students", write("satu.csv", "MI;ANDI\r\n"), "--check", "--dir", dir.path()});
     bench("sheet_one_line_peak_mb", base.peakMb, "MB");
+    // The students' import, or the marks' of course 1101 for class MI1A.
+    QStringList marks;
     const auto measure = [&](const QByteArray& n, const QString& path) {
         const double fileMb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-        const Run run = adminRun({"import-students", path, "--check", "--dir", dir.path()});
+        const Run run = adminRun(QStringList{marks.isEmpty() ? "import-students" : "import-marks",
+                                             path, "--check", "--dir", dir.path()} +
+                                 marks);
         bench((n + "_file_mb").constData(), fileMb, "MB");
         bench((n + "_check_s").constData(), run.seconds, "s");
         bench((n + "_memory_mb").constData(), run.peakMb - base.peakMb, "MB");
@@ -259,6 +283,19 @@ void readSheets() {
     workbook("huge_string_400_rows_xlsx", hugeStringWorkbook(400));
     workbook("huge_string_20000_rows_xlsx", hugeStringWorkbook(20000));
     workbook("zip_bomb_512mb_xlsx", zipBomb());
+
+    // The marks of a class of one student, in a sheet of a million lines:
+    // each other line is a bad line, its reasons its own.
+    {
+        tovarin::data::Connection c;
+        c.Open(tovarin::data::connectionStringFor(dir.path()));
+        c.Execute("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', "
+                  "3, '1')");
+        c.Execute("insert into Mahasiswa values ('2500001', 'ANDI', 'MANAJEMEN INFORMATIKA', "
+                  "'MI1A', 1, 0, 0, 0, 0, 0)");
+    }
+    marks = QStringList{"--kodemk", "1101", "--kelas", "MI1A"};
+    workbook("1000k_marks_xlsx", marksWorkbook(1000000));
 }
 
 } // namespace
