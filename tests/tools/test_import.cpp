@@ -255,6 +255,10 @@ private slots:
                            "line 4: name longer than 30"};
         QTest::newRow("numbers used up")
             << QByteArray("HT;ANDI\n") << QStringList{"line 1: the numbers of KARANTINA"};
+        QTest::newRow("numbers used up, every later line of the department")
+            << QByteArray("HT;ANDI\nMI;BUDI\nHT;CITRA\nHT;DEDI\n")
+            << QStringList{"line 1: the numbers of KARANTINA", "line 3: the numbers of KARANTINA",
+                           "line 4: the numbers of KARANTINA"};
     }
     void everyBadLineIsNamedAndNothingIsStored() {
         QFETCH(QByteArray, csv);
@@ -286,6 +290,9 @@ private slots:
                                          << "line 3: field 2 holds the control character U+001b";
         QTest::newRow("backspace in the department")
             << QByteArray("M\bI;ANI\n") << "line 1: field 1 holds the control character U+0008";
+        QTest::newRow("a field of 100,000 letters")
+            << "MI;ANI\nKA;" + QByteArray(100000, 'B') + "\n"
+            << "line 2: field 2 is too long to be read";
     }
     void textNoNameHoldsRefusesTheFile() {
         QFETCH(QByteArray, csv);
