@@ -221,11 +221,11 @@ std::vector<wb::Member> emptyStringsWorkbook(qsizetype megabytes) {
                             QByteArray("<si/>").repeated(megabytes * 1024 * 1024 / 5));
 }
 
-// One string of 16 MB (letters that pack no better than text does) in the
-// name of every row.
-std::vector<wb::Member> hugeStringWorkbook(int rows) {
+// One string of `megabytes` (letters that pack no better than text does) in
+// the name of every row.
+std::vector<wb::Member> hugeStringWorkbook(int megabytes, int rows) {
     std::mt19937 random(7);
-    QByteArray huge(16 * 1024 * 1024, 'A');
+    QByteArray huge(megabytes * 1024 * 1024, 'A');
     for (char& c : huge)
         c = char('A' + random() % 26);
     QByteArray sheet;
@@ -280,8 +280,8 @@ void readSheets() {
     }
     workbook("xfd_10000_rows_xlsx", xfdWorkbook());
     workbook("empty_strings_365mb_xlsx", emptyStringsWorkbook(365));
-    workbook("huge_string_400_rows_xlsx", hugeStringWorkbook(400));
-    workbook("huge_string_20000_rows_xlsx", hugeStringWorkbook(20000));
+    workbook("huge_string_16mb_400_rows_xlsx", hugeStringWorkbook(16, 400));
+    workbook("huge_string_3mb_20000_rows_xlsx", hugeStringWorkbook(3, 20000));
     workbook("zip_bomb_512mb_xlsx", zipBomb());
 
     // The marks of a class of one student, in a sheet of a million lines:

@@ -22,6 +22,9 @@ inline constexpr qint64 maxMemberSize = qint64(1) << 30;
 inline constexpr qint64 maxUnpacked = qint64(2) << 30;
 inline constexpr qint64 maxRatio = 100;
 inline constexpr qint64 ratioFloor = 4 * 1024 * 1024;
+// The most a part's XML reader takes in for one token (a text, a tag): a
+// cell holds at most 32,767 characters.
+inline constexpr qint64 maxToken = 4 * 1024 * 1024;
 
 inline QString megabytes(qint64 bytes) {
     return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));

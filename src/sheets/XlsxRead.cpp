@@ -55,6 +55,9 @@ public:
     bool atEnd() const override { return m_end || !m_failure.isEmpty(); }
     const QString& failure() const { return m_failure; }
     const QString& name() const { return m_name; }
+    // The XML reader holds a whole token (a text, a tag, a comment) before
+    // it gives it: what it takes from here between two tokens is bounded.
+    void tokenRead() { m_sinceToken = 0; }
 
     // Unpacks the rest, so that its CRC and size are checked at its end.
     void drain() {
@@ -84,6 +87,13 @@ protected:
             m_failure = damagedPart(m_name);
             return -1;
         }
+        m_sinceToken += n;
+        if (m_sinceToken > limits::maxToken) {
+            m_failure = QStringLiteral("bagian %1 berisi satu unsur lebih besar dari %2; bukan "
+                                       "buku kerja biasa")
+                            .arg(m_name, limits::megabytes(limits::maxToken));
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -93,9 +103,16 @@ private:
     QString m_name;
     qint64 m_size;
     qint64 m_read = 0;
+    qint64 m_sinceToken = 0;
     bool m_end = false;
     QString m_failure;
 };
+
+// The next token of a member's XML (a reader Archive::readXml made).
+QXmlStreamReader::TokenType next(QXmlStreamReader& xml) {
+    static_cast<MemberStream*>(xml.device())->tokenRead();
+    return xml.readNext();
+}
 
 // A workbook's zip container, its directory checked against the limits
 // before anything is unpacked.
@@ -233,7 +250,7 @@ QString firstSheet(Archive& zip) {
     QString id;
     zip.readXml(QStringLiteral("xl/workbook.xml"), [&](QXmlStreamReader& book) {
         while (!book.atEnd() && id.isEmpty())
-            if (book.readNext() == QXmlStreamReader::StartElement &&
+            if (next(book) == QXmlStreamReader::StartElement &&
                 book.name() == QLatin1String("sheet"))
                 for (const QXmlStreamAttribute& a : book.attributes())
                     if (a.name() == QLatin1String("id"))
@@ -244,7 +261,7 @@ QString firstSheet(Archive& zip) {
     QString part;
     zip.readXml(QStringLiteral("xl/_rels/workbook.xml.rels"), [&](QXmlStreamReader& rels) {
         while (!rels.atEnd() && part.isEmpty())
-            if (rels.readNext() == QXmlStreamReader::StartElement &&
+            if (next(rels) == QXmlStreamReader::StartElement &&
                 rels.name() == QLatin1String("Relationship") &&
                 rels.attributes().value(QLatin1String("Id")) == id)
                 part = partOf(rels.attributes().value(QLatin1String("Target")).toString());
@@ -268,7 +285,7 @@ qsizetype scanSharedStrings(Archive& zip,
         int phonetic = 0;
         bool inText = false;
         while (!xml.atEnd()) {
-            const auto token = xml.readNext();
+            const auto token = next(xml);
             if (token == QXmlStreamReader::StartElement) {
                 const QStringView name = xml.name();
                 if (name == QLatin1String("si"))
@@ -371,7 +388,7 @@ private:
         Type type = Type::Number;
         QString value;
         while (!xml.atEnd()) {
-            const auto token = xml.readNext();
+            const auto token = next(xml);
             if (token == QXmlStreamReader::StartElement) {
                 const QStringView name = xml.name();
                 if (name == QLatin1String("row")) {
@@ -474,7 +491,7 @@ private:
             return a.string != b.string ? a.string < b.string : a.field < b.field;
         });
         const qsizetype most = *std::max_element(m_room.begin(), m_room.end()) + 1;
-        size_t next = 0; // the first reference not yet given its string
+        size_t pending = 0; // the first reference not yet given its string
         qsizetype item = -1;
         QString text;
         const auto give = [&] {
@@ -482,8 +499,8 @@ private:
             // column, and the cut is shared by its rows.
             int cutField = -1;
             QString cut;
-            for (; next < m_refs.size() && m_refs[next].string == item; ++next) {
-                const SharedRef& ref = m_refs[next];
+            for (; pending < m_refs.size() && m_refs[pending].string == item; ++pending) {
+                const SharedRef& ref = m_refs[pending];
                 CsvRecord& r = m_records[ref.record];
                 const int room = m_room[qsizetype(ref.field)];
                 if (text.size() > room) {
@@ -503,13 +520,13 @@ private:
         scanSharedStrings(m_zip, [&](qsizetype at, QStringView piece) {
             if (at != item) {
                 give();
-                while (next < m_refs.size() && m_refs[next].string < at) {
-                    ++next; // an empty string: its fields are empty already
+                while (pending < m_refs.size() && m_refs[pending].string < at) {
+                    ++pending; // an empty string: its fields are empty already
                 }
                 item = at;
                 text.clear();
             }
-            if (next < m_refs.size() && m_refs[next].string == at && text.size() < most)
+            if (pending < m_refs.size() && m_refs[pending].string == at && text.size() < most)
                 text += piece.left(most - text.size());
         });
         give();

@@ -398,6 +398,9 @@ private slots:
             << "isi buku kerja lebih besar dari 2048 MB setelah dibuka";
         QTest::newRow("5,000 members") << "members"
                                        << "buku kerja berisi lebih dari 4096 bagian";
+        QTest::newRow("a text of 5 MB")
+            << "token"
+            << "bagian xl/worksheets/sheet1.xml berisi satu unsur lebih besar dari 4 MB";
         QTest::newRow("a member unpacking to more than it says")
             << "understated"
             << "bukan buku kerja .xlsx yang utuh: bagian xl/media/isi.bin rusak";
@@ -406,7 +409,11 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, why);
         std::vector<wb::Member> members = wb::workbook(wb::sharedRow(1, {0, 0}), wb::item("MI"));
-        if (kind == "ratio")
+        if (kind == "token") // stored: it is not packed at all
+            members = wb::workbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                       QByteArray(5 << 20, 'A') + "</t></is></c></row>",
+                                   QByteArray(), true);
+        else if (kind == "ratio")
             members.push_back({"xl/media/isi.bin", QByteArray(16 << 20, '\0')});
         else if (kind == "members")
             for (int i = 0; i < 5000; ++i)
