@@ -84,7 +84,13 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // From begin() until the transaction is committed or rolled back, also
+    // when the link broke meanwhile: what was done in it is gone, and the
+    // program must not go on as if a new link carried it on.
     virtual bool inTransaction() const = 0;
+    // Whether the link is gone (the server ended the session, or the line
+    // broke): nothing can run on it any more. Looks without waiting.
+    virtual bool broken() { return false; }
 
     // The hidden key of the row `table` received by the last insert.
     virtual qlonglong lastInsertKey(const QString& table) = 0;

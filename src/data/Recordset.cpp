@@ -34,13 +34,10 @@ Recordset::~Recordset() = default;
 void Recordset::Open(const QString& statement, Connection& connection, const Params& params,
                      std::source_location where) {
     Close();
-    if (!connection.IsOpen())
-        throw DbError(DbError::Kind::Statement, statement,
-                      QStringLiteral("koneksi database belum dibuka"));
+    m_handle = connection.handle(statement);
     m_statement = statement;
     m_params = params;
     m_where = where;
-    m_handle = connection.handle();
     m_table = singleTable(statement);
     if (!m_table.isEmpty() && !m_handle->hasRowKey(m_table))
         m_table.clear(); // a view: readable, not deletable

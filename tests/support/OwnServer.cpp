@@ -73,11 +73,11 @@ void OwnServer::exec(const QString& sql) const {
 }
 
 void OwnServer::crash() const {
-    script({QStringLiteral("crash"), m_server});
+    script({QStringLiteral("halt"), m_server, QStringLiteral("immediate")});
 }
 
 void OwnServer::restart() const {
-    script({QStringLiteral("restart"), m_server});
+    script({QStringLiteral("resume"), m_server});
 }
 
 void OwnServer::script(const QStringList& args) const {
