@@ -62,6 +62,8 @@ void CetakNilaiTranskrip::Command1_Click() {
         pw::focusBox(Combo1);
         return;
     }
+    if (!pw::picked(this, {{Combo1, "Jurusan"}}))
+        return;
     tovarin::ui::guarded(this, [&] {
         CR->openInPreview(QStringLiteral("\\Nilai Transkrip.rpt"),
                           pw::departmentFormula(department));

@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
@@ -35,13 +36,21 @@ std::optional<QString> departmentDigit(const QString& department) {
     return found->courseDigit;
 }
 
-bool remedialChoiceMade(QWidget* window, QComboBox* department, const QComboBox* semester,
+bool remedialChoiceMade(QWidget* window, QComboBox* department, QComboBox* semester,
                         const QString& digit) {
-    if (semester->currentText() != QLatin1String("Semester") && !digit.isEmpty())
-        return true;
-    ui::MessageBox::ok(window, QStringLiteral("Pilih Jurusan dan semesternya..!"));
-    focusBox(department);
-    return false;
+    if (semester->currentText() == QLatin1String("Semester") || digit.isEmpty()) {
+        ui::MessageBox::ok(window, QStringLiteral("Pilih Jurusan dan semesternya..!"));
+        focusBox(department);
+        return false;
+    }
+    return picked(window, {{department, "Jurusan"}, {semester, "Semester"}});
+}
+
+bool picked(QWidget* window, std::initializer_list<std::pair<QComboBox*, const char*>> boxes) {
+    for (const auto& [box, caption] : boxes)
+        if (!ui::entryChosen(window, box, QString::fromUtf8(caption)))
+            return false;
+    return true;
 }
 
 void focusBox(QComboBox* box) {

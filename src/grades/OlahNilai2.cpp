@@ -14,6 +14,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -234,6 +235,9 @@ void OlahNilai2::Combo2_Click() {
 
 void OlahNilai2::Combo3_Click() {
     tovarin::ui::guarded(this, [&] {
+        // Until the class is read, a save finds no class chosen rather than
+        // storing the rows still shown under the class now in the box.
+        LBJumlah->setText(QString());
         Module1::BukaKoneksi();
         RowsWritten = 0;
         // The class's worksheet rows serve every course of the class: one PC
@@ -242,7 +246,6 @@ void OlahNilai2::Combo3_Click() {
             emptyText(Combo3);
             Adodc1->setRecordSource(emptyGrid);
             Adodc1->Refresh();
-            LBJumlah->setText(QString());
             return;
         }
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
@@ -288,6 +291,12 @@ void OlahNilai2::CmdSimpanData_Click() {
         MessageBox::ok(this, QStringLiteral("Data belum lengkap"));
         return;
     }
+    // The grid is the class of the entries picked: text typed over a box
+    // since (a mark that went past the grid, say) names no course or class.
+    if (!tovarin::ui::entryChosen(this, Combo1, QStringLiteral("Dosen")) ||
+        !tovarin::ui::entryChosen(this, Combo2, QStringLiteral("Mata Kuliah")) ||
+        !tovarin::ui::entryChosen(this, Combo3, QStringLiteral("Kelas")))
+        return;
     const bool saved = tovarin::ui::guarded(this, [&] {
         // The row being edited goes to its table before the grid is copied.
         Adodc1->Update();

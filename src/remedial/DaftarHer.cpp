@@ -11,6 +11,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 #include "toolkit/WorkHold.h"
@@ -144,6 +145,7 @@ void DaftarHer::findStudent() {
             found = !Module1::Rs3->Eof();
             if (!found)
                 return;
+            tovarin::ui::setFoundEntry(TxtNIM);
             LblNamaMhs->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("NamaMhs")));
             LblKelas->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Kelas")));
             LblJurusan->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Jurusan")));
@@ -208,7 +210,10 @@ void DaftarHer::JmlData() {
 // One registration per code in the grid, gaps included, all in one
 // transaction; when it fails the rows stay for another try.
 void DaftarHer::CmdSimpan_Click() {
-    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode))
+    // The codes are registered for the student shown: a NIM typed over
+    // since its look-up registers no one.
+    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode) ||
+        !tovarin::ui::entryChosen(this, TxtNIM, QStringLiteral("NIM")))
         return;
     QStringList codes;
     QStringList numbers;
@@ -222,7 +227,7 @@ void DaftarHer::CmdSimpan_Click() {
             // Another window may have closed the shared connection.
             if (!Module1::Conn || !Module1::Conn->IsOpen())
                 Module1::BukaKoneksi();
-            // A NIM typed over after its look-up registers no one.
+            // The student may have gone meanwhile.
             tovarin::data::Recordset rs;
             rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), *Module1::Conn,
                     {TxtNIM->text()});
@@ -258,6 +263,7 @@ void DaftarHer::CmdTutup_Click() {
 void DaftarHer::Blank() {
     tovarin::remedial::blank(this, *Adodc1, {LblNamaMhs, LblKelas, LblJurusan, JmlKode});
     TxtNIM->clear();
+    tovarin::ui::clearFoundEntry(TxtNIM);
     List1->clear();
 }
 

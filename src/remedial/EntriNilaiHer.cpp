@@ -11,6 +11,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -134,6 +135,7 @@ void EntriNilaiHer::findCourse() {
             found = !Module1::Rs4->Eof();
             if (!found)
                 return;
+            tovarin::ui::setFoundEntry(TxtKodeMK);
             LblNamaMk->setText(QLatin1Char(' ') + Module1::Rs4->Text(QStringLiteral("NamaMK")));
             DataGrid1->setFocus();
             DataGrid1->setCol(1);
@@ -226,7 +228,10 @@ void EntriNilaiHer::JmlData() {
 // The marks of the grid, the new totals and the regrading are one save: when
 // it fails nothing of it is stored and the rows stay for another try.
 void EntriNilaiHer::CmdSimpan_Click() {
-    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah))
+    // The marks are stored for the course shown: a code typed over since its
+    // look-up stores none.
+    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah) ||
+        !tovarin::ui::entryChosen(this, TxtKodeMK, QStringLiteral("Kode Mata Kuliah")))
         return;
     if (!tovarin::ui::guarded(this, [&] {
             // The row being typed is stored first, without a refused mark.
@@ -242,6 +247,7 @@ void EntriNilaiHer::CmdSimpan_Click() {
         return;
     Blank();
     TxtKodeMK->clear();
+    tovarin::ui::clearFoundEntry(TxtKodeMK);
     TxtKodeMK->setFocus();
     List1->clear();
 }

@@ -458,6 +458,71 @@ private slots:
                               "2501002|0|0|0|50|20|E|GAGAL", "2501003|80|0|70|90|65|C|CUKUP"}));
     }
 
+    // "Simpan" stores the grid under the entries picked, and only then.
+    // Text typed over a box since (marks typed on past the grid, which Tab
+    // leaves for "Batal" and the boxes; a code typed; another entry's text)
+    // is refused naming the box: the grid and the worksheet stay as they
+    // are, and once the entries are picked again the class is stored.
+    void aSaveStoresOnlyUnderTheEntriesPicked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("box");
+        const QString picked = "%1 harus dipilih dari daftarnya; \"%2\" tidak dipilih dari daftar.";
+        QTest::newRow("marks typed on past the grid")
+            << "past the grid" << picked.arg("Dosen", "70") << "Combo1";
+        QTest::newRow("a course code typed")
+            << "Combo2 14" << picked.arg("Mata Kuliah", "14") << "Combo2";
+        QTest::newRow("another course's entry typed")
+            << "Combo2 1102     BASIS DATA" << picked.arg("Mata Kuliah", "1102     BASIS DATA")
+            << "Combo2";
+        QTest::newRow("another class typed")
+            << "Combo3 MI1B" << picked.arg("Kelas", "MI1B") << "Combo3";
+        QTest::newRow("the lecturer typed")
+            << "Combo1 D02" << picked.arg("Dosen", "D02") << "Combo1";
+    }
+    void aSaveStoresOnlyUnderTheEntriesPicked() {
+        QFETCH(QString, how);
+        QFETCH(QString, told);
+        QFETCH(QString, box);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        if (how == "past the grid") {
+            DataGrid* g = grid();
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(2, Absen));
+            QTRY_VERIFY(g->hasFocus());
+            for (const QString keys : {"80", "75", "70", "65"}) {
+                for (const QChar c : keys)
+                    QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(combo("Combo1")->currentText(), QString("70"));
+            QCOMPARE(combo("Combo2")->currentText(), QString("65"));
+        } else {
+            QComboBox* c = combo(qPrintable(how.section(' ', 0, 0)));
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(c, how.section(' ', 1));
+        }
+        const QStringList typed = worksheet();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{told});
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet(), typed);
+        QCOMPARE(grid()->model()->rowCount(), 3);
+        QCOMPARE(cell(1, Total), QString("45"));
+        QCOMPARE(jumlah(), QString("3"));
+        QTRY_VERIFY(combo(qPrintable(box))->hasFocus());
+
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(
+            rows("select KodeMK, Kelas, NIM, Total from Nilai order by NIM"),
+            QStringList({"1101|MI1A|2501001|80", "1101|MI1A|2501002|45",
+                         QString("1101|MI1A|2501003|") + (how == "past the grid" ? "8" : "0")}));
+        QCOMPARE(messages().size(), 1);
+    }
+
     void cancelKeepsTheWorksheetMarks() {
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
@@ -481,6 +546,23 @@ private slots:
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
         QCOMPARE(messages(), QStringList{"Data belum lengkap"});
         QVERIFY(nilai().isEmpty());
+    }
+
+    // A class whose choice failed (an engine error taking it) is no class
+    // chosen: the save asks for one instead of storing the rows still shown
+    // under the class now in the box.
+    void aClassWhoseChoiceFailedIsNotSaved() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        folder->failOn("KunciKerja", "insert", "ditolak", "new.Apa = 'Kelas MI1B'");
+        pick("Combo3", "MI1B");
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].contains("ditolak"), qPrintable(messages()[0]));
+        QCOMPARE(jumlah(), QString());
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().last(), QString("Data belum lengkap"));
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet("MI1B"), QStringList{"2501004|0|0|0|0|0|-|-"});
     }
 
     void engineErrorPartWayThroughASaveStoresNothing() {

@@ -8,6 +8,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,18 +195,46 @@ private slots:
         QCOMPARE(cellText(grid(), 0, 1), QString()); // the grid is emptied as after any save
     }
 
-    // A NIM typed over after its look-up belongs to no student: nothing is
-    // registered and the codes stay for another try.
-    void aNimThatIsNoStudentRegistersNothing() {
+    // The codes are registered for the student the window shows. A NIM
+    // typed over after its look-up, another student's or nobody's, registers
+    // no one; so does a student gone since. The codes stay for another try.
+    void onlyTheStudentShownIsRegistered_data() {
+        QTest::addColumn<QString>("typedOver"); // the NIM's last digit typed again
+        QTest::addColumn<bool>("removed");      // the student removed meanwhile
+        QTest::addColumn<QString>("told");
+        const QString notLookedUp = "NIM 250100%1 belum dicari: tekan Enter di kotak NIM, lalu "
+                                    "simpan lagi.";
+        QTest::newRow("another student's NIM") << "2" << false << notLookedUp.arg(2);
+        QTest::newRow("nobody's NIM") << "9" << false << notLookedUp.arg(9);
+        QTest::newRow("the student removed") << "" << true << "Nim tidak terdaftar";
+    }
+    void onlyTheStudentShownIsRegistered() {
+        QFETCH(QString, typedOver);
+        QFETCH(bool, removed);
+        QFETCH(QString, told);
         enterNim("2501001");
         typeCell(grid(), 0, 1, "1103");
-        nimBox()->setFocus();
-        QTest::keyClick(nimBox(), Qt::Key_Backspace);
-        QTest::keyClicks(nimBox(), "9");
+        if (!typedOver.isEmpty()) {
+            nimBox()->setFocus();
+            QTest::keyClick(nimBox(), Qt::Key_Backspace);
+            QTest::keyClicks(nimBox(), typedOver);
+        }
+        if (removed)
+            folder->exec("delete from Mahasiswa where NIM = '2501001'");
         click("CmdSimpan");
-        QCOMPARE(lastMessage(), QString("Nim tidak terdaftar"));
+        QCOMPARE(lastMessage(), told);
         QCOMPARE(scalar(*folder, "select count(*) from PesertaHer").toInt(), 0);
         QCOMPARE(cellText(grid(), 0, 1), QString("1103"));
+        QCOMPARE(label("LblNamaMhs"), QString(" ANDI SAPUTRA"));
+        QTRY_VERIFY(nimBox()->hasFocus());
+
+        // The NIM looked up again, the same codes register that student.
+        if (removed)
+            return;
+        QTest::keyClick(nimBox(), Qt::Key_Return);
+        typeCell(grid(), 0, 1, "1103");
+        click("CmdSimpan");
+        QCOMPARE(registrations("250100" + typedOver), typedOver == "2" ? 1 : 0);
     }
 
     // Coming back to the window leaves what was typed; only the count of

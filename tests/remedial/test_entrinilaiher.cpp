@@ -236,6 +236,45 @@ private slots:
         QCOMPARE(marks(), 0);
     }
 
+    // The marks go to the course the window shows: a code typed over after
+    // its look-up (another course, none) stores nothing and keeps the rows;
+    // looked up with Enter, the code takes them.
+    void onlyTheCourseShownTakesTheMarks_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("total"); // 2501001's total in the typed course afterwards
+        QTest::newRow("another course") << "1102" << 69.5;
+        QTest::newRow("no course") << "1109" << -1.0;
+    }
+    void onlyTheCourseShownTakesTheMarks() {
+        QFETCH(QString, typed);
+        QFETCH(double, total);
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        codeBox()->setFocus();
+        QTest::keyClick(codeBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(codeBox(), typed);
+        QCOMPARE(codeBox()->text(), typed);
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Kode Mata Kuliah %1 belum dicari: tekan Enter di kotak "
+                                        "Kode Mata Kuliah, lalu simpan lagi.")
+                                    .arg(typed));
+        QTRY_VERIFY(codeBox()->hasFocus());
+        QCOMPARE(marks(), 0);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
+        QCOMPARE(cellText(grid(), 0, 1), QString("2501001"));
+        QCOMPARE(cellText(grid(), 0, 3), QString("80"));
+
+        QTest::keyClick(codeBox(), Qt::Key_Return);
+        click("CmdSimpan");
+        if (total < 0) {
+            QCOMPARE(marks(), 0);
+            return;
+        }
+        QCOMPARE(scalar(*folder, "select KodeMK from NilaiHer").toString(), typed);
+        QCOMPARE(stored("Total", "2501001", typed).toDouble(), total);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
+    }
+
     // A save the engine refuses stores nothing and keeps the rows for another try.
     void refusedSaveKeepsTheRows() {
         enterCode("1101");
