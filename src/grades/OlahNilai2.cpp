@@ -57,6 +57,36 @@ private:
     tovarin::ui::Adodc& m_source;
 };
 
+const char* const markFields[] = {"absen", "tugas", "uts", "uas"};
+
+// Whether two values of a cell are the same mark: "080" typed over 80 is.
+bool sameMark(const QVariant& a, const QVariant& b) {
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return x == y;
+    return tovarin::ui::Adodc::textOf(a) == tovarin::ui::Adodc::textOf(b);
+}
+
+// Whether the current row's results are to be computed after a mark was
+// typed: when a mark differs from what the row was read with, or when the
+// row holds no results yet (a reset worksheet row, total 0 and "-"). A mark
+// typed again as it was changes nothing else: the row keeps the results it
+// was read with, a remedial total folded in among them.
+bool toCompute(const tovarin::ui::Adodc& source) {
+    const int row = source.currentRow();
+    for (const char* name : markFields) {
+        const int f = source.fieldIndex(QLatin1String(name));
+        if (!sameMark(source.value(row, f), source.readValue(row, f)))
+            return true;
+    }
+    const QString grade = source.Text(QStringLiteral("grade")).trimmed();
+    return (grade.isEmpty() || grade == QLatin1String("-")) &&
+           source.Number(QStringLiteral("total")) == 0;
+}
+
 // Empties a box's text and leaves no entry chosen, so that the arrow key picks
 // the first entry; the list keeps its entries.
 void emptyText(QComboBox* box) {
@@ -265,17 +295,19 @@ void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
 }
 
 void OlahNilai2::DataGrid1_AfterColEdit(int column) {
-    static const char* const marks[] = {"absen", "tugas", "uts", "uas"};
     if (column < 3 || column > 6)
         return;
     tovarin::ui::guarded(this, [&] {
         // A refused mark stays in its cell until the row is left; it is
         // never part of a total.
-        if (tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QLatin1String(marks[column - 3]))))
+        if (tovarin::ui::warnAboveMaxMark(this,
+                                          Adodc1->Field(QLatin1String(markFields[column - 3]))))
             return;
         Adodc1->dropRefusedChanges();
-        CurrentRow row(*Adodc1);
-        grades::Hitunghasil(row);
+        if (toCompute(*Adodc1)) {
+            CurrentRow row(*Adodc1);
+            grades::Hitunghasil(row);
+        }
         // The last student's row has no next row: it is written and the grid
         // stays on it, as the source does.
         if (Adodc1->currentRow() + 1 < Adodc1->RecordCount())

@@ -423,6 +423,32 @@ private slots:
         QCOMPARE(scalar(*folder, "select Total from Nilai where NIM = '2501003'").toDouble(), 36.0);
     }
 
+    // A remedial save elsewhere regraded the row the clerk is typing in: the
+    // mark is refused, the clerk told in Indonesian what happened and what to
+    // do, the statement only in the lines for the administrator.
+    void aRowRegradedElsewhereIsToldWithoutItsStatement() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(cell(1, Total), QString("45")); // as the grid read it
+        {
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        type(1, Tugas, "70");
+        QCOMPARE(messages().size(), 1);
+        const QString admin = "\r\rKeterangan untuk administrator:\r";
+        QCOMPARE(messages()[0].section(admin, 0, 0),
+                 QString("Baris ini telah diubah atau dihapus di tempat lain; data dibaca "
+                         "ulang.\rPeriksa baris itu, lalu ulangi perubahan Anda."));
+        QVERIFY2(messages()[0].section(admin, 1).startsWith("update "), qPrintable(messages()[0]));
+        QCOMPARE(rows("select Tugas, Total, Grade from Nilai where NIM = '2501002'"),
+                 QStringList{"0|69.5|C"});
+    }
+
     // The last student's row: a mark typed there has no next row to move
     // to, so the grid stays on it; the next cells of that row take their
     // marks as any other row does (a mark equal to the one the cell held
@@ -521,6 +547,59 @@ private slots:
             QStringList({"1101|MI1A|2501001|80", "1101|MI1A|2501002|45",
                          QString("1101|MI1A|2501003|") + (how == "past the grid" ? "8" : "0")}));
         QCOMPARE(messages().size(), 1);
+    }
+
+    // A mark typed again as the cell held it changes nothing of its row: a
+    // remedial total folded into a stored row before the class was read stays
+    // through the grid's write and the save; another mark, or a mark typed
+    // into a reset worksheet row, computes the row.
+    void aMarkTypedAgainKeepsTheRowsResults_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // the second student's row, Total Grade Ket
+        QTest::newRow("the same Absen") << true << int(Absen) << "50"
+                                        << "50|69.5|C|CUKUP";
+        QTest::newRow("the same UAS") << true << int(Uas) << "100"
+                                      << "50|69.5|C|CUKUP";
+        QTest::newRow("the same, with a leading zero") << true << int(Absen) << "050"
+                                                       << "50|69.5|C|CUKUP";
+        QTest::newRow("another Absen") << true << int(Absen) << "60"
+                                       << "60|46|D|KURANG";
+        QTest::newRow("zero into a reset worksheet row") << false << int(Tugas) << "0"
+                                                         << "0|0|E|GAGAL";
+    }
+    void aMarkTypedAgainKeepsTheRowsResults() {
+        QFETCH(bool, storedGrades);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        if (storedGrades) {
+            choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+            typeClassMarks();
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        const int before =
+            scalar(*folder, "select coalesce(max(Nomor), 0) from RiwayatNilai").toInt();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(1, column, typed);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(rows("select Absen, Total, Grade, Ket from Nilai where NIM = '2501002'"),
+                 QStringList{stored});
+        // Nothing this window wrote changed a total without a mark.
+        QCOMPARE(scalar(*folder,
+                        "select count(*) from RiwayatNilai where Nomor > ? and Aksi = 'UBAH' and "
+                        "AbsenLama = AbsenBaru and TugasLama = TugasBaru and UTSLama = UTSBaru "
+                        "and UASLama = UASBaru and TotalLama <> TotalBaru",
+                        {before})
+                     .toInt(),
+                 0);
     }
 
     void cancelKeepsTheWorksheetMarks() {
