@@ -142,7 +142,7 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     showInitialTexts();
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     CboKTM->setFocus();
 }
 

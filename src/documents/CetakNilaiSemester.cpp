@@ -86,7 +86,7 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     showInitialTexts();
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     Combo1->setFocus();
 }
 

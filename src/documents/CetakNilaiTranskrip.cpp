@@ -45,7 +45,7 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
     pw::showText(Combo1, QStringLiteral("Jurusan"));
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     Combo1->setFocus();
 }
 

@@ -8,7 +8,6 @@
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace tovarin::printwindows {
@@ -80,29 +79,6 @@ void showText(QComboBox* box, const QString& text) {
     // Typing replaces the initial text rather than adding to it.
     if (QLineEdit* edit = box->lineEdit())
         edit->selectAll();
-}
-
-namespace {
-// An Escape that no control of the window takes (an open list does, and
-// closes) reaches the window and closes it.
-class EscapeCloses : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-                static_cast<QWidget*>(watched)->close();
-                return true;
-            }
-        }
-        return false;
-    }
-};
-} // namespace
-
-void closeOnEscape(QWidget* window) {
-    window->installEventFilter(new EscapeCloses(window));
 }
 
 } // namespace tovarin::printwindows

@@ -62,8 +62,4 @@ void addRows(data::Recordset& rs, const QString& field, std::initializer_list<QC
 // "Jurusan", "Kelas" and "Semester", which the commands take as no choice.
 void showText(QComboBox* box, const QString& text);
 
-// Escape closes the print window (an open list closes first): it holds
-// nothing that closing would lose.
-void closeOnEscape(QWidget* window);
-
 } // namespace tovarin::printwindows

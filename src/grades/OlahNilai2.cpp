@@ -138,7 +138,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setColumns(gridColumns());
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("Simpan"));
+    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("&Simpan"));
     CmdSimpanData->setMinimumSize(96, 32);
     CmdBatal = tovarin::ui::newButton(this, "CmdBatal", QStringLiteral("&Batal"));
     CmdBatal->setMinimumSize(96, 32);

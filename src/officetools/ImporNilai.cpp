@@ -102,6 +102,7 @@ ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
     layout->addLayout(buttons, 7, 0, 1, 3);
     resize(900, 620);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
 
     ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
     ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});

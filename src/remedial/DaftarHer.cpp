@@ -91,6 +91,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     outer->addLayout(buttons);
     resize(760, sizeHint().height());
     tovarin::ui::centerOnScreen(this);
+    tovarin::ui::closeOnEscape(this);
     setTabOrder(TxtNIM, DataGrid1);
     setTabOrder(DataGrid1, CmdSimpan);
     setTabOrder(CmdSimpan, CmdBatal);

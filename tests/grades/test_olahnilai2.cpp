@@ -540,9 +540,12 @@ private slots:
         QCOMPARE(jumlah(), QString("3"));
         QTRY_VERIFY(combo(qPrintable(box))->hasFocus());
 
+        // Picked again, and saved by its letter from the grid.
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
-        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
-        QCOMPARE(
+        grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(
             rows("select KodeMK, Kelas, NIM, Total from Nilai order by NIM"),
             QStringList({"1101|MI1A|2501001|80", "1101|MI1A|2501002|45",
                          QString("1101|MI1A|2501003|") + (how == "past the grid" ? "8" : "0")}));

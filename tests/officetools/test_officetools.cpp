@@ -157,18 +157,22 @@ class TestOfficeTools : public QObject {
     }
 
 private slots:
-    // Every tool window is left with Alt+T, as the other screens are; the
-    // others of its buttons answer their underlined letters too.
-    void altTClosesEveryToolWindow_data() {
+    // Every tool window is left with Alt+T, as the other screens are, and
+    // with Escape, wherever the focus is; the others of its buttons answer
+    // their underlined letters too.
+    void everyToolWindowClosesByKeyboard_data() {
         QTest::addColumn<int>("window");
-        QTest::newRow("Impor Data Mahasiswa") << 0;
-        QTest::newRow("Impor Nilai") << 1;
-        QTest::newRow("Cadangan dan Pemulihan") << 2;
-        QTest::newRow("Periksa Database") << 3;
-        QTest::newRow("Riwayat Nilai") << 4;
+        QTest::addColumn<bool>("escape"); // else Alt+T
+        const char* const names[] = {"Impor Data Mahasiswa", "Impor Nilai",
+                                     "Cadangan dan Pemulihan", "Periksa Database", "Riwayat Nilai"};
+        for (int i = 0; i < 5; ++i) {
+            QTest::addRow("%s, Alt+T", names[i]) << i << false;
+            QTest::addRow("%s, Escape", names[i]) << i << true;
+        }
     }
-    void altTClosesEveryToolWindow() {
+    void everyToolWindowClosesByKeyboard() {
         QFETCH(int, window);
+        QFETCH(bool, escape);
         QWidget* w = nullptr;
         switch (window) {
         case 0:
@@ -196,8 +200,11 @@ private slots:
             QVERIFY2(!letters.contains(letter), qPrintable("two buttons answer Alt+" + letter));
             letters << letter;
         }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen.data(),
-                        Qt::Key_T, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : screen.data();
+        if (escape)
+            QTest::keyClick(focus, Qt::Key_Escape);
+        else
+            QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(!screen);
     }
 

@@ -295,6 +295,37 @@ private slots:
         QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
     }
 
+    // The keyboard alone: Alt+S stores the marks from the grid, Alt+B empties
+    // it, Escape closes the window from the course code.
+    void theKeyboardAlone_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fromBox"); // else from the grid
+        QTest::addColumn<int>("marksStored");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << false << 1 << false;
+        QTest::newRow("Alt+B") << int(Qt::Key_B) << int(Qt::AltModifier) << false << 0 << false;
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << true << 0 << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true << 0 << true;
+    }
+    void theKeyboardAlone() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fromBox);
+        QFETCH(int, marksStored);
+        QFETCH(bool, closed);
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        QWidget* target = fromBox ? static_cast<QWidget*>(codeBox()) : grid();
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(window->isVisible(), !closed);
+        QTRY_COMPARE(marks(), marksStored);
+        if (!closed)
+            QTRY_COMPARE(cellText(grid(), 0, 1), QString());
+    }
+
     void batalKeepsTheCourse() {
         enterCode("1101");
         enterRow(0, "2501001", "80");
