@@ -234,16 +234,22 @@ void EntriNilaiHer::CmdSimpan_Click() {
     if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah) ||
         !tovarin::ui::entryChosen(this, TxtKodeMK, QStringLiteral("Kode Mata Kuliah")))
         return;
+    QStringList leftOut;
     if (!tovarin::ui::guarded(this, [&] {
             // The row being typed is stored first, without a refused mark.
             Adodc1->Update();
             std::vector<tovarin::remedial::RemedialMark> marks;
-            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+            QStringList numbers;
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext()) {
                 marks.push_back(
                     {Adodc1->Text(QStringLiteral("NIM")), Adodc1->Text(QStringLiteral("Nilai"))});
+                numbers << Adodc1->Text(QStringLiteral("Nomor"));
+            }
             Module1::BukaKoneksi();
-            tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11, TxtKodeMK->text(),
-                                                 marks);
+            for (int i : tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11,
+                                                              TxtKodeMK->text(), marks))
+                leftOut << QStringLiteral("No. %1: NIM %2 tidak terdaftar")
+                               .arg(numbers[i], marks[size_t(i)].nim);
         }))
         return;
     Blank();
@@ -251,6 +257,7 @@ void EntriNilaiHer::CmdSimpan_Click() {
     tovarin::ui::clearFoundEntry(TxtKodeMK);
     TxtKodeMK->setFocus();
     List1->clear();
+    MessageBox::leftOut(this, leftOut);
 }
 
 // The course code and its list stay.

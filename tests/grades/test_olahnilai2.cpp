@@ -116,9 +116,12 @@ private slots:
                      "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B'), ('D01', '1102', 'MI1A')");
         for (const auto& [nim, name, kelas] :
              {std::tuple{"2501001", "AGUS", "MI1A"}, std::tuple{"2501002", "MA'RUF", "MI1A"},
-              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}})
+              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}}) {
+            folder->exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values (?, ?, ?)",
+                         {nim, name, kelas});
             folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)",
                          {nim, name, kelas});
+        }
         MessageBox::clearMessages();
         openScreen();
     }

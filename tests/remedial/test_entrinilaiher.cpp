@@ -208,6 +208,8 @@ private slots:
         QCOMPARE(marks(), 1);
     }
 
+    // A NIM that is no student stays in its row; saved, it gets no mark
+    // and is named, and the other rows are stored.
     void unknownNimStaysInItsRow() {
         enterCode("1101");
         typeCell(grid(), 0, 1, "2509999");
@@ -215,6 +217,15 @@ private slots:
         QCOMPARE(grid()->Col(), 1);
         QCOMPARE(cellText(grid(), 0, 1), QString("2509999"));
         QVERIFY(cellText(grid(), 0, 2).isEmpty());
+        typeCell(grid(), 0, 3, "80");
+        enterRow(1, "2501002", "70");
+        QCOMPARE(label("LblJumlah"), QString("2"));
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(),
+                 QString("Baris berikut tidak disimpan:\rNo. 1: NIM 2509999 tidak terdaftar"));
+        QCOMPARE(scalar(*folder, "select group_concat(NIM) from NilaiHer").toString(),
+                 QString("2501002"));
+        QCOMPARE(stored("Total", "2501002").toDouble(), 62.5);
     }
 
     // The count starts at the first row: a row 2 alone leaves it empty.
