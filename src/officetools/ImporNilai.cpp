@@ -11,6 +11,7 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
@@ -183,6 +184,12 @@ bool ImporNilai::run(bool store) {
         MessageBox::ok(this, missingChoice);
         return false;
     }
+    // The marks go to the course and class picked: text typed over a box
+    // since names none.
+    if (!ui::entryChosen(this, Combo1, QStringLiteral("Dosen")) ||
+        !ui::entryChosen(this, Combo2, QStringLiteral("Mata Kuliah")) ||
+        !ui::entryChosen(this, Combo3, QStringLiteral("Kelas")))
+        return false;
     std::vector<sheets::CsvRecord> records;
     if (!officetools::readImportLines(this, TxtBerkas, imports::isMarkHeader,
                                       QStringLiteral("Berkas tidak berisi nilai"), records))

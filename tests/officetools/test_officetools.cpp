@@ -322,6 +322,41 @@ private slots:
 
     // Marks of a class whose grades a clerk has open on another PC are not
     // stored (that clerk's save would overwrite them); the clerk is told who.
+    // The marks go to the course and class picked: a box typed over since
+    // (the class after a check, another course's code) stores nothing.
+    void marksOnlyUnderTheEntriesPicked_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the class") << "Combo3"
+                                   << "MI1B"
+                                   << "Kelas harus dipilih dari daftarnya; \"MI1B\" tidak "
+                                      "dipilih dari daftar.";
+        QTest::newRow("the course") << "Combo2"
+                                    << "1102"
+                                    << "Mata Kuliah harus dipilih dari daftarnya; \"1102\" "
+                                       "tidak dipilih dari daftar.";
+    }
+    void marksOnlyUnderTheEntriesPicked() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        fillClasses();
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
+                     "('1102', 'BASIS DATA', 3, '1')");
+        openMarksOfMI1A("2501001;80;80;80;80\n2501002;50;60;70;100\n2501003;90;90;90;90\n");
+        press("CmdPeriksa");
+        QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
+        QComboBox* c = child<QComboBox>(qPrintable(box));
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c, typed);
+        MessageBox::clearMessages();
+        press("CmdSimpan");
+        QCOMPARE(lastMessage(), told);
+        QCOMPARE(tovarin::test::count(*folder, "Nilai"), 0);
+    }
+
     void marksOfAClassOpenElsewhere() {
         fillClasses();
         tovarin::test::holdElsewhere(*folder, "Kelas MI1A");
