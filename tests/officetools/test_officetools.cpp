@@ -261,6 +261,24 @@ private slots:
                  stored);
     }
 
+    // A file that went bad after its check (one bad line among good ones)
+    // stores nothing when "Simpan" reads it again, and names the line.
+    void studentsFileBadAtTheSave() {
+        const QString book = file("mahasiswa baru.xlsx");
+        writeWorkbook(book, {{"Jurusan", "Nama"}, {"MI", "budi"}, {"KA", "DEWI"}});
+        show(new ImporMahasiswa);
+        type("TxtBerkas", book);
+        press("CmdPeriksa");
+        QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
+        writeWorkbook(book, {{"Jurusan", "Nama"}, {"MI", "budi"}, {"XX", "CITRA"}, {"KA", "DEWI"}});
+        press("CmdSimpan");
+        QCOMPARE(cells(table("TblSalah")),
+                 QList<QStringList>({{"3", "jurusan \"XX\" tidak dikenal (MI, KA, TK, HT atau "
+                                           "nama lengkapnya)"}}));
+        QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"0"}));
+        QVERIFY(!child<QPushButton>("CmdSimpan")->isEnabled());
+    }
+
     // A file that cannot be read is said so, and the table stays empty.
     void studentsFileRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
