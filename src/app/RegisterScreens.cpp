@@ -10,6 +10,7 @@
 #include "masterdata/Mahasiswa.h"
 #include "masterdata/MataKuliah.h"
 #include "masterdata/Pemakai.h"
+#include "officetools/AkunWebDosen.h"
 #include "officetools/Cadangan.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
@@ -62,4 +63,6 @@ void registerScreens() {
         "mnperiksadb", [] { return new PeriksaDatabase; }, false);
     registry.add(
         "mnriwayatnilai", [] { return new RiwayatNilai; }, false);
+    registry.add(
+        "mnakunweb", [] { return new AkunWebDosen; }, true);
 }
