@@ -146,7 +146,7 @@ std::optional<std::vector<GradeRow>> typedRows(const ClassRows& now, const Poste
                 whole = whole && ch.isDigit();
             if (text.isEmpty())
                 why = QStringLiteral("belum diisi");
-            else if (whole)
+            else if (whole && text.size() <= 3)
                 why = QStringLiteral("\"%1\" lebih dari 100").arg(text);
             else
                 why = QStringLiteral("\"%1\" bukan bilangan bulat 0 sampai 100").arg(text);
