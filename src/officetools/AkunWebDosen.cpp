@@ -67,6 +67,7 @@ void AkunWebDosen::Tampilkan() {
     ui::guarded(this, [&] {
         // The accounts' table is the owner's and the web's: a clerk's role
         // does not read it.
+        Module1::BukaKoneksi();
         data::Connection owner;
         owner.OpenAsOwner(Module1::ConnString);
         for (const data::lecturer::Account& a : data::lecturer::accounts(owner))
@@ -92,6 +93,7 @@ void AkunWebDosen::CmdSetel_Click() {
         return;
     const QString password = data::lecturer::randomPassword();
     const bool done = ui::guarded(this, [&] {
+        Module1::BukaKoneksi();
         data::Connection owner;
         owner.OpenAsOwner(Module1::ConnString);
         data::lecturer::setFirstPassword(owner, kode, password);
