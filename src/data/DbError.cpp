@@ -34,6 +34,9 @@ QString happened(DbError::Cause cause) {
     case Cause::ChangedElsewhere:
         return QStringLiteral("Baris ini telah diubah atau dihapus di tempat lain; "
                               "data dibaca ulang");
+    case Cause::Denied:
+        return QStringLiteral("Server database menolak perintah ini: login PC ini tidak berhak "
+                              "melakukannya");
     case Cause::Held:
     case Cause::Other:
         break;
@@ -68,6 +71,8 @@ QString DbError::advice(Cause cause) {
         return QStringLiteral("Periksa jaringan, lalu coba lagi.");
     case Cause::ChangedElsewhere:
         return QStringLiteral("Periksa baris itu, lalu ulangi perubahan Anda.");
+    case Cause::Denied:
+        return QStringLiteral("Mintalah administrator memeriksa hak login PC ini di server.");
     case Cause::Held:
     case Cause::Other:
         break;

@@ -15,8 +15,9 @@ public:
     // folder cannot be written (the folder's rights), the disk is full (free
     // space), two transactions could not both go on (try again), the link to
     // the server broke (check the network), the row being stored or deleted
-    // is no longer the one that was read (look at it, do it again), or
-    // anything else.
+    // is no longer the one that was read (look at it, do it again), the
+    // server does not let the connection's role do it (ask the
+    // administrator), or anything else.
     enum class Cause {
         Other,
         Busy,
@@ -25,7 +26,8 @@ public:
         Serialization,
         ConnectionLost,
         ChangedElsewhere,
-        Held // work held elsewhere: the message is the engine message, Indonesian already
+        Held,  // work held elsewhere: the message is the engine message, Indonesian already
+        Denied // the server refused it to the role this connection logged in as
     };
 
     DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);

@@ -116,7 +116,10 @@ QString serverStatement(QString ddl) {
 }
 
 // The history written by the server itself, in the transaction of the change,
-// with the operator and the operation the program's connection has set.
+// with the operator and the operation the program's connection has set. It
+// runs with its owner's rights, so nothing of the caller's session may steer
+// it: its search path is fixed (the caller's temporary tables last) and it
+// names its table with the schema it lives in.
 QString serverHistoryTrigger() {
     const char* const marks[] = {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "Ket"};
     QStringList oldCols, newCols, oldVals, newVals, changed;
@@ -133,11 +136,11 @@ QString serverHistoryTrigger() {
     for (const char* c : {"Absen", "Tugas", "UTS", "UAS", "Total"})
         changed << QStringLiteral("old.%1 is distinct from new.%1").arg(QLatin1String(c));
     const QString head = QStringLiteral(
-        "insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, ");
+        "insert into @schema@.RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, ");
     const QString common = QStringLiteral("t, who, what, ");
     return QStringLiteral(
-               "create function tv_riwayat() returns trigger language plpgsql security definer "
-               "set search_path from current as $$\n"
+               "create or replace function tv_riwayat() returns trigger language plpgsql "
+               "security definer set search_path = pg_catalog, @schema@, pg_temp as $$\n"
                "declare\n"
                "  t text := to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS');\n"
                "  who text := nullif(current_setting('tovarin.operator', true), '');\n"
@@ -165,21 +168,26 @@ QString serverHistoryTrigger() {
 QStringList holdGrants() {
     return {QStringLiteral("grant select, insert, update, delete on KunciKerja to "
                            "tovarin_program"),
-            QStringLiteral("grant select, usage on all sequences in schema %1 to "
+            QStringLiteral("grant select, usage on all sequences in schema @schema@ to "
                            "tovarin_program")};
 }
 
-// Runs statements of the server's own dialect, "in schema %1" naming the
-// connection's schema.
+// Runs statements of the server's own dialect, "@schema@" naming the
+// connection's schema, the one the tables are made in.
 void runOnServer(Connection& connection, const QStringList& statements) {
     const auto session = connection.handle();
+    QString schema;
     for (const QString& statement : statements) {
         QString s = statement;
-        if (s.contains(QLatin1String("in schema %1"))) {
-            auto stmt = session->prepare(QStringLiteral("select current_schema()"));
-            stmt->bind({});
-            stmt->step();
-            s = s.arg(stmt->value(0).toString());
+        if (s.contains(QLatin1String("@schema@"))) {
+            if (schema.isEmpty()) {
+                auto stmt =
+                    session->prepare(QStringLiteral("select quote_ident(current_schema())"));
+                stmt->bind({});
+                stmt->step();
+                schema = stmt->value(0).toString();
+            }
+            s.replace(QLatin1String("@schema@"), schema);
         }
         // The statements are the server's own already: no translation.
         session->runScript(s);
@@ -241,12 +249,18 @@ QStringList serverSchemaStatements() {
                                  "sql immutable as $$select case when $2 is null then $1 when $1 "
                                  "is null then $2 else $1 || ',' || $2 end$$")
                << QStringLiteral("create aggregate group_concat(text) (sfunc = tv_concat, "
-                                 "stype = text)")
-               << serverHistoryTrigger()
-               << QStringLiteral("create trigger tv_riwayat after insert or update or delete on "
-                                 "Nilai for each row execute function tv_riwayat()");
-    // The program's role changes the tables but only reads the history; the
-    // report role only reads.
+                                 "stype = text)");
+    return statements + serverRightsStatements();
+}
+
+QStringList serverRightsStatements() {
+    QStringList statements{serverHistoryTrigger(),
+                           QStringLiteral("create or replace trigger tv_riwayat after insert or "
+                                          "update or delete on Nilai for each row execute "
+                                          "function tv_riwayat()")};
+    // The program's role changes the tables but only reads the operators
+    // (for the login) and the history; the owner keeps the operators. The
+    // report role only reads, and no password.
     statements << QStringLiteral(
         "do $$begin\n"
         "  if not exists (select from pg_roles where rolname = 'tovarin_program') then\n"
@@ -256,14 +270,26 @@ QStringList serverSchemaStatements() {
         "    create role tovarin_report nologin;\n"
         "  end if;\n"
         "end$$");
-    QStringList tables;
-    for (const QString& t : tableNames())
-        tables << t;
+    QStringList kept, read;
+    for (const QString& t : tableNames()) {
+        if (t != QLatin1String("Operator"))
+            kept << t;
+        if (t != QLatin1String("Operator") && t != QLatin1String("Kasir"))
+            read << t;
+    }
     statements << QStringLiteral("grant select, insert, update, delete on %1 to tovarin_program")
-                      .arg(tables.join(QStringLiteral(", ")))
-               << QStringLiteral("grant select on RiwayatNilai to tovarin_program") << holdGrants()
+                      .arg(kept.join(QStringLiteral(", ")))
+               << QStringLiteral("revoke insert, update, delete, truncate on Operator from "
+                                 "tovarin_program")
+               << QStringLiteral("grant select on Operator, RiwayatNilai to tovarin_program")
+               << holdGrants()
+               << QStringLiteral("revoke all on Operator, Kasir from tovarin_report")
                << QStringLiteral("grant select on %1, RiwayatNilai to tovarin_report")
-                      .arg(tables.join(QStringLiteral(", ")));
+                      .arg(read.join(QStringLiteral(", ")))
+               << QStringLiteral("grant select (NamaOpr, Status, tv_key) on Operator to "
+                                 "tovarin_report")
+               << QStringLiteral("grant select (KodeKsr, NamaKsr, tv_key) on Kasir to "
+                                 "tovarin_report");
     return statements;
 }
 

@@ -30,6 +30,14 @@ QString engineStatement(QString statement);
 // trigger and the two roles (tovarin_program, tovarin_report) with their
 // rights.
 QStringList serverSchemaStatements();
+// The part of that schema that gives each role its rights (part of
+// serverSchemaStatements; each may run again on a database that has it, and
+// puts the rights as this version gives them): the history trigger, which
+// writes with its owner's rights and nothing of the caller's session can
+// steer, and the grants. The program's role changes the tables but only
+// reads the operators and the history; the report's role reads, but neither
+// of the password columns. "@schema@" stands for the connection's schema.
+QStringList serverRightsStatements();
 // The unique index of every table's hidden key on the server (part of
 // serverSchemaStatements; each may run again on a database that has it).
 QStringList serverKeyIndexes();

@@ -293,7 +293,17 @@ struct Colleges {
     std::unique_ptr<TestFolder> server;
     Connection file;
     Connection onServer;
+    Connection asOwner; // the server's database as its owner
 };
+
+// Statements the program runs on the server as the database's owner: the
+// program's role only reads the operators.
+bool runsAsOwner(const QString& statement) {
+    static const QRegularExpression writesOperators(
+        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+Operator\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return writesOperators.match(statement).hasMatch();
+}
 
 // Statements of the tests' own making that only the file takes, and why.
 const struct {
@@ -320,6 +330,7 @@ std::unique_ptr<Colleges> makeColleges() {
     }
     c->file.Open(connectionStringFor(c->fileFolder.path()));
     c->onServer.Open(c->server->connectionString());
+    c->asOwner.Open(connectionStringFor(c->server->ownerPath()));
     return c;
 }
 
@@ -396,7 +407,8 @@ private slots:
                 QSKIP(m.why);
         Colleges* c = m_colleges.get();
         const Outcome file = run(c->file, statement, params);
-        const Outcome server = run(c->onServer, statement, params);
+        const Outcome server =
+            run(runsAsOwner(statement) ? c->asOwner : c->onServer, statement, params);
         const QString what = QStringLiteral("%1\n   values: %2\n   ")
                                  .arg(statement, statementlog::entry({}, params).mid(1));
         if (file.error || server.error) {
