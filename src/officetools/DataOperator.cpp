@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,7 @@ DataOperator::DataOperator(QWidget* parent) : Screen(parent) {
 
     TblOperator = officetools::newResultTable(this, "TblOperator",
                                               {QStringLiteral("Nama"), QStringLiteral("Status")});
+    TblOperator->horizontalHeader()->setStretchLastSection(true);
     TxtNama = ui::newTextBox(this, "TxtNama");
     CboStatus = ui::newComboBox(this, "CboStatus");
     TxtPassword = ui::newTextBox(this, "TxtPassword");
@@ -169,6 +171,8 @@ void DataOperator::fillOperators() {
             statuses << e.status;
     }
     officetools::fitColumns(TblOperator);
+    // No operator is chosen until the list is moved through.
+    TblOperator->setCurrentCell(-1, -1);
     const QString chosen = CboStatus->currentText();
     CboStatus->clear();
     CboStatus->addItems(statuses);

@@ -532,9 +532,8 @@ private slots:
         // SITI chosen in the list, made an administrator.
         QTableWidget* list = table("TblOperator");
         list->setFocus();
-        list->setCurrentCell(0, 0);
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(child<QLineEdit>("TxtNama")->text(), QString("SITI"));
         pick("CboStatus", "ADMINISTRATOR");
         press("CmdUbahStatus");
