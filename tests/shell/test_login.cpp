@@ -310,16 +310,26 @@ private slots:
         QVERIFY(MessageBox::messages().isEmpty());
     }
 
-    // On a server the login makes no copy; it reminds the office of the
-    // server's backup when the newest is more than a day old.
+    // On a server the login makes no copy; it reminds an administrator of
+    // the server's backup when the newest is more than a day old (a clerk
+    // could do nothing about it and is not told).
     void loginOnAServerRemindsOfItsBackup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<int>("ageHours");
         QTest::addColumn<bool>("reminded");
-        QTest::newRow("no backup yet") << -1 << true;
-        QTest::newRow("a backup of last night") << 10 << false;
-        QTest::newRow("the newest is two days old") << 48 << true;
+        QTest::newRow("no backup yet") << "admin"
+                                       << "rahasia" << -1 << true;
+        QTest::newRow("a backup of last night") << "admin"
+                                                << "rahasia" << 10 << false;
+        QTest::newRow("the newest is two days old") << "admin"
+                                                    << "rahasia" << 48 << true;
+        QTest::newRow("a clerk") << "budi"
+                                 << "abc" << -1 << false;
     }
     void loginOnAServerRemindsOfItsBackup() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
         QFETCH(int, ageHours);
         QFETCH(bool, reminded);
         if (!TestFolder::onServer())
@@ -331,13 +341,13 @@ private slots:
             dump.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
                              QFileDevice::FileModificationTime);
         }
-        enter(nameBox(), "budi");
-        enter(passwordBox(), "abc");
+        enter(nameBox(), name);
+        enter(passwordBox(), password);
         QVERIFY(menu);
         QTest::qWait(100);
         QCOMPARE(MessageBox::messages().size(), reminded ? 1 : 0);
         if (reminded)
-            QVERIFY(lastMessage().contains("tovarin-admin backup"));
+            QVERIFY(lastMessage().contains("tovarin-admin backup --auto"));
         QVERIFY(!QFileInfo::exists(folder->path() + "/DBNILAI.mdb"));
     }
 

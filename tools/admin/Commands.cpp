@@ -242,7 +242,7 @@ int demo(const QString& folder) {
 
 int backup(const QString& folder, const QString& file) {
     const QString source = backup::databaseIn(folder);
-    const QString target = QFileInfo(file).absoluteFilePath();
+    const QString target = QDir(folder).absoluteFilePath(file);
     if (target == QFileInfo(source).absoluteFilePath())
         return fail(QStringLiteral("the copy cannot be the database itself"));
     // A copy has a copy's name (a database's, a dump's on a server) and never
@@ -257,6 +257,9 @@ int backup(const QString& folder, const QString& file) {
             QStringLiteral("Berkas keluaran sudah ada dan bukan database, tidak ditimpa: %1")
                 .arg(target));
     try {
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw backup::BackupError(backup::BackupError::Step::Target, target,
+                                      QStringLiteral("folder tidak dapat dibuat"));
         backup::makeCopy(folder, target);
     } catch (const backup::BackupError& e) {
         fail(QString::fromLocal8Bit(e.what()));
@@ -264,6 +267,19 @@ int backup(const QString& folder, const QString& file) {
     }
     out() << "copied the database of " << folder << " to " << target
           << " (read back: ok, integrity check ok)" << Qt::endl;
+    return 0;
+}
+
+int scheduledBackup(const QString& folder) {
+    QString made;
+    try {
+        made = backup::scheduledCopy(folder, backup::today());
+    } catch (const backup::BackupError& e) {
+        fail(QString::fromLocal8Bit(e.what()));
+        return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
+    }
+    out() << "salinan database " << folder << " dibuat: " << made << " (dibaca ulang: baik)"
+          << Qt::endl;
     return 0;
 }
 
