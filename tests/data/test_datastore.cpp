@@ -11,6 +11,7 @@
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Waiting.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Waiting.h"
 
@@ -434,14 +435,8 @@ private slots:
             QVERIFY2(e.engineMessage().contains("permission denied"), qPrintable(e.message()));
         }
         QCOMPARE(refused, !allowed);
-        Connection owner;
-        owner.Open(connectionStringFor(f.ownerPath()));
-        Recordset rs;
-        rs.Open("select NamaOpr, Status from Operator order by NamaOpr", owner);
-        QStringList operators;
-        for (; !rs.Eof(); rs.MoveNext())
-            operators << rs.Text("NamaOpr") + " " + rs.Text("Status");
-        QCOMPARE(operators, QStringList({"ADMIN ADMINISTRATOR", "BUDI OPERATOR"}));
+        QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Status from Operator order by NamaOpr"),
+                 QStringList({"ADMIN|ADMINISTRATOR", "BUDI|OPERATOR"}));
     }
 
     // A connection closed in the middle of a transaction (open, or failed)
