@@ -432,7 +432,7 @@ private slots:
             c.handle()->runScript(statement);
         } catch (const DbError& e) {
             refused = true;
-            QVERIFY2(e.engineMessage().contains("permission denied"), qPrintable(e.message()));
+            QVERIFY2(e.cause() == DbError::Cause::Denied, qPrintable(e.message()));
         }
         QCOMPARE(refused, !allowed);
         QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Status from Operator order by NamaOpr"),
@@ -591,6 +591,10 @@ private slots:
         QTest::newRow("row changed elsewhere")
             << statement << int(DbError::Cause::ChangedElsewhere)
             << "Baris ini telah diubah atau dihapus di tempat lain; data dibaca ulang.\r";
+        QTest::newRow("refused by the server's rights")
+            << statement << int(DbError::Cause::Denied)
+            << "Server database menolak perintah ini: login PC ini tidak berhak melakukannya.\r"
+               "Mintalah administrator";
         QTest::newRow("other") << statement << int(DbError::Cause::Other)
                                << "Perintah database gagal.\r";
         QTest::newRow("not opened") << int(DbError::Kind::Open) << int(DbError::Cause::Other)
