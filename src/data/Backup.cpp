@@ -2,8 +2,8 @@
 
 #include "ConnectionString.h"
 #include "DbError.h"
-#include "History.h"
 #include "Schema.h"
+#include "SchemaSteps.h"
 #include "ServerBackup.h"
 #include "ServerSetting.h"
 #include "SqliteError.h"
@@ -451,9 +451,10 @@ void restoreInto(const QString& file, const QString& target,
                           QStringLiteral("berkas itu adalah database itu sendiri"));
     Db from;
     open(from, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
-    // The database goes in with the history table that a file made before
-    // the history lacks, so a program that has the target open goes on
-    // recording, and so storing, its changes without a moment's gap.
+    // The database goes in with every schema step that an older file lacks
+    // (the history table among them), so a program that has the target open
+    // goes on recording, and so storing, its changes without a moment's gap;
+    // a file of a newer program is refused.
     Db staged;
     open(staged, QStringLiteral(":memory:"),
          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -463,8 +464,13 @@ void restoreInto(const QString& file, const QString& target,
                  nullptr, nullptr, nullptr);
     runBackup(staged.db, from.db, -1, file, BackupError::Step::Source);
     try {
-        history::addTable(staged.db, file);
+        upgradeOpenFile(staged.db, file);
     } catch (const DbError& e) {
+        // A newer program's copy: the operator reads why.
+        if (e.cause() == DbError::Cause::Newer)
+            throw BackupError(BackupError::Step::Source, file,
+                              DbError::summary(e.cause()) + QLatin1Char(' ') +
+                                  DbError::advice(e.cause()));
         throw BackupError(BackupError::Step::Source, file, e.engineMessage(), SQLITE_ERROR);
     }
     from.close();

@@ -37,6 +37,9 @@ QString happened(DbError::Cause cause) {
     case Cause::Denied:
         return QStringLiteral("Server database menolak perintah ini: login PC ini tidak berhak "
                               "melakukannya");
+    case Cause::Newer:
+        return QStringLiteral("Database ini dibuat oleh versi Tovarin yang lebih baru daripada "
+                              "program ini; database tidak diubah");
     case Cause::Held:
     case Cause::Other:
         break;
@@ -73,6 +76,8 @@ QString DbError::advice(Cause cause) {
         return QStringLiteral("Periksa baris itu, lalu ulangi perubahan Anda.");
     case Cause::Denied:
         return QStringLiteral("Mintalah administrator memeriksa hak login PC ini di server.");
+    case Cause::Newer:
+        return QStringLiteral("Pasang Tovarin versi terbaru di PC ini, lalu coba lagi.");
     case Cause::Held:
     case Cause::Other:
         break;

@@ -17,7 +17,8 @@ public:
     // the server broke (check the network), the row being stored or deleted
     // is no longer the one that was read (look at it, do it again), the
     // server does not let the connection's role do it (ask the
-    // administrator), or anything else.
+    // administrator), the database is newer than the program (install the
+    // newer program), or anything else.
     enum class Cause {
         Other,
         Busy,
@@ -26,8 +27,9 @@ public:
         Serialization,
         ConnectionLost,
         ChangedElsewhere,
-        Held,  // work held elsewhere: the message is the engine message, Indonesian already
-        Denied // the server refused it to the role this connection logged in as
+        Held,   // work held elsewhere: the message is the engine message, Indonesian already
+        Denied, // the server refused it to the role this connection logged in as
+        Newer   // the database was made by a newer version of the program: left unchanged
     };
 
     DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);

@@ -1,6 +1,9 @@
+#include "data/AppFolder.h"
 #include "data/Backup.h"
+#include "data/Connection.h"
 #include "data/History.h"
 #include "data/Holds.h"
+#include "data/SchemaSteps.h"
 #include "data/ShareLock.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
@@ -12,6 +15,7 @@
 #include "toolkit/StatusBar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -407,6 +411,34 @@ private slots:
         QCOMPARE(MessageBox::messages().size(), 1);
         QVERIFY(menu->isVisible());
         QCOMPARE(Program::endCount(), 0);
+    }
+
+    // A database a newer Tovarin made: the login says so and stays for
+    // another try, and nothing is written to the database.
+    void newerDatabaseIsRefusedAtTheLogin() {
+        const int newer = tovarin::data::newestSchemaVersion() + 1;
+        {
+            tovarin::data::Connection owner;
+            owner.OpenAsOwner(tovarin::data::connectionStringFor(folder->ownerPath()));
+            owner.handle()->runScript(TestFolder::onServer()
+                                          ? QString("update tv_versi set versi = %1").arg(newer)
+                                          : QString("pragma user_version = %1").arg(newer));
+        }
+        const auto bytes = [&] {
+            QFile file(folder->databasePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        enter(nameBox(), "admin");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY2(lastMessage().startsWith("Database ini dibuat oleh versi Tovarin yang lebih baru "
+                                          "daripada program ini; database tidak diubah.\rPasang "
+                                          "Tovarin versi terbaru"),
+                 qPrintable(lastMessage()));
+        QVERIFY(login->isVisible());
+        QVERIFY(nameBox()->isEnabled());
+        QCOMPARE(Program::endCount(), 0);
+        QVERIFY(bytes() == before);
     }
 
     void unopenableDatabaseIsReported() {

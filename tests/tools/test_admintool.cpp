@@ -4,6 +4,7 @@
 #include "data/Password.h"
 #include "data/PgEngine.h"
 #include "data/Recordset.h"
+#include "data/SchemaSteps.h"
 #include "data/ShareLock.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
@@ -643,6 +644,9 @@ private slots:
         f.exec("delete from Mahasiswa where NamaMhs = 'BUDI'");
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
         QVERIFY2(output.contains("is up to date"), qPrintable(output));
+        QVERIFY2(output.contains(
+                     QString("versi skema database: %1 (terbaru: %1)").arg(newestSchemaVersion())),
+                 qPrintable(output));
         QVERIFY_THROWS_EXCEPTION(
             DbError, f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501002', 'DEDI')"));
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
@@ -678,7 +682,8 @@ private slots:
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
-        QVERIFY2(lines[0].contains("16 table(s)"), qPrintable(output));
+        // The office's fourteen, the history, the holds and the schema's version.
+        QVERIFY2(lines[0].contains("17 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -14,6 +14,7 @@
 #include "data/Operator.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/SchemaSteps.h"
 #include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
 
@@ -128,6 +129,11 @@ int upgrade(const QString& folder) {
             out() << "added " << line << Qt::endl;
         for (const QString& line : done.refused)
             err() << line << Qt::endl;
+        SchemaChange change = sessionChange(*c.handle());
+        out() << QStringLiteral("versi skema database: %1 (terbaru: %2)")
+                     .arg(schemaVersion(change))
+                     .arg(newestSchemaVersion())
+              << Qt::endl;
         if (!done.refused.isEmpty())
             return fail(done.added.isEmpty()
                             ? QStringLiteral("%1 is not up to date").arg(c.Location())
