@@ -21,8 +21,8 @@ class Recordset;
 // reading the file see one more table and nothing else.
 //
 // A row holds when, which operator, which window or operation, the action
-// ("TAMBAH", "UBAH", "HAPUS"), NIM, KodeMK, Kelas, and the marks, Total,
-// Grade and Ket before ("...Lama", empty for an insert) and after ("...Baru",
+// ("TAMBAH", "UBAH", "HAPUS"), NIM, KodeMK, Kelas, the login (below), and
+// the marks, Total, Grade and Ket before ("...Lama", empty for an insert) and after ("...Baru",
 // empty for a delete). An update that changes nothing leaves no row.
 namespace history {
 
@@ -43,6 +43,12 @@ const QList<MarkColumn>& markColumns();
 // The operator recorded with every change: the name that logged in.
 void setOperator(const QString& name);
 QString currentOperator();
+
+// The login a change is recorded with beside the operator: on a server the
+// role the connection logged in as (the server's trigger takes it itself,
+// and no session can set it); on the file, which knows no logins, the login
+// name of the computer's user running the program (computerLogin).
+QString computerLogin();
 
 // The window or operation recorded with every change, asked at each change.
 // Without a source, the fixed text of setOperation (empty by default).

@@ -32,8 +32,9 @@
 // engines; it needs no change for a new step.
 // `present` and `waitsFor` are for the first steps, which bring what a
 // database made before the numbering may or may not have; a later step needs
-// neither, and must not rely on a step that may wait (the unique student
-// numbers).
+// neither (but a column added to a table that a first step makes again where
+// it is missing, as the history's Login: it is made again with it), and must
+// not rely on a step that may wait (the unique student numbers).
 
 #include "SchemaSteps.h"
 
@@ -117,17 +118,20 @@ QStringList serverRolesAndRights() {
 }
 
 // How the server's history trigger is written: as the history first had it
-// (the step that made the history keeps making it so), or since the step
-// that guards it.
-enum class TriggerForm { First, Guarded };
+// (the step that made the history keeps making it so), since the step that
+// guards it, and since the step that gave the history the login.
+enum class TriggerForm { First, Guarded, WithLogin };
 
 // The history written by the server itself, in the transaction of the change,
 // with the operator and the operation the program's connection has set.
 // Guarded: it runs with its owner's rights, so nothing of the caller's session
 // may steer it: its search path is fixed (the caller's temporary tables last)
-// and it names its table with the schema it lives in.
-QString serverHistoryTrigger(TriggerForm form = TriggerForm::Guarded) {
-    const bool guarded = form == TriggerForm::Guarded;
+// and it names its table with the schema it lives in. With the login: it
+// records the login the change came through (session_user, which no session
+// can set), beside the operator's name, which any session can.
+QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithLogin) {
+    const bool guarded = form != TriggerForm::First;
+    const bool login = form == TriggerForm::WithLogin;
     QStringList oldCols, newCols, oldVals, newVals, changed;
     for (const history::MarkColumn& m : history::markColumns()) {
         oldCols << m.name + QStringLiteral("Lama");
@@ -147,10 +151,12 @@ QString serverHistoryTrigger(TriggerForm form = TriggerForm::Guarded) {
     for (const QString& c : numberColumns)
         changed << QStringLiteral("old.%1 is distinct from new.%1").arg(c);
     const QString head =
-        QStringLiteral("insert into %1RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, "
+        QStringLiteral("insert into %1RiwayatNilai (Waktu, NamaOpr, %2Operasi, Aksi, NIM, KodeMK, "
                        "Kelas, ")
-            .arg(guarded ? QStringLiteral("@schema@.") : QString());
-    const QString common = QStringLiteral("t, who, what, ");
+            .arg(guarded ? QStringLiteral("@schema@.") : QString(),
+                 login ? QStringLiteral("Login, ") : QString());
+    const QString common =
+        login ? QStringLiteral("t, who, session_user, what, ") : QStringLiteral("t, who, what, ");
     const QString path = guarded ? QStringLiteral("= pg_catalog, @schema@, pg_temp")
                                  : QStringLiteral("from current");
     return QStringLiteral(
@@ -185,7 +191,7 @@ QString serverHistoryTrigger(TriggerForm form = TriggerForm::Guarded) {
 // neither password column.
 QStringList serverGuardedRights() {
     return {
-        serverHistoryTrigger(),
+        serverHistoryTrigger(TriggerForm::Guarded),
         QStringLiteral("revoke insert, update, delete, truncate on Operator from "
                        "tovarin_program"),
         QStringLiteral("revoke all on Operator, Kasir from tovarin_report"),
@@ -317,6 +323,27 @@ const std::vector<SchemaStep>& schemaSteps() {
              if (change.onServer())
                  change.runOwn(serverGuardedRights());
          }},
+
+        {7,
+         QStringLiteral("the column Login of the history RiwayatNilai (the login a grade was "
+                        "changed through, beside the operator's name)"),
+         QStringLiteral("kolom Login pada RiwayatNilai (login yang dipakai mengubah nilai, di "
+                        "samping nama operator)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("alter table RiwayatNilai add column Login T")});
+             // The server's trigger fills it; the file's triggers follow by
+             // themselves (History.cpp).
+             if (change.onServer())
+                 change.runOwn({serverHistoryTrigger()});
+         },
+         // The history's own step makes the table again where it went
+         // missing (a file copied in from before the history), as it first
+         // was: the column is then added again, whatever the version.
+         [](SchemaChange& change) {
+             return change.hasColumn(QStringLiteral("RiwayatNilai"), QStringLiteral("Login"));
+         },
+         {},
+         true},
     };
     return steps;
 }

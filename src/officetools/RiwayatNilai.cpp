@@ -78,11 +78,11 @@ RiwayatNilai::RiwayatNilai(QWidget* parent) : Screen(parent) {
     LblHasil = ui::newLabel(this, "LblHasil");
     TblRiwayat = officetools::newResultTable(
         this, "TblRiwayat",
-        {QStringLiteral("Waktu"), QStringLiteral("Operator"), QStringLiteral("Jendela"),
-         QStringLiteral("Aksi"), QStringLiteral("NIM"), QStringLiteral("Kode MK"),
-         QStringLiteral("Kelas"), QStringLiteral("Absen"), QStringLiteral("Tugas"),
-         QStringLiteral("UTS"), QStringLiteral("UAS"), QStringLiteral("Total"),
-         QStringLiteral("Grade"), QStringLiteral("Keterangan")});
+        {QStringLiteral("Waktu"), QStringLiteral("Operator"), QStringLiteral("Login"),
+         QStringLiteral("Jendela"), QStringLiteral("Aksi"), QStringLiteral("NIM"),
+         QStringLiteral("Kode MK"), QStringLiteral("Kelas"), QStringLiteral("Absen"),
+         QStringLiteral("Tugas"), QStringLiteral("UTS"), QStringLiteral("UAS"),
+         QStringLiteral("Total"), QStringLiteral("Grade"), QStringLiteral("Keterangan")});
     CR = ui::named(new printing::ReportControl(this), "CR");
 
     auto* filters = new QGridLayout;
@@ -174,7 +174,7 @@ void RiwayatNilai::CmdTampil_Click() {
         for (; !rs.Eof(); rs.MoveNext(), ++count) {
             QStringList row;
             for (const char* column :
-                 {"Waktu", "NamaOpr", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas"})
+                 {"Waktu", "NamaOpr", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas"})
                 row << rs.Text(QLatin1String(column));
             for (const char* mark : sides)
                 row << change(rs, mark);

@@ -134,6 +134,32 @@ private slots:
         QCOMPARE(rs.Field("UASBaru"), QVariant(qlonglong(90)));
     }
 
+    // Beside the operator's name, which any session may set, each change
+    // records the login it came through: a clerk's login role on the server,
+    // whatever name its session claims, and on the file the computer's user
+    // running the program.
+    void loginIsRecordedBesideTheOperator() {
+        TestFolder f;
+        Connection c;
+        QString login = history::computerLogin();
+        if (TestFolder::onServer()) {
+            c.Open(connectionStringFor(f.loginRole("tovarin_program", &login)));
+            c.handle()->runScript("set tovarin.operator = 'ADMIN'");
+        } else {
+            history::setOperator("ADMIN");
+            c.Open(f.connectionString());
+        }
+        c.Execute(insertNilai,
+                  {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+        c.Execute("update Nilai set UAS = 90 where NIM = '2501001'");
+        Recordset rs;
+        rs.Open("select Aksi, NamaOpr, Login from RiwayatNilai order by Nomor", c);
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << rs.Text("Aksi") + " " + rs.Text("NamaOpr") + " " + rs.Text("Login");
+        QCOMPARE(rows, QStringList({"TAMBAH ADMIN " + login, "UBAH ADMIN " + login}));
+    }
+
     void init() {
         history::setOperator("BUDI");
         history::setOperationSource({});

@@ -57,15 +57,17 @@ bool hiddenKey(const QString& column) {
 // other tables' rows have the same hidden keys on both, the demo college
 // being written alike, and a grid fetches its rows by them in the order its
 // statement gives: they are compared. The times those two tables record are
-// the clock's when each demo was written, which may be a second apart.
+// the clock's when each demo was written, which may be a second apart; the
+// history's login is the server's role on one and the computer's user on the
+// other.
 bool ownNumber(const QString& table, const QString& column) {
     const bool numbered = table.compare(QLatin1String("KunciKerja"), Qt::CaseInsensitive) == 0 ||
                           table.compare(QLatin1String("RiwayatNilai"), Qt::CaseInsensitive) == 0;
     const auto is = [&](const char* name) {
         return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    return numbered &&
-           (hiddenKey(column) || is("Nomor") || is("Waktu") || is("Sejak") || is("Denyut"));
+    return numbered && (hiddenKey(column) || is("Nomor") || is("Waktu") || is("Sejak") ||
+                        is("Denyut") || is("Login"));
 }
 
 // The rows of a statement, without the numbers the engine gives itself.

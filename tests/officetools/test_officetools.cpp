@@ -684,15 +684,19 @@ private slots:
         QCOMPARE(table("TblRiwayat")->rowCount(), 3);
         QCOMPARE(label("LblHasil"), QString("3 perubahan, yang terbaru lebih dulu"));
         const QStringList newest = cells(table("TblRiwayat")).value(0);
-        QCOMPARE(newest.mid(1, 1), QStringList({"SITI"}));
-        QCOMPARE(newest.mid(3),
+        // The operator, and the login the change came through: the owner's
+        // role on the server, the computer's user on the file.
+        QCOMPARE(newest.mid(1, 2),
+                 QStringList({"SITI", TestFolder::onServer() ? QString("postgres")
+                                                             : data::history::computerLogin()}));
+        QCOMPARE(newest.mid(4),
                  QStringList({"UBAH", "2501001", "1101", "MI1A", "80", "80", "80", "80 \u2192 90",
                               "80,00 \u2192 84,00", "B \u2192 A", "BAIK"}));
 
         type("TxtNIM", "2501002");
         QTest::keyClick(child<QLineEdit>("TxtNIM"), Qt::Key_Return);
         QCOMPARE(table("TblRiwayat")->rowCount(), 1);
-        QCOMPARE(cells(table("TblRiwayat"))[0][3], QString("TAMBAH"));
+        QCOMPARE(cells(table("TblRiwayat"))[0][4], QString("TAMBAH"));
         type("TxtOperator", "siti");
         press("CmdCetak");
         QCOMPARE(ReportControl::runs().size(), 1);

@@ -114,7 +114,7 @@ void TestFolder::addOperator(const QString& name, const QString& password,
     data::addOperator(c, name, password, status);
 }
 
-QString TestFolder::loginRole(const QString& memberOf) {
+QString TestFolder::loginRole(const QString& memberOf, QString* name) {
     if (m_server.isEmpty())
         qFatal("loginRole: only on the server");
     static std::atomic<int> made{0};
@@ -122,6 +122,8 @@ QString TestFolder::loginRole(const QString& memberOf) {
         QStringLiteral("tv_role_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
     onMaintenance(QStringLiteral("create role %1 login in role %2").arg(role, memberOf));
     m_roles << role;
+    if (name)
+        *name = role;
     m_roleDirs.push_back(std::make_unique<QTemporaryDir>());
     const QString path = m_roleDirs.back()->path();
     writeSetting(

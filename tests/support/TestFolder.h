@@ -39,9 +39,9 @@ public:
     void addOperator(const QString& name, const QString& password, const QString& status) const;
     // On the server: a new login role of the office, a member of `memberOf`
     // (tovarin_program, tovarin_report), as an office gives each clerk one,
-    // and a folder whose setting connects to this database as it. The role
-    // is dropped with the folder.
-    QString loginRole(const QString& memberOf);
+    // and a folder whose setting connects to this database as it (`name`,
+    // if given, gets the role's name). The role is dropped with the folder.
+    QString loginRole(const QString& memberOf, QString* name = nullptr);
     // Makes every `event` ("insert", "update", "update of Grade", "delete")
     // on a row of `table` fail with `message`, on either engine, or only the
     // rows of `condition` ("new.NIM = '2501003'"): for tests of a failing

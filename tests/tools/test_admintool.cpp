@@ -1,5 +1,6 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
+#include "data/History.h"
 #include "data/Holds.h"
 #include "data/Password.h"
 #include "data/PgEngine.h"
@@ -851,9 +852,15 @@ private slots:
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].startsWith("Waktu"));
+        QVERIFY2(lines[0].contains(" Login "), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("UBAH") && lines[1].contains("- - - 70 - - CUKUP") &&
                      lines[1].contains("- - - 95 - - BAIK"),
                  qPrintable(lines[1]));
+        // The login the change came through: the owner's role on the server,
+        // the computer's user on the file.
+        const QString login =
+            TestFolder::onServer() ? QString("postgres") : history::computerLogin();
+        QVERIFY2(lines[1].contains(" " + login + " "), qPrintable(lines[1]));
         QVERIFY(lines[2].contains("TAMBAH"));
         QVERIFY(!output.contains("2501002"));
     }

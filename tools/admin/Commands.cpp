@@ -364,13 +364,13 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
     return withDatabase(folder, [&](Connection& c) {
         Recordset rs;
         history::open(rs, c, nim.trimmed(), kodemk.trimmed());
-        std::vector<QStringList> table{{"Waktu", "Operator", "Operasi", "Aksi", "NIM", "KodeMK",
-                                        "Kelas", "Sebelum (Absen Tugas UTS UAS Total Grade Ket)",
-                                        "Sesudah"}};
+        std::vector<QStringList> table{
+            {"Waktu", "Operator", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas",
+             "Sebelum (Absen Tugas UTS UAS Total Grade Ket)", "Sesudah"}};
         for (; !rs.Eof(); rs.MoveNext())
-            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"), rs.Text("Operasi"),
-                             rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"), rs.Text("Kelas"),
-                             side(rs, "Lama"), side(rs, "Baru")});
+            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"), rs.Text("Login"),
+                             rs.Text("Operasi"), rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"),
+                             rs.Text("Kelas"), side(rs, "Lama"), side(rs, "Baru")});
         if (table.size() == 1) {
             out() << "no grade changes recorded" << Qt::endl;
             return 0;
