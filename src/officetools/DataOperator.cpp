@@ -101,6 +101,7 @@ DataOperator::DataOperator(QWidget* parent) : Screen(parent) {
     layout->addLayout(buttons);
     resize(760, 420);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
 
     ui::setMaxLength(TxtNama, nameLength);
     for (QLineEdit* box : {TxtPassword, TxtUlangi}) {
