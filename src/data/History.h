@@ -22,8 +22,9 @@ class Recordset;
 //
 // A row holds when, which operator, which window or operation, the action
 // ("TAMBAH", "UBAH", "HAPUS"), NIM, KodeMK, Kelas, the login (below), and
-// the marks, Total, Grade and Ket before ("...Lama", empty for an insert) and after ("...Baru",
-// empty for a delete). An update that changes nothing leaves no row.
+// the marks, Total, Grade and Ket before ("...Lama", empty for an insert)
+// and after ("...Baru", empty for a delete). An update that changes nothing
+// leaves no row.
 namespace history {
 
 QString tableName(); // "RiwayatNilai"
@@ -44,10 +45,10 @@ const QList<MarkColumn>& markColumns();
 void setOperator(const QString& name);
 QString currentOperator();
 
-// The login a change is recorded with beside the operator: on a server the
-// role the connection logged in as (the server's trigger takes it itself,
-// and no session can set it); on the file, which knows no logins, the login
-// name of the computer's user running the program (computerLogin).
+// The login name of the computer's user running the program: what the
+// file's history records as the login beside the operator (the file knows
+// no logins). On a server the trigger records the role the connection
+// logged in as, which no session can set.
 QString computerLogin();
 
 // The window or operation recorded with every change, asked at each change.
