@@ -176,7 +176,9 @@ void RiwayatNilai::CmdTampil_Click() {
             QStringList row;
             for (const char* column :
                  {"Waktu", "NamaOpr", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas"})
-                row << rs.Text(QLatin1String(column));
+                // (a server database not yet brought up to date has no Login)
+                row << (rs.HasField(QLatin1String(column)) ? rs.Text(QLatin1String(column))
+                                                           : QString());
             for (const char* mark : sides)
                 row << change(rs, mark);
             officetools::addRow(TblRiwayat, row);

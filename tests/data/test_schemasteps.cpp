@@ -282,7 +282,11 @@ private slots:
         };
         QVERIFY(attempt("EVIL"));
         QCOMPARE(recorded(), QStringList{"0"});
+        // Its history reads as before, without the login it lacks yet.
         QString output;
+        QCOMPARE(tovarin::test::runTool("tovarin-admin", {"history", "--dir", f->path()}, &output),
+                 0);
+        QVERIFY2(output.contains("TAMBAH"), qPrintable(output));
         QCOMPARE(
             tovarin::test::runTool("tovarin-admin", {"upgrade", "--dir", f->ownerPath()}, &output),
             0);

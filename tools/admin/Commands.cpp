@@ -453,7 +453,8 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
             {"Waktu", "Operator", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas",
              "Sebelum (Absen Tugas UTS UAS Total Grade Ket)", "Sesudah"}};
         for (; !rs.Eof(); rs.MoveNext())
-            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"), rs.Text("Login"),
+            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"),
+                             rs.HasField("Login") ? rs.Text("Login") : QString(),
                              rs.Text("Operasi"), rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"),
                              rs.Text("Kelas"), side(rs, "Lama"), side(rs, "Baru")});
         if (table.size() == 1) {
