@@ -230,10 +230,10 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::addColumn<QStringList>("left");
         QTest::newRow("a restricted operator")
-            << "budi" << QStringList{"ADMIN"} << 0 << "operator BUDI dihapus"
+            << "budi" << QStringList{"ADMIN"} << 0 << "Operator BUDI sudah dihapus."
             << QStringList{"ADMIN ADMINISTRATOR"};
         QTest::newRow("one of two administrators")
-            << "SITI" << QStringList{"ADMIN", "SITI"} << 0 << "operator SITI dihapus"
+            << "SITI" << QStringList{"ADMIN", "SITI"} << 0 << "Operator SITI sudah dihapus."
             << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
         QTest::newRow("the last administrator")
             << "admin" << QStringList{"ADMIN"} << 1 << "ADMIN adalah administrator terakhir"

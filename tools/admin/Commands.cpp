@@ -262,7 +262,7 @@ int operatorRemove(const QString& folder, const QString& name) {
         // last administrator kept.
         if (const QString refused = removeOperator(c, name, QString()); !refused.isEmpty())
             return fail(refused);
-        out() << "operator " << name.toUpper() << " dihapus" << Qt::endl;
+        out() << "Operator " << name.toUpper() << " sudah dihapus." << Qt::endl;
         return 0;
     });
 }
