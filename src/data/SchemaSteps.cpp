@@ -332,7 +332,8 @@ const std::vector<SchemaStep>& schemaSteps() {
                                  "(tv_key)"),
                   // The letterhead is the office's: the owner changes it.
                   QStringLiteral("grant select on KopSurat to tovarin_program, tovarin_report"),
-                  QStringLiteral("grant select, insert on CadanganServer to tovarin_program"),
+                  QStringLiteral("grant select, insert (Berkas) on CadanganServer to "
+                                 "tovarin_program"),
                   QStringLiteral("grant select on CadanganServer to tovarin_report"),
                   // A clerk's backup (pg_dump) reads every sequence.
                   QStringLiteral("grant select, usage on all sequences in schema %1 to "
