@@ -64,6 +64,7 @@ const QList<Entry>& menuTree() {
           {"mncadangan", "Cadangan dan Pemulihan"},
           {"mnperiksadb", "Periksa Database"},
           {"mnriwayatnilai", "Riwayat Nilai"},
+          {"mnoperator", "Data Operator"},
           {"mnakunweb", "Akun Web Dosen"}}},
         {"mnkeluar", "Keluar", {}},
     };

@@ -237,7 +237,7 @@ private slots:
     void loginsAreThrottled();
     void cookiesAndHeaders();
     void oversizedRequestsAreRefused();
-    void clerksCannotReadTheHashes();
+    void clerksCannotChangeTheAccounts();
 };
 
 void TestWeb::firstLoginMustChangeThePassword() {
@@ -614,23 +614,32 @@ void TestWeb::oversizedRequestsAreRefused() {
     QCOMPARE(nilaiRows(f), 0);
 }
 
-void TestWeb::clerksCannotReadTheHashes() {
+void TestWeb::clerksCannotChangeTheAccounts() {
     if (!TestFolder::onServer())
         QSKIP("the file has no roles");
     TestFolder f;
     fillCollege(f);
     firstPassword(f, QStringLiteral("D01"));
+    // A clerk's backup reads every table, the accounts too; no clerk changes
+    // one, and the reports never see the hashes.
     data::Connection clerk;
     clerk.Open(f.connectionString());
-    for (const QString& sql : {QStringLiteral("select Sandi from AkunDosen"),
-                               QStringLiteral("update AkunDosen set HarusGanti = 0")}) {
+    data::Connection reports;
+    reports.OpenForReports(f.connectionString());
+    const QList<std::pair<data::Connection*, QString>> refusedActs{
+        {&clerk, QStringLiteral("update AkunDosen set HarusGanti = 0")},
+        {&clerk, QStringLiteral("update AkunDosen set Sandi = 'x'")},
+        {&clerk, QStringLiteral("delete from AkunDosen")},
+        {&clerk, QStringLiteral("insert into AkunDosen (KodeDsn, Sandi) values ('D09', 'x')")},
+        {&reports, QStringLiteral("select Sandi from AkunDosen")}};
+    for (const auto& [connection, sql] : refusedActs) {
         bool refused = false;
         try {
             if (sql.startsWith(QLatin1String("select"))) {
                 data::Recordset rs;
-                rs.Open(sql, clerk);
+                rs.Open(sql, *connection);
             } else {
-                clerk.Execute(sql);
+                connection->Execute(sql);
             }
         } catch (const data::DbError&) {
             refused = true;
