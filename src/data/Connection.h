@@ -70,6 +70,12 @@ public:
     QStringList TableNames() const;
     std::vector<engine::ColumnInfo> TableColumns(const QString& table) const;
 
+    // Marks (engine::Session): numbers held while this connection's session
+    // lives, seen by others; a program that is killed lets go of its own.
+    void HoldMark(qlonglong mark);
+    void ReleaseMark(qlonglong mark);
+    bool MarkHeldElsewhere(qlonglong mark);
+
     std::shared_ptr<engine::Session> handle() const { return m_handle; }
 
     // How long a statement waits for a lock held by another program.

@@ -108,6 +108,12 @@ public:
     // first drops what it refused.
     void dropRefusedChanges();
 
+    // Run before the current row's changes are stored: a check that throws
+    // refuses them, and the row goes back to its values as read (a new row
+    // goes) before the error reaches the caller.
+    using StoreCheck = std::function<void()>;
+    void setStoreCheck(StoreCheck check) { m_storeCheck = std::move(check); }
+
     // Any row, for the grid. Reading loads the row's page when needed.
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
@@ -167,6 +173,7 @@ private:
     QSet<int> m_changed;
     QVariantList m_original;
     FieldCheck m_accepts;
+    StoreCheck m_storeCheck;
 };
 
 } // namespace tovarin::ui

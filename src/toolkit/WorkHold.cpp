@@ -24,8 +24,12 @@ namespace tovarin::ui {
 // another PC could take the work over.
 class WorkHold::Heartbeat {
 public:
+    // The first beat comes at once, so that this connection holds the
+    // program's mark too.
     explicit Heartbeat(QString connectionString)
-        : m_connectionString(std::move(connectionString)), m_thread([this] { run(); }) {}
+        : m_connectionString(std::move(connectionString)), m_thread([this] { run(); }) {
+        now();
+    }
 
     ~Heartbeat() {
         stop();
@@ -119,6 +123,15 @@ WorkHold::~WorkHold() {
 }
 
 bool WorkHold::take(const QString& connectionString, const QString& what) {
+    if (const auto other = tryTake(connectionString, {what})) {
+        MessageBox::ok(m_screen, other->refusal());
+        return false;
+    }
+    return true;
+}
+
+std::optional<data::holds::Hold> WorkHold::tryTake(const QString& connectionString,
+                                                   const QStringList& whats) {
     release();
     if (!m_connection)
         m_connection = std::make_unique<data::Connection>();
@@ -128,14 +141,12 @@ bool WorkHold::take(const QString& connectionString, const QString& what) {
         m_available = data::holds::available(*m_connection);
     }
     if (!m_available)
-        return true; // a database without holds: as before them
-    if (const auto other = data::holds::take(*m_connection, what)) {
-        MessageBox::ok(m_screen, other->message());
-        return false;
-    }
-    m_what = what;
+        return std::nullopt; // a database without holds: as before them
+    if (auto other = data::holds::take(*m_connection, whats))
+        return other;
+    m_whats = whats;
     m_heartbeat = std::make_unique<Heartbeat>(m_connectionString);
-    return true;
+    return std::nullopt;
 }
 
 bool WorkHold::takeOrClose(const QString& connectionString, const QString& what) {
@@ -145,15 +156,25 @@ bool WorkHold::takeOrClose(const QString& connectionString, const QString& what)
     return false;
 }
 
+std::optional<data::holds::Hold> WorkHold::lost() {
+    if (m_whats.isEmpty() || !m_connection)
+        return std::nullopt;
+    auto other = data::holds::lost(*m_connection, m_whats);
+    if (other)
+        release();
+    return other;
+}
+
 void WorkHold::release() {
     if (m_heartbeat)
         retire(std::move(m_heartbeat));
-    if (m_what.isEmpty() || !m_connection)
+    if (m_whats.isEmpty() || !m_connection)
         return;
-    const QString what = m_what;
-    m_what.clear();
+    const QStringList whats = m_whats;
+    m_whats.clear();
     try {
-        data::holds::release(*m_connection, what);
+        for (const QString& what : whats)
+            data::holds::release(*m_connection, what);
     } catch (const data::DbError&) {
         // Left behind, it goes stale with the heartbeat stopped.
     }

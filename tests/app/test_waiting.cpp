@@ -178,7 +178,7 @@ private slots:
     void theHeartbeatNeverStopsTheWindow() {
         auto* hold = window->findChild<tovarin::ui::WorkHold*>();
         QVERIFY(hold);
-        QCOMPARE(hold->held(), QString("Data dosen"));
+        QCOMPARE(hold->held(), QStringList{"Data dosen"});
         folder->exec("update KunciKerja set Denyut = '2000-01-01 00:00:00'");
         int ticks = 0;
         QTimer timer;

@@ -47,8 +47,9 @@ private slots:
 
     // A screen whose working table is one for every PC: while another PC has
     // it open, opening it says who has it and closes again, leaving the
-    // other clerk's rows as they are. A hold whose program is gone (killed,
-    // PC off) is taken over; closing the screen lets go of it.
+    // other clerk's rows as they are. A hold whose program is gone (killed:
+    // at once; its PC off: once its heartbeat is late) is taken over;
+    // closing the screen lets go of it.
     void sharedWorkingTable_data() {
         QTest::addColumn<Make>("make");
         QTest::addColumn<QString>("what");
@@ -64,9 +65,14 @@ private slots:
             {"DaftarHer", [] { return new DaftarHer; }, "Pendaftaran her", "TRDaftarher"},
             {"EntriNilaiHer", [] { return new EntriNilaiHer; }, "Nilai her", "TRNilaiHer"},
         };
+        QTest::addColumn<bool>("killed");
         for (const auto& s : screens) {
-            QTest::addRow("%s, held elsewhere", s.name) << s.make << s.what << s.table << true;
-            QTest::addRow("%s, its program gone", s.name) << s.make << s.what << s.table << false;
+            QTest::addRow("%s, held elsewhere", s.name)
+                << s.make << s.what << s.table << true << false;
+            QTest::addRow("%s, its program gone", s.name)
+                << s.make << s.what << s.table << false << false;
+            QTest::addRow("%s, its program killed a moment ago", s.name)
+                << s.make << s.what << s.table << false << true;
         }
     }
     void sharedWorkingTable() {
@@ -74,13 +80,18 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, table);
         QFETCH(bool, live);
-        holdElsewhere(*folder, what, live ? 5 : 2 * tovarin::data::holds::staleAfterSeconds());
+        QFETCH(bool, killed);
+        if (killed)
+            holdOfAKilledProgram(*folder, what);
+        else
+            holdElsewhere(*folder, what, live ? 5 : 2 * tovarin::data::holds::staleAfterSeconds());
         folder->exec(QString("insert into %1 (Nomor) values (77)").arg(table));
         const QString typed = QString("select Nomor from %1 where Nomor = 77").arg(table);
         open(make);
         if (live) {
             QTRY_VERIFY(window.isNull());
-            QCOMPARE(messages(), QStringList{heldMessage(what)});
+            QCOMPARE(messages().size(), 1);
+            QVERIFY2(messages()[0].startsWith(heldRefusalStart(what)), qPrintable(messages()[0]));
             QCOMPARE(rows(*folder, typed), QStringList{"77"});
             QCOMPARE(holders(), QStringList{what + "|program lain"});
             return;
