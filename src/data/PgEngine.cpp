@@ -228,10 +228,13 @@ private:
     mutable std::vector<LastText> m_lastText;
 };
 
-// Dead in about 5 + 3 * 2 seconds: what a session holding marks asks of the
-// server's probing of its link (ignored on a local socket).
+// What a session holding marks asks of the server: to probe its link, so
+// that a PC gone silent is known dead in about 5 + 3 * 2 seconds (ignored on
+// a local socket), and, while a statement of it runs or waits for a lock, to
+// look every second whether its program is still there.
 constexpr const char* probeLinkOften =
-    "set tcp_keepalives_idle = 5; set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3";
+    "set tcp_keepalives_idle = 5; set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3; "
+    "set client_connection_check_interval = 1000";
 
 class PgSession final : public Session {
 public:
