@@ -159,7 +159,18 @@ bool WorkHold::takeOrClose(const QString& connectionString, const QString& what)
 std::optional<data::holds::Hold> WorkHold::lost() {
     if (m_whats.isEmpty() || !m_connection)
         return std::nullopt;
-    auto other = data::holds::lost(*m_connection, m_whats);
+    std::optional<data::holds::Hold> other;
+    try {
+        other = data::holds::lost(*m_connection, m_whats);
+    } catch (const data::DbError&) {
+        // The link may be what failed (a PC off the network for a while):
+        // asked once more on a new one, which holds the mark again.
+        m_connection->Close();
+        m_connection->Open(m_connectionString);
+        other = data::holds::lost(*m_connection, m_whats);
+        if (!other)
+            m_connection->HoldMark(data::holds::markOf(data::holds::instanceId()));
+    }
     if (other)
         release();
     return other;
