@@ -233,6 +233,36 @@ bool clear(Connection& c, qlonglong nomor) {
     return c.Changes() > 0;
 }
 
+QString ownRowsColumn() {
+    return QStringLiteral("Sesi");
+}
+
+bool ownRows(Connection& c, const QString& table) {
+    for (const engine::ColumnInfo& column : c.TableColumns(table))
+        if (column.name.compare(ownRowsColumn(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void clearRowsOfEndedPrograms(Connection& c, const QString& table) {
+    Recordset rs;
+    rs.Open(QStringLiteral("select distinct %1 from %2").arg(ownRowsColumn(), table), c);
+    QStringList ended;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString program = rs.Text(ownRowsColumn());
+        if (program != instanceId() && (program.isEmpty() || !c.MarkHeldElsewhere(markOf(program))))
+            ended << program;
+    }
+    for (const QString& program : ended) {
+        if (program.isEmpty())
+            c.Execute(QStringLiteral("delete from %1 where %2 is null or %2 = ''")
+                          .arg(table, ownRowsColumn()));
+        else
+            c.Execute(QStringLiteral("delete from %1 where %2 = ?").arg(table, ownRowsColumn()),
+                      {program});
+    }
+}
+
 Refused::Refused(const QString& text)
     : DbError(Kind::Usage, QStringLiteral("KunciKerja"), text, Cause::Held) {}
 

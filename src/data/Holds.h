@@ -91,6 +91,19 @@ QList<Hold> heldElsewhere(Connection& c, const QStringList& whats,
 // Removes hold number `nomor`; false when there is none.
 bool clear(Connection& c, qlonglong nomor);
 
+// The column by which each program keeps its own rows of a working table
+// (TRDosen, TRDaftarher, TRNilaiHer): its instanceId(), so that two PCs never
+// see or wipe each other's working rows.
+QString ownRowsColumn();
+// Whether `table` has that column (a server database not yet brought up to
+// date has not: its working table is one for every PC, as before).
+bool ownRows(Connection& c, const QString& table);
+// Deletes the rows of `table` that no running program keeps: those of a
+// program that ended (killed, its PC off, or closed without emptying them)
+// and those kept by none. Only while this program's own mark is held on
+// some connection does it count as running to others.
+void clearRowsOfEndedPrograms(Connection& c, const QString& table);
+
 // A piece of work refused because something it would change is held
 // elsewhere: its message names the holders.
 class Refused : public DbError {

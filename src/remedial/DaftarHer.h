@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/Screen.h"
+#include "toolkit/WorkingTable.h"
 
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,7 @@ private:
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    tovarin::ui::WorkingRows Rows = tovarin::ui::WorkingRows::Own;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

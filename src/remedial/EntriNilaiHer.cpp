@@ -112,10 +112,12 @@ void EntriNilaiHer::Form_Activate() {
     if (!isFirstActivation())
         return;
     Module1::BukaKoneksi();
-    // The working table is one for every PC.
-    if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Nilai her")))
+    // Each PC types into working rows of its own, and holds the course whose
+    // marks it types (the whole table where it is one for every PC).
+    Rows = tovarin::remedial::openWorkingTable(*Hold, *Adodc1, QStringLiteral("TRNilaiHer"),
+                                               QStringLiteral("Nilai her"));
+    if (Rows == tovarin::ui::WorkingRows::Refused)
         return;
-    tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();
     TxtKodeMK->clear();
 }
@@ -126,6 +128,7 @@ void EntriNilaiHer::TxtKodeMK_KeyPress(int& KeyAscii) {
 
 void EntriNilaiHer::findCourse() {
     bool found = false;
+    bool held = false;
     QStringList nims;
     if (!tovarin::ui::guarded(this, [&] {
             Module1::BukaKoneksi();
@@ -134,6 +137,14 @@ void EntriNilaiHer::findCourse() {
             found = !Module1::Rs4->Eof();
             if (!found)
                 return;
+            // A course whose marks another PC types is refused, saying who.
+            if (Rows == tovarin::ui::WorkingRows::Own &&
+                !Hold->take(Module1::ConnString,
+                            QStringLiteral("Nilai her ") +
+                                Module1::Rs4->Text(QStringLiteral("KodeMK")))) {
+                held = true;
+                return;
+            }
             LblNamaMk->setText(QLatin1Char(' ') + Module1::Rs4->Text(QStringLiteral("NamaMK")));
             DataGrid1->setFocus();
             DataGrid1->setCol(1);
@@ -148,6 +159,12 @@ void EntriNilaiHer::findCourse() {
                 nims << failing.Text(QStringLiteral("NIM"));
         }))
         return;
+    if (held) {
+        LblNamaMk->clear();
+        List1->clear();
+        TxtKodeMK->setFocus();
+        return;
+    }
     tovarin::remedial::showFailing(this, TxtKodeMK, List1, found, nims,
                                    QStringLiteral("Kode Mata Kuliah tidak terdaftar"),
                                    QStringLiteral("Data tidak ditemukan"));
@@ -241,6 +258,8 @@ void EntriNilaiHer::CmdSimpan_Click() {
         }))
         return;
     Blank();
+    if (Rows == tovarin::ui::WorkingRows::Own)
+        Hold->release(); // the course is done
     TxtKodeMK->clear();
     TxtKodeMK->setFocus();
     List1->clear();

@@ -29,10 +29,9 @@ void makeWorkingGrid(QWidget* parent, const QList<ui::GridColumn>& columns, ui::
     fitGrid(grid, workingRows, 2);
 }
 
-void openWorkingTable(ui::Adodc& source, const QString& table) {
-    source.setConnectionString(gridConnectionString());
-    source.setRecordSource(table);
-    source.Refresh();
+ui::WorkingRows openWorkingTable(ui::WorkHold& hold, ui::Adodc& source, const QString& table,
+                                 const QString& sharedHold) {
+    return ui::openWorkingRows(hold, source, gridConnectionString(), table, sharedHold);
 }
 
 void codeKeyPress(QLineEdit* box, int length, int& KeyAscii, const std::function<void()>& onEnter) {

@@ -130,9 +130,7 @@ bool WorkHold::take(const QString& connectionString, const QString& what) {
     return true;
 }
 
-std::optional<data::holds::Hold> WorkHold::tryTake(const QString& connectionString,
-                                                   const QStringList& whats) {
-    release();
+bool WorkHold::openLink(const QString& connectionString) {
     if (!m_connection)
         m_connection = std::make_unique<data::Connection>();
     if (!m_connection->IsOpen()) {
@@ -140,13 +138,39 @@ std::optional<data::holds::Hold> WorkHold::tryTake(const QString& connectionStri
         m_connectionString = connectionString;
         m_available = data::holds::available(*m_connection);
     }
-    if (!m_available)
+    return m_available;
+}
+
+std::optional<data::holds::Hold> WorkHold::tryTake(const QString& connectionString,
+                                                   const QStringList& whats) {
+    release();
+    if (!openLink(connectionString))
         return std::nullopt; // a database without holds: as before them
     if (auto other = data::holds::take(*m_connection, whats))
         return other;
     m_whats = whats;
     m_heartbeat = std::make_unique<Heartbeat>(m_connectionString);
     return std::nullopt;
+}
+
+bool WorkHold::takeAlso(const QString& connectionString, const QString& what) {
+    if (m_whats.contains(what, Qt::CaseInsensitive))
+        return true;
+    if (m_whats.isEmpty())
+        return take(connectionString, what);
+    if (!openLink(connectionString))
+        return true;
+    if (const auto other = data::holds::take(*m_connection, {what})) {
+        MessageBox::ok(m_screen, other->refusal());
+        return false;
+    }
+    m_whats << what;
+    return true;
+}
+
+void WorkHold::keepAlive(const QString& connectionString) {
+    openLink(connectionString);
+    m_connection->HoldMark(data::holds::markOf(data::holds::instanceId()));
 }
 
 bool WorkHold::takeOrClose(const QString& connectionString, const QString& what) {

@@ -39,6 +39,13 @@ public:
     // hold of another PC that refused it, if one did.
     std::optional<data::holds::Hold> tryTake(const QString& connectionString,
                                              const QStringList& whats);
+    // take() of one thing more, keeping what is held: refused, says who has
+    // it and keeps the rest.
+    bool takeAlso(const QString& connectionString, const QString& what);
+    // Holds the program's mark while the screen lives, holding nothing: for
+    // a screen whose working rows are its own, so that no other program
+    // takes them for those of a program that ended.
+    void keepAlive(const QString& connectionString);
     // take() for a screen that cannot be used without it: refused, the
     // screen closes once the message has been read.
     bool takeOrClose(const QString& connectionString, const QString& what);
@@ -59,6 +66,9 @@ protected:
 private:
     class Heartbeat;
     static void retire(std::unique_ptr<Heartbeat> beat);
+    // Opens the connection of the holds once; false on a database without
+    // them.
+    bool openLink(const QString& connectionString);
 
     QWidget* m_screen;
     std::unique_ptr<data::Connection> m_connection;
