@@ -2,9 +2,11 @@
 // in each department with course digits) and 120 courses (40 each): the
 // enrolment rebuild (240,000 pairs), the worksheet transfer, and saving one
 // class of 50, each through the functions the screens call. The rebuild is
-// printed beside two others on the same file: one auto-committed insert per
-// pair (the slow way) and one INSERT ... SELECT per department in one
-// transaction (about as fast as the engine goes).
+// printed beside others on the same database: one auto-committed insert per
+// pair (the slow way) and the best of two plain INSERT ... SELECT per
+// department in one transaction (about as fast as the engine goes; the
+// "_sqlite" name is kept for the figures of earlier runs, on the server too
+// it is the engine's own statement).
 //
 // With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same figures are taken on
 // a server, each line's name ending in "_pg".
@@ -122,25 +124,38 @@ int main(int argc, char** argv) {
         print("open_connection_ms", opens[opens.size() / 2], "ms");
     }
     fillCollege(c);
+    // The statistics the server's autovacuum gathers within a minute or so of
+    // such a change (BENCH_NO_ANALYZE=1 measures before it): an analysed
+    // server plans the rebuild's statements otherwise.
+    if (bench::onServer() && qEnvironmentVariableIntValue("BENCH_NO_ANALYZE") == 0)
+        c.handle()->runScript(QStringLiteral("analyze"));
     const int pairs = 3 * studentsPerDepartment * coursesPerDepartment;
 
     // The rebuild and the engine's own INSERT ... SELECT take turns, so that
     // the table's growing free space (on the server: the dead rows of each
-    // emptying) and the machine's load fall on both alike.
-    const auto limitOnce = [&] {
+    // emptying) and the machine's load fall on both alike. The plain
+    // statements are written two ways, a department at a time in one
+    // transaction: the pairs' own "select distinct", and each side's
+    // distinct list paired (as the rebuild does); the faster is the limit.
+    const QString plainForms[] = {
+        QStringLiteral("insert into Master (NIM, KodeMK) select distinct nim,kodemk from "
+                       "mahasiswa,matakuliah where mid(nim,4,1)='%1' and left(kodemk,1)='%1'"),
+        QStringLiteral("insert into Master (NIM, KodeMK) select m.NIM, k.KodeMK from (select "
+                       "distinct NIM from Mahasiswa where mid(NIM,4,1) = '%1') m, (select "
+                       "distinct KodeMK from MataKuliah where left(KodeMK,1) = '%1') k"),
+    };
+    const auto plainOnce = [&](const QString& form) {
         QElapsedTimer timer;
         timer.start();
         data::Transaction t(c);
         c.Execute(QStringLiteral("Delete From Master"));
         for (const char d : {'1', '2', '3'})
-            c.Execute(QStringLiteral("insert into Master (NIM, KodeMK) select distinct nim,kodemk "
-                                     "from mahasiswa,matakuliah where mid(nim,4,1)='%1' and "
-                                     "left(kodemk,1)='%1'")
-                          .arg(QLatin1Char(d)));
+            c.Execute(form.arg(QLatin1Char(d)));
         t.commit();
         return msSince(timer);
     };
-    std::vector<double> rebuilds, limits;
+    std::vector<double> rebuilds;
+    std::vector<double> plain[2];
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -148,15 +163,20 @@ int main(int argc, char** argv) {
         rebuilds.push_back(msSince(timer));
         if (count(c, QStringLiteral("Master")) != pairs)
             return 1;
-        limits.push_back(limitOnce());
-        if (count(c, QStringLiteral("Master")) != pairs)
-            return 1;
+        for (int f = 0; f < 2; ++f) {
+            plain[f].push_back(plainOnce(plainForms[f]));
+            if (count(c, QStringLiteral("Master")) != pairs)
+                return 1;
+        }
     }
     std::sort(rebuilds.begin(), rebuilds.end());
-    std::sort(limits.begin(), limits.end());
+    for (auto& runs : plain)
+        std::sort(runs.begin(), runs.end());
     const double rebuild = rebuilds[1];
-    const double limit = limits[1];
+    const double limit = std::min(plain[0][1], plain[1][1]);
     print("rebuild_master_ms", rebuild, "ms");
+    print("rebuild_master_plain_distinct_pairs_ms", plain[0][1], "ms");
+    print("rebuild_master_plain_distinct_sides_ms", plain[1][1], "ms");
     print("rebuild_master_sqlite_ms", limit, "ms");
     std::printf("bench: rebuild_master_vs_sqlite%s %.2f x\n", suffix, rebuild / limit);
 
@@ -212,7 +232,7 @@ int main(int argc, char** argv) {
     // One class: its worksheet rows with marks, as the grid holds them.
     const QString kelas = QStringLiteral("MI1A");
     const QString course = QStringLiteral("1100");
-    const std::vector<grades::GradeRow> rows = bench::classWithMarks(c, kelas);
+    std::vector<grades::GradeRow> rows = bench::classWithMarks(c, kelas);
     if (int(rows.size()) != classSize)
         return 1;
     Recordset stored;
@@ -236,5 +256,17 @@ int main(int argc, char** argv) {
     if (update < 0)
         return 1;
     print("save_class_50_update_ms", update, "ms");
+    // The same class saved again with every row's UAS mark changed: the
+    // engine writes every row (a save of unchanged values writes nothing).
+    const double changed = median3([&] {
+        for (grades::GradeRow& row : rows) {
+            row.uas = row.uas.toInt() % 100 + 1;
+            grades::Hitunghasil(row);
+        }
+        return saveOnce(grades::SaveKind::Updated);
+    });
+    if (changed < 0)
+        return 1;
+    print("save_class_50_changed_ms", changed, "ms");
     return 0;
 }

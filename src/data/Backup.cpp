@@ -2,8 +2,8 @@
 
 #include "ConnectionString.h"
 #include "DbError.h"
-#include "History.h"
 #include "Schema.h"
+#include "SchemaSteps.h"
 #include "ServerBackup.h"
 #include "ServerSetting.h"
 #include "SqliteError.h"
@@ -198,7 +198,14 @@ public:
     explicit Piece(const QString& path) {
         const QByteArray name = QFile::encodeName(path);
         for (int attempt = 0; attempt < 3 && m_fd < 0; ++attempt) {
-            m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            // A copy holds the password hashes: its owner alone reads it,
+            // whatever the umask, and so does its journal, which the
+            // engine makes with the piece's mode.
+            m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (m_fd >= 0 && ::fchmod(m_fd, 0600) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
             if (m_fd < 0)
                 throw BackupError(BackupError::Step::Target, path,
                                   QString::fromLocal8Bit(std::strerror(errno)),
@@ -274,9 +281,21 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 const QRegularExpression& dailyName() {
-    static const QRegularExpression name(QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.mdb$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(
+        QStringLiteral("^DBNILAI-\\d{4}-\\d{2}-\\d{2}\\.(mdb|dump)$"),
+        QRegularExpression::CaseInsensitiveOption);
     return name;
+}
+
+// Removes the oldest copies of a day's name (with `ending`) beyond `keep`.
+void removeOldDailyCopies(const QDir& backups, const QString& ending, int keep) {
+    QStringList daily;
+    for (const QString& name : backups.entryList(QDir::Files, QDir::Name))
+        if (dailyName().match(name).hasMatch() && name.endsWith(ending, Qt::CaseInsensitive))
+            daily << name;
+    daily.sort(Qt::CaseInsensitive);
+    for (qsizetype i = 0; i + keep < daily.size(); ++i)
+        QFile::remove(backups.filePath(daily[i]));
 }
 
 } // namespace
@@ -432,9 +451,10 @@ void restoreInto(const QString& file, const QString& target,
                           QStringLiteral("berkas itu adalah database itu sendiri"));
     Db from;
     open(from, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
-    // The database goes in with the history table that a file made before
-    // the history lacks, so a program that has the target open goes on
-    // recording, and so storing, its changes without a moment's gap.
+    // The database goes in with every schema step that an older file lacks
+    // (the history table among them), so a program that has the target open
+    // goes on recording, and so storing, its changes without a moment's gap;
+    // a file of a newer program is refused.
     Db staged;
     open(staged, QStringLiteral(":memory:"),
          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -444,8 +464,13 @@ void restoreInto(const QString& file, const QString& target,
                  nullptr, nullptr, nullptr);
     runBackup(staged.db, from.db, -1, file, BackupError::Step::Source);
     try {
-        history::addTable(staged.db, file);
+        upgradeOpenFile(staged.db, file);
     } catch (const DbError& e) {
+        // A newer program's copy: the operator reads why.
+        if (e.cause() == DbError::Cause::Newer)
+            throw BackupError(BackupError::Step::Source, file,
+                              DbError::summary(e.cause()) + QLatin1Char(' ') +
+                                  DbError::advice(e.cause()));
         throw BackupError(BackupError::Step::Source, file, e.engineMessage(), SQLITE_ERROR);
     }
     from.close();
@@ -525,13 +550,7 @@ QString runDailyBackup(const QString& folder, const QDate& day, int keep) {
         throw BackupError(BackupError::Step::Target, dir,
                           QStringLiteral("folder tidak dapat dibuat"));
     copyDatabase(databaseIn(folder), target);
-    QStringList daily;
-    for (const QString& name : backups.entryList(QDir::Files, QDir::Name))
-        if (dailyName().match(name).hasMatch())
-            daily << name;
-    daily.sort(Qt::CaseInsensitive);
-    for (qsizetype i = 0; i + keep < daily.size(); ++i)
-        QFile::remove(backups.filePath(daily[i]));
+    removeOldDailyCopies(backups, QStringLiteral(".mdb"), keep);
     return target;
 }
 
@@ -592,6 +611,22 @@ void makeCopy(const QString& folder, const QString& target) {
         copyDatabase(databaseIn(folder), target);
 }
 
+QString scheduledCopy(const QString& folder, const QDate& day, int keep) {
+    const QString dir = backupFolder(folder);
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+        throw BackupError(BackupError::Step::Target, dir,
+                          QStringLiteral("folder tidak dapat dibuat"));
+    const QString ending = copyEnding(folder);
+    const QString target =
+        QDir(dir).filePath(QStringLiteral("DBNILAI-%1%2").arg(day.toString(Qt::ISODate), ending));
+    if (QFileInfo(target).isFile() && !isCopyFile(folder, target))
+        throw BackupError(BackupError::Step::Target, target,
+                          QStringLiteral("berkas ini ada dan bukan salinan database"));
+    makeCopy(folder, target);
+    removeOldDailyCopies(QDir(dir), ending, keep);
+    return target;
+}
+
 QString keptCopyPath(const QString& folder) {
     return QDir(backupFolder(folder))
         .filePath(
@@ -620,7 +655,8 @@ void restoreCopy(const QString& folder, const QString& source, const QString& ke
             if (!e.damagedSource())
                 throw;
             QFile::remove(kept);
-            if (!QFile::copy(target, kept))
+            if (!QFile::copy(target, kept) ||
+                !QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw BackupError(BackupError::Step::Target, kept,
                                   QStringLiteral("the damaged database (%1) cannot be kept there")
                                       .arg(e.detail()));
@@ -638,11 +674,11 @@ QString serverBackupReminder(const QString& folder, const QDateTime& now) {
             return QString();
     return QStringLiteral(
         "Database ada di server dan tidak ada cadangan server dari sehari terakhir di folder "
-        "backup.\rMinta administrator menjadwalkan setiap hari:\r"
-        "tovarin-admin backup backup/DBNILAI-<tanggal>.dump");
+        "backup.\rJadwalkan di server atau di PC administrator, setiap malam:\r"
+        "tovarin-admin backup --auto");
 }
 
-void DailyBackup::start(const QString& folder, const QDate& day) {
+void DailyBackup::start(const QString& folder, const QDate& day, bool remind) {
     wait();
     bool server = false;
     try {
@@ -652,7 +688,8 @@ void DailyBackup::start(const QString& folder, const QDate& day) {
     }
     if (server) {
         // A server is copied by its own tools; the login only reminds.
-        const QString reminder = serverBackupReminder(folder, QDateTime::currentDateTime());
+        const QString reminder =
+            remind ? serverBackupReminder(folder, QDateTime::currentDateTime()) : QString();
         if (!reminder.isEmpty())
             QMetaObject::invokeMethod(
                 this, [this, reminder] { emit failed(reminder); }, Qt::QueuedConnection);

@@ -118,6 +118,12 @@ QFileInfoList listCopies(const QString& folder);
 // A checked copy of the folder's database in `target` (copyDatabase, or a
 // dump read back). Throws BackupError; `target` is then untouched.
 void makeCopy(const QString& folder, const QString& target);
+// The copy a schedule makes (tovarin-admin backup --auto, e.g. every night):
+// backup/DBNILAI-YYYY-MM-DD with the copies' ending, the folder made when
+// missing, an earlier copy of the same day replaced; then the oldest such
+// copies beyond `keep` are removed. Returns the file made. Throws
+// BackupError.
+QString scheduledCopy(const QString& folder, const QDate& day, int keep = dailyBackupsKept);
 // Where the database as it was before a restore is kept:
 // backup/DBNILAI-before-restore-YYYY-MM-DD-HHMMSS with the copies' ending.
 QString keptCopyPath(const QString& folder);
@@ -146,7 +152,9 @@ class DailyBackup : public QObject {
 public:
     explicit DailyBackup(QObject* parent = nullptr);
     ~DailyBackup() override;
-    void start(const QString& folder, const QDate& day);
+    // `remind`: whether a missing server copy is told (to administrators;
+    // a clerk can do nothing about it).
+    void start(const QString& folder, const QDate& day, bool remind = true);
     void wait();
 
 signals:

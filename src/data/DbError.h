@@ -15,7 +15,8 @@ public:
     // folder cannot be written (the folder's rights), the disk is full (free
     // space), two transactions could not both go on (try again), the link to
     // the server broke (check the network), the row being stored or deleted
-    // is no longer the one that was read (look at it, do it again), or
+    // is no longer the one that was read (look at it, do it again), the
+    // database is newer than the program (install the newer program), or
     // anything else.
     enum class Cause {
         Other,
@@ -25,7 +26,8 @@ public:
         Serialization,
         ConnectionLost,
         ChangedElsewhere,
-        Held // work held elsewhere: the message is the engine message, Indonesian already
+        Held, // work held elsewhere: the message is the engine message, Indonesian already
+        Newer // the database was made by a newer version of the program: left unchanged
     };
 
     DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);

@@ -53,4 +53,17 @@ void Session::execute(const QString& statement, const Params& params) {
     stmt.reset();
 }
 
+std::vector<QVariantList> Session::rows(const QString& statement) {
+    std::vector<QVariantList> result;
+    auto stmt = prepare(statement);
+    stmt->bind({});
+    while (stmt->step()) {
+        QVariantList row;
+        for (int c = 0; c < stmt->columnCount(); ++c)
+            row << stmt->value(c);
+        result.push_back(row);
+    }
+    return result;
+}
+
 } // namespace tovarin::data::engine

@@ -70,6 +70,8 @@ public:
     Statement& prepareCached(const QString& statement);
     // Runs one statement to its end.
     void execute(const QString& statement, const Params& params = {});
+    // Every row of a statement without values, read whole.
+    std::vector<QVariantList> rows(const QString& statement);
     // Runs statements already in the engine's own dialect, without values
     // (the schema). Throws DbError.
     virtual void runScript(const QString& sql) = 0;

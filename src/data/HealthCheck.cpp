@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Handle.h"
+#include "SchemaSteps.h"
 #include "ServerSetting.h"
 #include "SqliteError.h"
 #include "StatementLog.h"
@@ -92,18 +93,7 @@ QStringList sameStudentNumbers(const Rows& rows) {
 
 // The rows of a statement on a connection's session.
 Rows sessionRows(const std::shared_ptr<engine::Session>& session) {
-    return [session](const QString& sql) {
-        std::vector<QVariantList> result;
-        auto stmt = session->prepare(sql);
-        stmt->bind({});
-        while (stmt->step()) {
-            QVariantList row;
-            for (int c = 0; c < stmt->columnCount(); ++c)
-                row << stmt->value(c);
-            result.push_back(row);
-        }
-        return result;
-    };
+    return [session](const QString& sql) { return session->rows(sql); };
 }
 
 // The orphans and the totals, read through `rows`.
@@ -296,6 +286,9 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         throw detail::engineError(DbError::Kind::Open, databasePath, h.db);
     detail::waitForLocks(h.db, lock, 3000);
     sqlite3_exec(h.db, "pragma query_only = on", nullptr, nullptr, nullptr);
+    // A newer program's file is not judged by this one's rules.
+    SchemaChange schema = fileChange(h.db, databasePath);
+    refuseNewerSchema(schema);
 
     HealthReport report;
     try {
@@ -334,6 +327,10 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
 
 QStringList studentNumbersHeldTwice(Connection& connection) {
     return sameStudentNumbers(sessionRows(connection.handle()));
+}
+
+QStringList studentNumbersHeldTwice(const Rows& rows) {
+    return sameStudentNumbers(rows);
 }
 
 HealthReport checkFolderHealth(const QString& folder, const TotalRule& rule) {

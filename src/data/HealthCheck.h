@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 namespace tovarin::data {
 
@@ -42,6 +44,9 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
 HealthReport checkHealth(Connection& connection, const TotalRule& rule);
 // The lines of the check naming each NIM held by more than one student.
 QStringList studentNumbersHeldTwice(Connection& connection);
+// The same lines, the rows read through `rows` (a statement's rows).
+QStringList
+studentNumbersHeldTwice(const std::function<std::vector<QVariantList>(const QString&)>& rows);
 // The check of the application folder's database, whichever engine holds it:
 // the file DBNILAI.mdb of `folder`, or the server its setting names. Throws
 // DbError (Open, "berkas tidak ditemukan" when the folder has no database).

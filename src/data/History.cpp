@@ -2,7 +2,6 @@
 
 #include "Handle.h"
 #include "Recordset.h"
-#include "Schema.h"
 #include "SqliteError.h"
 
 #include <QStringList>
@@ -17,8 +16,6 @@ std::mutex sessionMutex;
 QString operatorName;
 QString operationText;
 std::function<QString()> operationSource;
-
-const char* const marks[] = {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "Ket"};
 
 // One trigger: `action` names the row, `sides` are "old", "new" or both.
 QString triggerStatement(const char* name, const char* event, const char* action,
@@ -37,10 +34,10 @@ QString triggerStatement(const char* name, const char* event, const char* action
                        key + ".KodeMK",
                        key + ".Kelas"};
     for (const QString& side : sides)
-        for (const char* m : marks) {
-            columns << QLatin1String(m) + (side == QLatin1String("old") ? QStringLiteral("Lama")
-                                                                        : QStringLiteral("Baru"));
-            values << side + QLatin1Char('.') + QLatin1String(m);
+        for (const MarkColumn& m : markColumns()) {
+            columns << m.name + (side == QLatin1String("old") ? QStringLiteral("Lama")
+                                                              : QStringLiteral("Baru"));
+            values << side + QLatin1Char('.') + m.name;
         }
     return QStringLiteral("create temp trigger if not exists %1 after %2 on main.Nilai %3"
                           "begin insert into RiwayatNilai (%4) values (%5); end")
@@ -54,8 +51,8 @@ QStringList triggerStatements() {
     QStringList changed;
     for (const char* column : {"NIM", "KodeMK", "Kelas"})
         changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(QLatin1String(column));
-    for (const char* m : marks)
-        changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(QLatin1String(m));
+    for (const MarkColumn& m : markColumns())
+        changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(m.name);
     return {
         triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {}),
         triggerStatement(
@@ -111,6 +108,15 @@ QString tableName() {
     return QStringLiteral("RiwayatNilai");
 }
 
+const QList<MarkColumn>& markColumns() {
+    static const QList<MarkColumn> columns{
+        {QStringLiteral("Absen"), false}, {QStringLiteral("Tugas"), false},
+        {QStringLiteral("UTS"), false},   {QStringLiteral("UAS"), false},
+        {QStringLiteral("Total"), false}, {QStringLiteral("Grade"), true},
+        {QStringLiteral("Ket"), true}};
+    return columns;
+}
+
 void setOperator(const QString& name) {
     std::lock_guard lock(sessionMutex);
     operatorName = name;
@@ -142,17 +148,6 @@ void setOperationSource(std::function<QString()> source) {
     operationSource = std::move(source);
 }
 
-void addTable(sqlite3* db, const QString& path) {
-    if (!hasTable(db, "Nilai") || hasTable(db, "RiwayatNilai"))
-        return;
-    run(db, path, QStringLiteral("begin immediate"));
-    // Another program may have added it in the meantime.
-    if (!hasTable(db, "RiwayatNilai"))
-        for (const QString& statement : historyStatements())
-            run(db, path, engineStatement(statement));
-    run(db, path, QStringLiteral("commit"));
-}
-
 void install(sqlite3* db, const QString& path) {
     sqlite3_create_function_v2(db, "tv_operator", 0, SQLITE_UTF8, nullptr, operatorFunction,
                                nullptr, nullptr, nullptr);
@@ -160,13 +155,6 @@ void install(sqlite3* db, const QString& path) {
                                nullptr, nullptr, nullptr);
     if (!hasTable(db, "Nilai") || sqlite3_db_readonly(db, "main") == 1)
         return;
-    try {
-        addTable(db, path);
-    } catch (const DbError&) {
-        if (sqlite3_get_autocommit(db) == 0)
-            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-        throw;
-    }
     for (const QString& trigger : triggerStatements())
         run(db, path, trigger);
 }

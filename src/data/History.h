@@ -2,7 +2,9 @@
 
 #include "Connection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +28,18 @@ namespace history {
 
 QString tableName(); // "RiwayatNilai"
 
+// The columns of Nilai whose values each row keeps before ("...Lama") and
+// after ("...Baru"): Absen, Tugas, UTS, UAS, Total, Grade, Ket, and whether
+// each is text (a change of letter case alone is a change). The file's
+// triggers (below) and the server's (SchemaSteps.cpp) both write these; a
+// column added here needs a schema step that adds its two columns and makes
+// the server's trigger again.
+struct MarkColumn {
+    QString name;
+    bool text;
+};
+const QList<MarkColumn>& markColumns();
+
 // The operator recorded with every change: the name that logged in.
 void setOperator(const QString& name);
 QString currentOperator();
@@ -36,14 +50,11 @@ void setOperation(const QString& text);
 void setOperationSource(std::function<QString()> source);
 QString currentOperation();
 
-// Adds the table (and its index) to a database that lacks it, in one
-// transaction. Does nothing to a file without table Nilai. Throws DbError.
-void addTable(sqlite3* db, const QString& path);
-
-// What Connection::Open runs on every new connection: the functions the
-// triggers read the operator and operation from, the table when the file
-// lacks it, and the triggers. A file that cannot be written gets the
-// functions only (no change could be stored in it anyway). Throws DbError.
+// What Connection::Open runs on every new connection, after the schema's
+// steps (SchemaSteps.h) have given the file its table: the functions the
+// triggers read the operator and operation from, and the triggers. A file
+// that cannot be written gets the functions only (no change could be stored
+// in it anyway). Throws DbError.
 void install(sqlite3* db, const QString& path);
 
 // The history, newest first; an empty NIM or course code selects every one.

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "History.h"
 #include "Holds.h"
+#include "SchemaSteps.h"
 #include "Waiting.h"
 
 #include <QHash>
@@ -377,8 +378,10 @@ public:
     QStringList tableNames() override {
         QStringList names;
         auto stmt = compile(
+            // The program's own bookkeeping (tv_versi) is no table of the office's.
             QStringLiteral("select relname from pg_class where relkind = 'r' and relnamespace = "
-                           "current_schema()::regnamespace order by relname"));
+                           "current_schema()::regnamespace and left(relname, 3) <> 'tv_' "
+                           "order by relname"));
         stmt->bind({});
         while (stmt->step())
             names << stmt->value(0).toString();
@@ -1111,13 +1114,22 @@ std::shared_ptr<Session> held(std::unique_ptr<PgSession> session, QByteArray key
 std::shared_ptr<Session> openPostgres(const ServerSetting& setting, Access access,
                                       int lockTimeoutMs) {
     QByteArray key = sessionKey(setting, access, lockTimeoutMs);
+    // A database a newer program made is refused at every opening, whoever
+    // logs in (it may have been upgraded since the session was idle).
+    const auto current = [](PgSession& session) {
+        SchemaChange change = sessionChange(session);
+        refuseNewerSchema(change);
+    };
     if (!IdleSessions::gone())
         while (std::unique_ptr<PgSession> idle = IdleSessions::instance().take(key))
-            if (idle->resume())
+            if (idle->resume()) {
+                current(*idle);
                 return held(std::move(idle), std::move(key));
+            }
     // (a session the server has ended is closed and the next tried)
     auto session = std::make_unique<PgSession>(access, setting.describe());
     session->open(setting, lockTimeoutMs);
+    current(*session);
     return held(std::move(session), std::move(key));
 }
 

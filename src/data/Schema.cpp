@@ -2,8 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "Handle.h"
-#include "HealthCheck.h"
+#include "SchemaSteps.h"
 #include "SqliteError.h"
 
 #include <QFileInfo>
@@ -23,7 +22,7 @@ const QStringList& tableNames() {
     return names;
 }
 
-const QStringList& schemaStatements() {
+const QStringList& officeStatements() {
     // T = text compared without regard to case; N = number (integer or fraction).
     static const QStringList statements{
         QStringLiteral("create table Kasir (KodeKsr T, NamaKsr T, PasswordKsr T)"),
@@ -47,8 +46,9 @@ const QStringList& schemaStatements() {
         QStringLiteral("create table TRNilaiHer (Nomor N, NIM T, Nama T, Nilai N)"),
         QStringLiteral("create index Operator_NamaOpr on Operator (NamaOpr)"),
         QStringLiteral("create index Kasir_KodeKsr on Kasir (KodeKsr)"),
-        // No student number is given twice.
-        QStringLiteral("create unique index Mahasiswa_NIM on Mahasiswa (NIM)"),
+        // Made unique by a later step (SchemaSteps.cpp) once no number is
+        // held twice.
+        QStringLiteral("create index Mahasiswa_NIM on Mahasiswa (NIM)"),
         QStringLiteral("create index Mahasiswa_Kelas on Mahasiswa (Kelas)"),
         QStringLiteral("create index Mahasiswa_Jurusan on Mahasiswa (Jurusan)"),
         QStringLiteral("create index MataKuliah_KodeMK on MataKuliah (KodeMK)"),
@@ -62,8 +62,22 @@ const QStringList& schemaStatements() {
         QStringLiteral("create index PesertaHer_Nim on PesertaHer (Nim)"),
         QStringLiteral("create index NilaiHer_KodeMK_NIM on NilaiHer (KodeMK, NIM)"),
     };
-    static const QStringList withHistory = statements + historyStatements() + holdStatements();
-    return withHistory;
+    return statements;
+}
+
+QString studentNumberIndex() {
+    return QStringLiteral("create unique index Mahasiswa_NIM on Mahasiswa (NIM)");
+}
+
+const QStringList& schemaStatements() {
+    static const QStringList statements = [] {
+        QStringList all = officeStatements() + historyStatements() + holdStatements();
+        for (QString& s : all)
+            if (s.startsWith(QLatin1String("create index Mahasiswa_NIM ")))
+                s = studentNumberIndex();
+        return all;
+    }();
+    return statements;
 }
 
 const QStringList& historyStatements() {
@@ -95,12 +109,8 @@ QString engineStatement(QString ddl) {
     return ddl;
 }
 
-namespace {
-
-// A schema statement (T, N) as the server takes it: text compares through a
-// collation that ignores letter case for every letter, numbers are numeric
-// (whole numbers read back whole), and every table has the hidden row key
-// tv_key as its last column, so statements that name no columns still fit.
+// Whole numbers read back whole; the hidden key comes last, so statements
+// that name no columns still fit.
 QString serverStatement(QString ddl) {
     static const QRegularExpression text(QStringLiteral("\\bT\\b"));
     static const QRegularExpression number(QStringLiteral("\\bN\\b"));
@@ -115,242 +125,17 @@ QString serverStatement(QString ddl) {
     return ddl;
 }
 
-// The history written by the server itself, in the transaction of the change,
-// with the operator and the operation the program's connection has set.
-QString serverHistoryTrigger() {
-    const char* const marks[] = {"Absen", "Tugas", "UTS", "UAS", "Total", "Grade", "Ket"};
-    QStringList oldCols, newCols, oldVals, newVals, changed;
-    for (const char* m : marks) {
-        oldCols << QString::fromLatin1(m) + QStringLiteral("Lama");
-        newCols << QString::fromLatin1(m) + QStringLiteral("Baru");
-        oldVals << QStringLiteral("old.") + QLatin1String(m);
-        newVals << QStringLiteral("new.") + QLatin1String(m);
-    }
-    // A change of letter case alone is a change: text compares exactly here.
-    for (const char* c : {"NIM", "KodeMK", "Kelas", "Grade", "Ket"})
-        changed << QStringLiteral("old.%1 collate \"C\" is distinct from new.%1 collate \"C\"")
-                       .arg(QLatin1String(c));
-    for (const char* c : {"Absen", "Tugas", "UTS", "UAS", "Total"})
-        changed << QStringLiteral("old.%1 is distinct from new.%1").arg(QLatin1String(c));
-    const QString head = QStringLiteral(
-        "insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, ");
-    const QString common = QStringLiteral("t, who, what, ");
-    return QStringLiteral(
-               "create function tv_riwayat() returns trigger language plpgsql security definer "
-               "set search_path from current as $$\n"
-               "declare\n"
-               "  t text := to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS');\n"
-               "  who text := nullif(current_setting('tovarin.operator', true), '');\n"
-               "  what text := nullif(current_setting('tovarin.operasi', true), '');\n"
-               "begin\n"
-               "  if tg_op = 'INSERT' then\n"
-               "    %1%2) values (%3'TAMBAH', new.NIM, new.KodeMK, new.Kelas, %4);\n"
-               "    return new;\n"
-               "  elsif tg_op = 'UPDATE' then\n"
-               "    if %5 then\n"
-               "      %1%6, %2) values (%3'UBAH', new.NIM, new.KodeMK, new.Kelas, %7, %4);\n"
-               "    end if;\n"
-               "    return new;\n"
-               "  else\n"
-               "    %1%6) values (%3'HAPUS', old.NIM, old.KodeMK, old.Kelas, %7);\n"
-               "    return old;\n"
-               "  end if;\n"
-               "end $$")
-        .arg(head, newCols.join(QStringLiteral(", ")), common, newVals.join(QStringLiteral(", ")),
-             changed.join(QStringLiteral(" or ")), oldCols.join(QStringLiteral(", ")),
-             oldVals.join(QStringLiteral(", ")));
-}
-
-// The program's role keeps the holds; their numbers come from sequences.
-QStringList holdGrants() {
-    return {QStringLiteral("grant select, insert, update, delete on KunciKerja to "
-                           "tovarin_program"),
-            QStringLiteral("grant select, usage on all sequences in schema %1 to "
-                           "tovarin_program")};
-}
-
-// Runs statements of the server's own dialect, "in schema %1" naming the
-// connection's schema.
-void runOnServer(Connection& connection, const QStringList& statements) {
-    const auto session = connection.handle();
-    for (const QString& statement : statements) {
-        QString s = statement;
-        if (s.contains(QLatin1String("in schema %1"))) {
-            auto stmt = session->prepare(QStringLiteral("select current_schema()"));
-            stmt->bind({});
-            stmt->step();
-            s = s.arg(stmt->value(0).toString());
-        }
-        // The statements are the server's own already: no translation.
-        session->runScript(s);
-    }
-}
-
-} // namespace
-
-QStringList serverKeyIndexes() {
-    // A grid reads its rows by the hidden key, a page at a time: without an
-    // index each page would read the whole table.
-    QStringList statements;
-    for (const QString& s : schemaStatements())
-        if (s.startsWith(QLatin1String("create table ")))
-            statements << QStringLiteral(
-                              "create unique index if not exists %1_tv_key on %1 (tv_key)")
-                              .arg(s.section(QLatin1Char(' '), 2, 2));
-    return statements;
-}
-
-QStringList serverSchemaStatements() {
-    QStringList statements{
-        // Letter case is ignored for every letter, as the office expects.
-        QStringLiteral("create collation tv_nocase (provider = icu, locale = 'und-u-ks-level2', "
-                       "deterministic = false)"),
-    };
-    for (const QString& s : schemaStatements())
-        statements << serverStatement(s);
-    statements << serverKeyIndexes();
-    // The functions of the office's dialect that the server lacks.
-    statements << QStringLiteral(
-                      "create function iif(boolean, anycompatible, anycompatible) returns "
-                      "anycompatible language sql immutable as "
-                      "'select case when $1 then $2 else $3 end'")
-               << QStringLiteral("create function val(text) returns numeric language sql "
-                                 "immutable as $$select coalesce(substring($1 collate \"C\" "
-                                 "from '^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))')::numeric, 0)$$")
-               << QStringLiteral("create function val(numeric) returns numeric language sql "
-                                 "immutable as 'select coalesce($1, 0)'")
-               << QStringLiteral("create function mid(text, bigint, bigint) returns text language "
-                                 "sql immutable strict as "
-                                 "'select substr($1, greatest($2, 1)::int, greatest($3, 0)::int)'")
-               << QStringLiteral("create function mid(text, bigint) returns text language sql "
-                                 "immutable strict as 'select substr($1, greatest($2, 1)::int)'")
-               << QStringLiteral("create function ucase(text) returns text language sql immutable "
-                                 "strict as 'select upper($1)'")
-               << QStringLiteral("create function lcase(text) returns text language sql immutable "
-                                 "strict as 'select lower($1)'")
-               << QStringLiteral("create function len(text) returns bigint language sql immutable "
-                                 "strict as 'select length($1)'")
-               << QStringLiteral("create function tovarin_fold(text) returns text language sql "
-                                 "immutable strict as 'select lower($1)'")
-               << QStringLiteral("create function tv_round(numeric, integer) returns numeric "
-                                 "language sql immutable strict as "
-                                 "'select trim_scale(round($1, $2))'")
-               << QStringLiteral("create function tv_round(numeric) returns numeric language sql "
-                                 "immutable strict as 'select round($1)'")
-               << QStringLiteral("create function tv_concat(text, text) returns text language "
-                                 "sql immutable as $$select case when $2 is null then $1 when $1 "
-                                 "is null then $2 else $1 || ',' || $2 end$$")
-               << QStringLiteral("create aggregate group_concat(text) (sfunc = tv_concat, "
-                                 "stype = text)")
-               << serverHistoryTrigger()
-               << QStringLiteral("create trigger tv_riwayat after insert or update or delete on "
-                                 "Nilai for each row execute function tv_riwayat()");
-    // The program's role changes the tables but only reads the history; the
-    // report role only reads.
-    statements << QStringLiteral(
-        "do $$begin\n"
-        "  if not exists (select from pg_roles where rolname = 'tovarin_program') then\n"
-        "    create role tovarin_program nologin;\n"
-        "  end if;\n"
-        "  if not exists (select from pg_roles where rolname = 'tovarin_report') then\n"
-        "    create role tovarin_report nologin;\n"
-        "  end if;\n"
-        "end$$");
-    QStringList tables;
-    for (const QString& t : tableNames())
-        tables << t;
-    statements << QStringLiteral("grant select, insert, update, delete on %1 to tovarin_program")
-                      .arg(tables.join(QStringLiteral(", ")))
-               << QStringLiteral("grant select on RiwayatNilai to tovarin_program") << holdGrants()
-               << QStringLiteral("grant select on %1, RiwayatNilai to tovarin_report")
-                      .arg(tables.join(QStringLiteral(", ")));
-    return statements;
-}
-
 void createServerSchema(Connection& connection) {
-    Transaction transaction(connection);
-    runOnServer(connection, serverSchemaStatements());
-    transaction.commit();
-}
-
-namespace {
-
-const QString uniqueNimIndex = QStringLiteral("Mahasiswa_NIM");
-
-bool any(Connection& connection, const QString& sql) {
-    auto stmt = connection.handle()->prepare(sql);
-    stmt->bind({});
-    return stmt->step();
-}
-
-bool hasHoldTable(Connection& connection) {
-    return connection.TableNames().contains(QStringLiteral("KunciKerja"), Qt::CaseInsensitive);
-}
-
-bool hasUniqueNimIndex(Connection& connection) {
-    if (connection.OnServer())
-        return any(connection, QStringLiteral("select 1 from pg_index i join pg_class c on c.oid = "
-                                              "i.indexrelid where c.relname = 'mahasiswa_nim' and "
-                                              "c.relnamespace = current_schema()::regnamespace and "
-                                              "i.indisunique"));
-    return any(connection, QStringLiteral("select 1 from sqlite_master where type = 'index' and "
-                                          "name = 'Mahasiswa_NIM' collate nocase and sql like "
-                                          "'create unique%'"));
-}
-
-// Whether every table of a server database has the index of its hidden key
-// (the file's row key needs none).
-bool hasKeyIndexes(Connection& connection) {
-    if (!connection.OnServer())
-        return true;
-    auto stmt = connection.handle()->prepare(QStringLiteral(
-        "select count(*) from pg_class where relkind = 'i' and relnamespace = "
-        "current_schema()::regnamespace and substr(relname, length(relname) - 6) = '_tv_key'"));
-    stmt->bind({});
-    return stmt->step() && stmt->value(0).toLongLong() >= serverKeyIndexes().size();
-}
-
-// The statement of the schema that makes `name`, as the engine takes it.
-QString statementOf(Connection& connection, const QString& made) {
-    for (const QString& s : schemaStatements())
-        if (s.contains(made))
-            return connection.OnServer() ? serverStatement(s) : engineStatement(s);
-    return QString();
-}
-
-const SchemaGap holdGap{
-    QStringLiteral("the table of holds KunciKerja (a class or working table open on one PC is "
-                   "refused on another)"),
-    QStringLiteral("tabel KunciKerja (kelas atau tabel kerja yang sedang dikerjakan di satu PC "
-                   "tidak dapat dibuka di PC lain, sehingga pekerjaan tidak saling menimpa)")};
-const SchemaGap nimGap{
-    QStringLiteral("the unique index Mahasiswa_NIM (no student number given twice)"),
-    QStringLiteral("indeks unik Mahasiswa_NIM (NIM yang sama tidak dapat diberikan dua kali)")};
-
-const SchemaGap keyGap{
-    QStringLiteral("the indexes of the tables' hidden keys (a grid reads a page without reading "
-                   "the whole table)"),
-    QStringLiteral("indeks kunci baris setiap tabel (tabel besar dibuka dengan cepat)")};
-
-} // namespace
-
-QList<SchemaGap> schemaGaps(Connection& connection) {
-    QList<SchemaGap> gaps;
-    if (!hasHoldTable(connection))
-        gaps << holdGap;
-    if (!hasUniqueNimIndex(connection))
-        gaps << nimGap;
-    if (!hasKeyIndexes(connection))
-        gaps << keyGap;
-    return gaps;
+    runSchemaSteps(sessionChange(*connection.handle()), SchemaStart::Empty);
 }
 
 QString upgradeAdvice(Connection& connection) {
     if (!connection.OnServer())
         return QString();
+    SchemaChange change = sessionChange(*connection.handle());
     QStringList missing;
-    for (const SchemaGap& gap : schemaGaps(connection))
-        missing << QStringLiteral("- ") + gap.apa;
+    for (const SchemaStep* step : missingSteps(change))
+        missing << QStringLiteral("- ") + step->apa;
     if (missing.isEmpty())
         return QString();
     return QStringLiteral("Database di server ini dibuat oleh versi Tovarin yang lebih lama dan "
@@ -361,46 +146,7 @@ QString upgradeAdvice(Connection& connection) {
 }
 
 SchemaUpgrade upgradeSchema(Connection& connection) {
-    SchemaUpgrade result;
-    Transaction transaction(connection);
-    const bool server = connection.OnServer();
-    // Nobody registers a student while the numbers are looked at and the
-    // index is made; readers go on.
-    if (server)
-        connection.Execute(QStringLiteral("lock table Mahasiswa in share mode"));
-    if (!hasHoldTable(connection)) {
-        QStringList statements;
-        for (const QString& s : holdStatements())
-            statements << (server ? serverStatement(s) : engineStatement(s));
-        if (server) {
-            statements << holdGrants();
-            runOnServer(connection, statements);
-        } else {
-            connection.handle()->runScript(statements.join(QStringLiteral(";\n")));
-        }
-        result.added << holdGap.what;
-    }
-    if (!hasUniqueNimIndex(connection)) {
-        const QStringList twice = studentNumbersHeldTwice(connection);
-        if (!twice.isEmpty()) {
-            result.refused << nimGap.what +
-                                  QStringLiteral(": not made while a number is held twice; give "
-                                                 "these students numbers of their own, then run "
-                                                 "the upgrade again:");
-            for (const QString& line : twice)
-                result.refused << QStringLiteral("  ") + line;
-        } else {
-            connection.handle()->runScript(QStringLiteral("drop index if exists Mahasiswa_NIM"));
-            connection.handle()->runScript(statementOf(connection, uniqueNimIndex));
-            result.added << nimGap.what;
-        }
-    }
-    if (!hasKeyIndexes(connection)) {
-        runOnServer(connection, serverKeyIndexes());
-        result.added << keyGap.what;
-    }
-    transaction.commit();
-    return result;
+    return runSchemaSteps(sessionChange(*connection.handle()), SchemaStart::Existing);
 }
 
 void createDatabase(const QString& path) {
@@ -418,83 +164,7 @@ void createDatabase(const QString& path) {
                       db ? QString::fromUtf8(sqlite3_errmsg(db))
                          : QString::fromUtf8(sqlite3_errstr(rc)),
                       detail::causeOf(rc));
-    QString script = QStringLiteral("begin;\n");
-    for (const QString& s : schemaStatements())
-        script += engineStatement(s) + QStringLiteral(";\n");
-    script += QStringLiteral("commit;\n");
-    char* error = nullptr;
-    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : "unknown error");
-        sqlite3_free(error);
-        throw DbError(DbError::Kind::Statement, QStringLiteral("schema"), message,
-                      detail::causeOf(sqlite3_extended_errcode(db)));
-    }
-}
-
-void bringUpToDate(sqlite3* db) {
-    if (sqlite3_db_readonly(db, "main") != 0)
-        return;
-    makeStudentNumbersUnique(db);
-    addHoldTable(db);
-}
-
-namespace {
-bool hasRow(sqlite3* db, const char* sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        return false;
-    detail::Statement stmt(raw);
-    return sqlite3_step(raw) == SQLITE_ROW;
-}
-} // namespace
-
-void addHoldTable(sqlite3* db) {
-    const char* const missing =
-        "select 1 from main.sqlite_master where type = 'table' and name = 'Mahasiswa' collate "
-        "nocase and not exists (select 1 from main.sqlite_master where type = 'table' and name "
-        "= 'KunciKerja' collate nocase)";
-    if (!hasRow(db, missing))
-        return;
-    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    bool done = !hasRow(db, missing); // another program may have added it
-    if (!done) {
-        QString script;
-        for (const QString& s : holdStatements())
-            script += engineStatement(s) + QStringLiteral(";\n");
-        done =
-            sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    if (done)
-        done = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!done && sqlite3_get_autocommit(db) == 0)
-        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
-}
-
-void makeStudentNumbersUnique(sqlite3* db) {
-    if (sqlite3_db_readonly(db, "main") != 0)
-        return;
-    // Not yet unique, and it can be made so: a file that already holds a
-    // number twice keeps its index, and the check names the numbers.
-    const auto due = [db] {
-        return hasRow(db, "select 1 from main.sqlite_master where type = 'index' and name = "
-                          "'Mahasiswa_NIM' collate nocase and sql not like 'create unique%'") &&
-               !hasRow(db, "select 1 from Mahasiswa where NIM is not null group by NIM having "
-                           "count(*) > 1");
-    };
-    if (!due())
-        return;
-    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    bool done = false;
-    // Another program may have changed it in the meantime.
-    if (due())
-        done = sqlite3_exec(db,
-                            "drop index Mahasiswa_NIM; create unique index Mahasiswa_NIM on "
-                            "Mahasiswa (NIM); commit",
-                            nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!done && sqlite3_get_autocommit(db) == 0)
-        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    runSchemaSteps(fileChange(db, path), SchemaStart::Empty);
 }
 
 } // namespace tovarin::data

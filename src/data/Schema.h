@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
-
 namespace tovarin::data {
 
 class Connection;
@@ -13,67 +11,55 @@ class Connection;
 // The fourteen tables of DBNILAI.mdb. Text columns compare without regard to
 // letter case; number columns convert quoted digits to numbers.
 const QStringList& tableNames();
-// The statements of the fourteen tables and of the history (below), with the
+// The statements of the fourteen tables and their indexes, the index of
+// student numbers not yet unique (studentNumberIndex makes it so), with the
 // column types written short: T for text, N for number.
-const QStringList& schemaStatements();
+const QStringList& officeStatements();
+// "create unique index Mahasiswa_NIM on Mahasiswa (NIM)": no student number
+// is given twice.
+QString studentNumberIndex();
 // The table of the history of grade changes, RiwayatNilai, and its index
-// (History.h); a file made before the history gets them when it is opened.
+// (History.h).
 const QStringList& historyStatements();
-// The table of the holds on shared work (Holds.h), KunciKerja, and its index;
-// a file made before the holds gets them when it is opened.
+// The table of the holds on shared work (Holds.h), KunciKerja, and its index.
 const QStringList& holdStatements();
-// A statement of those lists as the engine takes it.
+// All of the above: the schema as the numbered steps first made it, before
+// the columns later steps add (SchemaSteps.h).
+const QStringList& schemaStatements();
+// A statement of those lists as the file's engine takes it.
 QString engineStatement(QString statement);
+// The same statement on a PostgreSQL server: text compares through a
+// collation that ignores letter case for every letter, numbers are numeric,
+// and every table has the hidden row key tv_key as its last column.
+QString serverStatement(QString statement);
 
-// The statements of the same schema on a PostgreSQL server: the tables with
-// the hidden row key, the functions of the office's dialect, the history
-// trigger and the two roles (tovarin_program, tovarin_report) with their
-// rights.
-QStringList serverSchemaStatements();
-// The unique index of every table's hidden key on the server (part of
-// serverSchemaStatements; each may run again on a database that has it).
-QStringList serverKeyIndexes();
-// Makes that schema on the server a connection is open on, in one
-// transaction. Throws DbError.
+// Makes the newest schema on the server a connection is open on, with the
+// functions of the office's dialect, the history trigger and the two roles
+// (tovarin_program, tovarin_report) with their rights, in one transaction:
+// every schema step in turn. Throws DbError.
 void createServerSchema(Connection& connection);
 
-// What a database made by an earlier version of the program lacks: the
-// table of holds and the unique index of student numbers, each with what
-// it is for, in English (`what`, for tovarin-admin) and Indonesian (`apa`).
-// On the file, opening it adds them already, unless a number is held twice.
-struct SchemaGap {
-    QString what;
-    QString apa;
-};
-QList<SchemaGap> schemaGaps(Connection& connection);
-// The login's note about those gaps on a server, in Indonesian: empty when
-// there are none (or on the file), else what is missing and how the
-// administrator brings the database up to date.
+// The login's note about a server database an earlier version made, in
+// Indonesian: empty when it is up to date (or on the file, which brings
+// itself up to date when it is opened), else what is missing and that the
+// administrator runs tovarin-admin upgrade.
 QString upgradeAdvice(Connection& connection);
-// What upgradeSchema did: the gaps it closed and those it left (each line
-// saying why).
+// What upgradeSchema did: the steps it made and those it left waiting (each
+// line saying why).
 struct SchemaUpgrade {
     QStringList added;
     QStringList refused;
 };
-// Closes the gaps in one transaction, with the rights of the program's and
-// the report's roles on a server; the connection must be the database's
-// owner's (Connection::OpenAsOwner). The unique index is refused while a
-// student number is held twice, the numbers named as the check names them;
-// the rest is added all the same. Throws DbError (then nothing is changed).
+// Runs the steps the database lacks in one transaction (SchemaSteps.h); the
+// connection must be the database's owner's (Connection::OpenAsOwner). The
+// unique index of student numbers waits while a number is held twice, the
+// numbers named as the check names them; the rest is made all the same.
+// Throws DbError (then nothing is changed), also for a database newer than
+// the program or one that is not the program's.
 SchemaUpgrade upgradeSchema(Connection& connection);
 
-// Makes the student numbers of an older file unique, as a new file has them,
-// when no number is held twice yet; otherwise, or when the file is busy or
-// read-only, leaves it as it is.
-void makeStudentNumbersUnique(sqlite3* db);
-// Adds the table of holds to an older file (when it is free and writable).
-void addHoldTable(sqlite3* db);
-// Both of the above, as the program does when it opens a file.
-void bringUpToDate(sqlite3* db);
-
-// Creates a new database file with every table and the history. Refuses an
-// existing file. Throws DbError.
+// Creates a new database file at the newest version (every schema step).
+// Refuses an existing file. Throws DbError.
 void createDatabase(const QString& path);
 
 } // namespace tovarin::data

@@ -41,6 +41,11 @@ void dumpAs(const ServerSetting& s, const QString& user, const QString& target) 
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     QString error;
+    // The dump holds the password hashes: made for its owner alone before
+    // pg_dump writes into it (it keeps the mode of the file it truncates).
+    if (QFile made(part); !made.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw BackupError(BackupError::Step::Target, target, made.errorString());
     if (!runTool(QStringLiteral("pg_dump"),
                  {QStringLiteral("--format=custom"), QStringLiteral("--file=") + part,
                   QStringLiteral("--dbname=") + s.conninfo(user)},

@@ -4,7 +4,7 @@
 #include "FileMarks.h"
 #include "Handle.h"
 #include "History.h"
-#include "Schema.h"
+#include "SchemaSteps.h"
 #include "SqliteError.h"
 #include "Waiting.h"
 
@@ -313,13 +313,15 @@ public:
         if (probeRc != SQLITE_ROW)
             throw DbError(DbError::Kind::Open, path, probeMessage, causeOf(probeCode));
         dialect::registerFunctions(m_handle.db);
+        // A newer program's file is refused; an older one is brought up to
+        // date (when it can be written) before its history is recorded.
+        upgradeOpenFile(m_handle.db, path);
         if (m_access == Access::ReportsOnly) {
             sqlite3_set_authorizer(m_handle.db, authorizeReading, nullptr);
             return;
         }
         // Every change of a stored grade is recorded, whatever statement makes it.
         history::install(m_handle.db, path);
-        bringUpToDate(m_handle.db);
     }
 
     ~SqliteSession() override { forgetStatements(); }

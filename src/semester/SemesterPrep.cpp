@@ -1,7 +1,6 @@
 #include "SemesterPrep.h"
 
 #include "data/Connection.h"
-#include "data/ForwardQuery.h"
 #include "data/Holds.h"
 #include "data/JoinedTransaction.h"
 #include "data/PreparedStatement.h"
@@ -32,47 +31,42 @@ void refuseWhileGradeWorkIsOpen(Connection& connection, const QString& doing) {
 } // namespace
 
 int rebuildMaster(Connection& connection, const data::Progress& progress) {
-    static const char* const pairsOf[] = {
-        "select distinct nim,kodemk from mahasiswa,matakuliah where mid(nim,4,1)='1' and "
-        "left(kodemk,1)='1'",
-        "select distinct nim,kodemk from mahasiswa,matakuliah where mid(nim,4,1)='2' and "
-        "left(kodemk,1)='2'",
-        "select distinct nim,kodemk from mahasiswa,matakuliah where mid(nim,4,1)='3' and "
-        "left(kodemk,1)='3'",
-    };
+    // One statement a department, in the engine: the department's students
+    // and its courses are each found once, then paired. Each list is
+    // distinct, so the pairs are too, as "select distinct" over the pairs
+    // would give them, without sorting every pair.
+    static const QString pairsOf = QStringLiteral(
+        "insert into Master (NIM, KodeMK) select m.NIM, k.KodeMK from (select distinct NIM "
+        "from Mahasiswa where mid(NIM,4,1) = ?) m, (select distinct KodeMK from MataKuliah "
+        "where left(KodeMK,1) = ?) k");
+    static const QString departments[] = {QStringLiteral("1"), QStringLiteral("2"),
+                                          QStringLiteral("3")};
     data::JoinedTransaction work(connection);
     refuseWhileGradeWorkIsOpen(connection, QStringLiteral("Update Tabel Master"));
     connection.Execute(QStringLiteral("Delete From Master"));
-    data::PreparedStatement insert(
-        connection, QStringLiteral("insert into Master (NIM, KodeMK) values (?, ?)"));
-    // For the progress only: about as many pairs as students times courses.
+    // For the progress only: the pairs of each department.
     int expected = 0;
     if (progress) {
-        for (const char* digit : {"1", "2", "3"}) {
-            const QString d = QString::fromLatin1(digit);
+        for (const QString& d : departments) {
             Recordset students;
-            students.Open(QStringLiteral("select count(*) from mahasiswa where mid(nim,4,1) = ?"),
+            students.Open(QStringLiteral("select count(distinct NIM) from Mahasiswa where "
+                                         "mid(NIM,4,1) = ?"),
                           connection, {d});
             Recordset courses;
-            courses.Open(QStringLiteral("select count(*) from matakuliah where left(kodemk,1) = ?"),
+            courses.Open(QStringLiteral("select count(distinct KodeMK) from MataKuliah where "
+                                        "left(KodeMK,1) = ?"),
                          connection, {d});
             expected += students.Value(0).toInt() * courses.Value(0).toInt();
         }
+        progress(0, expected);
     }
     int written = 0;
-    for (const char* statement : pairsOf) {
-        data::ForwardQuery pairs(connection, QString::fromLatin1(statement));
-        const int nim = pairs.FieldIndex(QStringLiteral("nim"));
-        const int kodemk = pairs.FieldIndex(QStringLiteral("kodemk"));
-        // An empty result has no first row: the department adds nothing.
-        for (; !pairs.Eof(); pairs.MoveNext()) {
-            insert.Execute(pairs, {nim, kodemk});
-            if (++written % progressEvery == 0 && progress)
-                progress(written, std::max(expected, written));
-        }
+    for (const QString& d : departments) {
+        connection.Execute(pairsOf, {d, d});
+        written += connection.Changes();
+        if (progress)
+            progress(written, std::max(expected, written));
     }
-    if (progress)
-        progress(written, written);
     work.commit();
     return written;
 }

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Operator.h"
+#include "data/PasswordFile.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
@@ -173,17 +174,21 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     TxtPort->setText(QStringLiteral("5432"));
     TxtNamaDatabase = newTextBox(FrameServer, "TxtNamaDatabase");
     TxtUser = newTextBox(FrameServer, "TxtUser");
+    TxtSandi = newTextBox(FrameServer, "TxtSandi");
+    tovarin::ui::setPasswordMask(TxtSandi);
     TxtService = newTextBox(FrameServer, "TxtService");
     tovarin::ui::setMaxLength(TxtServer, 100);
     tovarin::ui::setMaxLength(TxtNamaDatabase, 63);
     tovarin::ui::setMaxLength(TxtUser, 63);
+    tovarin::ui::setMaxLength(TxtSandi, 100);
     tovarin::ui::setMaxLength(TxtService, 63);
     const QList<QPair<QString, QLineEdit*>> serverRows{
         {QStringLiteral(" Server"), TxtServer},
         {QStringLiteral(" Port"), TxtPort},
         {QStringLiteral(" Nama database"), TxtNamaDatabase},
-        {QStringLiteral(" User"), TxtUser},
-        {QStringLiteral(" Atau nama service"), TxtService}};
+        {QStringLiteral(" Pengguna"), TxtUser},
+        {QStringLiteral(" Password"), TxtSandi},
+        {QStringLiteral(" Atau nama layanan"), TxtService}};
     auto* server = new QGridLayout(FrameServer);
     server->setContentsMargins(18, 14, 18, 14);
     server->setHorizontalSpacing(12);
@@ -197,8 +202,8 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
             server->addWidget(box, row, 1);
     }
     server->addWidget(
-        label(QStringLiteral(" Password tidak disimpan di sini: tulis di berkas password libpq\n"
-                             " PC ini (~/.pgpass), misalnya server:5432:database:user:password."),
+        label(QStringLiteral(" Password disimpan di berkas password PC ini (hanya dapat dibaca\n"
+                             " pemakai komputer ini), tidak di folder program."),
               FrameServer),
         serverRows.size(), 0, 1, 2);
     server->setRowStretch(serverRows.size() + 1, 1);
@@ -421,11 +426,11 @@ bool FirstStart::connectServer() {
     // boxes filled beside it take the place of its values.
     if (service.isEmpty()) {
         if (host.isEmpty())
-            return refuse(TxtServer, QStringLiteral("Server harus diisi (atau nama service)"));
+            return refuse(TxtServer, QStringLiteral("Server harus diisi (atau nama layanan)"));
         if (dbname.isEmpty())
             return refuse(TxtNamaDatabase, QStringLiteral("Nama database harus diisi"));
         if (user.isEmpty())
-            return refuse(TxtUser, QStringLiteral("User harus diisi"));
+            return refuse(TxtUser, QStringLiteral("Pengguna harus diisi"));
     }
     bool number = false;
     const int portNumber = port.toInt(&number);
@@ -454,26 +459,43 @@ bool FirstStart::connectServer() {
     // Tried first with exactly these values, from a setting of its own, so a
     // server that cannot be reached or has no tables leaves nothing behind;
     // the trial gives up on a silent address after a while instead of
-    // holding the window for minutes.
+    // holding the window for minutes. A password typed is tried from a
+    // password file of the trial's own, and kept in the PC's only once the
+    // server took it.
     const QString folder = tovarin::data::applicationFolder();
     const QString name = QString::fromLatin1(tovarin::data::ServerSetting::fileName);
+    const QString password = TxtSandi->text();
     QTemporaryDir trial;
     QString why;
     bool hasTables = false;
     bool hasOperator = false;
+    using Outcome = tovarin::data::passwordfile::Probe::Outcome;
+    tovarin::data::passwordfile::Probe probe;
     const bool tried = tovarin::ui::guarded(this, [&] {
+        QString trialText = text + QStringLiteral("connect_timeout = 10\n");
+        if (!password.isEmpty()) {
+            const QString passfile = QDir(trial.path()).filePath(QStringLiteral("pgpass"));
+            tovarin::data::passwordfile::writeTrial(passfile, password);
+            trialText += QStringLiteral("passfile = ") + passfile + QLatin1Char('\n');
+        }
         const QString trialPath = QDir(trial.path()).filePath(name);
-        if (const QString failed =
-                writeWhole(trialPath, (text + QStringLiteral("connect_timeout = 10\n")).toUtf8());
-            !failed.isEmpty())
+        if (const QString failed = writeWhole(trialPath, trialText.toUtf8()); !failed.isEmpty())
             throw std::runtime_error(QStringLiteral("Berkas %1 tidak dapat ditulis: %2")
                                          .arg(QDir::toNativeSeparators(trialPath), failed)
                                          .toStdString());
+        const auto setting = tovarin::data::ServerSetting::find(trial.path());
+        probe = tovarin::data::passwordfile::probe(*setting);
+        if (probe.outcome == Outcome::NeedsPassword || probe.outcome == Outcome::WrongPassword)
+            return;
+        // An unreachable server's message says so already.
+        if (probe.outcome == Outcome::Failed) {
+            why = tovarin::data::passwordfile::failure(*setting, probe).message();
+            return;
+        }
         tovarin::data::Connection c;
         try {
             c.Open(tovarin::data::connectionStringFor(trial.path()));
         } catch (const tovarin::data::DbError& e) {
-            // An unreachable server's message says so already.
             why = e.kind() == tovarin::data::DbError::Kind::Open &&
                           e.cause() == tovarin::data::DbError::Cause::ConnectionLost
                       ? e.message()
@@ -489,6 +511,11 @@ bool FirstStart::connectServer() {
     });
     if (!tried)
         return false;
+    if (probe.outcome == Outcome::NeedsPassword)
+        return refuse(TxtSandi, QStringLiteral("Server meminta password untuk pengguna ini: "
+                                               "isi Password"));
+    if (probe.outcome == Outcome::WrongPassword)
+        return refuse(TxtSandi, QStringLiteral("Server tidak menerima pengguna dan password ini"));
     if (!why.isEmpty())
         return refuse(first, why);
     if (!hasTables)
@@ -498,6 +525,16 @@ bool FirstStart::connectServer() {
         return refuse(first, QStringLiteral("Database di server ini belum berisi operator: "
                                             "tambahkan dengan tovarin-admin operator add"));
 
+    if (!password.isEmpty()) {
+        const QString passfile = tovarin::data::passwordfile::defaultPath();
+        try {
+            tovarin::data::passwordfile::store(passfile, probe.target, password);
+        } catch (const tovarin::data::DbError& e) {
+            MessageBox::ok(this, QStringLiteral("Berkas password %1 tidak dapat ditulis: %2")
+                                     .arg(QDir::toNativeSeparators(passfile), e.engineMessage()));
+            return false;
+        }
+    }
     const QString path = QDir(folder).filePath(name);
     if (const QString failed = writeWhole(path, text.toUtf8()); !failed.isEmpty()) {
         MessageBox::ok(this, QStringLiteral("Berkas %1 tidak dapat ditulis: %2")

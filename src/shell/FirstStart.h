@@ -13,8 +13,9 @@ class QStackedWidget;
 // the office makes a new one (the college's letterhead and its first
 // administrator, whose password is typed twice and stored hashed) or brings
 // an existing DBNILAI.mdb, checked and then copied in, or names a database
-// server, tried first and then written to DBNILAI.server. Escape ends the
-// program.
+// server, tried first and then written to DBNILAI.server (a password typed
+// for it goes into the PC's password file, never into DBNILAI.server).
+// Escape ends the program.
 class FirstStart : public tovarin::ui::Screen {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ private:
     QLineEdit* TxtPort;
     QLineEdit* TxtNamaDatabase;
     QLineEdit* TxtUser;
+    QLineEdit* TxtSandi;
     QLineEdit* TxtService;
     QPushButton* CmdLanjut;
     QPushButton* CmdKeluar;

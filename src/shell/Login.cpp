@@ -213,11 +213,13 @@ void Login::openMenu(const QString& name, const QString& status) {
     tovarin::data::history::setOperator(name);
     tovarin::data::history::setOperationSource(currentWindow);
     // The day's copy of the database is made beside the windows; a failure
-    // is told once and the work goes on.
+    // is told once and the work goes on. A server's own copies are the
+    // administrator's: only an administrator is reminded of them.
     auto* daily = new backup::DailyBackup(menu);
     connect(daily, &backup::DailyBackup::failed, menu,
             [menu](const QString& message) { MessageBox::ok(menu, message); });
-    daily->start(tovarin::data::applicationFolder(), backup::today());
+    daily->start(tovarin::data::applicationFolder(), backup::today(),
+                 status == QLatin1String("ADMINISTRATOR"));
     // A server database made by an earlier version is told of once; the
     // work goes on as before.
     QString advice;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -398,6 +400,53 @@ private slots:
         QCOMPARE(backup::today(), QDate(2027, 1, 5));
         qputenv("TOVARIN_TODAY", "");
         QCOMPARE(backup::today(), QDate::currentDate());
+    }
+
+    // Every copy holds the password hashes: whatever the umask, its owner
+    // alone may read it, the damaged database kept before a restore too.
+    void copiesAreForTheirOwnerAlone_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void copiesAreForTheirOwnerAlone() {
+        QFETCH(bool, damaged);
+        const mode_t before = ::umask(022);
+        const auto restoreMask = qScopeGuard([before] { ::umask(before); });
+        TestFolder f;
+        const QString copy = QDir(f.path()).filePath("salinan.mdb");
+        backup::copyDatabase(f.databasePath(), copy);
+        const QString daily = backup::runDailyBackup(f.path(), QDate(2026, 12, 21));
+        const QString scheduled = backup::scheduledCopy(f.path(), QDate(2026, 12, 22));
+        const QString kept = backup::keptCopyPath(f.path());
+        if (damaged) {
+            QFile db(f.databasePath());
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            db.seek(100);
+            db.write(QByteArray(4096, 'x'));
+        }
+        backup::restoreCopy(f.path(), copy, kept);
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadUser | QFileDevice::WriteUser;
+        for (const QString& file : {copy, daily, scheduled, kept})
+            QVERIFY2(QFile::permissions(file) == ownerOnly, qPrintable(file));
+    }
+
+    // The scheduled copy is the day's: made again the same day it replaces
+    // the earlier one, and the oldest beyond those kept go.
+    void scheduledCopiesOfADay() {
+        TestFolder f;
+        const QDate first(2026, 12, 1);
+        for (int d = 0; d < 4; ++d)
+            QCOMPARE(backup::scheduledCopy(f.path(), first.addDays(d), 3),
+                     QDir(backup::backupFolder(f.path()))
+                         .filePath(QString("DBNILAI-2026-12-0%1.mdb").arg(d + 1)));
+        f.exec("insert into Dosen values ('D1', 'MALAM')");
+        const QString last = backup::scheduledCopy(f.path(), first.addDays(3), 3);
+        QCOMPARE(count(last, "Dosen"), 1);
+        QCOMPARE(QDir(backup::backupFolder(f.path())).entryList(QDir::Files),
+                 QStringList({"DBNILAI-2026-12-02.mdb", "DBNILAI-2026-12-03.mdb",
+                              "DBNILAI-2026-12-04.mdb"}));
     }
 
     // The daily copy runs beside the windows and tells a failure once.

@@ -84,6 +84,17 @@ private slots:
         }
     }
 
+    // A database made before student numbers were unique may hold one twice:
+    // its pairs are written once, as the pairs' "select distinct" gives them.
+    void aStudentNumberHeldTwicePairsOnce() {
+        college();
+        folder->exec("drop index Mahasiswa_NIM");
+        addStudent("2501001", "ANDI KEDUA", "MI1B");
+        QVERIFY(runWindow(new UpdateMaster));
+        QCOMPARE(master(), QStringList({"2501001|1101", "2501001|1201", "2501002|1101",
+                                        "2501002|1201", "2502001|2101"}));
+    }
+
     void transferCopiesEveryStudentAndDropsWorksheetMarks() {
         college();
         folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas, Absen, Tugas, UTS, UAS, Total, "

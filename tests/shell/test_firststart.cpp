@@ -2,6 +2,7 @@
 #include "data/Backup.h"
 #include "data/Connection.h"
 #include "data/Password.h"
+#include "data/PasswordFile.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -87,7 +89,7 @@ class TestFirstStart : public QObject {
     }
     // Chooses the server with Alt+H and types its page, Enter after every box.
     void typeServer(const QString& host, const QString& port, const QString& dbname,
-                    const QString& user) {
+                    const QString& user, const QString& password = {}) {
         QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
         QTRY_VERIFY(window->findChild<QRadioButton*>("OptServer")->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -97,6 +99,7 @@ class TestFirstStart : public QObject {
         enter("TxtPort", port);
         enter("TxtNamaDatabase", dbname);
         enter("TxtUser", user);
+        enter("TxtSandi", password);
         enter("TxtService", "");
     }
     // An existing database elsewhere, with one operator (or none).
@@ -329,7 +332,7 @@ private slots:
                                  << "5432"
                                  << "tovarin"
                                  << ""
-                                 << "User harus diisi"
+                                 << "Pengguna harus diisi"
                                  << "TxtUser";
         QTest::newRow("port out of range") << "127.0.0.1"
                                            << "99999"
@@ -405,6 +408,84 @@ private slots:
             QVERIFY(!QFile::exists(folder->path() + "/DBNILAI.server"));
             QTRY_VERIFY(box("TxtServer")->hasFocus());
         }
+    }
+
+    // A password typed for the server is tried, then kept in the PC's
+    // password file (readable by its owner alone), never in DBNILAI.server;
+    // one the server does not take is refused at the password box and
+    // nothing is written.
+    void serverPassword_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("older"); // the file has an older password of the user
+        QTest::newRow("taken") << "sandi-uji" << QString() << true;
+        QTest::newRow("taken, a first line") << "sandi-uji" << QString() << false;
+        QTest::newRow("none given") << ""
+                                    << "Server meminta password untuk pengguna ini" << false;
+        QTest::newRow("none given, the older one")
+            << ""
+            << "Server tidak menerima pengguna dan password" << true;
+        QTest::newRow("wrong") << "sandi-lain"
+                               << "Server tidak menerima pengguna dan password" << true;
+    }
+    void serverPassword() {
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(bool, older);
+        if (!TestFolder::onServer())
+            QSKIP("server only: a password needs the test server");
+        const TestFolder server;
+        server.addOperator("SITI", "kunci", "ADMINISTRATOR");
+        QTemporaryDir home;
+        const QString passfile = home.filePath("pgpass");
+        // A line of another server is there, and maybe an older one of this
+        // user's.
+        const auto setting = tovarin::data::ServerSetting::find(server.path());
+        QMap<QString, QString> values;
+        for (const auto& [k, v] : setting->keywords)
+            values[k] = v;
+        const QString stale = values["host"] + ":5432:" + values["dbname"] + ":tovarin_sandi:lama";
+        const QByteArray other = "kantor\\:2:5432:*:siti:rahasia\n";
+        const QByteArray before = older ? other + stale.toUtf8() + "\n" : other;
+        {
+            QFile f(passfile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        QFile::setPermissions(passfile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PGPASSFILE", passfile.toLocal8Bit());
+        const auto restore = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+        tovarin::data::setApplicationFolder(folder->path());
+        typeServer(values["host"], values.value("port", "5432"), values["dbname"], "tovarin_sandi",
+                   password);
+        const QByteArray written = read(folder->path() + "/DBNILAI.server");
+        if (!message.isEmpty()) {
+            QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+            QCOMPARE(ready->count(), 0);
+            QVERIFY(written.isEmpty());
+            QCOMPARE(read(passfile), before);
+            QTRY_VERIFY(box("TxtSandi")->hasFocus());
+            return;
+        }
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(ready->count(), 1);
+        QVERIFY(!written.contains(password.toUtf8()));
+        QVERIFY(!written.contains("passfile"));
+        QCOMPARE(QFile::permissions(passfile), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(read(passfile),
+                 other + QString(stale).replace(":lama", ":sandi-uji").toUtf8() + "\n");
+        // The login's connection finds the password there.
+        QCOMPARE(operators(folder->path()).name, QString("SITI"));
+    }
+
+    // Fields of a line are escaped as the server's client library reads them.
+    void passwordFileEscapes() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sub/pgpass");
+        tovarin::data::passwordfile::store(file, {"db:1", "5432", "tu\\nilai", "siti"}, "a:b");
+        tovarin::data::passwordfile::store(file, {"db:1", "5432", "tu\\nilai", "siti"}, "c");
+        QCOMPARE(read(file), QByteArray("db\\:1:5432:tu\\\\nilai:siti:c\n"));
     }
 
     void escapeEndsTheProgram() {

@@ -1,6 +1,9 @@
+#include "data/AppFolder.h"
 #include "data/Backup.h"
+#include "data/Connection.h"
 #include "data/History.h"
 #include "data/Holds.h"
+#include "data/SchemaSteps.h"
 #include "data/ShareLock.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
@@ -12,6 +15,7 @@
 #include "toolkit/StatusBar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,16 +314,26 @@ private slots:
         QVERIFY(MessageBox::messages().isEmpty());
     }
 
-    // On a server the login makes no copy; it reminds the office of the
-    // server's backup when the newest is more than a day old.
+    // On a server the login makes no copy; it reminds an administrator of
+    // the server's backup when the newest is more than a day old (a clerk
+    // could do nothing about it and is not told).
     void loginOnAServerRemindsOfItsBackup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<int>("ageHours");
         QTest::addColumn<bool>("reminded");
-        QTest::newRow("no backup yet") << -1 << true;
-        QTest::newRow("a backup of last night") << 10 << false;
-        QTest::newRow("the newest is two days old") << 48 << true;
+        QTest::newRow("no backup yet") << "admin"
+                                       << "rahasia" << -1 << true;
+        QTest::newRow("a backup of last night") << "admin"
+                                                << "rahasia" << 10 << false;
+        QTest::newRow("the newest is two days old") << "admin"
+                                                    << "rahasia" << 48 << true;
+        QTest::newRow("a clerk") << "budi"
+                                 << "abc" << -1 << false;
     }
     void loginOnAServerRemindsOfItsBackup() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
         QFETCH(int, ageHours);
         QFETCH(bool, reminded);
         if (!TestFolder::onServer())
@@ -331,13 +345,13 @@ private slots:
             dump.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
                              QFileDevice::FileModificationTime);
         }
-        enter(nameBox(), "budi");
-        enter(passwordBox(), "abc");
+        enter(nameBox(), name);
+        enter(passwordBox(), password);
         QVERIFY(menu);
         QTest::qWait(100);
         QCOMPARE(MessageBox::messages().size(), reminded ? 1 : 0);
         if (reminded)
-            QVERIFY(lastMessage().contains("tovarin-admin backup"));
+            QVERIFY(lastMessage().contains("tovarin-admin backup --auto"));
         QVERIFY(!QFileInfo::exists(folder->path() + "/DBNILAI.mdb"));
     }
 
@@ -397,6 +411,34 @@ private slots:
         QCOMPARE(MessageBox::messages().size(), 1);
         QVERIFY(menu->isVisible());
         QCOMPARE(Program::endCount(), 0);
+    }
+
+    // A database a newer Tovarin made: the login says so and stays for
+    // another try, and nothing is written to the database.
+    void newerDatabaseIsRefusedAtTheLogin() {
+        const int newer = tovarin::data::newestSchemaVersion() + 1;
+        {
+            tovarin::data::Connection owner;
+            owner.OpenAsOwner(tovarin::data::connectionStringFor(folder->ownerPath()));
+            owner.handle()->runScript(TestFolder::onServer()
+                                          ? QString("update tv_versi set versi = %1").arg(newer)
+                                          : QString("pragma user_version = %1").arg(newer));
+        }
+        const auto bytes = [&] {
+            QFile file(folder->databasePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        enter(nameBox(), "admin");
+        QCOMPARE(MessageBox::messages().size(), 1);
+        QVERIFY2(lastMessage().startsWith("Database ini dibuat oleh versi Tovarin yang lebih baru "
+                                          "daripada program ini; database tidak diubah.\rPasang "
+                                          "Tovarin versi terbaru"),
+                 qPrintable(lastMessage()));
+        QVERIFY(login->isVisible());
+        QVERIFY(nameBox()->isEnabled());
+        QCOMPARE(Program::endCount(), 0);
+        QVERIFY(bytes() == before);
     }
 
     void unopenableDatabaseIsReported() {

@@ -4,6 +4,7 @@
 #include "data/Password.h"
 #include "data/PgEngine.h"
 #include "data/Recordset.h"
+#include "data/SchemaSteps.h"
 #include "data/ShareLock.h"
 #include "support/Holds.h"
 #include "support/ShareHolder.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <pty.h>
@@ -74,6 +76,31 @@ private slots:
         // The clerk's rights came back with it.
         QVERIFY_THROWS_EXCEPTION(tovarin::data::DbError, c.Execute("delete from RiwayatNilai"));
         QCOMPARE(run({"restore", copies.filePath("nothing.dump"), "--dir", f.ownerPath()}), 1);
+    }
+
+    // A scheduled job runs in its user's home: a relative name and --auto
+    // land in the application folder, the folders made, each copy readable
+    // by its owner alone.
+    void backupsLandInTheApplicationFolder() {
+        TestFolder f;
+        const QString dir = f.ownerPath();
+        const QString ending = TestFolder::onServer() ? ".dump" : ".mdb";
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        const auto back = qScopeGuard([before] { QDir::setCurrent(before); });
+        QCOMPARE(run({"backup", "malam/salinan" + ending, "--dir", dir}), 0);
+        QCOMPARE(run({"backup", "--auto", "--dir", dir}), 0);
+        QCOMPARE(run({"backup", "--auto", "--dir", dir}), 0); // the day's copy again
+        const QString scheduled = QString("%1/backup/DBNILAI-%2%3")
+                                      .arg(dir, QDate::currentDate().toString(Qt::ISODate), ending);
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadUser | QFileDevice::WriteUser;
+        for (const QString& file : {dir + "/malam/salinan" + ending, scheduled})
+            QVERIFY2(QFile::permissions(file) == ownerOnly, qPrintable(file));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(QDir(dir + "/backup").entryList(QDir::Files).size(), 1);
+        QCOMPARE(run({"backup", "--auto", "salinan" + ending, "--dir", dir}), 2);
     }
 
     // An office's file copied to the server: every table's rows, the history
@@ -536,6 +563,9 @@ private slots:
         f.exec("delete from Mahasiswa where NamaMhs = 'BUDI'");
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
         QVERIFY2(output.contains("is up to date"), qPrintable(output));
+        QVERIFY2(output.contains(
+                     QString("versi skema database: %1 (terbaru: %1)").arg(newestSchemaVersion())),
+                 qPrintable(output));
         QVERIFY_THROWS_EXCEPTION(
             DbError, f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501002', 'DEDI')"));
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
@@ -571,7 +601,8 @@ private slots:
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
-        QVERIFY2(lines[0].contains("16 table(s)"), qPrintable(output));
+        // The office's fourteen, the history, the holds and the schema's version.
+        QVERIFY2(lines[0].contains("17 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -15,6 +15,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/SchemaSteps.h"
 #include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
 
@@ -118,6 +119,11 @@ int upgrade(const QString& folder) {
             out() << "added " << line << Qt::endl;
         for (const QString& line : done.refused)
             err() << line << Qt::endl;
+        SchemaChange change = sessionChange(*c.handle());
+        out() << QStringLiteral("versi skema database: %1 (terbaru: %2)")
+                     .arg(schemaVersion(change))
+                     .arg(newestSchemaVersion())
+              << Qt::endl;
         if (!done.refused.isEmpty())
             return fail(done.added.isEmpty()
                             ? QStringLiteral("%1 is not up to date").arg(c.Location())
@@ -222,7 +228,7 @@ int demo(const QString& folder) {
 
 int backup(const QString& folder, const QString& file) {
     const QString source = backup::databaseIn(folder);
-    const QString target = QFileInfo(file).absoluteFilePath();
+    const QString target = QDir(folder).absoluteFilePath(file);
     if (target == QFileInfo(source).absoluteFilePath())
         return fail(QStringLiteral("the copy cannot be the database itself"));
     // A copy has a copy's name (a database's, a dump's on a server) and never
@@ -237,6 +243,9 @@ int backup(const QString& folder, const QString& file) {
             QStringLiteral("Berkas keluaran sudah ada dan bukan database, tidak ditimpa: %1")
                 .arg(target));
     try {
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw backup::BackupError(backup::BackupError::Step::Target, target,
+                                      QStringLiteral("folder tidak dapat dibuat"));
         backup::makeCopy(folder, target);
     } catch (const backup::BackupError& e) {
         fail(QString::fromLocal8Bit(e.what()));
@@ -244,6 +253,19 @@ int backup(const QString& folder, const QString& file) {
     }
     out() << "copied the database of " << folder << " to " << target
           << " (read back: ok, integrity check ok)" << Qt::endl;
+    return 0;
+}
+
+int scheduledBackup(const QString& folder) {
+    QString made;
+    try {
+        made = backup::scheduledCopy(folder, backup::today());
+    } catch (const backup::BackupError& e) {
+        fail(QString::fromLocal8Bit(e.what()));
+        return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
+    }
+    out() << "salinan database " << folder << " dibuat: " << made << " (dibaca ulang: baik)"
+          << Qt::endl;
     return 0;
 }
 

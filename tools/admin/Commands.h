@@ -17,7 +17,13 @@ int operatorAdd(const QString& folder, const QString& name, const QString& statu
 int operatorPasswd(const QString& folder, const QString& name);
 int operatorList(const QString& folder);
 int demo(const QString& folder);
+// A relative FILE is taken in the application folder, whatever the current
+// folder (a scheduled job runs in its user's home); the folder of FILE is
+// made when missing.
 int backup(const QString& folder, const QString& file);
+// backup --auto: the day's copy backup/DBNILAI-YYYY-MM-DD.mdb (.dump on a
+// server), the oldest beyond fourteen removed.
+int scheduledBackup(const QString& folder);
 int restore(const QString& folder, const QString& file);
 int check(const QString& folder);
 int history(const QString& folder, const QString& nim, const QString& kodemk);

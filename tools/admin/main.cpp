@@ -31,6 +31,7 @@ const char* usage =
     "NAME]\n"
     "                             [--check] [--dir DIR]\n"
     "  tovarin-admin backup FILE.mdb [--dir DIR]\n"
+    "  tovarin-admin backup --auto [--dir DIR]   (DIR/backup/DBNILAI-TANGGAL.mdb atau .dump)\n"
     "  tovarin-admin restore FILE [--dir DIR]\n"
     "  tovarin-admin check [--dir DIR]\n"
     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("--clear"), &clear}};
     bool check = false;
     bool server = false;
+    bool automatic = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
             check = true;
         } else if (a == QLatin1String("--server")) {
             server = true;
+        } else if (a == QLatin1String("--auto")) {
+            automatic = true;
         } else if (a == QLatin1String("--version")) {
             QTextStream(stdout) << "tovarin-admin " << tovarin::data::programVersion() << "\n";
             return 0;
@@ -139,7 +143,9 @@ int main(int argc, char** argv) {
         return admin::importStudents(folder, words[1], check);
     if (words.size() == 2 && words[0] == QLatin1String("import-marks"))
         return admin::importMarks(folder, words[1], kodemk, kelas, operatorName, check);
-    if (words.size() == 2 && words[0] == QLatin1String("backup"))
+    if (words == QStringList{QStringLiteral("backup")} && automatic)
+        return admin::scheduledBackup(folder);
+    if (words.size() == 2 && words[0] == QLatin1String("backup") && !automatic)
         return admin::backup(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))
         return admin::restore(folder, words[1]);
