@@ -54,8 +54,11 @@ void letGoElsewhere() {
 
 void holdElsewhere(const TestFolder& folder, const QString& what, int beatSecondsAgo) {
     insert(folder, what, beatSecondsAgo);
-    if (beatSecondsAgo > data::holds::staleAfterSeconds())
-        return;
+    if (beatSecondsAgo <= data::holds::staleAfterSeconds())
+        otherProgramRuns(folder);
+}
+
+void otherProgramRuns(const TestFolder& folder) {
     Running& r = running();
     if (r.folder != folder.path())
         letGoElsewhere();

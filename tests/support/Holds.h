@@ -12,6 +12,8 @@ namespace tovarin::test {
 // until letGoElsewhere() or the next test's folder; one past the stale limit
 // is a program killed or a PC switched off, and holds none.
 void holdElsewhere(const TestFolder& folder, const QString& what, int beatSecondsAgo = 5);
+// The other program runs (holds its mark), holding nothing.
+void otherProgramRuns(const TestFolder& folder);
 // A hold of a program killed a moment ago ("program mati"): its heartbeat
 // recent, its mark gone.
 void holdOfAKilledProgram(const TestFolder& folder, const QString& what);
