@@ -189,10 +189,9 @@ void DaftarHer::DataGrid1_AfterColEdit(int) {
                 if (!found)
                     return;
                 // A course another PC registers for is refused, saying who.
-                if (Rows == tovarin::ui::WorkingRows::Own &&
-                    !Hold->takeAlso(Module1::ConnString,
-                                    QStringLiteral("Pendaftaran her ") +
-                                        Module1::Rs4->Text(QStringLiteral("KodeMK")))) {
+                if (!tovarin::remedial::holdCourse(*Hold, Rows, QStringLiteral("Pendaftaran her"),
+                                                   Module1::Rs4->Text(QStringLiteral("KodeMK")),
+                                                   true)) {
                     held = true;
                     Adodc1->setField(QStringLiteral("Kode"), QString());
                     DataGrid1->setCol(1);

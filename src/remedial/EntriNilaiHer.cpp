@@ -138,10 +138,9 @@ void EntriNilaiHer::findCourse() {
             if (!found)
                 return;
             // A course whose marks another PC types is refused, saying who.
-            if (Rows == tovarin::ui::WorkingRows::Own &&
-                !Hold->take(Module1::ConnString,
-                            QStringLiteral("Nilai her ") +
-                                Module1::Rs4->Text(QStringLiteral("KodeMK")))) {
+            if (!tovarin::remedial::holdCourse(*Hold, Rows, QStringLiteral("Nilai her"),
+                                               Module1::Rs4->Text(QStringLiteral("KodeMK")),
+                                               false)) {
                 held = true;
                 return;
             }

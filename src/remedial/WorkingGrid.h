@@ -41,6 +41,13 @@ void makeWorkingGrid(QWidget* parent, const QList<ui::GridColumn>& columns, ui::
 ui::WorkingRows openWorkingTable(ui::WorkHold& hold, ui::Adodc& source, const QString& table,
                                  const QString& sharedHold);
 
+// A window whose working rows are its own holds the course it works on as
+// `what` and the code ("Nilai her 1101"), beside the courses it holds
+// already or instead of them; refused, it says who has the course and
+// returns false. A window holding its whole table holds nothing more.
+bool holdCourse(ui::WorkHold& hold, ui::WorkingRows rows, const QString& what,
+                const QString& kodeMK, bool beside);
+
 // The code box takes digits only, at most `length`; Enter runs `onEnter`.
 void codeKeyPress(QLineEdit* box, int length, int& KeyAscii, const std::function<void()>& onEnter);
 
