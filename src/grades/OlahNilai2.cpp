@@ -362,22 +362,26 @@ void OlahNilai2::CmdSimpanData_Click() {
         return; // the message has been shown; the save itself stored nothing
     Hold->release();
     Semula();
-    tovarin::ui::guarded(this, [&] {
-        KosongkanGrid();
-        emptyText(Combo1);
-        emptyText(Combo2);
-        emptyText(Combo3);
-        Combo1->setFocus();
-        Aktivasi();
-    });
+    // Stored: the class is put down whatever the reads meet (the database
+    // away), so that it is not saved again as it stands.
+    const bool emptied = tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
+    putClassDown();
+    if (emptied)
+        tovarin::ui::guarded(this, [&] { Aktivasi(); });
 }
 
 void OlahNilai2::CmdBatal_Click() {
+    putClassDown();
+    tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
+    Hold->release();
+}
+
+// The boxes and the count emptied, whatever the grid's reading meets.
+void OlahNilai2::putClassDown() {
     emptyText(Combo1);
     emptyText(Combo2);
     emptyText(Combo3);
-    tovarin::ui::guarded(this, [&] { KosongkanGrid(); });
-    Hold->release();
+    LBJumlah->setText(QString());
     Watching.clear();
     Combo1->setFocus();
 }

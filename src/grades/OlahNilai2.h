@@ -49,6 +49,7 @@ private:
     void Semula();
     void KosongkanNilai();
     void KosongkanGrid();
+    void putClassDown();
 
     // Throws holds::Refused when the class is only being looked at, or when
     // another PC has taken it over since it was picked (the grid then stays

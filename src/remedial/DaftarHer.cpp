@@ -137,6 +137,8 @@ void DaftarHer::findStudent() {
         MessageBox::ok(this, QStringLiteral("nim harus 7 digit"));
         return;
     }
+    if (!tovarin::remedial::emptyLeftOver(this, *Adodc1, TableLeftOver))
+        return;
     bool found = false;
     QStringList codes;
     if (!tovarin::ui::guarded(this, [&] {
@@ -263,8 +265,13 @@ void DaftarHer::CmdSimpan_Click() {
     MessageBox::leftOut(this, leftOut);
 }
 
+// All or nothing: while the working table cannot be emptied (the database
+// away), the student and the codes stay as they are, for another try.
 void DaftarHer::CmdBatal_Click() {
-    Blank();
+    if (tovarin::ui::guarded(this, [&] { TabelKosong(); })) {
+        TableLeftOver = false;
+        clearStudent();
+    }
     TxtNIM->setFocus();
 }
 
@@ -272,10 +279,19 @@ void DaftarHer::CmdTutup_Click() {
     close();
 }
 
+// After a save: the student goes whatever happens, so that nobody is
+// registered twice; a working table that could not be emptied is emptied
+// before the next student.
 void DaftarHer::Blank() {
+    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {});
+    clearStudent();
+}
+
+void DaftarHer::clearStudent() {
     if (Rows == tovarin::ui::WorkingRows::Own)
-        Hold->release(); // the courses of the rows emptied
-    tovarin::remedial::blank(this, *Adodc1, {LblNamaMhs, LblKelas, LblJurusan, JmlKode});
+        Hold->release(); // the courses of the student's rows
+    for (QLabel* label : {LblNamaMhs, LblKelas, LblJurusan, JmlKode})
+        label->clear();
     TxtNIM->clear();
     List1->clear();
 }

@@ -37,6 +37,7 @@ private:
     void CmdBatal_Click();
     void CmdTutup_Click();
     void Blank();
+    void clearStudent();
     void TabelKosong();
 
     QLabel* Label1;
@@ -53,6 +54,8 @@ private:
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
     tovarin::ui::WorkingRows Rows = tovarin::ui::WorkingRows::Own;
+    // The working table could not be emptied after a save.
+    bool TableLeftOver = false;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

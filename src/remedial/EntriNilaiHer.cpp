@@ -127,6 +127,8 @@ void EntriNilaiHer::TxtKodeMK_KeyPress(int& KeyAscii) {
 }
 
 void EntriNilaiHer::findCourse() {
+    if (!tovarin::remedial::emptyLeftOver(this, *Adodc1, TableLeftOver))
+        return;
     bool found = false;
     bool held = false;
     QStringList nims;
@@ -274,8 +276,9 @@ void EntriNilaiHer::CmdTutup_Click() {
     close();
 }
 
+// A working table that could not be emptied is emptied before the next course.
 void EntriNilaiHer::Blank() {
-    tovarin::remedial::blank(this, *Adodc1, {LblNamaMk, LblJumlah});
+    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {LblNamaMk, LblJumlah});
 }
 
 void EntriNilaiHer::TabelKosong() {

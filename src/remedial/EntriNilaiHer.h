@@ -50,6 +50,8 @@ private:
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
     tovarin::ui::WorkingRows Rows = tovarin::ui::WorkingRows::Own;
+    // The working table could not be emptied after a save or "Batal".
+    bool TableLeftOver = false;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

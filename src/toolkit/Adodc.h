@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace tovarin::ui {
@@ -48,8 +49,10 @@ public:
 
     void setConnectionString(const QString& text) { m_connectionString = text; }
     QString connectionString() const { return m_connectionString; }
-    // Takes effect at the next Refresh.
-    void setRecordSource(const QString& source, const data::Params& params = {});
+    // Takes effect at the next Refresh. The statements made of it are
+    // recorded as the caller's (`where`, data/StatementLog.h).
+    void setRecordSource(const QString& source, const data::Params& params = {},
+                         std::source_location where = std::source_location::current());
     QString recordSource() const { return m_recordSource; }
 
     void Refresh();
@@ -108,9 +111,10 @@ public:
     // first drops what it refused.
     void dropRefusedChanges();
 
-    // Run before the current row's changes are stored: a check that throws
-    // refuses them, and the row goes back to its values as read (a new row
-    // goes) before the error reaches the caller.
+    // Run before the current row's changes are stored: a check that refuses
+    // them throws data::holds::Refused, and the row goes back to its values
+    // as read (a new row goes) before the error reaches the caller. Any other
+    // error of the check leaves the row as typed, for another try.
     using StoreCheck = std::function<void()>;
     void setStoreCheck(StoreCheck check) { m_storeCheck = std::move(check); }
 
@@ -154,6 +158,7 @@ private:
     QString m_connectionString;
     QString m_recordSource;
     data::Params m_params;
+    std::source_location m_where;
     RecordSource m_source;
     mutable data::Connection m_conn; // pages are read from const accessors
     bool m_open = false;

@@ -278,6 +278,28 @@ private slots:
         click("CmdTutup");
         QTRY_VERIFY(!window->isVisible());
     }
+
+    // A working table that cannot be emptied after a save (the database
+    // gone at that moment) is emptied before the next student: the saved
+    // student's codes are never registered for anyone again.
+    void savedCodesLeftInTheTableGoBeforeTheNextStudent() {
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1101");
+        folder->failOn("TRDaftarher", "delete", "ditolak");
+        click("CmdSimpan");
+        QCOMPARE(registrations("2501001"), 1);
+        QVERIFY(lastMessage().contains("ditolak"));
+        QCOMPARE(nimBox()->text(), QString());
+        folder->stopFailing();
+        MessageBox::clearMessages();
+        enterNim("2501002");
+        verifyEmptyGrid();
+        typeCell(grid(), 0, 1, "1102");
+        click("CmdSimpan");
+        QCOMPARE(column(*folder, "select KodeMK from PesertaHer where Nim = '2501002'"),
+                 QStringList{"1102"});
+        QCOMPARE(registrations("2501001"), 1);
+    }
 };
 
 QTEST_MAIN(TestDaftarHer)

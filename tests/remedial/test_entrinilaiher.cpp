@@ -269,6 +269,28 @@ private slots:
         QTRY_VERIFY(codeBox()->hasFocus());
         QCOMPARE(marks(), 0);
     }
+
+    // A working table that cannot be emptied after a save (the database
+    // gone at that moment) is emptied before the next course: the saved
+    // marks are never stored for another course.
+    void savedMarksLeftInTheTableGoBeforeTheNextCourse() {
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        folder->failOn("TRNilaiHer", "delete", "ditolak");
+        click("CmdSimpan");
+        QCOMPARE(marks(), 1);
+        QVERIFY(lastMessage().contains("ditolak"));
+        QVERIFY(codeBox()->text().isEmpty());
+        folder->stopFailing();
+        MessageBox::clearMessages();
+        enterCode("1102");
+        QCOMPARE(MessageBox::messages().size(), 0);
+        for (int row = 0; row < 15; ++row)
+            QCOMPARE(cellText(grid(), row, 1), QString());
+        QCOMPARE(scalar(*folder, "select count(*) from TRNilaiHer where NIM <> ''").toInt(), 0);
+        click("CmdSimpan");
+        QCOMPARE(scalar(*folder, "select count(*) from NilaiHer where KodeMK = '1102'").toInt(), 0);
+    }
 };
 
 QTEST_MAIN(TestEntriNilaiHer)
