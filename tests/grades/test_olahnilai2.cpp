@@ -560,6 +560,8 @@ private slots:
         QTest::newRow("the same stored grades, their program gone")
             << QStringList{"1101"} << QStringList{grades1101}
             << 2 * tovarin::data::holds::staleAfterSeconds() << QString();
+        QTest::newRow("the worksheet, nothing held there")
+            << QStringList{} << QStringList{} << 5 << QString();
     }
     void aClassHeldOnAnotherPc() {
         QFETCH(QStringList, stored);
@@ -603,11 +605,20 @@ private slots:
             return;
         }
         QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        // Held: the stored grades of 1101 and nothing else of the class, or
+        // the worksheet and its course.
+        const QStringList ours = stored.isEmpty()
+                                     ? QStringList{"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}
+                                     : QStringList{"Kelas MI1A mata kuliah 1101"};
+        QCOMPARE(rows("select Apa from KunciKerja where Program = '" +
+                      tovarin::data::holds::instanceId() + "' order by Apa"),
+                 ours);
         type(0, Absen, "80");
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
         QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        // The worksheet's UAS of 55 comes with it.
         QCOMPARE(rows("select Absen, Total from Nilai where KodeMK = '1101' and NIM = '2501001'"),
-                 QStringList{"80|8"});
+                 QStringList{stored.isEmpty() ? "80|30" : "80|8"});
         const bool typedThere = held.contains("Kelas MI1A") &&
                                 beatSecondsAgo < tovarin::data::holds::staleAfterSeconds();
         if (typedThere)
