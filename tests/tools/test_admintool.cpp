@@ -482,12 +482,15 @@ private slots:
         QVERIFY2(output.contains("nothing is held"), qPrintable(output));
         tovarin::test::holdElsewhere(f, "Kelas MI1A");
         tovarin::test::holdElsewhere(f, "Nilai her", 600);
+        tovarin::test::holdOfAKilledProgram(f, "Data dosen");
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("live"),
                  qPrintable(output));
         QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("stale"), qPrintable(output));
+        // Its program killed a moment ago: its heartbeat is recent, its mark gone.
+        QVERIFY2(lines[2].contains("Data dosen") && lines[2].endsWith("stale"), qPrintable(output));
         const QString nomor = lines[1].section(' ', 0, 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 1);
