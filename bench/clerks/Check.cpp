@@ -348,9 +348,11 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     // Messages: every refusal names its holder (operator and PC, another
     // clerk's); every text is listed by its form with how often it came.
     {
-        const QRegularExpression held(
-            "^(.+?) sedang dikerjakan oleh (\\S+) di (\\S+) sejak \\d\\d:\\d\\d$");
-        // English words, or a statement shown to the clerk.
+        const QRegularExpression held("^(.+?) (?:sedang|kini) dikerjakan oleh (\\S+) di (\\S+) "
+                                      "sejak \\d\\d:\\d\\d(?:[;:].*)?$");
+        // English words, or a statement, in what the clerk is to read: the
+        // lines above those for the administrator (the statement, the
+        // engine's own words), which belong there.
         const QRegularExpression english(
             "\\b(locked|error|failed|busy|timeout|constraint|the|where|rowid)\\b",
             QRegularExpression::CaseInsensitiveOption);
@@ -365,9 +367,11 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                 form.replace(QRegularExpression("oleh \\S+ di \\S+"), "oleh X di Y");
                 ++forms[form];
                 example.insert(form, text);
-                const bool isRefusal =
-                    text.contains("sedang dikerjakan") || text.contains("tidak dapat dijalankan");
-                bool ok = !english.match(text).hasMatch();
+                const bool isRefusal = text.contains("sedang dikerjakan") ||
+                                       text.contains("kini dikerjakan") ||
+                                       text.contains("tidak dapat dijalankan");
+                const QString forClerk = text.section("Keterangan untuk administrator:", 0, 0);
+                bool ok = !english.match(forClerk).hasMatch();
                 if (isRefusal) {
                     ++refusals;
                     bool named = false;
@@ -389,8 +393,9 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             }
         }
         report.result("messages", bad == 0,
-                      QString("%1 refusals, %2 messages with English words or a statement in "
-                              "them, or a refusal naming no other clerk as holder")
+                      QString("%1 refusals, %2 messages with English words or a statement "
+                              "above the lines for the administrator, or a refusal naming no "
+                              "other clerk as holder")
                           .arg(refusals)
                           .arg(bad));
         for (const QString& d : badDetails.mid(0, 20))
@@ -491,7 +496,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                           .arg(strangers));
     }
 
-    // The class of the killed program was taken within a minute.
+    // The class of the killed program was taken within 15 s (its holds go
+    // with it; the taker tries every two seconds).
     {
         bool taken = false;
         double after = -1;
@@ -504,7 +510,7 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             }
         }
         if (tried)
-            report.result("kill_9", taken && after <= 60000,
+            report.result("kill_9", taken && after <= 15000,
                           taken ? QString("class taken %1 s after the kill").arg(after / 1000.0)
                                 : QString("class not taken"));
     }

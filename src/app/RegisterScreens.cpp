@@ -10,7 +10,9 @@
 #include "masterdata/Mahasiswa.h"
 #include "masterdata/MataKuliah.h"
 #include "masterdata/Pemakai.h"
+#include "officetools/AkunWebDosen.h"
 #include "officetools/Cadangan.h"
+#include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
 #include "officetools/PeriksaDatabase.h"
@@ -62,4 +64,8 @@ void registerScreens() {
         "mnperiksadb", [] { return new PeriksaDatabase; }, false);
     registry.add(
         "mnriwayatnilai", [] { return new RiwayatNilai; }, false);
+    registry.add(
+        "mnoperator", [] { return new DataOperator; }, true);
+    registry.add(
+        "mnakunweb", [] { return new AkunWebDosen; }, true);
 }

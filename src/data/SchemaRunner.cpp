@@ -57,19 +57,34 @@ void SchemaChange::run(const QStringList& statements) {
                 table = s.section(QLatin1Char(' '), 5, 5);
             own << QStringLiteral("create unique index if not exists %1_tv_key on %1 (tv_key)")
                        .arg(table);
+            // A clerk's backup (pg_dump) reads every sequence.
+            own << QStringLiteral("do $$begin\n"
+                                  "  if exists (select from pg_roles where rolname = "
+                                  "'tovarin_program') then\n"
+                                  "    grant select on sequence %1_tv_key_seq to tovarin_program;\n"
+                                  "  end if;\n"
+                                  "end$$")
+                       .arg(table);
         }
     }
     runOwn(own);
 }
 
 void SchemaChange::runOwn(const QStringList& statements) {
-    QString schema;
+    QString schema, quoted;
     for (QString s : statements) {
-        if (m.server && s.contains(QLatin1String("in schema %1"))) {
-            if (schema.isEmpty())
-                schema =
-                    rows(QStringLiteral("select current_schema()")).front().value(0).toString();
-            s = s.arg(schema);
+        if (m.server &&
+            (s.contains(QLatin1String("in schema %1")) || s.contains(QLatin1String("@schema@")))) {
+            if (schema.isEmpty()) {
+                const QVariantList row =
+                    rows(QStringLiteral("select current_schema(), quote_ident(current_schema())"))
+                        .front();
+                schema = row.value(0).toString();
+                quoted = row.value(1).toString();
+            }
+            if (s.contains(QLatin1String("in schema %1")))
+                s = s.arg(schema);
+            s.replace(QLatin1String("@schema@"), quoted);
         }
         m.script(s);
     }

@@ -4,6 +4,7 @@
 #include "Hitunghasil.h"
 #include "Teaching.h"
 #include "data/DbError.h"
+#include "data/Holds.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -14,6 +15,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -55,6 +57,22 @@ public:
 private:
     tovarin::ui::Adodc& m_source;
 };
+
+const char* const markFields[] = {"absen", "tugas", "uts", "uas"};
+
+// The current row as typed and as it was read, for the grade rule's
+// toCompute.
+bool toCompute(const tovarin::ui::Adodc& source) {
+    const int row = source.currentRow();
+    grades::GradeRow typed;
+    grades::GradeRow read;
+    for (const char* name : {"absen", "tugas", "uts", "uas", "total", "grade"}) {
+        const int f = source.fieldIndex(QLatin1String(name));
+        typed.set(QLatin1String(name), source.value(row, f));
+        read.set(QLatin1String(name), source.readValue(row, f));
+    }
+    return grades::toCompute(typed, read);
+}
 
 // Empties a box's text and leaves no entry chosen, so that the arrow key picks
 // the first entry; the list keeps its entries.
@@ -107,7 +125,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setColumns(gridColumns());
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("Simpan"));
+    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("&Simpan"));
     CmdSimpanData->setMinimumSize(96, 32);
     CmdBatal = tovarin::ui::newButton(this, "CmdBatal", QStringLiteral("&Batal"));
     CmdBatal->setMinimumSize(96, 32);
@@ -163,6 +181,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);
+    // A row is written only while this PC still holds the class.
+    Adodc1->setStoreCheck([this] { requireHold(); });
     connect(Adodc1, &tovarin::ui::Adodc::rowStored, this, [this] {
         if (Read == grades::SaveKind::Updated)
             ++RowsWritten;
@@ -234,17 +254,14 @@ void OlahNilai2::Combo2_Click() {
 
 void OlahNilai2::Combo3_Click() {
     tovarin::ui::guarded(this, [&] {
+        // Until the class is read, a save finds no class chosen rather than
+        // storing the rows still shown under the class now in the box.
+        LBJumlah->setText(QString());
         Module1::BukaKoneksi();
         RowsWritten = 0;
-        // The class's worksheet rows serve every course of the class: one PC
-        // at a time works on a class.
-        if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
-            emptyText(Combo3);
-            Adodc1->setRecordSource(emptyGrid);
-            Adodc1->Refresh();
-            LBJumlah->setText(QString());
-            return;
-        }
+        Watching.clear();
+        DataGrid1->setReadOnly(true);
+        Hold->release();
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
         Read = grades::SaveKind::Updated;
@@ -253,8 +270,33 @@ void OlahNilai2::Combo3_Click() {
             Adodc1->setRecordSource(worksheet, {kelas()});
             Adodc1->Refresh();
         }
+        // Stored grades are held with their course, a worksheet with its
+        // class. Looking is never refused: what another PC works on is shown
+        // for reading, with who works on it. A take that fails leaves no
+        // class chosen.
+        const auto other =
+            Hold->tryTake(Module1::ConnString, grades::holdsFor(kelas(), kodeMK(), *Read));
         LBJumlah->setText(QString::number(Adodc1->RecordCount()));
+        if (other) {
+            Watching = other->refusal() + QStringLiteral("\rKelas ini dibuka hanya untuk dilihat.");
+            MessageBox::ok(this, Watching);
+            return;
+        }
+        DataGrid1->setReadOnly(false);
     });
+}
+
+void OlahNilai2::requireHold() {
+    if (Watching.isEmpty() && !Hold->held().isEmpty()) {
+        if (const auto other = Hold->lost()) {
+            Watching = other->takenOver() +
+                       QStringLiteral("\rYang terakhir Anda ketik TIDAK disimpan; tabel ini hanya "
+                                      "dapat dilihat sampai kelas itu dipilih lagi.");
+            DataGrid1->setReadOnly(true);
+        }
+    }
+    if (!Watching.isEmpty())
+        throw tovarin::data::holds::Refused(Watching);
 }
 
 void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
@@ -262,17 +304,19 @@ void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
 }
 
 void OlahNilai2::DataGrid1_AfterColEdit(int column) {
-    static const char* const marks[] = {"absen", "tugas", "uts", "uas"};
     if (column < 3 || column > 6)
         return;
     tovarin::ui::guarded(this, [&] {
         // A refused mark stays in its cell until the row is left; it is
         // never part of a total.
-        if (tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QLatin1String(marks[column - 3]))))
+        if (tovarin::ui::warnAboveMaxMark(this,
+                                          Adodc1->Field(QLatin1String(markFields[column - 3]))))
             return;
         Adodc1->dropRefusedChanges();
-        CurrentRow row(*Adodc1);
-        grades::Hitunghasil(row);
+        if (toCompute(*Adodc1)) {
+            CurrentRow row(*Adodc1);
+            grades::Hitunghasil(row);
+        }
         // The last student's row has no next row: it is written and the grid
         // stays on it, as the source does.
         if (Adodc1->currentRow() + 1 < Adodc1->RecordCount())
@@ -288,6 +332,12 @@ void OlahNilai2::CmdSimpanData_Click() {
         MessageBox::ok(this, QStringLiteral("Data belum lengkap"));
         return;
     }
+    // The grid is the class of the entries picked: text typed over a box
+    // since (a mark that went past the grid, say) names no course or class.
+    if (!tovarin::ui::entryChosen(this, Combo1, QStringLiteral("Dosen")) ||
+        !tovarin::ui::entryChosen(this, Combo2, QStringLiteral("Mata Kuliah")) ||
+        !tovarin::ui::entryChosen(this, Combo3, QStringLiteral("Kelas")))
+        return;
     const bool saved = tovarin::ui::guarded(this, [&] {
         // The row being edited goes to its table before the grid is copied.
         Adodc1->Update();
@@ -320,11 +370,13 @@ void OlahNilai2::CmdSimpanData_Click() {
                 gridRow(r, [this](int row, int f) { return Adodc1->readValue(row, f); }));
         }
         try {
+            requireHold();
             Module1::BukaKoneksi();
             tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
             grades::saveClass(
                 *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
+                [&](int done, int total) { busy.progress(done, total); }, Read, asRead,
+                Hold->held());
         } catch (tovarin::data::DbError& e) {
             // The save itself stored nothing, but the stored rows the grid
             // has written as it moved on, the last one included, are in
@@ -360,6 +412,7 @@ void OlahNilai2::putClassDown() {
     emptyText(Combo2);
     emptyText(Combo3);
     LBJumlah->setText(QString());
+    Watching.clear();
     Combo1->setFocus();
 }
 

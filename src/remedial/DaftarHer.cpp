@@ -11,6 +11,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 #include "toolkit/WorkHold.h"
@@ -90,6 +91,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     outer->addLayout(buttons);
     resize(760, sizeHint().height());
     tovarin::ui::centerOnScreen(this);
+    tovarin::ui::closeOnEscape(this);
     setTabOrder(TxtNIM, DataGrid1);
     setTabOrder(DataGrid1, CmdSimpan);
     setTabOrder(CmdSimpan, CmdBatal);
@@ -116,10 +118,12 @@ void DaftarHer::Form_Load() {
 void DaftarHer::Form_Activate() {
     if (isFirstActivation()) {
         Module1::BukaKoneksi();
-        // The working table is one for every PC.
-        if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Pendaftaran her")))
+        // Each PC types into working rows of its own, and holds the courses
+        // typed into them (the whole table where it is one for every PC).
+        Rows = tovarin::remedial::openWorkingTable(*Hold, *Adodc1, QStringLiteral("TRDaftarher"),
+                                                   QStringLiteral("Pendaftaran her"));
+        if (Rows == tovarin::ui::WorkingRows::Refused)
             return;
-        tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
         TabelKosong();
         TxtNIM->clear();
     }
@@ -146,6 +150,7 @@ void DaftarHer::findStudent() {
             found = !Module1::Rs3->Eof();
             if (!found)
                 return;
+            tovarin::ui::setFoundEntry(TxtNIM);
             LblNamaMhs->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("NamaMhs")));
             LblKelas->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Kelas")));
             LblJurusan->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Jurusan")));
@@ -177,21 +182,36 @@ void DaftarHer::DataGrid1_AfterColEdit(int) {
     if (DataGrid1->Col() != 1)
         return;
     bool found = false;
-    if (!tovarin::ui::guarded(this, [&] {
-            Module1::BukaKoneksi();
-            Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"),
-                               *Module1::Conn, {Adodc1->Text(QStringLiteral("Kode"))});
-            Module1::Rs4->Requery();
-            found = !Module1::Rs4->Eof();
-            if (!found)
-                return;
-            Adodc1->setField(QStringLiteral("Kode"), Module1::Rs4->Field(QStringLiteral("KodeMK")));
-            Adodc1->setField(QStringLiteral("Nama"), Module1::Rs4->Field(QStringLiteral("NamaMK")));
-            Adodc1->setField(QStringLiteral("SKS"), Module1::Rs4->Field(QStringLiteral("SKS")));
-            Adodc1->Update();
-            Adodc1->MoveNext();
-            DataGrid1->setCol(1);
-        }))
+    bool held = false;
+    if (!tovarin::ui::guarded(
+            this,
+            [&] {
+                Module1::BukaKoneksi();
+                Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"),
+                                   *Module1::Conn, {Adodc1->Text(QStringLiteral("Kode"))});
+                Module1::Rs4->Requery();
+                found = !Module1::Rs4->Eof();
+                if (!found)
+                    return;
+                // A course another PC registers for is refused, saying who.
+                if (!tovarin::remedial::holdCourse(*Hold, Rows, QStringLiteral("Pendaftaran her"),
+                                                   Module1::Rs4->Text(QStringLiteral("KodeMK")),
+                                                   true)) {
+                    held = true;
+                    Adodc1->setField(QStringLiteral("Kode"), QString());
+                    DataGrid1->setCol(1);
+                    return;
+                }
+                Adodc1->setField(QStringLiteral("Kode"),
+                                 Module1::Rs4->Field(QStringLiteral("KodeMK")));
+                Adodc1->setField(QStringLiteral("Nama"),
+                                 Module1::Rs4->Field(QStringLiteral("NamaMK")));
+                Adodc1->setField(QStringLiteral("SKS"), Module1::Rs4->Field(QStringLiteral("SKS")));
+                Adodc1->Update();
+                Adodc1->MoveNext();
+                DataGrid1->setCol(1);
+            }) ||
+        held)
         return;
     if (!found) {
         MessageBox::ok(this, QStringLiteral("Kode Mata Kuliah Tidak Terdaftar"));
@@ -210,7 +230,10 @@ void DaftarHer::JmlData() {
 // One registration per code in the grid, gaps included, all in one
 // transaction; when it fails the rows stay for another try.
 void DaftarHer::CmdSimpan_Click() {
-    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode))
+    // The codes are registered for the student shown: a NIM typed over
+    // since its look-up registers no one.
+    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode) ||
+        !tovarin::ui::entryChosen(this, TxtNIM, QStringLiteral("NIM")))
         return;
     QStringList codes;
     QStringList numbers;
@@ -224,7 +247,7 @@ void DaftarHer::CmdSimpan_Click() {
             // Another window may have closed the shared connection.
             if (!Module1::Conn || !Module1::Conn->IsOpen())
                 Module1::BukaKoneksi();
-            // A NIM typed over after its look-up registers no one.
+            // The student may have gone meanwhile.
             tovarin::data::Recordset rs;
             rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), *Module1::Conn,
                     {TxtNIM->text()});
@@ -271,9 +294,12 @@ void DaftarHer::Blank() {
 }
 
 void DaftarHer::clearStudent() {
+    if (Rows == tovarin::ui::WorkingRows::Own)
+        Hold->release(); // the courses of the student's rows
     for (QLabel* label : {LblNamaMhs, LblKelas, LblJurusan, JmlKode})
         label->clear();
     TxtNIM->clear();
+    tovarin::ui::clearFoundEntry(TxtNIM);
     List1->clear();
 }
 

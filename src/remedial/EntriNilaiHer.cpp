@@ -11,6 +11,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -90,6 +91,7 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     outer->addLayout(buttons);
     resize(760, sizeHint().height());
     tovarin::ui::centerOnScreen(this);
+    tovarin::ui::closeOnEscape(this);
     setTabOrder(TxtKodeMK, DataGrid1);
     setTabOrder(DataGrid1, CmdSimpan);
     setTabOrder(CmdSimpan, CmdBatal);
@@ -112,10 +114,12 @@ void EntriNilaiHer::Form_Activate() {
     if (!isFirstActivation())
         return;
     Module1::BukaKoneksi();
-    // The working table is one for every PC.
-    if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Nilai her")))
+    // Each PC types into working rows of its own, and holds the course whose
+    // marks it types (the whole table where it is one for every PC).
+    Rows = tovarin::remedial::openWorkingTable(*Hold, *Adodc1, QStringLiteral("TRNilaiHer"),
+                                               QStringLiteral("Nilai her"));
+    if (Rows == tovarin::ui::WorkingRows::Refused)
         return;
-    tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();
     TxtKodeMK->clear();
 }
@@ -128,6 +132,7 @@ void EntriNilaiHer::findCourse() {
     if (!tovarin::remedial::emptyLeftOver(this, *Adodc1, TableLeftOver))
         return;
     bool found = false;
+    bool held = false;
     QStringList nims;
     if (!tovarin::ui::guarded(this, [&] {
             Module1::BukaKoneksi();
@@ -136,6 +141,14 @@ void EntriNilaiHer::findCourse() {
             found = !Module1::Rs4->Eof();
             if (!found)
                 return;
+            // A course whose marks another PC types is refused, saying who.
+            if (!tovarin::remedial::holdCourse(*Hold, Rows, QStringLiteral("Nilai her"),
+                                               Module1::Rs4->Text(QStringLiteral("KodeMK")),
+                                               false)) {
+                held = true;
+                return;
+            }
+            tovarin::ui::setFoundEntry(TxtKodeMK);
             LblNamaMk->setText(QLatin1Char(' ') + Module1::Rs4->Text(QStringLiteral("NamaMK")));
             DataGrid1->setFocus();
             DataGrid1->setCol(1);
@@ -150,6 +163,12 @@ void EntriNilaiHer::findCourse() {
                 nims << failing.Text(QStringLiteral("NIM"));
         }))
         return;
+    if (held) {
+        LblNamaMk->clear();
+        List1->clear();
+        TxtKodeMK->setFocus();
+        return;
+    }
     tovarin::remedial::showFailing(this, TxtKodeMK, List1, found, nims,
                                    QStringLiteral("Kode Mata Kuliah tidak terdaftar"),
                                    QStringLiteral("Data tidak ditemukan"));
@@ -228,24 +247,37 @@ void EntriNilaiHer::JmlData() {
 // The marks of the grid, the new totals and the regrading are one save: when
 // it fails nothing of it is stored and the rows stay for another try.
 void EntriNilaiHer::CmdSimpan_Click() {
-    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah))
+    // The marks are stored for the course shown: a code typed over since its
+    // look-up stores none.
+    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah) ||
+        !tovarin::ui::entryChosen(this, TxtKodeMK, QStringLiteral("Kode Mata Kuliah")))
         return;
+    QStringList leftOut;
     if (!tovarin::ui::guarded(this, [&] {
             // The row being typed is stored first, without a refused mark.
             Adodc1->Update();
             std::vector<tovarin::remedial::RemedialMark> marks;
-            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+            QStringList numbers;
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext()) {
                 marks.push_back(
                     {Adodc1->Text(QStringLiteral("NIM")), Adodc1->Text(QStringLiteral("Nilai"))});
+                numbers << Adodc1->Text(QStringLiteral("Nomor"));
+            }
             Module1::BukaKoneksi();
-            tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11, TxtKodeMK->text(),
-                                                 marks);
+            for (int i : tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11,
+                                                              TxtKodeMK->text(), marks))
+                leftOut << QStringLiteral("No. %1: NIM %2 tidak terdaftar")
+                               .arg(numbers[i], marks[size_t(i)].nim);
         }))
         return;
     Blank();
+    if (Rows == tovarin::ui::WorkingRows::Own)
+        Hold->release(); // the course is done
     TxtKodeMK->clear();
+    tovarin::ui::clearFoundEntry(TxtKodeMK);
     TxtKodeMK->setFocus();
     List1->clear();
+    MessageBox::leftOut(this, leftOut);
 }
 
 // The course code and its list stay.

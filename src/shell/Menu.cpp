@@ -63,7 +63,9 @@ const QList<Entry>& menuTree() {
           {"mnimpornilai", "Impor Nilai"},
           {"mncadangan", "Cadangan dan Pemulihan"},
           {"mnperiksadb", "Periksa Database"},
-          {"mnriwayatnilai", "Riwayat Nilai"}}},
+          {"mnriwayatnilai", "Riwayat Nilai"},
+          {"mnoperator", "Data Operator"},
+          {"mnakunweb", "Akun Web Dosen"}}},
         {"mnkeluar", "Keluar", {}},
     };
     return tree;

@@ -11,6 +11,7 @@
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Waiting.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Waiting.h"
 
@@ -379,6 +380,75 @@ private slots:
         QCOMPARE(rs.Value(0), QVariant(qlonglong(2)));
     }
 
+    // A clerk's login role may read the operators (the login does) but never
+    // make, change or remove one; a report's may read neither password.
+    // Plain SQL, as a client that goes around the program would send it.
+    void rolesKeepToTheirRights_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("allowed");
+        const QString clerk = "tovarin_program";
+        const QString report = "tovarin_report";
+        QTest::newRow("clerk adds an administrator")
+            << clerk
+            << "insert into Operator (NamaOpr, PasswordOpr, Status) values ('EVIL', 'X', "
+               "'ADMINISTRATOR')"
+            << false;
+        QTest::newRow("clerk promotes an operator")
+            << clerk << "update Operator set Status = 'ADMINISTRATOR'" << false;
+        QTest::newRow("clerk sets a password")
+            << clerk << "update Operator set PasswordOpr = 'X'" << false;
+        QTest::newRow("clerk removes the operators") << clerk << "delete from Operator" << false;
+        QTest::newRow("clerk empties the operators") << clerk << "truncate Operator" << false;
+        QTest::newRow("clerk reads what the login reads")
+            << clerk << "select NamaOpr, PasswordOpr, Status from Operator" << true;
+        QTest::newRow("clerk keeps the users")
+            << clerk << "update Kasir set NamaKsr = 'ANI' where KodeKsr = 'K0001'" << true;
+        QTest::newRow("report reads operator passwords")
+            << report << "select PasswordOpr from Operator" << false;
+        QTest::newRow("report reads operators whole")
+            << report << "select * from Operator" << false;
+        QTest::newRow("report reads user passwords")
+            << report << "select PasswordKsr from Kasir" << false;
+        QTest::newRow("report reads operators by name")
+            << report << "select NamaOpr, Status from Operator" << true;
+        QTest::newRow("report reads users by name")
+            << report << "select KodeKsr, NamaKsr from Kasir" << true;
+        QTest::newRow("report reads grades") << report << "select NIM, Total from Nilai" << true;
+        QTest::newRow("clerk changes the letterhead")
+            << clerk << "insert into KopSurat (Isi) values ('nama \"X\"')" << false;
+        QTest::newRow("clerk records a backup")
+            << clerk << "insert into CadanganServer (Berkas) values ('a.dump')" << true;
+        QTest::newRow("clerk records a backup under another name")
+            << clerk << "insert into CadanganServer (Berkas, Oleh) values ('a.dump', 'ADMIN')"
+            << false;
+        QTest::newRow("clerk dates a backup")
+            << clerk << "insert into CadanganServer (Berkas, Waktu) values ('a.dump', now())"
+            << false;
+    }
+    void rolesKeepToTheirRights() {
+        QFETCH(QString, role);
+        QFETCH(QString, statement);
+        QFETCH(bool, allowed);
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        TestFolder f;
+        f.addOperator("ADMIN", "RAHASIA", "ADMINISTRATOR");
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        Connection c;
+        c.Open(connectionStringFor(f.loginRole(role)));
+        bool refused = false;
+        try {
+            c.handle()->runScript(statement);
+        } catch (const DbError& e) {
+            refused = true;
+            QVERIFY2(e.cause() == DbError::Cause::Denied, qPrintable(e.message()));
+        }
+        QCOMPARE(refused, !allowed);
+        QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Status from Operator order by NamaOpr"),
+                 QStringList({"ADMIN|ADMINISTRATOR", "BUDI|OPERATOR"}));
+    }
+
     // A connection closed in the middle of a transaction (open, or failed)
     // stores nothing of it, and the next opening starts outside any
     // transaction.
@@ -531,6 +601,10 @@ private slots:
         QTest::newRow("row changed elsewhere")
             << statement << int(DbError::Cause::ChangedElsewhere)
             << "Baris ini telah diubah atau dihapus di tempat lain; data dibaca ulang.\r";
+        QTest::newRow("refused by the server's rights")
+            << statement << int(DbError::Cause::Denied)
+            << "Server database menolak perintah ini: login PC ini tidak berhak melakukannya.\r"
+               "Mintalah administrator";
         QTest::newRow("other") << statement << int(DbError::Cause::Other)
                                << "Perintah database gagal.\r";
         QTest::newRow("not opened") << int(DbError::Kind::Open) << int(DbError::Cause::Other)
@@ -942,10 +1016,16 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        // Besides the office's tables: the history and the holds on shared work.
-        for (const char* own : {"RiwayatNilai", "KunciKerja"})
-            QVERIFY(tables.removeIf([own](const QString& t) {
-                return t.compare(own, Qt::CaseInsensitive) == 0;
+        // Besides the office's tables: the history, the holds on shared work
+        // and the lecturers' web accounts, and on a server its letterhead and
+        // the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen"};
+        if (TestFolder::onServer())
+            own << "KopSurat"
+                << "CadanganServer";
+        for (const QString& name : own)
+            QVERIFY(tables.removeIf([&name](const QString& t) {
+                return t.compare(name, Qt::CaseInsensitive) == 0;
             }) == 1);
         QCOMPARE(tables.size(), 14);
         QCOMPARE(tableNames().size(), 14);
@@ -1028,6 +1108,9 @@ private slots:
         QCOMPARE(holds::all(c).size(), 1);
         QVERIFY(!holds::all(c).value(0).stale());
         c.Execute("update KunciKerja set Program = 'program lain'");
+        Connection other; // that program, running
+        open(other, f);
+        other.HoldMark(holds::markOf("program lain"));
         QCOMPARE(holds::take(c, "Kelas MI1A").value_or(holds::Hold{}).what, QString("Kelas MI1A"));
         holds::release(c, "Kelas MI1A"); // not this program's: stays
         QCOMPARE(holds::all(c).size(), 1);
@@ -1035,6 +1118,106 @@ private slots:
         QVERIFY(!holds::take(c, "Kelas MI1A"));
         holds::release(c, "Kelas MI1A");
         QVERIFY(holds::all(c).isEmpty());
+    }
+
+    // A hold lives with its program: while a connection of it holds the
+    // program's mark and its heartbeat is recent. A program killed leaves
+    // its rows but not its mark, and its holds are free at once; one frozen
+    // keeps its mark but stops beating, and its holds go stale. Several
+    // things are taken together or not at all.
+    void aHoldLivesWithItsProgram_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<bool>("takenOver");
+        const int stale = holds::staleAfterSeconds();
+        QTest::newRow("running") << true << 5 << false;
+        QTest::newRow("killed a moment ago") << false << 1 << true;
+        QTest::newRow("frozen") << true << 2 * stale << true;
+        QTest::newRow("running, its beat almost late") << true << stale - 5 << false;
+    }
+    void aHoldLivesWithItsProgram() {
+        QFETCH(bool, running);
+        QFETCH(int, beatSecondsAgo);
+        QFETCH(bool, takenOver);
+        TestFolder f;
+        Connection other;
+        open(other, f);
+        if (running)
+            other.HoldMark(holds::markOf("program lain"));
+        const QString beat = QDateTime::currentDateTimeUtc()
+                                 .addSecs(-beatSecondsAgo)
+                                 .toString("yyyy-MM-dd HH:mm:ss");
+        other.Execute("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, Denyut) "
+                      "values ('Kelas MI1A mata kuliah 1101', 'SITI', 'TU-PC3', 'program lain', "
+                      "?, ?)",
+                      {beat, beat});
+        Connection c;
+        open(c, f);
+        QCOMPARE(holds::all(c).value(0).stale(), takenOver);
+        const auto refused = holds::take(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"});
+        QCOMPARE(!refused, takenOver);
+        const QStringList expected =
+            takenOver ? QStringList{"Kelas MI1A|" + holds::instanceId(),
+                                    "Kelas MI1A mata kuliah 1101|" + holds::instanceId()}
+                      : QStringList{"Kelas MI1A mata kuliah 1101|program lain"};
+        QStringList found;
+        Recordset rs;
+        rs.Open("select Apa, Program from KunciKerja order by Apa", c);
+        for (; !rs.Eof(); rs.MoveNext())
+            found << rs.Text("Apa") + "|" + rs.Text("Program");
+        QCOMPARE(found, expected);
+        if (refused) {
+            QVERIFY2(
+                refused->refusal().startsWith(
+                    "Kelas MI1A mata kuliah 1101 sedang dikerjakan oleh SITI di TU-PC3 sejak ") &&
+                    refused->refusal().contains(
+                        "; tunggu sampai jendela itu ditutup; bila komputer itu mati, "
+                        "pekerjaan ini bebas sendiri dalam "),
+                qPrintable(refused->refusal()));
+            QVERIFY2(refused->freeWithin > 0 &&
+                         refused->freeWithin <= holds::staleAfterSeconds() - beatSecondsAgo,
+                     qPrintable(QString::number(refused->freeWithin)));
+            // The other program's end frees its holds.
+            other.ReleaseMark(holds::markOf("program lain"));
+            QVERIFY(!holds::take(c, "Kelas MI1A mata kuliah 1101"));
+        }
+        // The connection that took a hold holds this program's mark, as
+        // another connection sees.
+        Connection elsewhere;
+        open(elsewhere, f);
+        QVERIFY(elsewhere.MarkHeldElsewhere(holds::markOf(holds::instanceId())));
+    }
+
+    // A save that must hold its work checks it in its own transaction: work
+    // another program has taken over, or that was cleared, is refused and
+    // says who has it now.
+    void aSaveRequiresItsHold() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        QVERIFY(!holds::take(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}));
+        holds::requireHeld(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"});
+        c.Execute("update KunciKerja set Program = 'program lain', NamaOpr = 'SITI', Komputer = "
+                  "'TU-PC3' where Apa = 'Kelas MI1A mata kuliah 1101'");
+        holds::requireHeld(c, {"Kelas MI1A"});
+        QVERIFY_THROWS_EXCEPTION(holds::Refused,
+                                 holds::requireHeld(c, {"Kelas MI1A mata kuliah 1101"}));
+        try {
+            holds::requireHeld(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"});
+            QFAIL("not refused");
+        } catch (const holds::Refused& e) {
+            QVERIFY2(e.engineMessage().startsWith("Kelas MI1A mata kuliah 1101 kini dikerjakan "
+                                                  "oleh SITI di TU-PC3 sejak "),
+                     qPrintable(e.engineMessage()));
+        }
+        c.Execute("delete from KunciKerja where Apa = 'Kelas MI1A'");
+        try {
+            holds::requireHeld(c, {"Kelas MI1A"});
+            QFAIL("not refused");
+        } catch (const holds::Refused& e) {
+            QVERIFY2(e.engineMessage().startsWith("Kelas MI1A tidak lagi dipegang komputer ini."),
+                     qPrintable(e.engineMessage()));
+        }
     }
 
     void passwordsAreHashedAndCaseBlind() {

@@ -116,9 +116,12 @@ private slots:
                      "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B'), ('D01', '1102', 'MI1A')");
         for (const auto& [nim, name, kelas] :
              {std::tuple{"2501001", "AGUS", "MI1A"}, std::tuple{"2501002", "MA'RUF", "MI1A"},
-              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}})
+              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}}) {
+            folder->exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values (?, ?, ?)",
+                         {nim, name, kelas});
             folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)",
                          {nim, name, kelas});
+        }
         MessageBox::clearMessages();
         openScreen();
     }
@@ -423,6 +426,32 @@ private slots:
         QCOMPARE(scalar(*folder, "select Total from Nilai where NIM = '2501003'").toDouble(), 36.0);
     }
 
+    // A remedial save elsewhere regraded the row the clerk is typing in: the
+    // mark is refused, the clerk told in Indonesian what happened and what to
+    // do, the statement only in the lines for the administrator.
+    void aRowRegradedElsewhereIsToldWithoutItsStatement() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(cell(1, Total), QString("45")); // as the grid read it
+        {
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        type(1, Tugas, "70");
+        QCOMPARE(messages().size(), 1);
+        const QString admin = "\r\rKeterangan untuk administrator:\r";
+        QCOMPARE(messages()[0].section(admin, 0, 0),
+                 QString("Baris ini telah diubah atau dihapus di tempat lain; data dibaca "
+                         "ulang.\rPeriksa baris itu, lalu ulangi perubahan Anda."));
+        QVERIFY2(messages()[0].section(admin, 1).startsWith("update "), qPrintable(messages()[0]));
+        QCOMPARE(rows("select Tugas, Total, Grade from Nilai where NIM = '2501002'"),
+                 QStringList{"0|69.5|C"});
+    }
+
     // The last student's row: a mark typed there has no next row to move
     // to, so the grid stays on it; the next cells of that row take their
     // marks as any other row does (a mark equal to the one the cell held
@@ -458,6 +487,127 @@ private slots:
                               "2501002|0|0|0|50|20|E|GAGAL", "2501003|80|0|70|90|65|C|CUKUP"}));
     }
 
+    // "Simpan" stores the grid under the entries picked, and only then.
+    // Text typed over a box since (marks typed on past the grid, which Tab
+    // leaves for "Batal" and the boxes; a code typed; another entry's text)
+    // is refused naming the box: the grid and the worksheet stay as they
+    // are, and once the entries are picked again the class is stored.
+    void aSaveStoresOnlyUnderTheEntriesPicked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("box");
+        const QString picked = "%1 harus dipilih dari daftarnya; \"%2\" tidak dipilih dari daftar.";
+        QTest::newRow("marks typed on past the grid")
+            << "past the grid" << picked.arg("Dosen", "70") << "Combo1";
+        QTest::newRow("a course code typed")
+            << "Combo2 14" << picked.arg("Mata Kuliah", "14") << "Combo2";
+        QTest::newRow("another course's entry typed")
+            << "Combo2 1102     BASIS DATA" << picked.arg("Mata Kuliah", "1102     BASIS DATA")
+            << "Combo2";
+        QTest::newRow("another class typed")
+            << "Combo3 MI1B" << picked.arg("Kelas", "MI1B") << "Combo3";
+        QTest::newRow("the lecturer typed")
+            << "Combo1 D02" << picked.arg("Dosen", "D02") << "Combo1";
+    }
+    void aSaveStoresOnlyUnderTheEntriesPicked() {
+        QFETCH(QString, how);
+        QFETCH(QString, told);
+        QFETCH(QString, box);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        if (how == "past the grid") {
+            DataGrid* g = grid();
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(2, Absen));
+            QTRY_VERIFY(g->hasFocus());
+            for (const QString keys : {"80", "75", "70", "65"}) {
+                for (const QChar c : keys)
+                    QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(combo("Combo1")->currentText(), QString("70"));
+            QCOMPARE(combo("Combo2")->currentText(), QString("65"));
+        } else {
+            QComboBox* c = combo(qPrintable(how.section(' ', 0, 0)));
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(c, how.section(' ', 1));
+        }
+        const QStringList typed = worksheet();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{told});
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet(), typed);
+        QCOMPARE(grid()->model()->rowCount(), 3);
+        QCOMPARE(cell(1, Total), QString("45"));
+        QCOMPARE(jumlah(), QString("3"));
+        QTRY_VERIFY(combo(qPrintable(box))->hasFocus());
+
+        // Picked again, and saved by its letter from the grid.
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(
+            rows("select KodeMK, Kelas, NIM, Total from Nilai order by NIM"),
+            QStringList({"1101|MI1A|2501001|80", "1101|MI1A|2501002|45",
+                         QString("1101|MI1A|2501003|") + (how == "past the grid" ? "8" : "0")}));
+        QCOMPARE(messages().size(), 1);
+    }
+
+    // A mark typed again as the cell held it changes nothing of its row: a
+    // remedial total folded into a stored row before the class was read stays
+    // through the grid's write and the save; another mark, or a mark typed
+    // into a reset worksheet row, computes the row.
+    void aMarkTypedAgainKeepsTheRowsResults_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // the second student's row, Total Grade Ket
+        QTest::newRow("the same Absen") << true << int(Absen) << "50"
+                                        << "50|69.5|C|CUKUP";
+        QTest::newRow("the same UAS") << true << int(Uas) << "100"
+                                      << "50|69.5|C|CUKUP";
+        QTest::newRow("the same, with a leading zero") << true << int(Absen) << "050"
+                                                       << "50|69.5|C|CUKUP";
+        QTest::newRow("another Absen") << true << int(Absen) << "60"
+                                       << "60|46|D|KURANG";
+        QTest::newRow("zero into a reset worksheet row") << false << int(Tugas) << "0"
+                                                         << "0|0|E|GAGAL";
+    }
+    void aMarkTypedAgainKeepsTheRowsResults() {
+        QFETCH(bool, storedGrades);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        if (storedGrades) {
+            choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+            typeClassMarks();
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        const int before =
+            scalar(*folder, "select coalesce(max(Nomor), 0) from RiwayatNilai").toInt();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(1, column, typed);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(rows("select Absen, Total, Grade, Ket from Nilai where NIM = '2501002'"),
+                 QStringList{stored});
+        // Nothing this window wrote changed a total without a mark.
+        QCOMPARE(scalar(*folder,
+                        "select count(*) from RiwayatNilai where Nomor > ? and Aksi = 'UBAH' and "
+                        "AbsenLama = AbsenBaru and TugasLama = TugasBaru and UTSLama = UTSBaru "
+                        "and UASLama = UASBaru and TotalLama <> TotalBaru",
+                        {before})
+                     .toInt(),
+                 0);
+    }
+
     void cancelKeepsTheWorksheetMarks() {
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
@@ -481,6 +631,23 @@ private slots:
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
         QCOMPARE(messages(), QStringList{"Data belum lengkap"});
         QVERIFY(nilai().isEmpty());
+    }
+
+    // A class whose choice failed (an engine error taking it) is no class
+    // chosen: the save asks for one instead of storing the rows still shown
+    // under the class now in the box.
+    void aClassWhoseChoiceFailedIsNotSaved() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        folder->failOn("KunciKerja", "insert", "ditolak", "new.Apa = 'Kelas MI1B'");
+        pick("Combo3", "MI1B");
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].contains("ditolak"), qPrintable(messages()[0]));
+        QCOMPARE(jumlah(), QString());
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().last(), QString("Data belum lengkap"));
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet("MI1B"), QStringList{"2501004|0|0|0|0|0|-|-"});
     }
 
     void engineErrorPartWayThroughASaveStoresNothing() {
@@ -534,49 +701,150 @@ private slots:
         QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
     }
 
-    // One PC at a time works on a class (its worksheet rows serve every
-    // course of it): a class another PC holds is refused with who holds it and
-    // nothing of it is shown; another class can still be picked. A hold whose
-    // program stopped renewing it (killed, PC off) is taken over. The save
-    // and "Batal" let go of the class.
+    // A PC holds the rows it works in: a course's stored grades with their
+    // course and class, a worksheet with its class (every course of the class
+    // types into it). Work on other rows of the class goes on elsewhere, and a
+    // save leaves a worksheet another PC is typing into as it is. Looking is
+    // never refused: rows held elsewhere open read-only, saying who holds
+    // them, and nothing typed or saved reaches them. A hold whose program has
+    // stopped renewing it (killed, PC off) is taken over.
     void aClassHeldOnAnotherPc_data() {
+        QTest::addColumn<QStringList>("stored"); // courses of MI1A with stored grades
+        QTest::addColumn<QStringList>("held");   // what the other PC holds
         QTest::addColumn<int>("beatSecondsAgo");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("working there") << 5 << true;
-        QTest::newRow("its program gone") << 2 * tovarin::data::holds::staleAfterSeconds() << false;
+        QTest::addColumn<QString>("refusedBy"); // empty: not refused
+        const QString grades1101 = "Kelas MI1A mata kuliah 1101";
+        const QString grades1102 = "Kelas MI1A mata kuliah 1102";
+        const QStringList worksheet1102{"Kelas MI1A", grades1102};
+        QTest::newRow("another course's stored grades open there")
+            << QStringList{"1101", "1102"} << QStringList{grades1102} << 5 << QString();
+        QTest::newRow("another course typed into the worksheet there")
+            << QStringList{"1101"} << worksheet1102 << 5 << QString();
+        QTest::newRow("the same stored grades open there")
+            << QStringList{"1101"} << QStringList{grades1101} << 5 << grades1101;
+        QTest::newRow("the worksheet, for another course, open there")
+            << QStringList{} << worksheet1102 << 5 << QString("Kelas MI1A");
+        QTest::newRow("the same stored grades, their program gone")
+            << QStringList{"1101"} << QStringList{grades1101}
+            << 2 * tovarin::data::holds::staleAfterSeconds() << QString();
+        QTest::newRow("the worksheet, nothing held there")
+            << QStringList{} << QStringList{} << 5 << QString();
     }
     void aClassHeldOnAnotherPc() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, held);
         QFETCH(int, beatSecondsAgo);
-        QFETCH(bool, refused);
-        holdElsewhere(*folder, "Kelas MI1A", beatSecondsAgo);
-        pick("Combo1", "D01     ANDI WIJAYA");
-        pick("Combo2", "1101     ALGORITMA");
-        QComboBox* kelas = combo("Combo3");
-        kelas->setFocus();
-        kelas->setCurrentIndex(kelas->findText("MI1A") - 1);
-        QTest::keyClick(kelas, Qt::Key_Down);
-        const QString holder = "select Program from KunciKerja where Apa = 'Kelas MI1A'";
-        if (refused) {
-            QCOMPARE(messages(), QStringList{heldMessage("Kelas MI1A")});
-            QCOMPARE(combo("Combo3")->currentText(), QString());
-            QCOMPARE(grid()->model()->rowCount(), 0);
-            QCOMPARE(jumlah(), QString());
-            QCOMPARE(rows(holder), QStringList{"program lain"});
-            pick("Combo3", "MI1B");
+        QFETCH(QString, refusedBy);
+        for (const QString& kodeMK : stored)
+            for (const char* nim : {"2501001", "2501002", "2501003"})
+                folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                             "UAS, Total, Grade, Ket) values ('MI1A', ?, ?, 'X', 0, 0, 0, 0, 0, "
+                             "'E', 'GAGAL')",
+                             {kodeMK, nim});
+        // What the other PC has typed into the worksheet so far.
+        folder->exec("update TransNilai set UAS = 55 where Kelas = 'MI1A'");
+        for (const QString& what : held)
+            holdElsewhere(*folder, what, beatSecondsAgo);
+        const QStringList theirs = rows("select Apa, Program from KunciKerja order by Apa");
+        const QStringList before = nilai();
+        const QStringList typedSoFar = worksheet();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(jumlah(), QString("3"));
+        QCOMPARE(cell(0, Nim), QString("2501001"));
+        if (!refusedBy.isEmpty()) {
             QCOMPARE(messages().size(), 1);
-            QCOMPARE(jumlah(), QString("1"));
-            QTest::mouseClick(button("CmdBatal"), Qt::LeftButton);
-            QCOMPARE(rows("select Apa from KunciKerja"), QStringList{"Kelas MI1A"});
+            const QString told = messages()[0];
+            QVERIFY2(told.startsWith(heldRefusalStart(refusedBy)) &&
+                         told.endsWith(" detik.\rKelas ini dibuka hanya untuk dilihat."),
+                     qPrintable(told));
+            const QString shown = cell(0, Absen);
+            grid()->setFocus();
+            grid()->setCurrentIndex(grid()->model()->index(0, Absen));
+            QTest::keyClicks(grid(), "80");
+            QVERIFY(!grid()->isEditing());
+            QTest::keyClick(grid(), Qt::Key_Return);
+            QCOMPARE(cell(0, Absen), shown);
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            QCOMPARE(messages(), (QStringList{told, told}));
+            QCOMPARE(nilai(), before);
+            QCOMPARE(worksheet(), typedSoFar);
+            QCOMPARE(rows("select Apa, Program from KunciKerja order by Apa"), theirs);
             return;
         }
-        QVERIFY(messages().isEmpty());
-        QCOMPARE(jumlah(), QString("3"));
-        QCOMPARE(rows(holder), QStringList{tovarin::data::holds::instanceId()});
-        typeClassMarks();
+        QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        // Held: the stored grades of 1101 and nothing else of the class, or
+        // the worksheet and its course.
+        const QStringList ours = stored.isEmpty()
+                                     ? QStringList{"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}
+                                     : QStringList{"Kelas MI1A mata kuliah 1101"};
+        QCOMPARE(rows("select Apa from KunciKerja where Program = '" +
+                      tovarin::data::holds::instanceId() + "' order by Apa"),
+                 ours);
+        type(0, Absen, "80");
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
-        QVERIFY(messages().isEmpty());
-        QCOMPARE(nilai().size(), 3);
-        QCOMPARE(rows("select Apa from KunciKerja"), QStringList());
+        QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        // The worksheet's UAS of 55 comes with it.
+        QCOMPARE(rows("select Absen, Total from Nilai where KodeMK = '1101' and NIM = '2501001'"),
+                 QStringList{stored.isEmpty() ? "80|30" : "80|8"});
+        const bool typedThere = held.contains("Kelas MI1A") &&
+                                beatSecondsAgo < tovarin::data::holds::staleAfterSeconds();
+        if (typedThere)
+            QCOMPARE(worksheet(), typedSoFar);
+        else
+            QCOMPARE(worksheet()[0], QString("2501001|0|0|0|0|0|-|-"));
+        const QStringList left =
+            beatSecondsAgo < tovarin::data::holds::staleAfterSeconds() ? theirs : QStringList{};
+        QCOMPARE(rows("select Apa, Program from KunciKerja order by Apa"), left);
+    }
+
+    // A PC that did not answer for too long (frozen, off the network) has
+    // had its class taken over by another: at its next step it is told who
+    // has the class now, nothing of it is written, and its grid stays
+    // read-only until the class is picked again. The save refuses as well,
+    // inside its own transaction.
+    void aClassTakenOverMeanwhile_data() {
+        QTest::addColumn<bool>("typing"); // the next step: typing a mark, or "Simpan"
+        QTest::newRow("typing a mark") << true;
+        QTest::newRow("saving") << false;
+    }
+    void aClassTakenOverMeanwhile() {
+        QFETCH(bool, typing);
+        storeZeroGrades();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(0, Absen, "80");
+        QCOMPARE(rows("select Absen from Nilai where NIM = '2501001'"), QStringList{"80"});
+        // Another PC found the hold stale and took the class over.
+        folder->exec("delete from KunciKerja");
+        holdElsewhere(*folder, "Kelas MI1A mata kuliah 1101");
+        if (typing)
+            type(1, Absen, "70");
+        else
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().size(), 1);
+        const QString told = messages()[0];
+        QVERIFY2(told.startsWith("Kelas MI1A mata kuliah 1101 kini dikerjakan oleh SITI di TU-PC3 "
+                                 "sejak ") &&
+                     told.endsWith("tabel ini hanya dapat dilihat sampai kelas itu dipilih lagi."),
+                 qPrintable(told));
+        QVERIFY(grid()->isReadOnly());
+        QCOMPARE(rows("select NIM, Absen from Nilai order by NIM"),
+                 (QStringList{"2501001|80", "2501002|0", "2501003|0"}));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(rows("select NIM, Absen from Nilai order by NIM"),
+                 (QStringList{"2501001|80", "2501002|0", "2501003|0"}));
+        QCOMPARE(rows("select Program from KunciKerja"), QStringList{"program lain"});
+        // The save's own check: the rows of a class another PC holds now.
+        std::vector<tovarin::grades::GradeRow> mine = othersRows();
+        tovarin::data::Recordset stored;
+        tovarin::data::Connection c;
+        c.Open(folder->connectionString());
+        QVERIFY_THROWS_EXCEPTION(tovarin::data::holds::Refused,
+                                 tovarin::grades::saveClass(c, stored, "MI1A", "1101", mine, {},
+                                                            tovarin::grades::SaveKind::Updated, {},
+                                                            {"Kelas MI1A mata kuliah 1101"}));
+        QCOMPARE(rows("select NIM, Absen, UAS from Nilai order by NIM"),
+                 (QStringList{"2501001|80|0", "2501002|0|0", "2501003|0|0"}));
     }
 
     // Another PC's save of the class, as SITI: every student of MI1A with 70

@@ -1,5 +1,6 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
+#include "data/History.h"
 #include "data/Holds.h"
 #include "data/Password.h"
 #include "data/PgEngine.h"
@@ -8,6 +9,7 @@
 #include "data/ShareLock.h"
 #include "support/Holds.h"
 #include "support/OwnServer.h"
+#include "support/Rows.h"
 #include "support/ShareHolder.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -148,6 +150,15 @@ private slots:
         QVERIFY(QDir(elsewhere.path()).isEmpty());
         QCOMPARE(QDir(dir + "/backup").entryList(QDir::Files).size(), 1);
         QCOMPARE(run({"backup", "--auto", "salinan" + ending, "--dir", dir}), 2);
+        // The server records each one, for the login of any PC.
+        if (TestFolder::onServer()) {
+            Connection c;
+            c.Open(f.connectionString());
+            Recordset rs;
+            rs.Open("select count(*), min(Berkas) from CadanganServer", c);
+            QCOMPARE(rs.Value(0).toInt(), 3);
+            QCOMPARE(rs.Value(1).toString(), scheduled);
+        }
     }
 
     // An office's file copied to the server: every table's rows, the history
@@ -384,10 +395,10 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
+        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
             rs.Open("select name from sqlite_master where name = ?", c, {table});
             QVERIFY(!rs.Eof());
         }
@@ -425,6 +436,86 @@ private slots:
         QCOMPARE(run({"operator", "list", "--dir", f.path()}, {}, &listing), 0);
         QVERIFY(listing.contains("ADMIN\tADMINISTRATOR"));
         QVERIFY(!listing.contains("$argon2"));
+    }
+
+    // An operator is removed as the window removes one, by the same rule:
+    // never the last administrator.
+    void removingAnOperator_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("administrators"); // besides BUDI, OPERATOR
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("a restricted operator")
+            << "budi" << QStringList{"ADMIN"} << 0 << "Operator BUDI sudah dihapus."
+            << QStringList{"ADMIN ADMINISTRATOR"};
+        QTest::newRow("one of two administrators")
+            << "SITI" << QStringList{"ADMIN", "SITI"} << 0 << "Operator SITI sudah dihapus."
+            << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
+        QTest::newRow("the last administrator")
+            << "admin" << QStringList{"ADMIN"} << 1 << "ADMIN adalah administrator terakhir"
+            << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
+        QTest::newRow("nobody of that name")
+            << "ANI" << QStringList{"ADMIN"} << 1 << "Operator ANI tidak ada"
+            << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
+    }
+    void removingAnOperator() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, administrators);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QStringList, left);
+        TestFolder f;
+        for (const QString& a : administrators)
+            f.addOperator(a, "RAHASIA", "ADMINISTRATOR");
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        QString output;
+        QCOMPARE(run({"operator", "remove", name, "--dir", f.path()}, {}, &output), status);
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Status from Operator order by NamaOpr", {},
+                                     QLatin1Char(' ')),
+                 left);
+    }
+
+    // On a server a clerk's PC cannot make, change or remove an operator:
+    // the tool says in Indonesian that the owner's login is needed, and
+    // nothing changes; with owner_user it works.
+    void operatorChangesNeedTheOwner_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("add an administrator")
+            << QStringList{"operator", "add", "EVIL", "--status", "ADMINISTRATOR"};
+        QTest::newRow("set a password") << QStringList{"operator", "passwd", "BUDI"};
+        QTest::newRow("remove an operator") << QStringList{"operator", "remove", "BUDI"};
+    }
+    void operatorChangesNeedTheOwner() {
+        QFETCH(QStringList, args);
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        TestFolder f;
+        f.addOperator("ADMIN", "RAHASIA", "ADMINISTRATOR");
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        const auto operators = [&] {
+            Connection c;
+            c.Open(connectionStringFor(f.ownerPath()));
+            Recordset rs;
+            rs.Open("select NamaOpr, Status, PasswordOpr from Operator order by NamaOpr", c);
+            QStringList all;
+            for (; !rs.Eof(); rs.MoveNext())
+                all << rs.Text("NamaOpr") + " " + rs.Text("Status") + " " +
+                           (verifyPassword(rs.Text("PasswordOpr"), "BARU") ? "BARU" : "RAHASIA");
+            return all;
+        };
+        const QStringList before = operators();
+        QString output;
+        QCOMPARE(run(args + QStringList{"--dir", f.loginRole("tovarin_program")}, "BARU\nBARU\n",
+                     &output),
+                 1);
+        QVERIFY2(output.contains("hanya dapat diubah dengan login pemilik database"),
+                 qPrintable(output));
+        QCOMPARE(operators(), before);
+        // The folder's own setting names the owner as owner_user.
+        QCOMPARE(run(args + QStringList{"--dir", f.path()}, "BARU\nBARU\n", &output), 0);
+        QVERIFY(operators() != before);
     }
 
     void statusStoredUpperCase_data() {
@@ -609,12 +700,15 @@ private slots:
         QVERIFY2(output.contains("tidak ada kunci kerja"), qPrintable(output));
         tovarin::test::holdElsewhere(f, "Kelas MI1A");
         tovarin::test::holdElsewhere(f, "Nilai her", 600);
+        tovarin::test::holdOfAKilledProgram(f, "Data dosen");
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("aktif"),
                  qPrintable(output));
         QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("usang"), qPrintable(output));
+        // Its program killed a moment ago: its heartbeat is recent, its mark gone.
+        QVERIFY2(lines[2].contains("Data dosen") && lines[2].endsWith("usang"), qPrintable(output));
         const QString nomor = lines[1].section(' ', 0, 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 1);
@@ -717,6 +811,37 @@ private slots:
 
     // Two students with one NIM would share grades, transcripts and remedial
     // records.
+    // The grades are checked a page at a time (the check holds one page, not
+    // the college): a total that disagrees is found on every page, and told
+    // in the order of NIM and course.
+    void totalsCheckedOnEveryPage() {
+        tovarin::test::TestFolder f;
+        f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 4001) "
+               "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) select 1000 + i, 'MK', 3, 1 "
+               "from n");
+        f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 5) "
+               "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) select 2501000 + i, 'M', "
+               "'MANAJEMEN INFORMATIKA', 'MI1A' from n");
+        f.exec("insert into Nilai (NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total) select "
+               "m.NIM, k.KodeMK, 'MI1A', 80, 80, 80, 80, 80 from Mahasiswa m, MataKuliah k");
+        // The first and the last grade written, whichever way the pairs
+        // went, and one between.
+        f.exec("update Nilai set Total = 70 where (NIM = '2501005' and KodeMK = '5001') or (NIM "
+               "= '2501003' and KodeMK = '3000') or (NIM = '2501001' and KodeMK = '1001')");
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        const QStringList expected{"Nilai: NIM 2501001, KodeMK 1001, Kelas MI1A: Total 70",
+                                   "Nilai: NIM 2501003, KodeMK 3000, Kelas MI1A: Total 70",
+                                   "Nilai: NIM 2501005, KodeMK 5001, Kelas MI1A: Total 70"};
+        QStringList found;
+        for (const QString& line : output.split('\n'))
+            if (line.contains("Nilai: NIM"))
+                found << line.trimmed().section(" ", 0, 8);
+        QCOMPARE(found.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(found[i].startsWith(expected[i].section(" ", 0, 8)), qPrintable(output));
+    }
+
     void checkNamesADuplicatedStudentNumber() {
         tovarin::test::TestFolder f;
         // A file made before the numbers were unique.
@@ -822,7 +947,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("pemeriksaan keutuhan: baik (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("17 tabel"), qPrintable(output));
+        QVERIFY2(lines[0].contains("20 tabel"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
@@ -991,9 +1116,15 @@ private slots:
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].startsWith("Waktu"));
+        QVERIFY2(lines[0].contains(" Login "), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("UBAH") && lines[1].contains("- - - 70 - - CUKUP") &&
                      lines[1].contains("- - - 95 - - BAIK"),
                  qPrintable(lines[1]));
+        // The login the change came through: the owner's role on the server,
+        // the computer's user on the file.
+        const QString login =
+            TestFolder::onServer() ? QString("postgres") : history::computerLogin();
+        QVERIFY2(lines[1].contains(" " + login + " "), qPrintable(lines[1]));
         QVERIFY(lines[2].contains("TAMBAH"));
         QVERIFY(!output.contains("2501002"));
     }

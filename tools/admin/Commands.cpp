@@ -11,18 +11,20 @@
 #include "data/HealthCheck.h"
 #include "data/History.h"
 #include "data/Migrate.h"
+#include "data/OfficeRecords.h"
 #include "data/Operator.h"
-#include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
 #include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
+#include "printing/ReportFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 using namespace tovarin::data;
@@ -61,10 +63,21 @@ template <typename Work> int withDatabase(const QString& folder, Work work) {
     }
 }
 
-bool operatorExists(Connection& c, const QString& name) {
-    Recordset rs;
-    rs.Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"), c, {name});
-    return !rs.Eof();
+// The same as the database's owner, for the changes of the operators: on a
+// server only that role may make them; refused before anything is asked.
+template <typename Work> int withOwner(const QString& folder, Work work) {
+    try {
+        Connection c;
+        c.OpenAsOwner(connectionStringFor(folder));
+        if (!mayChangeOperators(c))
+            return fail(operatorsNeedOwner());
+        return work(c);
+    } catch (const DbError& e) {
+        const int status = fail(e);
+        if (e.cause() == DbError::Cause::Denied)
+            fail(operatorsNeedOwner());
+        return status;
+    }
 }
 } // namespace
 
@@ -83,6 +96,42 @@ int init(const QString& folder) {
           << Qt::endl;
     return 0;
 }
+
+namespace {
+// The text of a letterhead file, checked as the reports read it; empty with
+// the reason told when it cannot be used.
+std::optional<QString> letterheadText(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("%1 tidak dapat dibaca: %2").arg(file, in.errorString()));
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(in.readAll());
+    try {
+        tovarin::printing::readLetterhead(text, QFileInfo(file).fileName());
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString folderLetterhead(const QString& folder) {
+    return QDir(folder).filePath(QString::fromLatin1(tovarin::printing::letterheadFileName));
+}
+
+// Puts the letterhead file of `folder` on the server `owner` is open on,
+// unless the server has one already: a line saying so, or nothing.
+QString letterheadToServer(Connection& owner, const QString& file) {
+    if (!QFileInfo(file).isFile() || office::storedLetterhead(owner))
+        return QString();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    office::storeLetterhead(owner, QString::fromUtf8(in.readAll()));
+    return QStringLiteral("kop %1 disimpan di server: setiap PC mencetaknya").arg(file);
+}
+} // namespace
 
 int initServer(const QString& folder) {
     const auto setting = [&]() -> std::optional<ServerSetting> {
@@ -105,6 +154,8 @@ int initServer(const QString& folder) {
         out() << "dibuat di " << c.Location() << ": " << tableNames().size()
               << " tabel, riwayat perubahan nilai, dan peran tovarin_program dan tovarin_report"
               << Qt::endl;
+        if (const QString kop = letterheadToServer(c, folderLetterhead(folder)); !kop.isEmpty())
+            out() << kop << Qt::endl;
         return 0;
     });
 }
@@ -162,6 +213,13 @@ int migrate(const QString& folder, const QString& file) {
                   << "); tidak berbahaya: semuanya sudah tersimpan, dan server memperbaruinya "
                      "sendiri nanti"
                   << Qt::endl;
+        // The office's letterhead goes with its database: the one beside the
+        // file, else the application folder's.
+        const QString beside = folderLetterhead(QFileInfo(source).absolutePath());
+        if (const QString kop = letterheadToServer(
+                c, QFileInfo(beside).isFile() ? beside : folderLetterhead(folder));
+            !kop.isEmpty())
+            out() << kop << Qt::endl;
         return 0;
     });
 }
@@ -175,7 +233,7 @@ int operatorAdd(const QString& folder, const QString& name, const QString& typed
     const QString status = typedStatus.trimmed().toUpper();
     if (status.isEmpty())
         return fail(QStringLiteral("--status harus diisi"));
-    return withDatabase(folder, [&](Connection& c) {
+    return withOwner(folder, [&](Connection& c) {
         if (operatorExists(c, upperName))
             return fail(QStringLiteral("operator %1 sudah ada").arg(upperName));
         QString password;
@@ -192,15 +250,25 @@ int operatorAdd(const QString& folder, const QString& name, const QString& typed
 }
 
 int operatorPasswd(const QString& folder, const QString& name) {
-    return withDatabase(folder, [&](Connection& c) {
+    return withOwner(folder, [&](Connection& c) {
         if (!operatorExists(c, name))
             return fail(QStringLiteral("operator %1 tidak ditemukan").arg(name));
         QString password;
         if (!askNewPassword(password))
             return 1;
-        c.Execute(QStringLiteral("update Operator set PasswordOpr = ? where NamaOpr = ?"),
-                  {hashPassword(password), name});
+        setOperatorPassword(c, name, password);
         out() << "password " << name.toUpper() << " diganti" << Qt::endl;
+        return 0;
+    });
+}
+
+int operatorRemove(const QString& folder, const QString& name) {
+    return withOwner(folder, [&](Connection& c) {
+        // Nobody is logged in to the tool: the same rule as the window's, the
+        // last administrator kept.
+        if (const QString refused = removeOperator(c, name, QString()); !refused.isEmpty())
+            return fail(refused);
+        out() << "Operator " << name.toUpper() << " sudah dihapus." << Qt::endl;
         return 0;
     });
 }
@@ -273,6 +341,43 @@ int scheduledBackup(const QString& folder) {
     out() << "salinan database " << folder << " dibuat: " << made << " (dibaca ulang: baik)"
           << Qt::endl;
     return 0;
+}
+
+int letterhead(const QString& folder, const QString& file) {
+    if (file.isEmpty()) {
+        return withDatabase(folder, [&](Connection& c) {
+            if (const auto kept = office::storedLetterhead(c)) {
+                out() << *kept;
+                return 0;
+            }
+            QFile in(folderLetterhead(folder));
+            if (!in.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("tidak ada kop: %1 tidak ditemukan")
+                                .arg(folderLetterhead(folder)));
+            out() << QString::fromUtf8(in.readAll());
+            return 0;
+        });
+    }
+    const auto text = letterheadText(QDir(folder).absoluteFilePath(file));
+    if (!text)
+        return 1;
+    try {
+        Connection c;
+        c.OpenAsOwner(connectionStringFor(folder));
+        if (!c.OnServer()) {
+            QSaveFile kop(folderLetterhead(folder));
+            if (!kop.open(QIODevice::WriteOnly) || kop.write(text->toUtf8()) < 0 || !kop.commit())
+                return fail(QStringLiteral("%1 tidak dapat ditulis: %2")
+                                .arg(folderLetterhead(folder), kop.errorString()));
+            out() << "kop disimpan di " << folderLetterhead(folder) << Qt::endl;
+            return 0;
+        }
+        office::storeLetterhead(c, *text);
+        out() << "kop disimpan di server " << c.Location() << ": setiap PC mencetaknya" << Qt::endl;
+        return 0;
+    } catch (const DbError& e) {
+        return fail(e);
+    }
 }
 
 int restore(const QString& folder, const QString& file) {
@@ -349,13 +454,14 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
     return withDatabase(folder, [&](Connection& c) {
         Recordset rs;
         history::open(rs, c, nim.trimmed(), kodemk.trimmed());
-        std::vector<QStringList> table{{"Waktu", "Operator", "Operasi", "Aksi", "NIM", "KodeMK",
-                                        "Kelas", "Sebelum (Absen Tugas UTS UAS Total Grade Ket)",
-                                        "Sesudah"}};
+        std::vector<QStringList> table{
+            {"Waktu", "Operator", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas",
+             "Sebelum (Absen Tugas UTS UAS Total Grade Ket)", "Sesudah"}};
         for (; !rs.Eof(); rs.MoveNext())
-            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"), rs.Text("Operasi"),
-                             rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"), rs.Text("Kelas"),
-                             side(rs, "Lama"), side(rs, "Baru")});
+            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"),
+                             rs.HasField("Login") ? rs.Text("Login") : QString(),
+                             rs.Text("Operasi"), rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"),
+                             rs.Text("Kelas"), side(rs, "Lama"), side(rs, "Baru")});
         if (table.size() == 1) {
             out() << "belum ada perubahan nilai yang tercatat" << Qt::endl;
             return 0;

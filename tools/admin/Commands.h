@@ -15,6 +15,8 @@ int upgrade(const QString& folder);
 int migrate(const QString& folder, const QString& file);
 int operatorAdd(const QString& folder, const QString& name, const QString& status);
 int operatorPasswd(const QString& folder, const QString& name);
+// Removes an operator, as the database's owner; never the last administrator.
+int operatorRemove(const QString& folder, const QString& name);
 int operatorList(const QString& folder);
 int demo(const QString& folder);
 // A relative FILE is taken in the application folder, whatever the current
@@ -25,6 +27,10 @@ int backup(const QString& folder, const QString& file);
 // server), the oldest beyond fourteen removed.
 int scheduledBackup(const QString& folder);
 int restore(const QString& folder, const QString& file);
+// kop: prints the letterhead the reports use (the server's, or kop.txt);
+// kop --set FILE: checks FILE as a letterhead and makes it the server's (as
+// the owner), or the application folder's kop.txt on the file.
+int letterhead(const QString& folder, const QString& file);
 int check(const QString& folder);
 int history(const QString& folder, const QString& nim, const QString& kodemk);
 

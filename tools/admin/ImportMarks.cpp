@@ -59,7 +59,7 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
                 QStringLiteral("tidak ada yang disimpan: %1 baris salah").arg(marks.bad.size()));
         }
 
-        const imports::ClassHold hold(c, marks.kelas);
+        const imports::ClassHold hold(c, marks.kelas, marks.kodeMK);
         data::Transaction transaction(c);
         const grades::SaveKind kind = imports::storeMarks(c, marks);
         for (const grades::GradeRow& row : marks.rows)

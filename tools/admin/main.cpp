@@ -25,6 +25,7 @@ const char* usage =
     "  tovarin-admin demo [--dir FOLDER]\n"
     "  tovarin-admin operator add NAMA --status STATUS [--dir FOLDER]\n"
     "  tovarin-admin operator passwd NAMA [--dir FOLDER]\n"
+    "  tovarin-admin operator remove NAMA [--dir FOLDER]\n"
     "  tovarin-admin operator list [--dir FOLDER]\n"
     "  tovarin-admin import-students BERKAS.csv|BERKAS.xlsx [--check] [--dir FOLDER]\n"
     "  tovarin-admin import-marks BERKAS.csv|BERKAS.xlsx --kodemk KODE --kelas KELAS "
@@ -34,6 +35,8 @@ const char* usage =
     "  tovarin-admin backup --auto [--dir FOLDER]   (FOLDER/backup/DBNILAI-TANGGAL.mdb atau "
     ".dump)\n"
     "  tovarin-admin restore BERKAS [--dir FOLDER]\n"
+    "  tovarin-admin kop [--set kop.txt] [--dir FOLDER]   (kop laporan; di server sama untuk "
+    "semua PC)\n"
     "  tovarin-admin check [--dir FOLDER]\n"
     "  tovarin-admin migrate BERKAS.mdb [--dir FOLDER]   (ke server yang disebut "
     "FOLDER/DBNILAI.server)\n"
@@ -79,12 +82,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = tovarin::data::applicationFolder();
-    QString status, nim, kodemk, kelas, operatorName, clear;
+    QString status, nim, kodemk, kelas, operatorName, clear, letterheadFile;
     const std::map<QString, QString*> options{
         {QStringLiteral("--dir"), &folder},  {QStringLiteral("--status"), &status},
         {QStringLiteral("--nim"), &nim},     {QStringLiteral("--kodemk"), &kodemk},
         {QStringLiteral("--kelas"), &kelas}, {QStringLiteral("--operator"), &operatorName},
-        {QStringLiteral("--clear"), &clear}};
+        {QStringLiteral("--clear"), &clear}, {QStringLiteral("--set"), &letterheadFile}};
     bool check = false;
     bool server = false;
     bool automatic = false;
@@ -143,6 +146,9 @@ int main(int argc, char** argv) {
     if (words.size() == 3 && words[0] == QLatin1String("operator") &&
         words[1] == QLatin1String("passwd"))
         return admin::operatorPasswd(folder, words[2]);
+    if (words.size() == 3 && words[0] == QLatin1String("operator") &&
+        words[1] == QLatin1String("remove"))
+        return admin::operatorRemove(folder, words[2]);
     if (words == QStringList{QStringLiteral("operator"), QStringLiteral("list")})
         return admin::operatorList(folder);
     if (words.size() == 2 && words[0] == QLatin1String("import-students"))
@@ -153,6 +159,8 @@ int main(int argc, char** argv) {
         return admin::scheduledBackup(folder);
     if (words.size() == 2 && words[0] == QLatin1String("backup") && !automatic)
         return admin::backup(folder, words[1]);
+    if (words == QStringList{QStringLiteral("kop")})
+        return admin::letterhead(folder, letterheadFile);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))
         return admin::restore(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("migrate"))
