@@ -17,9 +17,11 @@ QString operatorName;
 QString operationText;
 std::function<QString()> operationSource;
 
-// One trigger: `action` names the row, `sides` are "old", "new" or both.
+// One trigger: `action` names the row, `sides` are "old", "new" or both;
+// with `lifecycle` (a file with the periods and the final grades) the period,
+// and a correction's reason and approver, too.
 QString triggerStatement(const char* name, const char* event, const char* action,
-                         const QStringList& sides, const QString& when) {
+                         const QStringList& sides, const QString& when, bool lifecycle) {
     QStringList columns{QStringLiteral("Waktu"),   QStringLiteral("NamaOpr"),
                         QStringLiteral("Operasi"), QStringLiteral("Aksi"),
                         QStringLiteral("NIM"),     QStringLiteral("KodeMK"),
@@ -33,6 +35,24 @@ QString triggerStatement(const char* name, const char* event, const char* action
                        key + ".NIM",
                        key + ".KodeMK",
                        key + ".Kelas"};
+    if (lifecycle) {
+        columns << QStringLiteral("Periode") << QStringLiteral("Alasan")
+                << QStringLiteral("Pengesah");
+        values << (key == QLatin1String("new")
+                       ? QStringLiteral("coalesce(new.Periode, (select p.Kode from main.Periode p "
+                                        "where p.Aktif = 1 order by p.Kode limit 1))")
+                       : QStringLiteral("old.Periode"));
+        // A remedial mark folded into a final row: the lock lets only that
+        // through without a correction's permission.
+        values << (sides.size() == 2
+                       ? QStringLiteral("coalesce((select i.Alasan from main.tv_izin i), case "
+                                        "when exists (select 1 from main.StatusNilai s where "
+                                        "s.Periode = new.Periode and s.KodeMK = new.KodeMK and "
+                                        "s.Kelas = new.Kelas and s.Status = 'Final') then 'Ujian "
+                                        "her' end)")
+                       : QStringLiteral("(select i.Alasan from main.tv_izin i)"));
+        values << QStringLiteral("(select i.Pengesah from main.tv_izin i)");
+    }
     for (const QString& side : sides)
         for (const MarkColumn& m : markColumns()) {
             columns << m.name + (side == QLatin1String("old") ? QStringLiteral("Lama")
@@ -45,7 +65,7 @@ QString triggerStatement(const char* name, const char* event, const char* action
              values.join(QStringLiteral(", ")));
 }
 
-QStringList triggerStatements() {
+QStringList triggerStatements(bool lifecycle) {
     // The columns compare without regard to case, so the test names the exact
     // comparison: "cukup" made "CUKUP" is a stored change too.
     QStringList changed;
@@ -54,11 +74,14 @@ QStringList triggerStatements() {
     for (const MarkColumn& m : markColumns())
         changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(m.name);
     return {
-        triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {}),
+        triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {},
+                         lifecycle),
         triggerStatement(
             "tv_riwayat_ubah", "update", "UBAH", {QStringLiteral("old"), QStringLiteral("new")},
-            QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' ')),
-        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {}),
+            QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' '),
+            lifecycle),
+        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {},
+                         lifecycle),
     };
 }
 
@@ -99,6 +122,17 @@ bool hasTable(sqlite3* db, const char* name) {
         return false;
     detail::Statement stmt(raw);
     sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+bool hasColumn(sqlite3* db, const char* table, const char* column) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "select 1 from pragma_table_info(?) where name = ? collate nocase",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    detail::Statement stmt(raw);
+    sqlite3_bind_text(raw, 1, table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(raw, 2, column, -1, SQLITE_STATIC);
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
@@ -155,7 +189,7 @@ void install(sqlite3* db, const QString& path) {
                                nullptr, nullptr, nullptr);
     if (!hasTable(db, "Nilai") || sqlite3_db_readonly(db, "main") == 1)
         return;
-    for (const QString& trigger : triggerStatements())
+    for (const QString& trigger : triggerStatements(hasColumn(db, "RiwayatNilai", "Alasan")))
         run(db, path, trigger);
 }
 

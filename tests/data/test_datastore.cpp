@@ -942,8 +942,9 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        // Besides the office's tables: the history and the holds on shared work.
-        for (const char* own : {"RiwayatNilai", "KunciKerja"})
+        // Besides the office's tables: the history, the holds on shared work,
+        // the academic periods and the states of the grades.
+        for (const char* own : {"RiwayatNilai", "KunciKerja", "Periode", "StatusNilai"})
             QVERIFY(tables.removeIf([own](const QString& t) {
                 return t.compare(own, Qt::CaseInsensitive) == 0;
             }) == 1);

@@ -167,7 +167,7 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja')",
+                "('RiwayatNilai', 'KunciKerja', 'Periode', 'StatusNilai', 'tv_izin')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
         for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
@@ -602,7 +602,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("17 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].contains("20 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
