@@ -49,29 +49,51 @@ void Connection::open(const QString& connectionString, engine::Access access) {
     if (cs.dataSource.isEmpty())
         throw DbError(DbError::Kind::Open, connectionString,
                       QStringLiteral("tidak ada Data Source"));
-    const QString path = cs.resolvedPath();
+    m_connectionString = connectionString;
+    m_access = access;
+    connect();
+}
+
+void Connection::connect() const {
+    const QString path = ConnectionString::parse(m_connectionString).resolvedPath();
     // A server setting beside the file makes the server the database.
     if (const auto server = ServerSetting::find(QFileInfo(path).absolutePath())) {
-        m_handle = engine::openPostgres(*server, access, busyTimeout);
+        m_handle = engine::openPostgres(*server, m_access, busyTimeout);
         return;
     }
-    m_handle = engine::openSqlite(path, access, busyTimeout);
+    m_handle = engine::openSqlite(path, m_access, busyTimeout);
+}
+
+// A session whose link broke is let go of, unless a transaction was under
+// way on it: that one is lost, and the statements of its operation must fail
+// until its guard rolls it back, never run on a new link without it.
+const std::shared_ptr<engine::Session>& Connection::live(const QString& statement) const {
+    if (m_handle && !m_handle->inTransaction() && m_handle->broken())
+        m_handle.reset();
+    if (!m_handle) {
+        if (m_connectionString.isEmpty())
+            throw notOpen(statement);
+        connect();
+    }
+    return m_handle;
+}
+
+std::shared_ptr<engine::Session> Connection::handle(const QString& statement) const {
+    return live(statement);
 }
 
 engine::Session& Connection::session() const {
-    if (!m_handle)
-        throw notOpen(QString());
-    return *m_handle;
+    return *live(QString());
 }
 
-void Connection::Execute(const QString& statement, const Params& params) {
-    if (!m_handle)
-        throw notOpen(statement);
-    m_handle->execute(statement, params);
+void Connection::Execute(const QString& statement, const Params& params,
+                         std::source_location where) {
+    live(statement)->execute(statement, params, where);
 }
 
 void Connection::Close() {
     m_handle.reset();
+    m_connectionString.clear();
 }
 
 bool Connection::IsOpen() const {
@@ -116,9 +138,7 @@ void Connection::LockForWriting(const QString& table) {
 }
 
 void Connection::BeginTrans() {
-    if (!m_handle)
-        throw notOpen(QStringLiteral("begin"));
-    m_handle->begin();
+    live(QStringLiteral("begin"))->begin();
 }
 void Connection::CommitTrans() {
     if (!m_handle)
@@ -135,8 +155,6 @@ bool Connection::InTransaction() const {
 }
 
 Transaction::Transaction(Connection& connection) : m_handle(connection.handle()) {
-    if (!m_handle)
-        throw notOpen(QStringLiteral("begin"));
     try {
         m_handle->begin();
     } catch (DbError& e) {

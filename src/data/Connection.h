@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <source_location>
 #include <vector>
 
 namespace tovarin::data {
@@ -16,6 +17,14 @@ namespace tovarin::data {
 // its Data Source, or, when the file's folder holds a server setting
 // (ServerSetting.h), the PostgreSQL database that setting names. Every value
 // reaches the engine as a bound parameter ("?" in the statement text).
+//
+// A link that broke (the server stopped or restarted, the network went) is
+// let go of, and outside a transaction the next statement opens the
+// database again, as does the next statement after an Open that failed; so
+// the step the operator tries again works once the database is back. A
+// statement is never sent twice: one cut off in the middle fails. Inside a
+// transaction nothing is opened again: the transaction is lost with its link
+// and stays so until the program rolls it back (its guard does).
 class Connection {
 public:
     Connection();
@@ -27,7 +36,7 @@ public:
     // accepted for the callers' sake; the file has none and a server's come
     // from its setting. Throws DbError (kind Open) with the file or server and
     // the engine's message when it is missing, unreadable, locked or not a
-    // database.
+    // database; the connection is opened again at its next statement.
     void Open(const QString& connectionString, const QString& user = {},
               const QString& password = {});
     // The same for a report: only selects can run on it.
@@ -36,7 +45,9 @@ public:
     // as the role its setting names as owner_user (its user when none).
     void OpenAsOwner(const QString& connectionString);
     // Runs one insert, update or delete. Throws DbError (kind Statement).
-    void Execute(const QString& statement, const Params& params = {});
+    void Execute(const QString& statement, const Params& params = {},
+                 std::source_location where = std::source_location::current());
+    // Closes the connection; no statement runs on it until it is opened again.
     void Close();
     bool IsOpen() const;
     // Rows changed by the last insert, update or delete on this connection.
@@ -70,7 +81,10 @@ public:
     QStringList TableNames() const;
     std::vector<engine::ColumnInfo> TableColumns(const QString& table) const;
 
-    std::shared_ptr<engine::Session> handle() const { return m_handle; }
+    // The session statements run on, opened again first when its link broke
+    // (outside a transaction). Throws DbError when it cannot be opened, or
+    // when the connection is closed (naming `statement`).
+    std::shared_ptr<engine::Session> handle(const QString& statement = {}) const;
 
     // How long a statement waits for a lock held by another program.
     static void setBusyTimeoutMs(int ms);
@@ -78,9 +92,16 @@ public:
 
 private:
     void open(const QString& connectionString, engine::Access access);
+    void connect() const;
     engine::Session& session() const;
+    const std::shared_ptr<engine::Session>& live(const QString& statement) const;
 
-    std::shared_ptr<engine::Session> m_handle;
+    // What the connection was opened with, so that a link that broke is
+    // opened again; empty once closed.
+    QString m_connectionString;
+    engine::Access m_access = engine::Access::ReadWrite;
+    // Replaced when its link broke; a connection's reading accessors may do it.
+    mutable std::shared_ptr<engine::Session> m_handle;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless

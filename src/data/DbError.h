@@ -37,6 +37,13 @@ public:
     const QString& subject() const { return m_subject; }
     const QString& engineMessage() const { return m_engineMessage; }
 
+    // Whether the database could not be reached at all: the server or the
+    // link to it is gone, the file cannot be opened, or another program
+    // holds it locked past the wait. Nothing can be stored until it is back.
+    bool unreachable() const {
+        return m_kind == Kind::Open || m_cause == Cause::ConnectionLost || m_cause == Cause::Busy;
+    }
+
     // Whether the transaction the error met has been, or will be, rolled back
     // whole: the message then says that nothing was stored.
     bool nothingStored() const { return m_nothingStored; }

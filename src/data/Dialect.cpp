@@ -66,6 +66,12 @@ std::vector<Token> tokenize(const QString& s) {
             while (i < n && isWordPart(s[i]))
                 ++i;
             tokens.push_back({Token::Word, start, i});
+        } else if (c == QLatin1Char('?')) {
+            // A parameter, numbered ("?2") or not ("?").
+            ++i;
+            while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+                ++i;
+            tokens.push_back({Token::Symbol, start, i});
         } else {
             ++i;
             tokens.push_back({Token::Symbol, start, i});
@@ -83,19 +89,33 @@ std::optional<size_t> nextSignificant(const std::vector<Token>& tokens, size_t f
 
 bool is(const QString& s, const Token& t, const char* word);
 bool isSymbol(const QString& s, const Token& t, char symbol);
+bool isCall(const QString& s, const std::vector<Token>& tokens, size_t k, const char* name);
 
-// The "*" of "delete * from", which the engines do not take.
-std::optional<size_t> starOfDeleteFrom(const QString& statement, const std::vector<Token>& tokens) {
-    const std::optional<size_t> first = nextSignificant(tokens, 0);
-    if (!first || !is(statement, tokens[*first], "delete"))
-        return std::nullopt;
-    const auto star = nextSignificant(tokens, *first + 1);
-    if (!star || !isSymbol(statement, tokens[*star], '*'))
-        return std::nullopt;
-    const auto from = nextSignificant(tokens, *star + 1);
-    if (from && is(statement, tokens[*from], "from"))
-        return star;
-    return std::nullopt;
+// The tokens to leave out for the engines: the "*" of "delete * from" (and
+// the blank after it), which they do not take, in every statement of the text.
+std::vector<bool> starsOfDeleteFrom(const QString& statement, const std::vector<Token>& tokens) {
+    std::vector<bool> skip(tokens.size(), false);
+    for (size_t start = 0; start < tokens.size();) {
+        const std::optional<size_t> first = nextSignificant(tokens, start);
+        if (!first)
+            break;
+        const auto star = nextSignificant(tokens, *first + 1);
+        if (is(statement, tokens[*first], "delete") && star &&
+            isSymbol(statement, tokens[*star], '*')) {
+            const auto from = nextSignificant(tokens, *star + 1);
+            if (from && is(statement, tokens[*from], "from")) {
+                skip[*star] = true;
+                if (*star + 1 < *from)
+                    skip[*star + 1] = true;
+            }
+        }
+        // The next statement begins after the next ";".
+        size_t k = *first;
+        while (k < tokens.size() && !isSymbol(statement, tokens[k], ';'))
+            ++k;
+        start = k + 1;
+    }
+    return skip;
 }
 
 QString textOf(const QString& s, const Token& t) {
@@ -109,6 +129,23 @@ bool is(const QString& s, const Token& t, const char* word) {
 
 bool isSymbol(const QString& s, const Token& t, char symbol) {
     return t.kind == Token::Symbol && s[t.begin] == QLatin1Char(symbol);
+}
+
+// Whether token k follows a "." (a column of a table, "n.rowid").
+bool afterDot(const QString& s, const std::vector<Token>& tokens, size_t k) {
+    for (size_t p = k; p-- > 0;)
+        if (tokens[p].kind != Token::Space)
+            return isSymbol(s, tokens[p], '.');
+    return false;
+}
+
+// Whether token k is a call of the function `name`: the name, not after a
+// "." (a column of that name), and an opening parenthesis next.
+bool isCall(const QString& s, const std::vector<Token>& tokens, size_t k, const char* name) {
+    if (!is(s, tokens[k], name) || afterDot(s, tokens, k))
+        return false;
+    const auto paren = nextSignificant(tokens, k + 1);
+    return paren && isSymbol(s, tokens[*paren], '(');
 }
 
 QString argText(sqlite3_value* v) {
@@ -232,32 +269,6 @@ QString foldCase(const QString& text) {
     return text.toCaseFolded();
 }
 
-QString translate(const QString& statement) {
-    const std::vector<Token> tokens = tokenize(statement);
-    QString out;
-    out.reserve(statement.size() + 8);
-    const std::optional<size_t> skipStar = starOfDeleteFrom(statement, tokens);
-    const Token* previous = nullptr;
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        const Token& t = tokens[k];
-        if (skipStar && k == *skipStar)
-            continue;
-        if ((is(statement, t, "left") || is(statement, t, "right")) &&
-            !(previous && isSymbol(statement, *previous, '.'))) {
-            const auto paren = nextSignificant(tokens, k + 1);
-            if (paren && isSymbol(statement, tokens[*paren], '(')) {
-                out += QStringLiteral("tv_") + textOf(statement, t).toLower();
-                previous = &t;
-                continue;
-            }
-        }
-        out += textOf(statement, t);
-        if (t.kind != Token::Space)
-            previous = &t;
-    }
-    return out;
-}
-
 namespace {
 
 // Whether `t` ends the pattern of a like: a word or symbol that binds less
@@ -278,17 +289,20 @@ bool endsPattern(const QString& s, const Token& t) {
     return false;
 }
 
-// The order the file gives a select that names none, for the server to give
-// the same ("" when there is none to give):
-// - "select distinct ...", the list of a box: by its first column, as the
-//   file reads it from the column's index (the server would give it in the
-//   order of its hash table, another after every change);
+// The order a select that names none is given ("" when there is none to
+// give):
+// - "select distinct ...", the list of a box: by its first column, on both
+//   engines (the file reads it so from the column's index, and from none in
+//   the order the rows were written; the server would give it in the order
+//   of its hash table, another after every change);
 // - the rows of one of the office's tables ("select ... from Nilai where
 //   ..."): by the row key, the order they were written in, which a grid's
 //   rows keep while the clerk types (the server would give them in the order
 //   they lie in its pages, which an update changes, so that the same row of
 //   a grid read again would be another student's).
-QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
+// Anything else (several tables, a grouping, a value made of every row, more
+// than one statement) gets no order: one would be a guess.
+QString impliedOrder(const QString& s, const std::vector<Token>& tokens) {
     const auto first = nextSignificant(tokens, 0);
     if (!first || !is(s, tokens[*first], "select"))
         return QString();
@@ -298,20 +312,40 @@ QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
     static const char* const ordered[] = {"order", "union",  "except", "intersect",
                                           "limit", "offset", "for"};
     // Rows that are not one table's, in the order they were written.
-    static const char* const notOneTable[] = {"all", "group", "having", "join"};
-    // A value made of every row (count(*) ...) has no order to give.
+    static const char* const notOneTable[] = {"all", "group", "having", "join", "over", "window"};
+    // A value made of every row (count(*), coalesce(max(x), 0) ...) has no
+    // order to give; an aggregate inside a subquery is that subquery's.
     static const char* const aggregates[] = {"count",    "sum",     "min",          "max",
                                              "avg",      "total",   "group_concat", "string_agg",
                                              "bool_and", "bool_or", "every"};
-    int depth = 0;
+    // Per open parenthesis, whether it opens a subquery.
+    std::vector<bool> parentheses;
+    int subqueries = 0;
     std::optional<size_t> from;
     for (size_t k = (distinct ? *second : *first) + 1; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
-        if (isSymbol(s, t, '('))
-            ++depth;
-        else if (isSymbol(s, t, ')'))
-            --depth;
-        if (depth != 0 || t.kind == Token::Space)
+        if (t.kind == Token::Space)
+            continue;
+        if (isSymbol(s, t, '(')) {
+            const auto next = nextSignificant(tokens, k + 1);
+            const bool subquery =
+                next && (is(s, tokens[*next], "select") || is(s, tokens[*next], "with"));
+            parentheses.push_back(subquery);
+            subqueries += subquery ? 1 : 0;
+            continue;
+        }
+        if (isSymbol(s, t, ')')) {
+            if (parentheses.empty())
+                return QString(); // not a statement the rule understands
+            subqueries -= parentheses.back() ? 1 : 0;
+            parentheses.pop_back();
+            continue;
+        }
+        if (!distinct && subqueries == 0)
+            for (const char* w : aggregates)
+                if (isCall(s, tokens, k, w))
+                    return QString();
+        if (!parentheses.empty())
             continue;
         if (isSymbol(s, t, ';'))
             return QString();
@@ -323,12 +357,6 @@ QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
         for (const char* w : notOneTable)
             if (is(s, t, w))
                 return QString();
-        for (const char* w : aggregates)
-            if (is(s, t, w)) {
-                const auto paren = nextSignificant(tokens, k + 1);
-                if (paren && isSymbol(s, tokens[*paren], '('))
-                    return QString();
-            }
         if (!from && is(s, t, "from"))
             from = k;
         else if (from && isSymbol(s, t, ','))
@@ -347,45 +375,121 @@ QString orderOfTheFile(const QString& s, const std::vector<Token>& tokens) {
     return tableNames().contains(name, Qt::CaseInsensitive) ? QStringLiteral("tv_key") : QString();
 }
 
+// Adds "order by `order`" (nothing when it is empty) at the end of `out`,
+// the statement translated: on a line of its own after a line comment,
+// which would take the rest of its line.
+void appendOrder(QString& out, const std::vector<Token>& tokens, const QString& statement,
+                 const QString& order) {
+    if (order.isEmpty())
+        return;
+    if (!tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--")))
+        out += QLatin1Char('\n');
+    out += QStringLiteral(" order by ") + order;
+}
+
+// A collation of the file as the server names it: the text columns' own,
+// which ignores letter case, and the one that compares the characters.
+QString serverCollation(const QString& name) {
+    if (name.compare(QLatin1String("nocase"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("tv_nocase");
+    if (name.compare(QLatin1String("binary"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"C\"");
+    return name;
+}
+
 } // namespace
+
+QString translate(const QString& statement) {
+    const std::vector<Token> tokens = tokenize(statement);
+    QString out;
+    out.reserve(statement.size() + 8);
+    const std::vector<bool> skip = starsOfDeleteFrom(statement, tokens);
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (skip[k])
+            continue;
+        const Token& t = tokens[k];
+        if (isCall(statement, tokens, k, "left") || isCall(statement, tokens, k, "right"))
+            out += QStringLiteral("tv_") + textOf(statement, t).toLower();
+        else
+            out += textOf(statement, t);
+    }
+    // A distinct list in the order of its first column, as on the server:
+    // the file gives it so from an index, and from none in the order the
+    // rows were written.
+    const QString order = impliedOrder(statement, tokens);
+    if (order == QLatin1String("1"))
+        appendOrder(out, tokens, statement, order);
+    return out;
+}
 
 QString translateForServer(const QString& statement, int* parameters) {
     const std::vector<Token> tokens = tokenize(statement);
     QString out;
     out.reserve(statement.size() + 16);
-    int count = 0;
-    const std::optional<size_t> skipStar = starOfDeleteFrom(statement, tokens);
-    const Token* previous = nullptr;
-    // Inside the pattern of a like: its depth of parentheses.
+    // The highest number a parameter took: a "?" takes the next.
+    int highest = 0;
+    const std::vector<bool> skip = starsOfDeleteFrom(statement, tokens);
+    // Inside the pattern of a like: its depth of parentheses, whether its
+    // opening parenthesis is written yet, and where its last token ends in
+    // the output.
     std::optional<int> pattern;
+    bool patternOpened = false;
+    qsizetype patternEnd = 0;
     // The end of a like's pattern: the server compares it under a collation
     // that takes like (its own ignore no letter case), ignoring the case of
     // the letters a to z only, with no escape character, as the file does.
-    const auto endPattern = [&](size_t k) {
-        out += QStringLiteral(") collate \"C\"");
-        const auto next = nextSignificant(tokens, k);
-        if (!next || !is(statement, tokens[*next], "escape"))
-            out += QStringLiteral(" escape ''");
+    // `next` is the first token after the pattern.
+    const auto endPattern = [&](size_t next) {
+        QString close = QStringLiteral(") collate \"C\"");
+        const auto after = nextSignificant(tokens, next);
+        if (!after || !is(statement, tokens[*after], "escape"))
+            close += QStringLiteral(" escape ''");
+        out.insert(patternEnd, close);
         pattern.reset();
     };
     for (size_t k = 0; k < tokens.size(); ++k) {
-        const Token& t = tokens[k];
-        if (skipStar && k == *skipStar)
+        if (skip[k])
             continue;
-        if (pattern) {
-            if (*pattern == 0 && t.kind != Token::Space && endsPattern(statement, t))
-                endPattern(k);
-            else if (isSymbol(statement, t, '('))
-                ++*pattern;
-            else if (isSymbol(statement, t, ')'))
-                --*pattern;
-        }
+        const Token& t = tokens[k];
         const QString text = textOf(statement, t);
-        if (is(statement, t, "like") && !(previous && isSymbol(statement, *previous, '.'))) {
-            out += QStringLiteral("ilike (");
+        if (pattern && t.kind != Token::Space) {
+            if (*pattern == 0 && endsPattern(statement, t)) {
+                if (is(statement, t, "collate")) {
+                    // "like p collate nocase": the file's like takes no
+                    // collation; the server's is the one above.
+                    const auto name = nextSignificant(tokens, k + 1);
+                    const size_t next = name ? *name + 1 : tokens.size();
+                    // The blank before "collate" goes with it.
+                    if (out.mid(patternEnd).trimmed().isEmpty())
+                        out.truncate(patternEnd);
+                    endPattern(next);
+                    k = next - 1;
+                    continue;
+                }
+                endPattern(k);
+            } else if (isSymbol(statement, t, '(')) {
+                ++*pattern;
+            } else if (isSymbol(statement, t, ')')) {
+                --*pattern;
+            }
+            if (pattern && !patternOpened) {
+                out += QLatin1Char('(');
+                patternOpened = true;
+            }
+        }
+        if (is(statement, t, "like") && !afterDot(statement, tokens, k)) {
+            out += QStringLiteral("ilike");
             pattern = 0;
-        } else if (t.kind == Token::Symbol && text == QLatin1String("?")) {
-            out += QLatin1Char('$') + QString::number(++count);
+            patternOpened = false;
+            patternEnd = out.size();
+            continue;
+        }
+        if (t.kind == Token::Symbol && text.startsWith(QLatin1Char('?'))) {
+            // "?" is the next number, "?N" the number N, as the file numbers them.
+            bool numbered = false;
+            const int number = text.mid(1).toInt(&numbered);
+            highest = numbered ? qMax(highest, number) : highest + 1;
+            out += QLatin1Char('$') + QString::number(numbered ? number : highest);
         } else if (t.kind == Token::Quoted && !text.startsWith(QLatin1Char('\''))) {
             // A quoted name ("x", [x], `x`): the server's names are all lower
             // case, and names match without regard to case.
@@ -396,42 +500,126 @@ QString translateForServer(const QString& statement, int* parameters) {
                 name.replace(QString(2, close), QString(close));
             name = name.toLower().replace(QLatin1Char('"'), QStringLiteral("\"\""));
             out += QLatin1Char('"') + name + QLatin1Char('"');
-        } else if (is(statement, t, "round") &&
-                   !(previous && isSymbol(statement, *previous, '.')) && [&] {
-                       const auto paren = nextSignificant(tokens, k + 1);
-                       return paren && isSymbol(statement, tokens[*paren], '(');
-                   }()) {
+        } else if (isCall(statement, tokens, k, "round")) {
             // A rounded whole number shows no decimals ("68", not "68.000000000").
             out += QStringLiteral("tv_round");
         } else if (is(statement, t, "rowid")) {
             out += QStringLiteral("tv_key"); // every table's hidden row key
-        } else if (is(statement, t, "unlikely") &&
-                   !(previous && isSymbol(statement, *previous, '.')) && [&] {
-                       const auto paren = nextSignificant(tokens, k + 1);
-                       return paren && isSymbol(statement, tokens[*paren], '(');
-                   }()) {
+        } else if (isCall(statement, tokens, k, "unlikely")) {
             // A hint for the file's planner; the server plans from its
             // statistics: unlikely(x) is (x).
+        } else if (is(statement, t, "collate")) {
+            out += text;
+            if (const auto name = nextSignificant(tokens, k + 1)) {
+                for (size_t b = k + 1; b < *name; ++b)
+                    out += textOf(statement, tokens[b]);
+                out += serverCollation(textOf(statement, tokens[*name]));
+                k = *name;
+            }
         } else {
             out += text;
         }
-        if (t.kind != Token::Space)
-            previous = &t;
+        if (pattern && t.kind != Token::Space)
+            patternEnd = out.size();
     }
-    // What is added at the end: a line comment there would take the rest of
-    // its line.
-    const bool endsInLineComment =
-        !tokens.empty() && textOf(statement, tokens.back()).startsWith(QLatin1String("--"));
-    const QString order = orderOfTheFile(statement, tokens);
-    if (endsInLineComment && (pattern || !order.isEmpty()))
-        out += QLatin1Char('\n');
     if (pattern)
         endPattern(tokens.size());
-    if (!order.isEmpty())
-        out += QStringLiteral(" order by ") + order;
+    appendOrder(out, tokens, statement, impliedOrder(statement, tokens));
     if (parameters)
-        *parameters = count;
+        *parameters = highest;
     return out;
+}
+
+namespace {
+
+// The columns of the office's tables as their statements spell them, by the
+// lower-case names of table and column.
+const QHash<QString, QHash<QString, QString>>& schemaSpelling() {
+    static const QHash<QString, QHash<QString, QString>> spelling = [] {
+        QHash<QString, QHash<QString, QString>> tables;
+        for (const QString& statement : schemaStatements()) {
+            const std::vector<Token> tokens = tokenize(statement);
+            const auto create = nextSignificant(tokens, 0);
+            const auto table = create ? nextSignificant(tokens, *create + 1) : std::nullopt;
+            const auto name = table ? nextSignificant(tokens, *table + 1) : std::nullopt;
+            if (!name || !is(statement, tokens[*table], "table"))
+                continue;
+            QHash<QString, QString>& columns = tables[textOf(statement, tokens[*name]).toLower()];
+            // Each column's name follows the "(" or a "," of the list.
+            int depth = 0;
+            bool expectName = false;
+            for (size_t k = *name + 1; k < tokens.size(); ++k) {
+                const Token& t = tokens[k];
+                if (isSymbol(statement, t, '(')) {
+                    expectName = ++depth == 1;
+                } else if (isSymbol(statement, t, ')')) {
+                    --depth;
+                } else if (depth == 1 && isSymbol(statement, t, ',')) {
+                    expectName = true;
+                } else if (expectName && t.kind == Token::Word) {
+                    columns.insert(textOf(statement, t).toLower(), textOf(statement, t));
+                    expectName = false;
+                }
+            }
+        }
+        return tables;
+    }();
+    return spelling;
+}
+
+} // namespace
+
+ColumnNames::ColumnNames(const QString& statement) {
+    const std::vector<Token> tokens = tokenize(statement);
+    // Per open parenthesis, whether it holds a cast ("cast(x as text)": no alias).
+    std::vector<bool> casts;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isSymbol(statement, t, '(')) {
+            bool cast = false;
+            for (size_t p = k; p-- > 0;)
+                if (tokens[p].kind != Token::Space) {
+                    cast = is(statement, tokens[p], "cast");
+                    break;
+                }
+            casts.push_back(cast);
+        } else if (isSymbol(statement, t, ')')) {
+            if (!casts.empty())
+                casts.pop_back();
+        } else if (t.kind == Token::Word ||
+                   (t.kind == Token::Quoted && statement[t.begin] != QLatin1Char('\''))) {
+            QString name = textOf(statement, t);
+            if (t.kind == Token::Quoted && name.size() >= 2)
+                name = name.mid(1, name.size() - 2);
+            if (schemaSpelling().contains(name.toLower()) && !m_tables.contains(name.toLower()))
+                m_tables << name.toLower();
+        }
+        if (is(statement, t, "as") && (casts.empty() || !casts.back())) {
+            const auto alias = nextSignificant(tokens, k + 1);
+            if (!alias)
+                continue;
+            QString name = textOf(statement, tokens[*alias]);
+            if (tokens[*alias].kind == Token::Quoted && name.size() >= 2 &&
+                !name.startsWith(QLatin1Char('\'')))
+                name = name.mid(1, name.size() - 2);
+            else if (tokens[*alias].kind != Token::Word)
+                continue;
+            m_aliases.insert(name.toLower(), name);
+        }
+    }
+}
+
+QString ColumnNames::fileName(const QString& name, const QString& table) const {
+    const QString lower = name.toLower();
+    if (const auto alias = m_aliases.constFind(lower); alias != m_aliases.constEnd())
+        return *alias;
+    for (const QString& t : table.isEmpty() ? m_tables : QStringList{table.toLower()}) {
+        const auto columns = schemaSpelling().constFind(t);
+        if (columns != schemaSpelling().constEnd())
+            if (const auto column = columns->constFind(lower); column != columns->constEnd())
+                return *column;
+    }
+    return name;
 }
 
 void registerFunctions(sqlite3* db) {

@@ -28,25 +28,23 @@ BoundKind boundKind(const QVariant& v) {
     }
 }
 
-std::unique_ptr<Statement> Session::prepare(const QString& statement) {
-    return statementlog::watch(compile(statement), statement);
+std::unique_ptr<Statement> Session::prepare(const QString& statement, std::source_location where) {
+    return statementlog::watch(compile(statement), statement, where);
 }
 
-Statement& Session::prepareCached(const QString& statement) {
+void Session::execute(const QString& statement, const Params& params, std::source_location where) {
     auto found = m_cached.find(statement);
     if (found == m_cached.end()) {
         // A statement on Nilai carries the history triggers, compiled with it.
         constexpr size_t kept = 64;
         if (m_cached.size() >= kept)
             m_cached.clear();
-        found = m_cached.emplace(statement, prepare(statement)).first;
+        found = m_cached.emplace(statement, compile(statement)).first;
     }
-    return *found->second;
-}
-
-void Session::execute(const QString& statement, const Params& params) {
-    Statement& stmt = prepareCached(statement);
+    Statement& stmt = *found->second;
     stmt.bind(params);
+    // Recorded at each use: one kept statement serves every caller.
+    statementlog::note(statement, params, where);
     while (stmt.step()) {
     }
     // A finished statement holds nothing open that a commit would wait for.

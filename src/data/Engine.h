@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <source_location>
 #include <unordered_map>
 #include <vector>
 
@@ -63,13 +64,15 @@ public:
     virtual QString filePath() const { return {}; }
 
     // Throws DbError (kind Statement) when the engine rejects the statement.
-    // Every statement of the program is prepared here (StatementLog.h).
-    std::unique_ptr<Statement> prepare(const QString& statement);
-    // The same statement prepared once for the session and kept (the last
-    // 64); it is bound again at each use.
-    Statement& prepareCached(const QString& statement);
-    // Runs one statement to its end.
-    void execute(const QString& statement, const Params& params = {});
+    // Every statement of the program is prepared here or run by execute();
+    // `where` is the code that issues it, for the record of statements
+    // (StatementLog.h): the caller's line unless a caller passes on its own.
+    std::unique_ptr<Statement>
+    prepare(const QString& statement, std::source_location where = std::source_location::current());
+    // Runs one statement to its end, prepared once for the session and kept
+    // (the last 64), bound again at each use.
+    void execute(const QString& statement, const Params& params = {},
+                 std::source_location where = std::source_location::current());
     // Every row of a statement without values, read whole.
     std::vector<QVariantList> rows(const QString& statement);
     // Runs statements already in the engine's own dialect, without values
@@ -81,7 +84,13 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // From begin() until the transaction is committed or rolled back, also
+    // when the link broke meanwhile: what was done in it is gone, and the
+    // program must not go on as if a new link carried it on.
     virtual bool inTransaction() const = 0;
+    // Whether the link is gone (the server ended the session, or the line
+    // broke): nothing can run on it any more. Looks without waiting.
+    virtual bool broken() { return false; }
 
     // The hidden key of the row `table` received by the last insert.
     virtual qlonglong lastInsertKey(const QString& table) = 0;

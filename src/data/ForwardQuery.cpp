@@ -2,12 +2,13 @@
 
 namespace tovarin::data {
 
-ForwardQuery::ForwardQuery(Connection& connection, const QString& statement, const Params& params)
+ForwardQuery::ForwardQuery(Connection& connection, const QString& statement, const Params& params,
+                           std::source_location where)
     : m_handle(connection.handle()), m_statement(statement) {
     if (!m_handle)
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
-    m_stmt = m_handle->prepare(statement);
+    m_stmt = m_handle->prepare(statement, where);
     m_stmt->bind(params);
     step();
     for (int c = 0; c < m_stmt->columnCount(); ++c)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <source_location>
 
 namespace tovarin::data {
 
@@ -17,7 +18,8 @@ namespace tovarin::data {
 class ForwardQuery {
 public:
     // Runs the query; the current row is the first. Throws DbError.
-    ForwardQuery(Connection& connection, const QString& statement, const Params& params = {});
+    ForwardQuery(Connection& connection, const QString& statement, const Params& params = {},
+                 std::source_location where = std::source_location::current());
     ~ForwardQuery();
     ForwardQuery(const ForwardQuery&) = delete;
     ForwardQuery& operator=(const ForwardQuery&) = delete;

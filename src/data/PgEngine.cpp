@@ -191,8 +191,13 @@ public:
         m_lastText.clear();
     }
     int columnCount() const override { return int(m_columns.size()); }
+    // The name as the file gives it (dialect::ColumnNames), not folded to
+    // lower case.
     QString columnName(int column) const override {
-        return QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+        const QString name = QString::fromUtf8(PQfname(m_result.get(), m_columns[size_t(column)]));
+        if (!m_names)
+            m_names.emplace(m_shown);
+        return m_names->fileName(name, m_names->isAlias(name) ? QString() : columnTable(column));
     }
     QString columnTable(int column) const override;
     QVariant value(int column) const override;
@@ -227,6 +232,7 @@ private:
         QVariant value;
     };
     mutable std::vector<LastText> m_lastText;
+    mutable std::optional<dialect::ColumnNames> m_names;
 };
 
 class PgSession final : public Session {
@@ -245,7 +251,7 @@ public:
     // idle, with no transaction open. Its statements are let go of here; the
     // server's are deallocated when it is taken again (resume()).
     bool idleForReuse() {
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || m_pipeline || m_copying ||
+        if (broken() || m_begun || m_pipeline || m_copying ||
             PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF ||
             PQtransactionStatus(m_conn) != PQTRANS_IDLE)
             return false;
@@ -313,32 +319,54 @@ public:
     // Serializable, as the file's "begin immediate" is for writers: two
     // clerks numbering a student from the same highest NIM cannot both commit;
     // the second is told to try again (a serialisation failure).
-    void begin() override { command("begin isolation level serializable"); }
+    void begin() override {
+        command("begin isolation level serializable");
+        m_begun = true;
+    }
     void commit() override {
+        // A commit that fails ends the transaction too (the server's is
+        // rolled back, a lost link's with it), and the settings made in it.
+        m_begun = false;
         try {
             command("commit");
         } catch (const DbError&) {
-            // A commit that fails ends the transaction, and the settings made in it.
             m_sentOperator.reset();
             m_sentOperation.reset();
             throw;
         }
     }
     void rollback() override {
+        // A broken link has taken the transaction with it: the server rolls
+        // back what the session had not committed.
+        m_begun = false;
         try {
             flush();
         } catch (const DbError&) {
             // What failed is rolled back with the rest.
         }
-        if (inTransaction())
-            command("rollback");
-        // Settings made in the transaction went with it.
+        // Settings made in the transaction go with it.
         m_sentOperator.reset();
         m_sentOperation.reset();
+        if (!broken() && serverInTransaction())
+            command("rollback");
     }
-    bool inTransaction() const override {
-        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
-        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    bool inTransaction() const override { return m_begun || serverInTransaction(); }
+
+    // The server ended the session (stopped, restarted, the session
+    // terminated) or the line broke. A session that waits for nothing looks
+    // at its socket without waiting: a server that ended it has said so and
+    // closed it, which this reads (its word, then the end: two reads).
+    bool broken() override {
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+            return true;
+        if (m_pipeline || m_copying || PQisBusy(m_conn))
+            return false;
+        for (int read = 0; read < 4; ++read) {
+            pollfd ready{PQsocket(m_conn), POLLIN, 0};
+            if (poll(&ready, 1, 0) <= 0 || PQconsumeInput(m_conn) != 1)
+                break;
+        }
+        return PQstatus(m_conn) != CONNECTION_OK;
     }
 
     qlonglong lastInsertKey(const QString& table) override {
@@ -758,9 +786,15 @@ private:
         return name.left(63);
     }
 
+    bool serverInTransaction() const {
+        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+
     Access m_access;
     QString m_location;
     PGconn* m_conn = nullptr;
+    bool m_begun = false; // from begin() to commit() or rollback()
     int m_changes = 0;
     int m_named = 0;
     bool m_pipeline = false;

@@ -4,12 +4,13 @@
 
 namespace tovarin::data {
 
-PreparedStatement::PreparedStatement(Connection& connection, const QString& statement)
+PreparedStatement::PreparedStatement(Connection& connection, const QString& statement,
+                                     std::source_location where)
     : m_handle(connection.handle()), m_statement(statement) {
     if (!m_handle)
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
-    m_stmt = m_handle->prepare(statement);
+    m_stmt = m_handle->prepare(statement, where);
 }
 
 PreparedStatement::~PreparedStatement() = default;

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <source_location>
 
 namespace tovarin::data {
 
@@ -17,7 +18,8 @@ class ForwardQuery;
 class PreparedStatement {
 public:
     // Throws DbError (kind Statement) when the statement cannot be prepared.
-    PreparedStatement(Connection& connection, const QString& statement);
+    PreparedStatement(Connection& connection, const QString& statement,
+                      std::source_location where = std::source_location::current());
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;

@@ -31,14 +31,13 @@ QString singleTable(const QString& sql) {
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
-void Recordset::Open(const QString& statement, Connection& connection, const Params& params) {
+void Recordset::Open(const QString& statement, Connection& connection, const Params& params,
+                     std::source_location where) {
     Close();
-    if (!connection.IsOpen())
-        throw DbError(DbError::Kind::Statement, statement,
-                      QStringLiteral("koneksi database belum dibuka"));
+    m_handle = connection.handle(statement);
     m_statement = statement;
     m_params = params;
-    m_handle = connection.handle();
+    m_where = where;
     m_table = singleTable(statement);
     if (!m_table.isEmpty() && !m_handle->hasRowKey(m_table))
         m_table.clear(); // a view: readable, not deletable
@@ -58,14 +57,14 @@ void Recordset::run() {
     }
     std::unique_ptr<engine::Statement> stmt;
     try {
-        stmt = m_handle->prepare(sql);
+        stmt = m_handle->prepare(sql, m_where);
     } catch (const DbError&) {
         if (!withKey || m_handle->inTransaction())
             throw;
         // A table without the key: readable, not deletable.
         m_table.clear();
         withKey = false;
-        stmt = m_handle->prepare(m_statement);
+        stmt = m_handle->prepare(m_statement, m_where);
     }
     stmt->bind(m_params);
     const bool hasRow = stmt->step();
@@ -125,7 +124,7 @@ void Recordset::Requery() {
     run();
 }
 
-void Recordset::Delete() {
+void Recordset::Delete(std::source_location where) {
     if (Eof())
         throw DbError(DbError::Kind::Usage, m_statement, QStringLiteral("tidak ada baris aktif"));
     if (m_table.isEmpty() || m_rowids.size() != m_rows.size() ||
@@ -134,7 +133,7 @@ void Recordset::Delete() {
                       QStringLiteral("baris hasil ini tidak dapat dihapus"));
     const QString sql = QStringLiteral("delete from ") + m_table + QStringLiteral(" where ") +
                         m_handle->rowKey() + QStringLiteral(" = ?");
-    m_handle->execute(sql, {m_rowids[m_current]});
+    m_handle->execute(sql, {m_rowids[m_current]}, where);
     m_rows.erase(m_rows.begin() + qsizetype(m_current));
     m_rowids.erase(m_rowids.begin() + qsizetype(m_current));
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <source_location>
 #include <vector>
 
 namespace tovarin::data {
@@ -22,7 +23,8 @@ public:
     Recordset& operator=(const Recordset&) = delete;
 
     // Runs the query; the current row is the first. Throws DbError.
-    void Open(const QString& statement, Connection& connection, const Params& params = {});
+    void Open(const QString& statement, Connection& connection, const Params& params = {},
+              std::source_location where = std::source_location::current());
     void Close();
     bool IsOpen() const { return m_open; }
 
@@ -32,7 +34,7 @@ public:
     void MoveNext();
     void Requery();
     // Removes the current row from its table; only for a query on one table.
-    void Delete();
+    void Delete(std::source_location where = std::source_location::current());
 
     int RecordCount() const { return int(m_rows.size()); }
     int FieldCount() const { return int(m_names.size()); }
@@ -55,7 +57,8 @@ private:
     bool m_open = false;
     QString m_statement;
     Params m_params;
-    QString m_table; // the one table rows can be deleted from, or empty
+    std::source_location m_where; // the code that opened it
+    QString m_table;              // the one table rows can be deleted from, or empty
     std::shared_ptr<engine::Session> m_handle;
     QStringList m_names;
     std::vector<QVariantList> m_rows;

@@ -13,7 +13,7 @@ namespace {
 struct Log {
     QString path = qEnvironmentVariable("TOVARIN_STATEMENT_LOG");
     QMutex mutex;
-    QSet<QString> written;
+    QSet<std::pair<QString, QString>> written; // statement, source file
 };
 
 Log& log() {
@@ -48,8 +48,8 @@ QString literal(const QVariant& v) {
 // A statement watched until its first run.
 class Watched final : public engine::Statement {
 public:
-    Watched(std::unique_ptr<engine::Statement> statement, QString text)
-        : m_statement(std::move(statement)), m_text(std::move(text)) {}
+    Watched(std::unique_ptr<engine::Statement> statement, QString text, std::source_location where)
+        : m_statement(std::move(statement)), m_text(std::move(text)), m_where(where) {}
 
     int parameterCount() const override { return m_statement->parameterCount(); }
     void bind(const Params& params) override {
@@ -60,7 +60,7 @@ public:
     bool step() override {
         if (!m_recorded) {
             m_recorded = true;
-            note(m_text, m_params);
+            note(m_text, m_params, m_where);
         }
         return m_statement->step();
     }
@@ -73,6 +73,7 @@ public:
 private:
     std::unique_ptr<engine::Statement> m_statement;
     QString m_text;
+    std::source_location m_where;
     Params m_params;
     bool m_recorded = false;
 };
@@ -85,29 +86,32 @@ bool enabled() {
 }
 
 std::unique_ptr<engine::Statement> watch(std::unique_ptr<engine::Statement> statement,
-                                         const QString& text) {
+                                         const QString& text, std::source_location where) {
     if (!enabled())
         return statement;
-    return std::make_unique<Watched>(std::move(statement), text);
+    return std::make_unique<Watched>(std::move(statement), text, where);
 }
 
-void note(const QString& text, const Params& params) {
+void note(const QString& text, const Params& params, std::source_location where) {
     if (!enabled())
         return;
     Log& l = log();
+    // The file as the compiler was given it (scripts/statements makes it
+    // relative to the source tree).
+    const QString source = QString::fromUtf8(where.file_name());
     const QMutexLocker lock(&l.mutex);
-    if (l.written.contains(text))
+    if (l.written.contains({text, source}))
         return;
-    l.written.insert(text);
+    l.written.insert({text, source});
     // One write per entry on a file opened for appending: the test programs
     // that run at the same time each add whole lines.
     QFile file(l.path);
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
         return;
-    file.write((entry(text, params) + QLatin1Char('\n')).toUtf8());
+    file.write((entry(text, params, source) + QLatin1Char('\n')).toUtf8());
 }
 
-QString entry(const QString& text, const Params& params) {
+QString entry(const QString& text, const Params& params, const QString& source) {
     QString line;
     line.reserve(text.size() + 16);
     for (const QChar c : text) {
@@ -125,7 +129,10 @@ QString entry(const QString& text, const Params& params) {
     QStringList values;
     for (const QVariant& v : params)
         values << literal(v);
-    return line + QLatin1Char('\t') + values.join(QStringLiteral(", "));
+    line += QLatin1Char('\t') + values.join(QStringLiteral(", "));
+    if (!source.isEmpty())
+        line += QLatin1Char('\t') + source;
+    return line;
 }
 
 std::optional<Entry> parse(const QString& line) {
@@ -153,6 +160,11 @@ std::optional<Entry> parse(const QString& line) {
             ++i;
         if (i == n)
             break;
+        if (values[i] == QLatin1Char('\t')) {
+            // The source files that issue it.
+            e.source = values.mid(i + 1);
+            break;
+        }
         if (values[i] == QLatin1Char('\'')) {
             QString text;
             for (++i; i < n; ++i) {
@@ -169,9 +181,9 @@ std::optional<Entry> parse(const QString& line) {
             }
             e.params << text;
         } else {
-            qsizetype end = values.indexOf(QLatin1Char(','), i);
-            if (end < 0)
-                end = n;
+            qsizetype end = i;
+            while (end < n && values[end] != QLatin1Char(',') && values[end] != QLatin1Char('\t'))
+                ++end;
             const QString word = values.mid(i, end - i).trimmed();
             i = end;
             bool ok = false;
@@ -188,6 +200,8 @@ std::optional<Entry> parse(const QString& line) {
         }
         while (i < n && values[i] == QLatin1Char(' '))
             ++i;
+        if (i < n && values[i] == QLatin1Char('\t'))
+            continue; // the source follows
         if (i < n && values[i] != QLatin1Char(','))
             return std::nullopt;
         ++i;

@@ -49,6 +49,7 @@ private:
     void Semula();
     void KosongkanNilai();
     void KosongkanGrid();
+    void putClassDown();
 
     // The codes the boxes hold, read back by position.
     QString kodeDosen() const;

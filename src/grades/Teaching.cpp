@@ -17,7 +17,7 @@ std::vector<CodeAndName> coursesOf(data::Connection& c, const QString& kodeDsn) 
     data::Recordset rs;
     rs.Open(QStringLiteral("select detaildosen.kodemk, matakuliah.namamk from detaildosen inner "
                            "join matakuliah on detaildosen.kodemk = matakuliah.kodemk where "
-                           "detaildosen.kodedsn = ?"),
+                           "detaildosen.kodedsn = ? order by detaildosen.kodemk"),
             c, {kodeDsn});
     std::vector<CodeAndName> list;
     for (; !rs.Eof(); rs.MoveNext())

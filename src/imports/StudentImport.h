@@ -26,6 +26,9 @@ struct NewStudent {
 struct StudentImport {
     std::vector<NewStudent> students;
     std::vector<BadLine> bad;
+    // Whether it may be stored: all or nothing, so only when no line was bad
+    // (and there is a student to store). The window and the tool both decide
+    // by it.
     bool ok() const { return bad.empty() && !students.empty(); }
 };
 

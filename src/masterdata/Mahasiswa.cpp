@@ -215,12 +215,14 @@ void Mahasiswa::Tampilkan() {
     LBJurusan->setText(Module1::Rs3->Text(QStringLiteral("Jurusan")));
 }
 
+// The window is at rest before the table is read again: a read that fails
+// (the database away) leaves it at rest all the same, never half reset.
 void Mahasiswa::KondisiAwal() {
-    showGrid();
     NonAktifkan();
     Kosongkan();
-    JumlahSemua();
     Modes->idle();
+    showGrid();
+    JumlahSemua();
 }
 
 void Mahasiswa::ListJurusan() {
@@ -366,9 +368,11 @@ void Mahasiswa::Command1_Click() {
         MessageBox::ok(this, QStringLiteral("NIM %1 sudah dipakai di komputer lain; mahasiswa %2 "
                                             "disimpan dengan NIM %3, kelas %4")
                                  .arg(TNIM->text(), saved.name, saved.nim, saved.kelas));
+    // Stored: the window goes back to rest whatever the reads after it meet,
+    // so that the same student cannot be saved twice.
     tovarin::ui::guarded(this, [&] {
-        Form_Activate();
         KondisiAwal();
+        Form_Activate();
     });
     Modes->input()->setFocus();
 }

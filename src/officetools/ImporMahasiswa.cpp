@@ -59,6 +59,7 @@ ImporMahasiswa::ImporMahasiswa(QWidget* parent) : Screen(parent) {
     layout->addLayout(buttons, 6, 0, 1, 2);
     resize(720, 520);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
     setTabOrder(TxtBerkas, CmdPilih);
     setTabOrder(CmdPilih, CmdPeriksa);
     setTabOrder(CmdPeriksa, CmdSimpan);

@@ -36,6 +36,7 @@ private:
     void CmdBatal_Click();
     void CmdTutup_Click();
     void Blank();
+    void clearStudent();
     void TabelKosong();
 
     QLabel* Label1;
@@ -51,6 +52,8 @@ private:
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    // The working table could not be emptied after a save.
+    bool TableLeftOver = false;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

@@ -48,6 +48,8 @@ private:
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    // The working table could not be emptied after a save or "Batal".
+    bool TableLeftOver = false;
     QPushButton* CmdSimpan;
     QPushButton* CmdBatal;
     QPushButton* CmdTutup;

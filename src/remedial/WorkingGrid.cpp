@@ -85,10 +85,17 @@ bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count) {
     return false;
 }
 
-void blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels) {
-    ui::guarded(screen, [&] { ui::resetWorkingTable(source, workingRows); });
+bool blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels) {
+    const bool emptied = ui::guarded(screen, [&] { ui::resetWorkingTable(source, workingRows); });
     for (QLabel* label : labels)
         label->clear();
+    return emptied;
+}
+
+bool emptyLeftOver(QWidget* screen, ui::Adodc& source, bool& leftOver) {
+    if (leftOver && ui::guarded(screen, [&] { ui::resetWorkingTable(source, workingRows); }))
+        leftOver = false;
+    return !leftOver;
 }
 
 } // namespace tovarin::remedial

@@ -57,7 +57,14 @@ void countLeadingRows(ui::Adodc& source, const QString& field, QLabel* label, bo
 bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count);
 
 // The grid back to its empty numbered rows (an engine error is shown over
-// `screen`) and `labels` cleared.
-void blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels);
+// `screen`) and `labels` cleared; false when the table could not be emptied.
+bool blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels);
+
+// A working table a save left holding what it saved (emptying it failed, the
+// database away) is emptied before the window's next piece of work, so that
+// nothing saved is saved again for another student or course. Returns false,
+// the error shown over `screen`, while it cannot be; `leftOver` says whether
+// it still holds them.
+bool emptyLeftOver(QWidget* screen, ui::Adodc& source, bool& leftOver);
 
 } // namespace tovarin::remedial

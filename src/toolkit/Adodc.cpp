@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -35,9 +36,11 @@ DbError usage(const QString& subject, const QString& message) {
 Adodc::Adodc(QObject* parent) : QObject(parent) {}
 Adodc::~Adodc() = default;
 
-void Adodc::setRecordSource(const QString& source, const data::Params& params) {
+void Adodc::setRecordSource(const QString& source, const data::Params& params,
+                            std::source_location where) {
     m_recordSource = source;
     m_params = params;
+    m_where = where;
 }
 
 void Adodc::Refresh() {
@@ -60,7 +63,7 @@ void Adodc::Refresh() {
         Recordset shape;
         shape.Open(QStringLiteral("select ") + m_source.fields + QStringLiteral(" from ") +
                        quoted(m_source.table) + QStringLiteral(" where 1 = 0"),
-                   m_conn);
+                   m_conn, {}, m_where);
         m_fields = shape.FieldNames();
         QHash<QString, bool> numeric;
         for (const auto& column : m_conn.TableColumns(bare(m_source.table)))
@@ -72,11 +75,21 @@ void Adodc::Refresh() {
         }
         m_key = m_conn.RowKey();
 
+        // The rows in the order the record source gives them: its own
+        // order, or else the order they were written in, as a table read
+        // whole comes on either engine (its keys alone would come in the
+        // order of whichever index the engine reads them from).
+        static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QString tail = m_source.tail;
+        if (!tail.contains(orderBy))
+            tail += (tail.isEmpty() ? QStringLiteral("order by ") : QStringLiteral(" order by ")) +
+                    m_key;
         Recordset keys;
         keys.Open(QStringLiteral("select ") + m_key + QStringLiteral(" as ") + keyField +
-                      QStringLiteral(" from ") + quoted(m_source.table) +
-                      (m_source.tail.isEmpty() ? QString() : QStringLiteral(" ")) + m_source.tail,
-                  m_conn, m_params);
+                      QStringLiteral(" from ") + quoted(m_source.table) + QStringLiteral(" ") +
+                      tail,
+                  m_conn, m_params, m_where);
         m_keys.reserve(size_t(keys.RecordCount()));
         for (; !keys.Eof(); keys.MoveNext())
             m_keys.push_back(keys.Value(0).toLongLong());
@@ -131,7 +144,7 @@ void Adodc::loadPage(int page) const {
                 QStringLiteral(", ") + m_source.fields + QStringLiteral(" from ") +
                 quoted(m_source.table) + QStringLiteral(" where ") + m_key +
                 QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-            m_conn, keys);
+            m_conn, keys, m_where);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int row = rowOf.value(rs.Value(0).toLongLong(), -1);
         if (row < 0)
@@ -160,7 +173,7 @@ void Adodc::reloadRow(int row) {
     Recordset rs;
     rs.Open(QStringLiteral("select ") + m_source.fields + QStringLiteral(" from ") +
                 quoted(m_source.table) + QStringLiteral(" where ") + m_key + QStringLiteral(" = ?"),
-            m_conn, {m_keys[size_t(row)]});
+            m_conn, {m_keys[size_t(row)]}, m_where);
     QVariantList values;
     for (int f = 0; f < m_fields.size(); ++f)
         values << (rs.Eof() ? QVariant() : rs.Value(f));
@@ -275,7 +288,8 @@ void Adodc::Update() {
     if (m_new) {
         if (names.isEmpty()) {
             m_conn.Execute(QStringLiteral("insert into ") + quoted(m_source.table) +
-                           QStringLiteral(" default values"));
+                               QStringLiteral(" default values"),
+                           {}, m_where);
         } else {
             QStringList marks;
             marks.fill(QStringLiteral("?"), names.size());
@@ -283,7 +297,7 @@ void Adodc::Update() {
                                QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
                                QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) +
                                QStringLiteral(")"),
-                           params);
+                           params, m_where);
         }
         m_keys[size_t(row)] = m_conn.LastInsertKey(bare(m_source.table));
     } else {
@@ -302,7 +316,7 @@ void Adodc::Update() {
                                   QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
                                   QStringLiteral(" where ") + m_key + QStringLiteral(" = ? and ") +
                                   checks.join(QStringLiteral(" and "));
-        m_conn.Execute(statement, params);
+        m_conn.Execute(statement, params, m_where);
         if (const qlonglong changes = m_conn.Changes(); changes != 1)
             changedElsewhere(row, statement, changes);
     }
@@ -470,7 +484,7 @@ void Adodc::Delete() {
     }
     const QString statement = QStringLiteral("delete from ") + quoted(m_source.table) +
                               QStringLiteral(" where ") + checks.join(QStringLiteral(" and "));
-    m_conn.Execute(statement, params);
+    m_conn.Execute(statement, params, m_where);
     if (const qlonglong changes = m_conn.Changes(); changes != 1) {
         m_original = read;
         changedElsewhere(row, statement, changes);

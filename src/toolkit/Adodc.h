@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace tovarin::ui {
@@ -48,8 +49,10 @@ public:
 
     void setConnectionString(const QString& text) { m_connectionString = text; }
     QString connectionString() const { return m_connectionString; }
-    // Takes effect at the next Refresh.
-    void setRecordSource(const QString& source, const data::Params& params = {});
+    // Takes effect at the next Refresh. The statements made of it are
+    // recorded as the caller's (`where`, data/StatementLog.h).
+    void setRecordSource(const QString& source, const data::Params& params = {},
+                         std::source_location where = std::source_location::current());
     QString recordSource() const { return m_recordSource; }
 
     void Refresh();
@@ -148,6 +151,7 @@ private:
     QString m_connectionString;
     QString m_recordSource;
     data::Params m_params;
+    std::source_location m_where;
     RecordSource m_source;
     mutable data::Connection m_conn; // pages are read from const accessors
     bool m_open = false;

@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "Keyboard.h"
 #include "WaitNotice.h"
+#include "data/DbError.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -151,11 +152,24 @@ void Screen::discardPendingEdits() {
 }
 
 void Screen::closeEvent(QCloseEvent* event) {
+    bool unreachable = false;
     if (m_closeDiscards) {
         discardPendingEdits();
-    } else if (!guarded(this, [this] { storePendingEdits(); })) {
-        event->ignore();
-        return;
+    } else if (!guarded(this, [&] {
+                   try {
+                       storePendingEdits();
+                   } catch (const data::DbError& e) {
+                       unreachable = e.unreachable();
+                       throw;
+                   }
+               })) {
+        if (!unreachable) {
+            event->ignore();
+            return;
+        }
+        // The database is away: the window closes all the same, without
+        // what could not be stored (the message has said so).
+        discardPendingEdits();
     }
     QWidget::closeEvent(event);
 }

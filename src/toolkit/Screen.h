@@ -19,7 +19,9 @@ namespace tovarin::ui {
 // Closing the window stores what is pending in its grids, as leaving the row
 // would: an open cell is committed (after-edit included) and each data source's
 // changed row is stored (a new row nobody typed into is dropped). This runs
-// guarded: on an engine error the error is shown and the window stays open.
+// guarded: on an engine error the error is shown and the window stays open,
+// unless the database could not be reached at all (the server gone, the file
+// locked): then the window closes all the same, without what was pending.
 // A window whose close must drop pending edits instead calls
 // setCloseDiscardsPendingEdits(true). A screen overriding closeEvent calls
 // Screen::closeEvent and stops when the event was ignored.

@@ -11,6 +11,8 @@
 #include "support/TestFolder.h"
 #include "support/Tools.h"
 #include "support/Windows.h"
+#include "toolkit/Adodc.h"
+#include "toolkit/DataGrid.h"
 #include "toolkit/Keyboard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/QtTexts.h"
@@ -198,6 +200,7 @@ class TestWalk : public QObject {
     QPointer<Menu> menu;
     QStringList documents; // what each preview showed
     QStringList lists;     // the entries of the list boxes
+    QStringList grids;     // the captions and first row of each grid
     QTemporaryDir pdfs;
 
     // ---- keys ----------------------------------------------------------
@@ -297,6 +300,32 @@ class TestWalk : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
+    // The grids of a window as the clerk sees them: the caption of each
+    // shown column and the first row, in the order the grid shows them. The
+    // same on either engine: names as the tables spell them, rows in the
+    // order the window asks for.
+    void noteGrids(QWidget* window) {
+        auto found = window->findChildren<tovarin::ui::DataGrid*>();
+        std::sort(found.begin(), found.end(),
+                  [](auto* a, auto* b) { return a->objectName() < b->objectName(); });
+        for (const tovarin::ui::DataGrid* grid : found) {
+            const QAbstractItemModel* model = grid->model();
+            QVERIFY(model);
+            QStringList captions;
+            QStringList first;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                captions << model->headerData(c, Qt::Horizontal).toString();
+                if (model->rowCount() > 0)
+                    first << model->index(0, c).data().toString();
+            }
+            grids << QStringLiteral("%1 %2: %3: %4")
+                         .arg(window->objectName(), grid->objectName(),
+                              captions.join(QLatin1Char('|')), first.join(QLatin1Char('|')));
+        }
+    }
+
     // ---- documents -----------------------------------------------------
 
     // The preview the command just opened: its document noted, saved as a
@@ -358,6 +387,9 @@ class TestWalk : public QObject {
         out += QStringLiteral("== lists: window box: entries\n");
         for (const QString& l : lists)
             out += l + QLatin1Char('\n');
+        out += QStringLiteral("== grids: window grid: captions: first row\n");
+        for (const QString& g : grids)
+            out += g + QLatin1Char('\n');
         out += QStringLiteral("== documents: document\n");
         for (const QString& d : documents)
             out += d + QLatin1Char('\n');
@@ -457,19 +489,22 @@ private slots:
             expectFocus("Command1");
         }
         QTRY_COMPARE(count(*folder, "Mahasiswa"), int(students.size()));
+        noteGrids(w);
         press(Qt::Key_T, Qt::AltModifier);
         closedAgain("mnmahasiswa");
     }
 
-    // Master, Mata Kuliah: code, name, credits, the semester proposed.
+    // Master, Mata Kuliah: code, name, credits, the semester proposed; the
+    // courses not in the order of their codes or semesters, as the grid and
+    // the boxes of semesters list them.
     void courses() {
         menuItem(0, 2);
         QWidget* w = opened("mnmtkl");
         QVERIFY(w);
-        const QList<std::pair<QString, QString>> courses{{"1101", "algoritma"},
-                                                         {"1102", "bahasa inggris"},
-                                                         {"1201", "sistem basis data"},
+        const QList<std::pair<QString, QString>> courses{{"1201", "sistem basis data"},
                                                          {"2101", "akuntansi dasar"},
+                                                         {"1101", "algoritma"},
+                                                         {"1102", "bahasa inggris"},
                                                          {"3101", "rangkaian listrik"}};
         for (const auto& [kode, nama] : courses) {
             press(Qt::Key_I, Qt::AltModifier);
@@ -486,6 +521,7 @@ private slots:
             QTRY_COMPARE(w->findChild<QPushButton*>("Command1")->text(), QString("&Input"));
         }
         QTRY_COMPARE(count(*folder, "MataKuliah"), int(courses.size()));
+        noteGrids(w);
         press(Qt::Key_T, Qt::AltModifier);
         closedAgain("mnmtkl");
     }
@@ -512,6 +548,7 @@ private slots:
             QTRY_COMPARE(w->findChild<QPushButton*>("Command1")->text(), QString("&Input"));
         }
         QTRY_COMPARE(count(*folder, "DETAILDOSEN"), 5);
+        noteGrids(w);
         press(Qt::Key_T, Qt::AltModifier);
         closedAgain("mndosen");
     }
@@ -562,6 +599,8 @@ private slots:
             pick("Combo3", c.kelas);
             QTRY_COMPARE(w->findChild<QLabel*>("LBJumlah")->text(),
                          QString::number(c.marks.size()));
+            if (&c == &classes.first())
+                noteGrids(w);
             for (int i = 0; i < 3; ++i)
                 press(Qt::Key_Tab);
             expectFocus("DataGrid1");
@@ -601,6 +640,7 @@ private slots:
         }
         expectFocus("TxtNIM");
         QTRY_COMPARE(count(*folder, "PesertaHer"), 3);
+        noteGrids(w);
         closeByTabs(w, 4);
         closedAgain("mndaftarher");
 
@@ -621,6 +661,7 @@ private slots:
         }
         expectFocus("TxtKodeMK");
         QTRY_COMPARE(count(*folder, "NilaiHer"), 3);
+        noteGrids(w);
         closeByTabs(w, 4);
         closedAgain("mnentrinilaiher");
     }

@@ -943,10 +943,15 @@ private slots:
         open(c, f);
         QStringList tables = c.TableNames();
         // Besides the office's tables: the history, the holds on shared work,
-        // the academic periods and the states of the grades.
-        for (const char* own : {"RiwayatNilai", "KunciKerja", "Periode", "StatusNilai"})
-            QVERIFY(tables.removeIf([own](const QString& t) {
-                return t.compare(own, Qt::CaseInsensitive) == 0;
+        // the academic periods and the states of the grades, and on a server
+        // its letterhead and the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja", "Periode", "StatusNilai"};
+        if (TestFolder::onServer())
+            own << "KopSurat"
+                << "CadanganServer";
+        for (const QString& name : own)
+            QVERIFY(tables.removeIf([&name](const QString& t) {
+                return t.compare(name, Qt::CaseInsensitive) == 0;
             }) == 1);
         QCOMPARE(tables.size(), 14);
         QCOMPARE(tableNames().size(), 14);

@@ -340,8 +340,16 @@ private slots:
     void cleanupTestCase() { m_colleges.reset(); }
 
     // A recorded statement reads back as it was run: its text whatever it
-    // holds, and each value of the kind it was bound as.
+    // holds, each value of the kind it was bound as, and the source files
+    // that issue it.
+    void recordReadsBack_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("one source file") << "src/masterdata/Dosen.cpp";
+        QTest::newRow("two source files") << "src/masterdata/Dosen.cpp, src/toolkit/Adodc.cpp";
+        QTest::newRow("none") << "";
+    }
     void recordReadsBack() {
+        QFETCH(QString, source);
         const QString text = QStringLiteral("select 'a\tb', \"x\\y\"\nfrom T where A = ? -- é");
         const Params params{QVariant(),
                             qlonglong(85),
@@ -351,11 +359,12 @@ private slots:
                             QString(),
                             QByteArray("\x01\xff", 2),
                             -3};
-        const QString line = statementlog::entry(text, params);
+        const QString line = statementlog::entry(text, params, source);
         QVERIFY(!line.contains(QLatin1Char('\n')));
         const auto back = statementlog::parse(line);
         QVERIFY(back);
         QCOMPARE(back->text, text);
+        QCOMPARE(back->source, source);
         QCOMPARE(back->params.size(), params.size());
         for (qsizetype i = 0; i < params.size(); ++i) {
             const QVariant& want = params[i];
@@ -365,11 +374,17 @@ private slots:
         }
         QVERIFY(!statementlog::parse(QStringLiteral("no values column")));
         QVERIFY(!statementlog::parse(QStringLiteral("select ?\t'unclosed' x")));
+        // A statement with no values and its source.
+        const auto bare = statementlog::parse(QStringLiteral("select 1\t\tsrc/a.cpp"));
+        QVERIFY(bare);
+        QCOMPARE(bare->params.size(), 0);
+        QCOMPARE(bare->source, QString("src/a.cpp"));
     }
 
     void sameResultOnBothEngines_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<Params>("params");
+        QTest::addColumn<QString>("source");
         QFile file(fixturePath());
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         int line = 0;
@@ -381,7 +396,7 @@ private slots:
                 continue;
             const auto entry = statementlog::parse(text);
             QVERIFY2(entry, qPrintable(QStringLiteral("line %1 is no statement").arg(line)));
-            QTest::addRow("line %d", line) << entry->text << entry->params;
+            QTest::addRow("line %d", line) << entry->text << entry->params << entry->source;
             ++statements;
         }
         QVERIFY2(statements > 0, "no statements gathered");
@@ -391,14 +406,15 @@ private slots:
     void sameResultOnBothEngines() {
         QFETCH(QString, statement);
         QFETCH(Params, params);
+        QFETCH(QString, source);
         for (const auto& m : madeByTests)
             if (statement.contains(QLatin1String(m.part), Qt::CaseInsensitive))
                 QSKIP(m.why);
         Colleges* c = m_colleges.get();
         const Outcome file = run(c->file, statement, params);
         const Outcome server = run(c->onServer, statement, params);
-        const QString what = QStringLiteral("%1\n   values: %2\n   ")
-                                 .arg(statement, statementlog::entry({}, params).mid(1));
+        const QString what = QStringLiteral("%1\n   values: %2\n   issued by: %3\n   ")
+                                 .arg(statement, statementlog::entry({}, params).mid(1), source);
         if (file.error || server.error) {
             QVERIFY2(file.error && server.error,
                      qPrintable(what + QStringLiteral("fails only on the %1: %2")

@@ -9,6 +9,7 @@
 #include "officetools/PeriksaDatabase.h"
 #include "officetools/RiwayatNilai.h"
 #include "printing/preview/ReportControl.h"
+#include "sheets/Workbooks.h"
 #include "shell/core/Module1.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <xlsxwriter.h>
@@ -157,18 +159,22 @@ class TestOfficeTools : public QObject {
     }
 
 private slots:
-    // Every tool window is left with Alt+T, as the other screens are; the
-    // others of its buttons answer their underlined letters too.
-    void altTClosesEveryToolWindow_data() {
+    // Every tool window is left with Alt+T, as the other screens are, and
+    // with Escape, wherever the focus is; the others of its buttons answer
+    // their underlined letters too.
+    void everyToolWindowClosesByKeyboard_data() {
         QTest::addColumn<int>("window");
-        QTest::newRow("Impor Data Mahasiswa") << 0;
-        QTest::newRow("Impor Nilai") << 1;
-        QTest::newRow("Cadangan dan Pemulihan") << 2;
-        QTest::newRow("Periksa Database") << 3;
-        QTest::newRow("Riwayat Nilai") << 4;
+        QTest::addColumn<bool>("escape"); // else Alt+T
+        const char* const names[] = {"Impor Data Mahasiswa", "Impor Nilai",
+                                     "Cadangan dan Pemulihan", "Periksa Database", "Riwayat Nilai"};
+        for (int i = 0; i < 5; ++i) {
+            QTest::addRow("%s, Alt+T", names[i]) << i << false;
+            QTest::addRow("%s, Escape", names[i]) << i << true;
+        }
     }
-    void altTClosesEveryToolWindow() {
+    void everyToolWindowClosesByKeyboard() {
         QFETCH(int, window);
+        QFETCH(bool, escape);
         QWidget* w = nullptr;
         switch (window) {
         case 0:
@@ -196,8 +202,11 @@ private slots:
             QVERIFY2(!letters.contains(letter), qPrintable("two buttons answer Alt+" + letter));
             letters << letter;
         }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen.data(),
-                        Qt::Key_T, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : screen.data();
+        if (escape)
+            QTest::keyClick(focus, Qt::Key_Escape);
+        else
+            QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(!screen);
     }
 
@@ -254,21 +263,56 @@ private slots:
                  stored);
     }
 
+    // A file that went bad after its check (one bad line among good ones)
+    // stores nothing when "Simpan" reads it again, and names the line.
+    void studentsFileBadAtTheSave() {
+        const QString book = file("mahasiswa baru.xlsx");
+        writeWorkbook(book, {{"Jurusan", "Nama"}, {"MI", "budi"}, {"KA", "DEWI"}});
+        show(new ImporMahasiswa);
+        type("TxtBerkas", book);
+        press("CmdPeriksa");
+        QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
+        writeWorkbook(book, {{"Jurusan", "Nama"}, {"MI", "budi"}, {"XX", "CITRA"}, {"KA", "DEWI"}});
+        press("CmdSimpan");
+        QCOMPARE(cells(table("TblSalah")),
+                 QList<QStringList>({{"3", "jurusan \"XX\" tidak dikenal (MI, KA, TK, HT atau "
+                                           "nama lengkapnya)"}}));
+        QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"0"}));
+        QVERIFY(!child<QPushButton>("CmdSimpan")->isEnabled());
+    }
+
     // A file that cannot be read is said so, and the table stays empty.
     void studentsFileRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no workbook") << QByteArray("MI;ANI\n") << "data.xlsx";
-        QTest::newRow("not UTF-8") << QByteArray("MI;AN\xff\n") << "data.csv";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no workbook") << QByteArray("MI;ANI\n") << "data.xlsx"
+                                     << "bukan buku kerja .xlsx yang utuh";
+        QTest::newRow("not UTF-8") << QByteArray("MI;AN\xff\n") << "data.csv"
+                                   << "bukan teks UTF-8; simpan berkas sebagai CSV UTF-8";
+        namespace wb = tovarin::test::workbooks;
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("z.xlsx");
+        QVERIFY(wb::writeZip(
+            zip, wb::workbook(wb::sharedRow(1, {0, 1}), wb::item("MI") + wb::item("ANI"))));
+        QFile made(zip);
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        QByteArray damaged = made.readAll();
+        QVERIFY(wb::patch(damaged, "xl/worksheets/sheet1.xml", wb::Field::Crc, 0));
+        QTest::newRow("a member damaged")
+            << damaged << "data.xlsx"
+            << "bukan buku kerja .xlsx yang utuh: bagian xl/worksheets/sheet1.xml rusak (CRC "
+               "tidak cocok)";
     }
     void studentsFileRefused() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
+        QFETCH(QString, why);
         writeFile(file(name), bytes);
         show(new ImporMahasiswa);
         type("TxtBerkas", file(name));
         QTest::keyClick(child<QLineEdit>("TxtBerkas"), Qt::Key_Return);
-        QVERIFY2(lastMessage().startsWith(file(name) + ": "), qPrintable(lastMessage()));
+        QCOMPARE(lastMessage(), file(name) + ": " + why);
         QCOMPARE(table("TblMahasiswa")->rowCount(), 0);
         QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"0"}));
     }
@@ -315,6 +359,41 @@ private slots:
 
     // Marks of a class whose grades a clerk has open on another PC are not
     // stored (that clerk's save would overwrite them); the clerk is told who.
+    // The marks go to the course and class picked: a box typed over since
+    // (the class after a check, another course's code) stores nothing.
+    void marksOnlyUnderTheEntriesPicked_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the class") << "Combo3"
+                                   << "MI1B"
+                                   << "Kelas harus dipilih dari daftarnya; \"MI1B\" tidak "
+                                      "dipilih dari daftar.";
+        QTest::newRow("the course") << "Combo2"
+                                    << "1102"
+                                    << "Mata Kuliah harus dipilih dari daftarnya; \"1102\" "
+                                       "tidak dipilih dari daftar.";
+    }
+    void marksOnlyUnderTheEntriesPicked() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        fillClasses();
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
+                     "('1102', 'BASIS DATA', 3, '1')");
+        openMarksOfMI1A("2501001;80;80;80;80\n2501002;50;60;70;100\n2501003;90;90;90;90\n");
+        press("CmdPeriksa");
+        QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
+        QComboBox* c = child<QComboBox>(qPrintable(box));
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c, typed);
+        MessageBox::clearMessages();
+        press("CmdSimpan");
+        QCOMPARE(lastMessage(), told);
+        QCOMPARE(tovarin::test::count(*folder, "Nilai"), 0);
+    }
+
     void marksOfAClassOpenElsewhere() {
         fillClasses();
         tovarin::test::holdElsewhere(*folder, "Kelas MI1A");

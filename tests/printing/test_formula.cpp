@@ -42,6 +42,19 @@ class TestFormula : public QObject {
         return rows;
     }
 
+    // The names of the students a formula selects from a report on
+    // Mahasiswa alone, in the order of their numbers.
+    static QStringList studentsSelected(const TestFolder& folder, const QString& formula) {
+        test::writeFile(folder, "names.rpt",
+                        "data Mahasiswa\nsort Mahasiswa.NIM\nband detail 5\n"
+                        "    text 0 0 50 5 \"{Mahasiswa.NamaMhs}\"\nend\n");
+        const auto doc = test::build(folder, "names.rpt", formula);
+        QStringList found;
+        for (int r = 0; r < doc->rows.count(); ++r)
+            found << doc->rows.at(r, 1).toString(); // after the sort field
+        return found;
+    }
+
 private slots:
     void initTestCase() {
         m_folder = new TestFolder;
@@ -259,14 +272,32 @@ private slots:
         TestFolder folder;
         folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('1', 'ÉLITE')");
         folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2', 'özgür ßtrasse')");
-        test::writeFile(folder, "names.rpt",
-                        "data Mahasiswa\nsort Mahasiswa.NIM\nband detail 5\n"
-                        "    text 0 0 50 5 \"{Mahasiswa.NamaMhs}\"\nend\n");
-        const auto doc = test::build(folder, "names.rpt", formula);
-        QStringList found;
-        for (int r = 0; r < doc->rows.count(); ++r)
-            found << doc->rows.at(r, 1).toString(); // after the sort field
-        QCOMPARE(found, names);
+        QCOMPARE(studentsSelected(folder, formula), names);
+    }
+
+    // A field with no value reads as an empty text, as the report shows it:
+    // it differs from every other text, under <> and under not alike.
+    void missingValueIsAnEmptyText_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("<> a text") << "{Mahasiswa.Kelas}<>'MI1A'" << QStringList{"BUDI", "CITRA"};
+        QTest::newRow("not =") << "not ({Mahasiswa.Kelas}='MI1A')" << QStringList{"BUDI", "CITRA"};
+        QTest::newRow("= the empty text") << "{Mahasiswa.Kelas}=''" << QStringList{"BUDI", "CITRA"};
+        QTest::newRow("not over or")
+            << "not ({Mahasiswa.Kelas}='MI1A' or {Mahasiswa.Jurusan}='MI')" << QStringList{"CITRA"};
+        QTest::newRow("first character <>")
+            << "{Mahasiswa.Kelas}[1]<>'M'" << QStringList{"BUDI", "CITRA"};
+        QTest::newRow("two fields")
+            << "{Mahasiswa.Kelas}<>{Mahasiswa.Jurusan}" << QStringList{"ANDI", "BUDI"};
+    }
+    void missingValueIsAnEmptyText() {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, names);
+        TestFolder folder;
+        folder.exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values ('1', 'ANDI', 'MI1A')");
+        folder.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan) values ('2', 'BUDI', 'MI')");
+        folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('3', 'CITRA')");
+        QCOMPARE(studentsSelected(folder, formula), names);
     }
 
     void deepNestingIsRefusedNotOverflowed() {

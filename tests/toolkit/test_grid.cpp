@@ -109,6 +109,43 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, source->Field("Total"));
     }
 
+    // The rows come in the record source's own order, or else in the order
+    // they were written, as the table read whole gives them: on both
+    // engines, whichever index holds the keys.
+    void rowsComeInTheOrderOfTheRecordSource_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a table") << "Mahasiswa" << QVariantList{}
+                                 << QStringList{"DEWI", "CITRA", "ANDI", "BUDI"};
+        QTest::newRow("a class") << "select NIM, NamaMhs from Mahasiswa where Kelas = ?"
+                                 << QVariantList{"MI1A"} << QStringList{"CITRA", "ANDI", "BUDI"};
+        QTest::newRow("its own order") << "select * from Mahasiswa order by NIM" << QVariantList{}
+                                       << QStringList{"ANDI", "BUDI", "CITRA", "DEWI"};
+        QTest::newRow("its own order in a class")
+            << "select NamaMhs from Mahasiswa where Kelas = ? order by NamaMhs desc"
+            << QVariantList{"MI1A"} << QStringList{"CITRA", "BUDI", "ANDI"};
+    }
+    void rowsComeInTheOrderOfTheRecordSource() {
+        QFETCH(QString, text);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, names);
+        // Written in the order of none of the indexes (number, class, department).
+        folder->exec("delete from Mahasiswa");
+        for (const QStringList& r : QList<QStringList>{{"2403001", "DEWI", "TK1A", "TK"},
+                                                       {"2401003", "CITRA", "MI1A", "MI"},
+                                                       {"2401001", "ANDI", "MI1A", "MI"},
+                                                       {"2401002", "BUDI", "MI1A", "MI"}})
+            folder->exec("insert into Mahasiswa (NIM, NamaMhs, Kelas, Jurusan) values (?, ?, ?, ?)",
+                         {r[0], r[1], r[2], r[3]});
+        source->setRecordSource(text, params);
+        source->Refresh();
+        QStringList got;
+        for (source->MoveFirst(); !source->Eof(); source->MoveNext())
+            got << source->Text("NamaMhs");
+        QCOMPARE(got, names);
+    }
+
     void changesAreStoredWhenTheRowMoves() {
         openClass("MI1A");
         source->setField("NamaMhs", "ANDI SAPUTRA");

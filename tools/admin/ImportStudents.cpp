@@ -33,7 +33,7 @@ int importStudents(const QString& folder, const QString& file, bool check) {
         // The registration day: the computer's date, or TOVARIN_TODAY for checks.
         const imports::StudentImport result =
             imports::addStudents(c, records, data::backup::today());
-        if (!result.bad.empty()) {
+        if (!result.ok()) {
             for (const imports::BadLine& b : result.bad)
                 err() << QStringLiteral("%1, line %2: %3").arg(file).arg(b.line).arg(b.why)
                       << Qt::endl;
