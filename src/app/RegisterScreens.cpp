@@ -13,7 +13,10 @@
 #include "officetools/Cadangan.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
+#include "officetools/PengesahanNilai.h"
+#include "officetools/PerbaikanNilai.h"
 #include "officetools/PeriksaDatabase.h"
+#include "officetools/PeriodeAkademik.h"
 #include "officetools/RiwayatNilai.h"
 #include "remedial/DaftarHer.h"
 #include "remedial/EntriNilaiHer.h"
@@ -62,4 +65,10 @@ void registerScreens() {
         "mnperiksadb", [] { return new PeriksaDatabase; }, false);
     registry.add(
         "mnriwayatnilai", [] { return new RiwayatNilai; }, false);
+    registry.add(
+        "mnperiode", [] { return new PeriodeAkademik; }, true);
+    registry.add(
+        "mnpengesahan", [] { return new PengesahanNilai; }, false);
+    registry.add(
+        "mnperbaikan", [] { return new PerbaikanNilai; }, true);
 }

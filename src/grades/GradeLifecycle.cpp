@@ -84,6 +84,9 @@ std::vector<Period> periods(Connection& connection) {
 }
 
 std::optional<Period> currentPeriod(Connection& connection) {
+    // A server database an earlier version made, not yet upgraded, has none.
+    if (!connection.TableNames().contains(QStringLiteral("Periode"), Qt::CaseInsensitive))
+        return std::nullopt;
     data::Recordset rs;
     rs.Open(QStringLiteral("select * from Periode where Aktif = 1 order by Kode"), connection);
     if (rs.Eof())

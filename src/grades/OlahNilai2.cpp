@@ -1,6 +1,7 @@
 #include "OlahNilai2.h"
 
 #include "ClassSave.h"
+#include "GradeLifecycle.h"
 #include "Hitunghasil.h"
 #include "Teaching.h"
 #include "data/DbError.h"
@@ -130,6 +131,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     LBJumlah->setMinimumWidth(60);
     LBJumlah->setFrameShape(QFrame::StyledPanel);
     LBJumlah->setFrameShadow(QFrame::Sunken);
+    LblStatus = tovarin::ui::newLabel(this, "LblStatus");
 
     Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
     tovarin::ui::refuseMarksAboveMax(*Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"),
@@ -159,6 +161,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     classRow->addWidget(Label5);
     classRow->addSpacing(6);
     classRow->addWidget(LBJumlah);
+    classRow->addSpacing(24);
+    classRow->addWidget(LblStatus);
     classRow->addStretch(1);
     choice->addLayout(classRow, 2, 1);
     choice->setColumnStretch(2, 1);
@@ -287,7 +291,25 @@ void OlahNilai2::Combo3_Click() {
             Adodc1->Refresh();
         }
         LBJumlah->setText(QString::number(Adodc1->RecordCount()));
+        showState();
     });
+}
+
+void OlahNilai2::showState() {
+    namespace lifecycle = tovarin::grades::lifecycle;
+    const std::optional<lifecycle::Period> period = lifecycle::currentPeriod(*Module1::Conn);
+    const lifecycle::ClassState state =
+        period ? lifecycle::stateOf(*Module1::Conn, period->kode, kodeMK(), kelas())
+               : lifecycle::ClassState{};
+    const bool final = state.state == lifecycle::State::Final;
+    LblStatus->setText(final
+                           ? lifecycle::finalNote(state)
+                           : QStringLiteral("Status nilai: ") + lifecycle::stateText(state.state));
+    QList<tovarin::ui::GridColumn> columns = gridColumns();
+    for (tovarin::ui::GridColumn& column : columns)
+        column.locked = column.locked || final;
+    DataGrid1->setColumns(columns);
+    CmdSimpanData->setEnabled(!final);
 }
 
 void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
@@ -401,6 +423,8 @@ void OlahNilai2::putClassDown() {
     emptyText(Combo2);
     emptyText(Combo3);
     LBJumlah->setText(QString());
+    LblStatus->clear();
+    CmdSimpanData->setEnabled(true);
     Combo1->setFocus();
 }
 

@@ -64,6 +64,10 @@ private:
     QComboBox* Combo3;
     QLabel* Label5;
     QLabel* LBJumlah;
+    // The state of the class's grades in the current period; a final class
+    // is shown read only.
+    QLabel* LblStatus;
+    void showState();
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;

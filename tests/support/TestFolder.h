@@ -36,6 +36,10 @@ public:
     // the database's owner.
     void exec(const QString& statement, const QVariantList& params = {}) const;
     void addOperator(const QString& name, const QString& password, const QString& status) const;
+    // On a server, the folder's program logs in as the academic office's
+    // role (in tovarin_registrar: validates, reopens and corrects final
+    // grades) instead of the clerk's; nothing on the file.
+    void loginAsRegistrar() const;
     // Makes every `event` ("insert", "update", "update of Grade", "delete")
     // on a row of `table` fail with `message`, on either engine, or only the
     // rows of `condition` ("new.NIM = '2501003'"): for tests of a failing
