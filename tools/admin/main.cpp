@@ -2,6 +2,7 @@
 // restores copies, checks it, and shows the history of grade changes.
 
 #include "Commands.h"
+#include "GradeCommands.h"
 #include "HoldsCommand.h"
 #include "ImportMarks.h"
 #include "ImportStudents.h"
@@ -39,6 +40,12 @@ const char* usage =
     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
     "  tovarin-admin holds [--clear NUMBER|lock] [--dir DIR]\n"
+    "  tovarin-admin period [add KODE NAMA MULAI SELESAI | set KODE] [--dir DIR]\n"
+    "  tovarin-admin submit|validate --kodemk KODE --kelas KELAS [--operator NAMA] [--dir DIR]\n"
+    "  tovarin-admin reopen --kodemk KODE --kelas KELAS --reason ALASAN --operator NAMA\n"
+    "                       [--dir DIR]\n"
+    "  tovarin-admin correct --nim NIM --kodemk KODE --marks ABSEN,TUGAS,UTS,UAS\n"
+    "                        --reason ALASAN --operator NAMA [--dir DIR]\n"
     "  tovarin-admin --version\n"
     "DIR is the application folder: by default the tool's own folder, or,\n"
     "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
@@ -62,7 +69,12 @@ const char* usage =
     "operator add/passwd and holds --clear take its lock DBNILAI.lock, and are\n"
     "refused (status 3) while a live program holds it; holds lists it, and\n"
     "holds --clear lock removes a stale one (its program's heartbeat stopped).\n"
-    "Passwords are read from the terminal without echo, or from standard input.\n";
+    "Passwords are read from the terminal without echo, or from standard input.\n"
+    "period, submit, validate, reopen dan correct: periode akademik dan nilai\n"
+    "final pada periode berjalan. validate, reopen dan correct hanya untuk\n"
+    "--operator ADMINISTRATOR; di server hanya untuk login dalam peran\n"
+    "tovarin_registrar. validate ditolak selama ada nilai yang kosong\n"
+    "(mahasiswanya disebutkan); reopen dan correct wajib dengan --reason.\n";
 
 int badUsage(const QString& why) {
     QTextStream(stderr) << "tovarin-admin: " << why << "\n" << usage;
@@ -75,12 +87,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = tovarin::data::applicationFolder();
-    QString status, nim, kodemk, kelas, operatorName, clear, letterheadFile;
+    QString status, nim, kodemk, kelas, operatorName, clear, letterheadFile, reason, marks;
     const std::map<QString, QString*> options{
-        {QStringLiteral("--dir"), &folder},  {QStringLiteral("--status"), &status},
-        {QStringLiteral("--nim"), &nim},     {QStringLiteral("--kodemk"), &kodemk},
-        {QStringLiteral("--kelas"), &kelas}, {QStringLiteral("--operator"), &operatorName},
-        {QStringLiteral("--clear"), &clear}, {QStringLiteral("--set"), &letterheadFile}};
+        {QStringLiteral("--dir"), &folder},    {QStringLiteral("--status"), &status},
+        {QStringLiteral("--nim"), &nim},       {QStringLiteral("--kodemk"), &kodemk},
+        {QStringLiteral("--kelas"), &kelas},   {QStringLiteral("--operator"), &operatorName},
+        {QStringLiteral("--clear"), &clear},   {QStringLiteral("--set"), &letterheadFile},
+        {QStringLiteral("--reason"), &reason}, {QStringLiteral("--marks"), &marks}};
     bool check = false;
     bool server = false;
     bool automatic = false;
@@ -161,6 +174,15 @@ int main(int argc, char** argv) {
         return admin::history(folder, nim, kodemk);
     if (words == QStringList{QStringLiteral("holds")})
         return admin::holds(folder, clear);
+    if (command == QLatin1String("period"))
+        return admin::period(folder, words.mid(1));
+    const admin::GradeOptions grade{kodemk, kelas, nim, operatorName, reason, marks};
+    if (words.size() == 1 &&
+        (command == QLatin1String("submit") || command == QLatin1String("validate") ||
+         command == QLatin1String("reopen")))
+        return admin::classState(folder, command, grade);
+    if (words == QStringList{QStringLiteral("correct")})
+        return admin::correct(folder, grade);
     return badUsage(words.isEmpty() ? QStringLiteral("no command")
                                     : QStringLiteral("unknown command ") + words.join(' '));
 }
