@@ -11,6 +11,7 @@
 #include "masterdata/MataKuliah.h"
 #include "masterdata/Pemakai.h"
 #include "officetools/Cadangan.h"
+#include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
 #include "officetools/PengesahanNilai.h"
@@ -65,6 +66,8 @@ void registerScreens() {
         "mnperiksadb", [] { return new PeriksaDatabase; }, false);
     registry.add(
         "mnriwayatnilai", [] { return new RiwayatNilai; }, false);
+    registry.add(
+        "mnoperator", [] { return new DataOperator; }, true);
     registry.add(
         "mnperiode", [] { return new PeriodeAkademik; }, true);
     registry.add(

@@ -8,6 +8,9 @@
 
 #include <mutex>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace tovarin::data::history {
 
 namespace {
@@ -17,11 +20,16 @@ QString operatorName;
 QString operationText;
 std::function<QString()> operationSource;
 
-// One trigger: `action` names the row, `sides` are "old", "new" or both;
-// with `lifecycle` (a file with the periods and the final grades) the period,
-// and a correction's reason and approver, too.
+// What the history table of a file has beyond its first columns (a file
+// whose steps could not run yet lacks them until they do).
+struct Shape {
+    bool login = false;     // the column of the login
+    bool lifecycle = false; // the period, a correction's reason and approver
+};
+
+// One trigger: `action` names the row, `sides` are "old", "new" or both.
 QString triggerStatement(const char* name, const char* event, const char* action,
-                         const QStringList& sides, const QString& when, bool lifecycle) {
+                         const QStringList& sides, const QString& when, Shape shape) {
     QStringList columns{QStringLiteral("Waktu"),   QStringLiteral("NamaOpr"),
                         QStringLiteral("Operasi"), QStringLiteral("Aksi"),
                         QStringLiteral("NIM"),     QStringLiteral("KodeMK"),
@@ -35,7 +43,11 @@ QString triggerStatement(const char* name, const char* event, const char* action
                        key + ".NIM",
                        key + ".KodeMK",
                        key + ".Kelas"};
-    if (lifecycle) {
+    if (shape.login) {
+        columns << QStringLiteral("Login");
+        values << QStringLiteral("tv_login()");
+    }
+    if (shape.lifecycle) {
         columns << QStringLiteral("Periode") << QStringLiteral("Alasan")
                 << QStringLiteral("Pengesah");
         values << (key == QLatin1String("new")
@@ -65,7 +77,7 @@ QString triggerStatement(const char* name, const char* event, const char* action
              values.join(QStringLiteral(", ")));
 }
 
-QStringList triggerStatements(bool lifecycle) {
+QStringList triggerStatements(Shape shape) {
     // The columns compare without regard to case, so the test names the exact
     // comparison: "cukup" made "CUKUP" is a stored change too.
     QStringList changed;
@@ -75,13 +87,12 @@ QStringList triggerStatements(bool lifecycle) {
         changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(m.name);
     return {
         triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {},
-                         lifecycle),
+                         shape),
         triggerStatement(
             "tv_riwayat_ubah", "update", "UBAH", {QStringLiteral("old"), QStringLiteral("new")},
             QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' '),
-            lifecycle),
-        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {},
-                         lifecycle),
+            shape),
+        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {}, shape),
     };
 }
 
@@ -102,6 +113,10 @@ void operationFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, currentOperation());
 }
 
+void loginFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, computerLogin());
+}
+
 // Runs `sql` on a raw handle; a failure becomes a DbError naming the file.
 void run(sqlite3* db, const QString& path, const QString& sql) {
     char* error = nullptr;
@@ -113,27 +128,27 @@ void run(sqlite3* db, const QString& path, const QString& sql) {
     }
 }
 
-bool hasTable(sqlite3* db, const char* name) {
+// Whether `sql`, with `value` bound, finds a row.
+bool hasRow(sqlite3* db, const char* sql, const char* value) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "select 1 from main.sqlite_master where type = 'table' and name = ? "
-                           "collate nocase",
-                           -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
         return false;
     detail::Statement stmt(raw);
-    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(raw, 1, value, -1, SQLITE_STATIC);
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
-bool hasColumn(sqlite3* db, const char* table, const char* column) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "select 1 from pragma_table_info(?) where name = ? collate nocase",
-                           -1, &raw, nullptr) != SQLITE_OK)
-        return false;
-    detail::Statement stmt(raw);
-    sqlite3_bind_text(raw, 1, table, -1, SQLITE_STATIC);
-    sqlite3_bind_text(raw, 2, column, -1, SQLITE_STATIC);
-    return sqlite3_step(raw) == SQLITE_ROW;
+bool hasTable(sqlite3* db, const char* name) {
+    return hasRow(db,
+                  "select 1 from main.sqlite_master where type = 'table' and name = ? collate "
+                  "nocase",
+                  name);
+}
+
+bool hasHistoryColumn(sqlite3* db, const char* column) {
+    return hasRow(db,
+                  "select 1 from pragma_table_info('RiwayatNilai') where name = ? collate nocase",
+                  column);
 }
 
 } // namespace
@@ -187,10 +202,22 @@ void install(sqlite3* db, const QString& path) {
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tv_operasi", 0, SQLITE_UTF8, nullptr, operationFunction,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tv_login", 0, SQLITE_UTF8, nullptr, loginFunction, nullptr,
+                               nullptr, nullptr);
     if (!hasTable(db, "Nilai") || sqlite3_db_readonly(db, "main") == 1)
         return;
-    for (const QString& trigger : triggerStatements(hasColumn(db, "RiwayatNilai", "Alasan")))
+    // A file whose steps could not run yet (another program held it) keeps
+    // its history without the login until they do.
+    for (const QString& trigger :
+         triggerStatements({hasHistoryColumn(db, "Login"), hasHistoryColumn(db, "Alasan")}))
         run(db, path, trigger);
+}
+
+QString computerLogin() {
+    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
+        return QString::fromLocal8Bit(user->pw_name);
+    const QString name = qEnvironmentVariable("USER");
+    return name.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : name;
 }
 
 void open(Recordset& rs, Connection& connection, const QString& nim, const QString& kodemk) {

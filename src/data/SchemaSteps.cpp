@@ -26,14 +26,15 @@
 // it (tovarin_program) and the report role read access (tovarin_report).
 // A step that changes what the server's history trigger writes (a column of
 // RiwayatNilai filled from Nilai, see history::markColumns) makes it again
-// with change.runOwn({serverHistoryTrigger(change)}): the trigger is written from
+// with change.runOwn({serverHistoryTrigger()}): the trigger is written from
 // the newest columns. The file's triggers follow by themselves (History.cpp).
 // Tests: test_schemasteps brings every earlier version to the newest on both
 // engines; it needs no change for a new step.
 // `present` and `waitsFor` are for the first steps, which bring what a
 // database made before the numbering may or may not have; a later step needs
-// neither, and must not rely on a step that may wait (the unique student
-// numbers).
+// neither (but a column added to a table that a first step makes again where
+// it is missing, as the history's Login: it is made again with it), and must
+// not rely on a step that may wait (the unique student numbers).
 
 #include "SchemaSteps.h"
 
@@ -119,12 +120,25 @@ QStringList serverRolesAndRights() {
     };
 }
 
+// How the server's history trigger is written: as the history first had it
+// (the step that made the history keeps making it so), since the step that
+// guards it, since the step that gave the history the login, and since the
+// final grades.
+enum class TriggerForm { First, Guarded, WithLogin, WithFinalGrades };
+
 // The history written by the server itself, in the transaction of the change,
-// with the operator and the operation the program's connection has set, and,
-// once the database has the periods and the final grades, the period, and a
-// correction's reason and approver.
-QString serverHistoryTrigger(SchemaChange& change) {
-    const bool lifecycle = change.hasColumn(history::tableName(), QStringLiteral("Alasan"));
+// with the operator and the operation the program's connection has set.
+// Guarded: it runs with its owner's rights, so nothing of the caller's session
+// may steer it: its search path is fixed (the caller's temporary tables last)
+// and it names its table with the schema it lives in. With the login: it
+// records the login the change came through (session_user, which no session
+// can set), beside the operator's name, which any session can. With the final
+// grades: the period, a correction's reason and approver (tv_izin), and a
+// remedial mark folded into a final row recorded as such.
+QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithFinalGrades) {
+    const bool guarded = form != TriggerForm::First;
+    const bool login = form == TriggerForm::WithLogin || form == TriggerForm::WithFinalGrades;
+    const bool lifecycle = form == TriggerForm::WithFinalGrades;
     QStringList oldCols, newCols, oldVals, newVals, changed;
     for (const history::MarkColumn& m : history::markColumns()) {
         oldCols << m.name + QStringLiteral("Lama");
@@ -144,30 +158,36 @@ QString serverHistoryTrigger(SchemaChange& change) {
     for (const QString& c : numberColumns)
         changed << QStringLiteral("old.%1 is distinct from new.%1").arg(c);
     const QString head =
-        QStringLiteral("insert into RiwayatNilai (Waktu, NamaOpr, Operasi, %1Aksi, NIM, KodeMK, "
-                       "Kelas, ")
-            .arg(lifecycle ? QStringLiteral("Periode, Alasan, Pengesah, ") : QString());
-    const auto context = [lifecycle](const char* side) {
-        return lifecycle ? QStringLiteral("t, who, what, %1.Periode, why, approver, ")
-                               .arg(QLatin1String(side))
-                         : QStringLiteral("t, who, what, ");
+        QStringLiteral("insert into %1RiwayatNilai (Waktu, NamaOpr, %2Operasi, %3Aksi, NIM, "
+                       "KodeMK, Kelas, ")
+            .arg(guarded ? QStringLiteral("@schema@.") : QString(),
+                 login ? QStringLiteral("Login, ") : QString(),
+                 lifecycle ? QStringLiteral("Periode, Alasan, Pengesah, ") : QString());
+    const auto context = [login, lifecycle](const char* side) {
+        return (login ? QStringLiteral("t, who, session_user, what, ")
+                      : QStringLiteral("t, who, what, ")) +
+               (lifecycle ? QStringLiteral("%1.Periode, why, approver, ").arg(QLatin1String(side))
+                          : QString());
     };
+    const QString path = guarded ? QStringLiteral("= pg_catalog, @schema@, pg_temp")
+                                 : QStringLiteral("from current");
     // A correction's reason and approver (tv_izin), and a remedial mark
     // folded into a final row (the lock lets only that through otherwise).
     const QString reason =
-        lifecycle ? QStringLiteral("  select i.Alasan, i.Pengesah into why, approver from tv_izin "
-                                   "i where i.Xid = pg_current_xact_id()::text;\n")
+        lifecycle ? QStringLiteral("  select i.Alasan, i.Pengesah into why, approver from "
+                                   "@schema@.tv_izin i where i.Xid = pg_current_xact_id()::text;\n")
                   : QString();
     const QString remedial =
-        lifecycle ? QStringLiteral("      if why is null and exists (select 1 from StatusNilai s "
-                                   "where s.Periode = new.Periode and s.KodeMK = new.KodeMK and "
-                                   "s.Kelas = new.Kelas and s.Status = 'Final') then\n"
+        lifecycle ? QStringLiteral("      if why is null and exists (select 1 from "
+                                   "@schema@.StatusNilai s where s.Periode = new.Periode and "
+                                   "s.KodeMK = new.KodeMK and s.Kelas = new.Kelas and s.Status = "
+                                   "'Final') then\n"
                                    "        why := 'Ujian her';\n"
                                    "      end if;\n")
                   : QString();
     return QStringLiteral(
                "create or replace function tv_riwayat() returns trigger language plpgsql "
-               "security definer set search_path from current as $$\n"
+               "security definer set search_path %8 as $$\n"
                "declare\n"
                "  t text := to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS');\n"
                "  who text := nullif(current_setting('tovarin.operator', true), '');\n"
@@ -175,26 +195,40 @@ QString serverHistoryTrigger(SchemaChange& change) {
                "  why text;\n"
                "  approver text;\n"
                "begin\n"
-               "%8"
+               "%9"
                "  if tg_op = 'INSERT' then\n"
                "    %1%2) values (%3'TAMBAH', new.NIM, new.KodeMK, new.Kelas, %4);\n"
                "    return new;\n"
                "  elsif tg_op = 'UPDATE' then\n"
                "    if %5 then\n"
-               "%9"
+               "%10"
                "      %1%6, %2) values (%3'UBAH', new.NIM, new.KodeMK, new.Kelas, %7, %4);\n"
                "    end if;\n"
                "    return new;\n"
                "  else\n"
-               "    %1%6) values (%10'HAPUS', old.NIM, old.KodeMK, old.Kelas, %7);\n"
+               "    %1%6) values (%11'HAPUS', old.NIM, old.KodeMK, old.Kelas, %7);\n"
                "    return old;\n"
                "  end if;\n"
                "end $$")
         .arg(head, newCols.join(QStringLiteral(", ")), context("new"),
              newVals.join(QStringLiteral(", ")), changed.join(QStringLiteral(" or ")),
-             oldCols.join(QStringLiteral(", ")), oldVals.join(QStringLiteral(", ")), reason,
-             remedial)
-        .arg(context("old"));
+             oldCols.join(QStringLiteral(", ")), oldVals.join(QStringLiteral(", ")), path, reason)
+        .arg(remedial, context("old"));
+}
+
+// The rights as they stand since the step that guards the history: the
+// program's role only reads the operators (the login does), so no clerk's
+// PC makes an administrator; the owner keeps them. The report role reads
+// neither password column.
+QStringList serverGuardedRights() {
+    return {
+        serverHistoryTrigger(TriggerForm::Guarded),
+        QStringLiteral("revoke insert, update, delete, truncate on Operator from "
+                       "tovarin_program"),
+        QStringLiteral("revoke all on Operator, Kasir from tovarin_report"),
+        QStringLiteral("grant select (NamaOpr, Status, tv_key) on Operator to tovarin_report"),
+        QStringLiteral("grant select (KodeKsr, NamaKsr, tv_key) on Kasir to tovarin_report"),
+    };
 }
 
 // The tables of a server database whose hidden key has no index of its own.
@@ -243,7 +277,7 @@ void makePeriods(SchemaChange& change) {
                                "Aktif N default 0)"),
                 QStringLiteral("create unique index Periode_Kode on Periode (Kode)")});
     QStringList columns;
-    for (const QString& table : periodTables + QStringList{history::tableName()})
+    for (const QString& table : periodTables)
         columns << QStringLiteral("alter table %1 add column Periode T").arg(table);
     columns << QStringLiteral("create index Nilai_Periode on Nilai (Periode, KodeMK, Kelas)");
     change.run(columns);
@@ -259,7 +293,7 @@ void makePeriods(SchemaChange& change) {
                        "(select 1 from PesertaHer) or exists (select 1 from NilaiHer) or exists "
                        "(select 1 from RiwayatNilai)")
             .arg(periodBefore(), first[0])};
-    for (const QString& table : periodTables + QStringList{history::tableName()})
+    for (const QString& table : periodTables)
         rows << QStringLiteral("update %1 set Periode = '%2' where Periode is null")
                     .arg(table, periodBefore());
     change.runOwn(rows);
@@ -294,6 +328,22 @@ void makePeriods(SchemaChange& change) {
                         .arg(table);
     }
     change.runOwn(fill);
+}
+
+// The history's period (that of before the periods for the rows of before),
+// and a correction's reason and approver.
+void makeHistoryOfFinalGrades(SchemaChange& change) {
+    QStringList columns;
+    for (const char* column : {"Periode", "Alasan", "Pengesah"})
+        if (!change.hasColumn(history::tableName(), QLatin1String(column)))
+            columns << QStringLiteral("alter table RiwayatNilai add column %1 T")
+                           .arg(QLatin1String(column));
+    change.run(columns);
+    change.runOwn({QStringLiteral("update RiwayatNilai set Periode = '%1' where Periode is null "
+                                  "and exists (select 1 from Periode p where p.Kode = '%1')")
+                       .arg(periodBefore())});
+    if (change.onServer())
+        change.runOwn({serverHistoryTrigger(TriggerForm::WithFinalGrades)});
 }
 
 // Whether the two sides of a column are the same (null the same as null).
@@ -350,13 +400,13 @@ const QString lockedText = QStringLiteral(
 // on a final class's grades, the permission a correction gives, the history
 // of who approved what and why.
 void makeLifecycle(SchemaChange& change) {
-    change.run({QStringLiteral("create table StatusNilai (Periode T, KodeMK T, Kelas T, Status T, "
-                               "DiajukanOleh T, DiajukanPada T, DisahkanOleh T, DisahkanPada T, "
-                               "AlasanBuka T)"),
-                QStringLiteral("create unique index StatusNilai_Kelas on StatusNilai (Periode, "
-                               "KodeMK, Kelas)"),
-                QStringLiteral("alter table RiwayatNilai add column Alasan T"),
-                QStringLiteral("alter table RiwayatNilai add column Pengesah T")});
+    change.run({
+        QStringLiteral("create table StatusNilai (Periode T, KodeMK T, Kelas T, Status T, "
+                       "DiajukanOleh T, DiajukanPada T, DisahkanOleh T, DisahkanPada T, "
+                       "AlasanBuka T)"),
+        QStringLiteral("create unique index StatusNilai_Kelas on StatusNilai (Periode, "
+                       "KodeMK, Kelas)"),
+    });
     const bool server = change.onServer();
     // A new row's period, before the database fills it in.
     const QString newPeriod = QStringLiteral("coalesce(new.Periode, (select p.Kode from Periode "
@@ -478,7 +528,6 @@ void makeLifecycle(SchemaChange& change) {
             .arg(definer, registrar),
         QStringLiteral("create or replace trigger tv_status before insert or update or delete on "
                        "StatusNilai for each row execute function tv_status()"),
-        serverHistoryTrigger(change),
     });
 }
 
@@ -506,7 +555,7 @@ const std::vector<SchemaStep>& schemaSteps() {
              // trigger writes it. On the file each connection installs its
              // own triggers (History.h).
              if (change.onServer())
-                 change.runOwn({serverHistoryTrigger(change),
+                 change.runOwn({serverHistoryTrigger(TriggerForm::First),
                                 QStringLiteral("create or replace trigger tv_riwayat after insert "
                                                "or update or delete on Nilai for each row "
                                                "execute function tv_riwayat()"),
@@ -612,19 +661,66 @@ const std::vector<SchemaStep>& schemaSteps() {
          }},
 
         {7,
+         QStringLiteral("the rights of the roles: only the database's owner changes the "
+                        "operators, the reports read no password, and a clerk's session cannot "
+                        "steer the history's trigger"),
+         QStringLiteral("hak akses di server: hanya pemilik database yang mengubah data "
+                        "operator, laporan tidak membaca password, dan riwayat nilai tidak dapat "
+                        "dialihkan"),
+         [](SchemaChange& change) {
+             // The file has no roles; its triggers are the program's own.
+             if (change.onServer())
+                 change.runOwn(serverGuardedRights());
+         }},
+
+        {8,
+         QStringLiteral("the column Login of the history RiwayatNilai (the login a grade was "
+                        "changed through, beside the operator's name)"),
+         QStringLiteral("kolom Login pada RiwayatNilai (login yang dipakai mengubah nilai, di "
+                        "samping nama operator)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("alter table RiwayatNilai add column Login T")});
+             // The server's trigger fills it; the file's triggers follow by
+             // themselves (History.cpp).
+             if (change.onServer())
+                 change.runOwn({serverHistoryTrigger(TriggerForm::WithLogin)});
+         },
+         // The history's own step makes the table again where it went
+         // missing (a file copied in from before the history), as it first
+         // was: the column is then added again, whatever the version.
+         [](SchemaChange& change) {
+             return change.hasColumn(QStringLiteral("RiwayatNilai"), QStringLiteral("Login"));
+         },
+         {},
+         true},
+
+        {9,
          QStringLiteral("academic periods: the table Periode, the current period, and the "
                         "period of every grade, remedial registration and remedial mark"),
          QStringLiteral("periode akademik: tabel Periode, periode yang berjalan, dan periode "
                         "setiap nilai, pendaftaran remedial dan nilai remedial"),
          makePeriods},
 
-        {8,
+        {10,
          QStringLiteral("the states of a course and class in a period (StatusNilai) and the "
                         "database's lock on final grades, corrected only with a reason"),
          QStringLiteral("status nilai setiap mata kuliah dan kelas dalam satu periode "
                         "(StatusNilai); nilai yang sudah final dikunci oleh database dan hanya "
                         "dapat diperbaiki dengan alasan"),
          makeLifecycle},
+
+        {11,
+         QStringLiteral("the period, a correction's reason and its approver in the history "
+                        "RiwayatNilai"),
+         QStringLiteral("periode, alasan perbaikan dan pengesahnya pada riwayat nilai"),
+         makeHistoryOfFinalGrades,
+         // The history's own step makes the table again where it went
+         // missing: the columns are then added again, whatever the version.
+         [](SchemaChange& change) {
+             return change.hasColumn(history::tableName(), QStringLiteral("Alasan"));
+         },
+         {},
+         true},
     };
     return steps;
 }

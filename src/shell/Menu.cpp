@@ -67,6 +67,7 @@ const QList<Entry>& menuTree() {
           {"mncadangan", "Cadangan dan Pemulihan"},
           {"mnperiksadb", "Periksa Database"},
           {"mnriwayatnilai", "Riwayat Nilai"},
+          {"mnoperator", "Data Operator"},
           {"mnperiode", "Periode Akademik"},
           {"mnpengesahan", "Pengesahan Nilai"},
           {"mnperbaikan", "Perbaikan Nilai"}}},

@@ -55,6 +55,7 @@ const QList<Opens>& menuItems() {
         {"mncadangan", "Cadangan", "Cadangan dan Pemulihan", true, true},
         {"mnperiksadb", "PeriksaDatabase", "Periksa Database", false, true},
         {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
+        {"mnoperator", "DataOperator", "Data Operator", true, true},
         {"mnperiode", "PeriodeAkademik", "Periode Akademik", true, true},
         {"mnpengesahan", "PengesahanNilai", "Pengesahan Nilai", false, true},
         {"mnperbaikan", "PerbaikanNilai", "Perbaikan Nilai", true, true},

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace tovarin::test {
 
@@ -36,6 +37,11 @@ public:
     // the database's owner.
     void exec(const QString& statement, const QVariantList& params = {}) const;
     void addOperator(const QString& name, const QString& password, const QString& status) const;
+    // On the server: a new login role of the office, a member of `memberOf`
+    // (tovarin_program, tovarin_report), as an office gives each clerk one,
+    // and a folder whose setting connects to this database as it (`name`,
+    // if given, gets the role's name). The role is dropped with the folder.
+    QString loginRole(const QString& memberOf, QString* name = nullptr);
     // On a server, the folder's program logs in as the academic office's
     // role (in tovarin_registrar: validates, reopens and corrects final
     // grades) instead of the clerk's; nothing on the file.
@@ -55,6 +61,8 @@ private:
     QString m_server;               // the server's database, or empty
     QString m_ownerDir;             // a folder whose setting names the owner's role
     mutable QStringList m_failures; // (table, trigger) of failOn
+    QStringList m_roles;            // made by loginRole
+    std::vector<std::unique_ptr<QTemporaryDir>> m_roleDirs;
 };
 
 // Skips a test that can only work on the SQLite file, saying why.
