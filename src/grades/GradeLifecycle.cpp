@@ -252,6 +252,25 @@ void validate(Connection& connection, const QString& periode, const QString& kod
     });
 }
 
+int validatePeriod(Connection& connection, const QString& periode, const QString& operatorName) {
+    refuseUnlessRegistrar(connection, QStringLiteral("Pengesahan nilai"));
+    return data::inTransaction(connection, [&] {
+        connection.Execute(
+            QStringLiteral(
+                // Complete: as many of the class's students have every mark
+                // as the class has students (missingMarks, counted).
+                "update StatusNilai set Status = 'Final', DisahkanOleh = ?, DisahkanPada = ? "
+                "where Periode = ? and Status = 'Diajukan' and (select count(*) from Mahasiswa "
+                "m where m.Kelas = StatusNilai.Kelas) = (select count(distinct n.NIM) from Nilai "
+                "n, Mahasiswa m where n.Periode = StatusNilai.Periode and n.KodeMK = "
+                "StatusNilai.KodeMK and n.Kelas = StatusNilai.Kelas and n.Absen is not null and "
+                "n.Tugas is not null and n.UTS is not null and n.UAS is not null and m.NIM = "
+                "n.NIM and m.Kelas = n.Kelas)"),
+            {operatorName, now(), periode});
+        return connection.Changes();
+    });
+}
+
 void reopen(Connection& connection, const QString& periode, const QString& kodeMK,
             const QString& kelas, const QString& operatorName, const QString& reason) {
     if (reason.trimmed().isEmpty())

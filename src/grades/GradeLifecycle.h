@@ -74,6 +74,11 @@ void submit(data::Connection& connection, const QString& periode, const QString&
 // that may not validate (finalgrades::mayValidate).
 void validate(data::Connection& connection, const QString& periode, const QString& kodeMK,
               const QString& kelas, const QString& operatorName);
+// Every submitted course and class of the period whose marks are complete
+// -> Final, in one statement; those with a mark missing stay submitted. How
+// many were validated. Refused as validate is.
+int validatePeriod(data::Connection& connection, const QString& periode,
+                   const QString& operatorName);
 // Diajukan or Final -> Draf, with a reason (required); a final class only
 // by one who may validate.
 void reopen(data::Connection& connection, const QString& periode, const QString& kodeMK,

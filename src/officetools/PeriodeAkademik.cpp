@@ -33,6 +33,7 @@ PeriodeAkademik::PeriodeAkademik(QWidget* parent) : Screen(parent) {
     TxtKode = ui::newCodeBox(this, "TxtKode", 5);
     TxtNama = ui::newTextBox(this, "TxtNama");
     TxtNama->setMaxLength(40);
+    TxtNama->setMinimumWidth(260);
     TxtMulai = ui::newCodeBox(this, "TxtMulai", 10);
     TxtSelesai = ui::newCodeBox(this, "TxtSelesai", 10);
     CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("&Simpan"));

@@ -163,6 +163,36 @@ private slots:
         QVERIFY(stateOf(owner, periode, "1101", "MI1A").alasanBuka.startsWith("salah UAS (RINA"));
     }
 
+    // A whole period validated at once: what is submitted with every mark
+    // becomes final, a class with a mark missing stays submitted, a draft a
+    // draft.
+    void periodValidatedAtOnce() {
+        TestFolder f;
+        fillClass(f);
+        f.exec("update Nilai set UAS = 40 where NIM = '2601002'");
+        f.exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values ('2601003', 'CICI', 'MI1B')");
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS) values "
+               "('MI1B', '1101', '2601003', 'CICI', 80, 80, 80, 80), ('MI1A', '1102', "
+               "'2601001', 'ANI', 80, 80, 80, 80), ('MI1A', '1102', '2601002', 'BUDI', 80, 80, "
+               "80, 80)");
+        data::Connection owner;
+        openOwner(owner, f);
+        submit(owner, periode, "1101", "MI1A", "SITI");
+        submit(owner, periode, "1101", "MI1B", "SITI");
+        // (a mark taken away after the submission)
+        f.exec("update Nilai set Tugas = null where NIM = '2601003'");
+        QCOMPARE(validatePeriod(owner, periode, "RINA"), 1);
+        QCOMPARE(rows(f, "select KodeMK, Kelas, Status, DisahkanOleh from StatusNilai order by "
+                         "KodeMK, Kelas"),
+                 (QStringList{"1101|MI1A|Final|RINA", "1101|MI1B|Diajukan|"}));
+        QCOMPARE(stateOf(owner, periode, "1102", "MI1A").state, State::Draf);
+        if (TestFolder::onServer()) {
+            data::Connection clerk;
+            clerk.Open(f.connectionString());
+            QVERIFY_THROWS_EXCEPTION(data::DbError, validatePeriod(clerk, periode, "SITI"));
+        }
+    }
+
     // The database itself refuses any change of a final class's grades, to
     // a client that goes around the program.
     void lockRefusesPlainSql_data() {

@@ -92,13 +92,15 @@ private slots:
                  QStringList({"mnupdatemaster", "mntransmhs"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnalat")->actions()),
                  QStringList({"mnimpormhs", "mnimpornilai", "mncadangan", "mnperiksadb",
-                              "mnriwayatnilai", "mnoperator"}));
+                              "mnriwayatnilai", "mnoperator", "mnperiode", "mnpengesahan",
+                              "mnperbaikan"}));
         QStringList toolCaptions;
         for (QAction* a : menu->findChild<QMenu*>("mnalat")->actions())
             toolCaptions << a->text();
         QCOMPARE(toolCaptions,
                  QStringList({"Impor Data Mahasiswa", "Impor Nilai", "Cadangan dan Pemulihan",
-                              "Periksa Database", "Riwayat Nilai", "Data Operator"}));
+                              "Periksa Database", "Riwayat Nilai", "Data Operator",
+                              "Periode Akademik", "Pengesahan Nilai", "Perbaikan Nilai"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnnilai")->actions()),
                  QStringList({"mnolahnilai", "mnnilaismt", "mnwajibremed"}));
         QCOMPARE(

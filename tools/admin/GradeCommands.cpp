@@ -87,7 +87,8 @@ int period(const QString& folder, const QStringList& words) {
 }
 
 int classState(const QString& folder, const QString& act, const GradeOptions& o) {
-    if (o.kodeMK.isEmpty() || o.kelas.isEmpty())
+    const bool wholePeriod = o.all && act == QLatin1String("validate");
+    if (!wholePeriod && (o.kodeMK.isEmpty() || o.kelas.isEmpty()))
         return fail(QStringLiteral("--kodemk dan --kelas wajib diisi"));
     try {
         data::Connection c;
@@ -98,6 +99,12 @@ int classState(const QString& folder, const QString& act, const GradeOptions& o)
             return 1;
         data::history::setOperator(who);
         const QString periode = currentCode(c);
+        if (wholePeriod) {
+            const int validated = lifecycle::validatePeriod(c, periode, who);
+            out() << validated << " mata kuliah dan kelas periode " << periode
+                  << " disahkan (yang nilainya belum lengkap tetap diajukan)" << Qt::endl;
+            return 0;
+        }
         const QString kelas = o.kelas.trimmed().toUpper();
         if (submitting)
             lifecycle::submit(c, periode, o.kodeMK, kelas, who);

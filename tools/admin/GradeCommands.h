@@ -12,7 +12,8 @@ struct GradeOptions {
     QString kodeMK, kelas, nim;
     QString operatorName; // required for validate, reopen and correct: an ADMINISTRATOR
     QString reason;
-    QString marks; // "ABSEN,TUGAS,UTS,UAS"
+    QString marks;    // "ABSEN,TUGAS,UTS,UAS"
+    bool all = false; // validate: every submitted class of the period
 };
 
 // Lists the periods (the current one marked); with `words` "add KODE NAMA

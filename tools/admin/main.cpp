@@ -43,6 +43,7 @@ const char* usage =
     "  tovarin-admin holds [--clear NUMBER|lock] [--dir DIR]\n"
     "  tovarin-admin period [add KODE NAMA MULAI SELESAI | set KODE] [--dir DIR]\n"
     "  tovarin-admin submit|validate --kodemk KODE --kelas KELAS [--operator NAMA] [--dir DIR]\n"
+    "  tovarin-admin validate --all --operator NAMA [--dir DIR]   (semua yang diajukan)\n"
     "  tovarin-admin reopen --kodemk KODE --kelas KELAS --reason ALASAN --operator NAMA\n"
     "                       [--dir DIR]\n"
     "  tovarin-admin correct --nim NIM --kodemk KODE --marks ABSEN,TUGAS,UTS,UAS\n"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     bool check = false;
     bool server = false;
     bool automatic = false;
+    bool all = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
             server = true;
         } else if (a == QLatin1String("--auto")) {
             automatic = true;
+        } else if (a == QLatin1String("--all")) {
+            all = true;
         } else if (a == QLatin1String("--version")) {
             QTextStream(stdout) << "tovarin-admin " << tovarin::data::programVersion() << "\n";
             return 0;
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
         return admin::holds(folder, clear);
     if (command == QLatin1String("period"))
         return admin::period(folder, words.mid(1));
-    const admin::GradeOptions grade{kodemk, kelas, nim, operatorName, reason, marks};
+    const admin::GradeOptions grade{kodemk, kelas, nim, operatorName, reason, marks, all};
     if (words.size() == 1 &&
         (command == QLatin1String("submit") || command == QLatin1String("validate") ||
          command == QLatin1String("reopen")))
