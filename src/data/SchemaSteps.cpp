@@ -487,18 +487,24 @@ void makeLifecycle(SchemaChange& change) {
         QStringLiteral(
             "create or replace function tv_final() returns trigger language plpgsql %1 as $$\n"
             "begin\n"
-            "  if %2 then\n"
-            "    null;\n"
-            "  elsif tg_op = 'INSERT' then\n"
+            // (an update reaches it only when a kept column changed: the
+            // trigger's condition; the permission is looked up last)
+            "  if tg_op = 'INSERT' then\n"
             "    if %3 then\n"
-            "      raise exception '%6' using errcode = '42501';\n"
+            "      if not %2 then\n"
+            "        raise exception '%5' using errcode = '42501';\n"
+            "      end if;\n"
             "    end if;\n"
             "  elsif tg_op = 'UPDATE' then\n"
-            "    if %4 and (%5 or %3) and not %7 then\n"
-            "      raise exception '%6' using errcode = '42501';\n"
+            "    if %4 or %3 then\n"
+            "      if not %6 and not %2 then\n"
+            "        raise exception '%5' using errcode = '42501';\n"
+            "      end if;\n"
             "    end if;\n"
-            "  elsif %5 then\n"
-            "    raise exception '%6' using errcode = '42501';\n"
+            "  elsif %4 then\n"
+            "    if not %2 then\n"
+            "      raise exception '%5' using errcode = '42501';\n"
+            "    end if;\n"
             "  end if;\n"
             "  if tg_op = 'DELETE' then\n"
             "    return old;\n"
@@ -506,11 +512,13 @@ void makeLifecycle(SchemaChange& change) {
             "  return new;\n"
             "end $$")
             .arg(definer, permitted, finalClass(QStringLiteral("new"), newPeriod),
-                 lockedChange(true),
                  finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), lockedText,
                  remedialChange(true)),
-        QStringLiteral("create or replace trigger tv_final before insert or update or delete on "
-                       "Nilai for each row execute function tv_final()"),
+        QStringLiteral("create or replace trigger tv_final before insert or delete on Nilai for "
+                       "each row execute function tv_final()"),
+        QStringLiteral("create or replace trigger tv_final_ubah before update on Nilai for each "
+                       "row when (%1) execute function tv_final()")
+            .arg(lockedChange(true)),
         // Only the registrar makes a class final or opens a final one again.
         QStringLiteral(
             "create or replace function tv_status() returns trigger language plpgsql %1 as $$\n"
