@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     const std::vector<grades::GradeRow> rows = bench::classWithMarks(clerk, measuredClass);
     const auto [locked, lockedAgain] = saveTimes(clerk, rows);
     if (c.OnServer())
-        c.handle()->runScript(QStringLiteral("drop trigger tv_final on Nilai; drop trigger "
-                                             "tv_final_ubah on Nilai"));
+        c.handle()->runScript(QStringLiteral("drop trigger tv_terkunci on Nilai; drop "
+                                             "trigger tv_terkunci_ubah on Nilai"));
     else
         c.handle()->runScript(QStringLiteral("drop trigger tv_final_tambah; drop trigger "
                                              "tv_final_ubah; drop trigger tv_final_hapus"));

@@ -514,10 +514,11 @@ void makeLifecycle(SchemaChange& change) {
             .arg(definer, permitted, finalClass(QStringLiteral("new"), newPeriod),
                  finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), lockedText,
                  remedialChange(true)),
-        QStringLiteral("create or replace trigger tv_final before insert or delete on Nilai for "
-                       "each row execute function tv_final()"),
-        QStringLiteral("create or replace trigger tv_final_ubah before update on Nilai for each "
-                       "row when (%1) execute function tv_final()")
+        // (named to run after tv_periode_isi, which gives a new row its period)
+        QStringLiteral("create or replace trigger tv_terkunci before insert or delete on Nilai "
+                       "for each row execute function tv_final()"),
+        QStringLiteral("create or replace trigger tv_terkunci_ubah before update on Nilai for "
+                       "each row when (%1) execute function tv_final()")
             .arg(lockedChange(true)),
         // Only the registrar makes a class final or opens a final one again.
         QStringLiteral(
