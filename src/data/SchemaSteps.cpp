@@ -662,7 +662,8 @@ const std::vector<SchemaStep>& schemaSteps() {
                                  "(tv_key)"),
                   // The letterhead is the office's: the owner changes it.
                   QStringLiteral("grant select on KopSurat to tovarin_program, tovarin_report"),
-                  QStringLiteral("grant select, insert on CadanganServer to tovarin_program"),
+                  QStringLiteral("grant select, insert (Berkas) on CadanganServer to "
+                                 "tovarin_program"),
                   QStringLiteral("grant select on CadanganServer to tovarin_report"),
                   // A clerk's backup (pg_dump) reads every sequence.
                   QStringLiteral("grant select, usage on all sequences in schema %1 to "
@@ -704,13 +705,41 @@ const std::vector<SchemaStep>& schemaSteps() {
          true},
 
         {9,
+         QStringLiteral("the lecturers' web accounts AkunDosen (a lecturer enters the marks of "
+                        "his own classes in tovarin-web)"),
+         QStringLiteral("tabel AkunDosen (akun web dosen untuk mengisi nilai kelasnya sendiri)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("create table AkunDosen (KodeDsn T, Sandi T, "
+                                        "HarusGanti N default 1, GagalMasuk N default 0, "
+                                        "TerkunciSampai T, Diubah T)"),
+                         QStringLiteral("create unique index AkunDosen_KodeDsn on AkunDosen "
+                                        "(KodeDsn)")});
+             // The hashes are the web's: its login role (in tovarin_web)
+             // reads and writes them; the office sets a first password as
+             // the owner. The program's role reads them (as it reads the
+             // operators' for the login): a clerk's backup copies every
+             // table. It changes none; the reports do not see them.
+             if (change.onServer())
+                 change.runOwn(
+                     {QStringLiteral("do $$begin\n"
+                                     "  if not exists (select from pg_roles where rolname = "
+                                     "'tovarin_web') then\n"
+                                     "    create role tovarin_web nologin;\n"
+                                     "  end if;\n"
+                                     "end$$"),
+                      QStringLiteral("revoke all on AkunDosen from public"),
+                      QStringLiteral("grant select, update on AkunDosen to tovarin_web"),
+                      QStringLiteral("grant select on AkunDosen to tovarin_program")});
+         }},
+
+        {10,
          QStringLiteral("academic periods: the table Periode, the current period, and the "
                         "period of every grade, remedial registration and remedial mark"),
          QStringLiteral("periode akademik: tabel Periode, periode yang berjalan, dan periode "
                         "setiap nilai, pendaftaran remedial dan nilai remedial"),
          makePeriods},
 
-        {10,
+        {11,
          QStringLiteral("the states of a course and class in a period (StatusNilai) and the "
                         "database's lock on final grades, corrected only with a reason"),
          QStringLiteral("status nilai setiap mata kuliah dan kelas dalam satu periode "
@@ -718,7 +747,7 @@ const std::vector<SchemaStep>& schemaSteps() {
                         "dapat diperbaiki dengan alasan"),
          makeLifecycle},
 
-        {11,
+        {12,
          QStringLiteral("the period, a correction's reason and its approver in the history "
                         "RiwayatNilai"),
          QStringLiteral("periode, alasan perbaikan dan pengesahnya pada riwayat nilai"),

@@ -68,6 +68,7 @@ const QList<Entry>& menuTree() {
           {"mnperiksadb", "Periksa Database"},
           {"mnriwayatnilai", "Riwayat Nilai"},
           {"mnoperator", "Data Operator"},
+          {"mnakunweb", "Akun Web Dosen"},
           {"mnperiode", "Periode Akademik"},
           {"mnpengesahan", "Pengesahan Nilai"},
           {"mnperbaikan", "Perbaikan Nilai"}}},

@@ -56,6 +56,7 @@ const QList<Opens>& menuItems() {
         {"mnperiksadb", "PeriksaDatabase", "Periksa Database", false, true},
         {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
         {"mnoperator", "DataOperator", "Data Operator", true, true},
+        {"mnakunweb", "AkunWebDosen", "Akun Web Dosen", true, true},
         {"mnperiode", "PeriodeAkademik", "Periode Akademik", true, true},
         {"mnpengesahan", "PengesahanNilai", "Pengesahan Nilai", false, true},
         {"mnperbaikan", "PerbaikanNilai", "Perbaikan Nilai", true, true},

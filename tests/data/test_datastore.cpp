@@ -415,6 +415,16 @@ private slots:
         QTest::newRow("report reads users by name")
             << report << "select KodeKsr, NamaKsr from Kasir" << true;
         QTest::newRow("report reads grades") << report << "select NIM, Total from Nilai" << true;
+        QTest::newRow("clerk changes the letterhead")
+            << clerk << "insert into KopSurat (Isi) values ('nama \"X\"')" << false;
+        QTest::newRow("clerk records a backup")
+            << clerk << "insert into CadanganServer (Berkas) values ('a.dump')" << true;
+        QTest::newRow("clerk records a backup under another name")
+            << clerk << "insert into CadanganServer (Berkas, Oleh) values ('a.dump', 'ADMIN')"
+            << false;
+        QTest::newRow("clerk dates a backup")
+            << clerk << "insert into CadanganServer (Berkas, Waktu) values ('a.dump', now())"
+            << false;
     }
     void rolesKeepToTheirRights() {
         QFETCH(QString, role);
@@ -1007,9 +1017,10 @@ private slots:
         open(c, f);
         QStringList tables = c.TableNames();
         // Besides the office's tables: the history, the holds on shared work,
-        // the academic periods and the states of the grades, and on a server
-        // its letterhead and the record of its backups.
-        QStringList own{"RiwayatNilai", "KunciKerja", "Periode", "StatusNilai"};
+        // the lecturers' web accounts, the academic periods and the states of
+        // the grades, and on a server its letterhead and the record of its
+        // backups.
+        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen", "Periode", "StatusNilai"};
         if (TestFolder::onServer())
             own << "KopSurat"
                 << "CadanganServer";

@@ -231,10 +231,11 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja', 'Periode', 'StatusNilai', 'tv_izin')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen', 'Periode', 'StatusNilai', "
+                "'tv_izin')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
+        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
             rs.Open("select name from sqlite_master where name = ?", c, {table});
             QVERIFY(!rs.Eof());
         }
@@ -748,7 +749,7 @@ private slots:
         // The office's fourteen, the history, the holds and the schema's version.
         // ... and the academic periods, the states of the grades and the
         // permission of a correction.
-        QVERIFY2(lines[0].contains("22 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].contains("23 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
