@@ -392,6 +392,13 @@ QString lockedChange(bool server) {
     return QLatin1Char('(') + changed.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+// The end of a row trigger's function: the row it was given.
+const QString returnedRow = QStringLiteral("  if tg_op = 'DELETE' then\n"
+                                           "    return old;\n"
+                                           "  end if;\n"
+                                           "  return new;\n"
+                                           "end $$");
+
 const QString lockedText = QStringLiteral(
     "Nilai kelas ini sudah final: nilainya hanya dapat diubah lewat perbaikan nilai oleh bagian "
     "akademik");
@@ -484,33 +491,29 @@ void makeLifecycle(SchemaChange& change) {
         QStringLiteral("grant execute on function tv_izin_perbaikan(text, text), "
                        "tv_izin_selesai() to tovarin_registrar"),
         // The lock on a final class's grades.
-        QStringLiteral(
-            "create or replace function tv_final() returns trigger language plpgsql %1 as $$\n"
-            "begin\n"
-            // (an update reaches it only when a kept column changed: the
-            // trigger's condition; the permission is looked up last)
-            "  if tg_op = 'INSERT' then\n"
-            "    if %3 then\n"
-            "      if not %2 then\n"
-            "        raise exception '%5' using errcode = '42501';\n"
-            "      end if;\n"
-            "    end if;\n"
-            "  elsif tg_op = 'UPDATE' then\n"
-            "    if %4 or %3 then\n"
-            "      if not %6 and not %2 then\n"
-            "        raise exception '%5' using errcode = '42501';\n"
-            "      end if;\n"
-            "    end if;\n"
-            "  elsif %4 then\n"
-            "    if not %2 then\n"
-            "      raise exception '%5' using errcode = '42501';\n"
-            "    end if;\n"
-            "  end if;\n"
-            "  if tg_op = 'DELETE' then\n"
-            "    return old;\n"
-            "  end if;\n"
-            "  return new;\n"
-            "end $$")
+        (QStringLiteral(
+             "create or replace function tv_final() returns trigger language plpgsql %1 as $$\n"
+             "begin\n"
+             // (an update reaches it only when a kept column changed: the
+             // trigger's condition; the permission is looked up last)
+             "  if tg_op = 'INSERT' then\n"
+             "    if %3 then\n"
+             "      if not %2 then\n"
+             "        raise exception '%5' using errcode = '42501';\n"
+             "      end if;\n"
+             "    end if;\n"
+             "  elsif tg_op = 'UPDATE' then\n"
+             "    if %4 or %3 then\n"
+             "      if not %6 and not %2 then\n"
+             "        raise exception '%5' using errcode = '42501';\n"
+             "      end if;\n"
+             "    end if;\n"
+             "  elsif %4 then\n"
+             "    if not %2 then\n"
+             "      raise exception '%5' using errcode = '42501';\n"
+             "    end if;\n"
+             "  end if;\n") +
+         returnedRow)
             .arg(definer, permitted, finalClass(QStringLiteral("new"), newPeriod),
                  finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), lockedText,
                  remedialChange(true)),
@@ -521,19 +524,15 @@ void makeLifecycle(SchemaChange& change) {
                        "each row when (%1) execute function tv_final()")
             .arg(lockedChange(true)),
         // Only the registrar makes a class final or opens a final one again.
-        QStringLiteral(
-            "create or replace function tv_status() returns trigger language plpgsql %1 as $$\n"
-            "begin\n"
-            "  if ((tg_op <> 'INSERT' and old.Status = 'Final') or (tg_op <> 'DELETE' and "
-            "new.Status = 'Final')) and not %2 then\n"
-            "    raise exception 'Pengesahan dan pembukaan kembali nilai hanya dapat dilakukan "
-            "oleh bagian akademik (peran tovarin_registrar)' using errcode = '42501';\n"
-            "  end if;\n"
-            "  if tg_op = 'DELETE' then\n"
-            "    return old;\n"
-            "  end if;\n"
-            "  return new;\n"
-            "end $$")
+        (QStringLiteral(
+             "create or replace function tv_status() returns trigger language plpgsql %1 as $$\n"
+             "begin\n"
+             "  if ((tg_op <> 'INSERT' and old.Status = 'Final') or (tg_op <> 'DELETE' and "
+             "new.Status = 'Final')) and not %2 then\n"
+             "    raise exception 'Pengesahan dan pembukaan kembali nilai hanya dapat dilakukan "
+             "oleh bagian akademik (peran tovarin_registrar)' using errcode = '42501';\n"
+             "  end if;\n") +
+         returnedRow)
             .arg(definer, registrar),
         QStringLiteral("create or replace trigger tv_status before insert or update or delete on "
                        "StatusNilai for each row execute function tv_status()"),
