@@ -377,7 +377,8 @@ QString remedialChange(bool server) {
                "and exists (select 1 from NilaiHer h where h.NIM = new.NIM and h.KodeMK = "
                "new.KodeMK and abs(new.Total - round(old.Total * 0.3 + h.Nilai * 0.7, 9)) < "
                "0.000001)) or (%2 and upper(old.Ket) in ('KURANG', 'GAGAL') and upper(new.Grade) "
-               "= %3 and (upper(new.Ket) = upper(old.Ket) or upper(new.Ket) = %4))))")
+               "= %3 and (upper(new.Ket) = upper(old.Ket) or upper(new.Ket) = %4) and exists "
+               "(select 1 from NilaiHer h where h.NIM = new.NIM and h.KodeMK = new.KodeMK))))")
         .arg(kept.join(QStringLiteral(" and ")), same(server, QStringLiteral("Total")), grade,
              remark);
 }

@@ -279,12 +279,24 @@ private slots:
         data::Connection owner;
         openOwner(owner, f);
         makeFinal(f, owner);
+        // A final grade of another class, with no remedial mark: the
+        // remedial rule would make its E a D and its KURANG a GAGAL.
+        f.exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1102', 'BASIS DATA', "
+               "3, '1')");
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+               "Grade, Ket) values ('MI1A', '1102', '2601001', 'ANI', 30, 30, 30, 30, 30, 'E', "
+               "'GAGAL'), ('MI1A', '1102', '2601002', 'BUDI', 50, 50, 50, 50, 50, 'D', "
+               "'KURANG')");
+        submit(owner, periode, "1102", "MI1A", "SITI");
+        validate(owner, periode, "1102", "MI1A", "RINA");
         data::Connection clerk;
         clerk.Open(f.connectionString());
         data::Recordset lookup;
         remedial::saveRemedialMarks(clerk, lookup, "1101", {{"2601002", "80"}});
+        QCOMPARE(rows(f, "select NIM, Grade, Ket from Nilai where KodeMK = '1102' order by NIM"),
+                 (QStringList{"2601001|E|GAGAL", "2601002|D|KURANG"}));
         QCOMPARE(rows(f, "select cast(Total as text), Grade, Ket from Nilai where NIM = "
-                         "'2601002'"),
+                         "'2601002' and KodeMK = '1101'"),
                  QStringList{"65|C|CUKUP"});
         // (the total, then the grade, then the remark)
         QCOMPARE(
