@@ -733,13 +733,24 @@ const std::vector<SchemaStep>& schemaSteps() {
          }},
 
         {10,
+         QStringLiteral("the column Sesi of the working tables TRDosen, TRDaftarher and "
+                        "TRNilaiHer (each PC keeps working rows of its own)"),
+         QStringLiteral("kolom Sesi pada tabel kerja TRDosen, TRDaftarher dan TRNilaiHer (tiap "
+                        "PC memakai baris kerjanya sendiri)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("alter table TRDosen add column Sesi T"),
+                         QStringLiteral("alter table TRDaftarher add column Sesi T"),
+                         QStringLiteral("alter table TRNilaiHer add column Sesi T")});
+         }},
+
+        {11,
          QStringLiteral("academic periods: the table Periode, the current period, and the "
                         "period of every grade, remedial registration and remedial mark"),
          QStringLiteral("periode akademik: tabel Periode, periode yang berjalan, dan periode "
                         "setiap nilai, pendaftaran remedial dan nilai remedial"),
          makePeriods},
 
-        {11,
+        {12,
          QStringLiteral("the states of a course and class in a period (StatusNilai) and the "
                         "database's lock on final grades, corrected only with a reason"),
          QStringLiteral("status nilai setiap mata kuliah dan kelas dalam satu periode "
@@ -747,7 +758,7 @@ const std::vector<SchemaStep>& schemaSteps() {
                         "dapat diperbaiki dengan alasan"),
          makeLifecycle},
 
-        {12,
+        {13,
          QStringLiteral("the period, a correction's reason and its approver in the history "
                         "RiwayatNilai"),
          QStringLiteral("periode, alasan perbaikan dan pengesahnya pada riwayat nilai"),

@@ -5,6 +5,7 @@
 #include "Hitunghasil.h"
 #include "Teaching.h"
 #include "data/DbError.h"
+#include "data/Holds.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -184,6 +185,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);
+    // A row is written only while this PC still holds the class.
+    Adodc1->setStoreCheck([this] { requireHold(); });
     connect(Adodc1, &tovarin::ui::Adodc::rowStored, this, [this] {
         if (Read == grades::SaveKind::Updated)
             ++RowsWritten;
@@ -260,14 +263,9 @@ void OlahNilai2::Combo3_Click() {
         LBJumlah->setText(QString());
         Module1::BukaKoneksi();
         RowsWritten = 0;
-        // The class's worksheet rows serve every course of the class: one PC
-        // at a time works on a class.
-        if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
-            emptyText(Combo3);
-            Adodc1->setRecordSource(emptyGrid);
-            Adodc1->Refresh();
-            return;
-        }
+        Watching.clear();
+        DataGrid1->setReadOnly(true);
+        Hold->release();
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
         Read = grades::SaveKind::Updated;
@@ -276,12 +274,24 @@ void OlahNilai2::Combo3_Click() {
             Adodc1->setRecordSource(worksheet, {kelas()});
             Adodc1->Refresh();
         }
+        // Stored grades are held with their course, a worksheet with its
+        // class. Looking is never refused: what another PC works on is shown
+        // for reading, with who works on it. A take that fails leaves no
+        // class chosen.
+        const auto other =
+            Hold->tryTake(Module1::ConnString, grades::holdsFor(kelas(), kodeMK(), *Read));
         LBJumlah->setText(QString::number(Adodc1->RecordCount()));
-        showState();
+        const bool final = showState();
+        if (other) {
+            Watching = other->refusal() + QStringLiteral("\rKelas ini dibuka hanya untuk dilihat.");
+            MessageBox::ok(this, Watching);
+            return;
+        }
+        DataGrid1->setReadOnly(final);
     });
 }
 
-void OlahNilai2::showState() {
+bool OlahNilai2::showState() {
     namespace lifecycle = tovarin::grades::lifecycle;
     const std::optional<lifecycle::Period> period = lifecycle::currentPeriod(*Module1::Conn);
     const lifecycle::ClassState state =
@@ -291,11 +301,21 @@ void OlahNilai2::showState() {
     LblStatus->setText(final
                            ? lifecycle::finalNote(state)
                            : QStringLiteral("Status nilai: ") + lifecycle::stateText(state.state));
-    QList<tovarin::ui::GridColumn> columns = gridColumns();
-    for (tovarin::ui::GridColumn& column : columns)
-        column.locked = column.locked || final;
-    DataGrid1->setColumns(columns);
     CmdSimpanData->setEnabled(!final);
+    return final;
+}
+
+void OlahNilai2::requireHold() {
+    if (Watching.isEmpty() && !Hold->held().isEmpty()) {
+        if (const auto other = Hold->lost()) {
+            Watching = other->takenOver() +
+                       QStringLiteral("\rYang terakhir Anda ketik TIDAK disimpan; tabel ini hanya "
+                                      "dapat dilihat sampai kelas itu dipilih lagi.");
+            DataGrid1->setReadOnly(true);
+        }
+    }
+    if (!Watching.isEmpty())
+        throw tovarin::data::holds::Refused(Watching);
 }
 
 void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
@@ -369,11 +389,13 @@ void OlahNilai2::CmdSimpanData_Click() {
                 gridRow(r, [this](int row, int f) { return Adodc1->readValue(row, f); }));
         }
         try {
+            requireHold();
             Module1::BukaKoneksi();
             tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
             grades::saveClass(
                 *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
+                [&](int done, int total) { busy.progress(done, total); }, Read, asRead,
+                Hold->held());
         } catch (tovarin::data::DbError& e) {
             // The save itself stored nothing, but the stored rows the grid
             // has written as it moved on, the last one included, are in
@@ -409,6 +431,7 @@ void OlahNilai2::putClassDown() {
     emptyText(Combo2);
     emptyText(Combo3);
     LBJumlah->setText(QString());
+    Watching.clear();
     LblStatus->clear();
     CmdSimpanData->setEnabled(true);
     Combo1->setFocus();

@@ -180,7 +180,7 @@ QString untouched(const TestFolder& f) {
 // of the first five steps (the later ones came with the versions).
 const int madeBeforeTheVersions = 5;
 // The step that brings the academic periods.
-const int periodsStep = 10;
+const int periodsStep = 11;
 
 } // namespace
 
