@@ -318,6 +318,12 @@ const struct {
      "program never names a key in an insert, and the server never gives one twice"},
     {"sqlite_master", "a test of the file's own schema"},
     {"typeof(", "a test of how the file stores a value"},
+    {"insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh",
+     "a test makes a class final directly; on the server only the registrar's role may, "
+     "through the validation"},
+    {"tv_izin",
+     "the file's permission of a correction, written by the program itself; on the server a "
+     "definer function that only the registrar's role may call writes it"},
 };
 
 std::unique_ptr<Colleges> makeColleges() {
