@@ -777,8 +777,9 @@ private slots:
         const QStringList ours = stored.isEmpty()
                                      ? QStringList{"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}
                                      : QStringList{"Kelas MI1A mata kuliah 1101"};
-        QCOMPARE(rows("select Apa from KunciKerja where Program = '" +
-                      tovarin::data::holds::instanceId() + "' order by Apa"),
+        QCOMPARE(tovarin::test::rows(*folder,
+                                     "select Apa from KunciKerja where Program = ? order by Apa",
+                                     {tovarin::data::holds::instanceId()}),
                  ours);
         type(0, Absen, "80");
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
