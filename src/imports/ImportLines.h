@@ -31,16 +31,28 @@ private:
     QString m_alasan;
 };
 
+// The most characters of the fields the imports read: the student import's
+// department (its code or full name) and name, the mark import's NIM and
+// four marks.
+inline constexpr int maxNameLength = 30; // Mahasiswa.NamaMhs
+inline constexpr int maxNimLength = 7;   // as the student screen's NIM box takes it
+inline constexpr int maxMarkLength = 3;  // 0 to 100
+
+// The characters of a text, a pair of UTF-16 surrogates one character.
+qsizetype characterCount(QStringView text);
+
 // Why a line cannot be taken as a student's or a mark's fields, or a
 // default BadLine (line 0, empty texts): a quote still open at the end of
-// the file (which would swallow every line after it), a field holding a line
-// break, or a character a box of the program would not take (NUL, Escape,
-// Bell, Backspace and every other control or format character).
+// the file (which would swallow every line after it), a field too long to be
+// read, a field holding a line break, or a character a box of the program
+// would not take (NUL, Escape, Bell, Backspace and every other control or
+// format character; a character beyond U+FFFF, such as an emoji, is taken).
 BadLine badText(const sheets::CsvRecord& record);
 
 // The lines of an import's file, an .xlsx workbook or CSV, without its first
-// line when `isHeader` takes it for the names of the columns. Throws
-// sheets::SheetError.
+// line when `isHeader` takes it for the names of the columns. Only the first
+// five columns are read, each field no further than the longest an import
+// takes there (and room for spaces around it). Throws sheets::SheetError.
 std::vector<sheets::CsvRecord> readImportFile(const QString& file,
                                               bool (*isHeader)(const sheets::CsvRecord&));
 

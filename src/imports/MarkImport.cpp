@@ -76,6 +76,9 @@ MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>&
     result.firstGrades = storedRows.isEmpty();
 
     QHash<QString, int> seen; // NIM -> line
+    // A large file is bad lines nearly all (a class has a few dozen
+    // students): room for one a line spares the copies of a growing list.
+    result.bad.reserve(records.size());
     for (const sheets::CsvRecord& r : records) {
         if (BadLine bad = badText(r); !bad.why.isEmpty()) {
             result.bad.push_back(bad);

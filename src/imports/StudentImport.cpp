@@ -5,6 +5,7 @@
 #include "masterdata/MahasiswaNumbering.h"
 #include "masterdata/MahasiswaStore.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -12,8 +13,6 @@
 namespace tovarin::imports {
 
 namespace {
-
-constexpr int maxNameLength = 30; // Mahasiswa.NamaMhs
 
 std::optional<data::Department> departmentOf(const QString& field) {
     const QString text = field.trimmed();
@@ -48,6 +47,12 @@ bool isStudentHeader(const sheets::CsvRecord& record) {
 StudentImport addStudents(data::Connection& c, const std::vector<sheets::CsvRecord>& records,
                           const QDate& date) {
     StudentImport result;
+    // A large file is bad lines nearly all (a department has 999 numbers a
+    // year): room for one a line spares the copies of a growing list.
+    result.bad.reserve(records.size());
+    // A department whose numbers ran out stays so for the rest of the file:
+    // nothing more is stored for it. Its lines share the one reason.
+    QHash<QString, BadLine> usedUp;
     for (const sheets::CsvRecord& r : records) {
         if (BadLine bad = badText(r); !bad.why.isEmpty()) {
             result.bad.push_back(bad);
@@ -66,20 +71,24 @@ StudentImport addStudents(data::Connection& c, const std::vector<sheets::CsvReco
         } else if (name.isEmpty()) {
             bad.why = QStringLiteral("empty name");
             bad.alasan = QStringLiteral("nama kosong");
-        } else if (name.size() > maxNameLength) {
+        } else if (characterCount(name) > maxNameLength) {
             bad.why = QStringLiteral("name longer than %1 characters").arg(maxNameLength);
             bad.alasan = QStringLiteral("nama lebih dari %1 karakter").arg(maxNameLength);
         }
         QString nim;
         if (bad.why.isEmpty()) {
-            nim = masterdata::nextNim(c, *department, date);
-            if (nim.isEmpty()) {
+            if (const auto known = usedUp.constFind(department->code); known != usedUp.cend())
+                bad = {r.line, known->why, known->alasan};
+            else
+                nim = masterdata::nextNim(c, *department, date);
+            if (nim.isEmpty() && bad.why.isEmpty()) {
                 bad.why = QStringLiteral("the numbers of %1 for %2 are used up")
                               .arg(department->fullName)
                               .arg(date.year());
                 bad.alasan = QStringLiteral("nomor mahasiswa %1 tahun %2 sudah habis")
                                  .arg(department->fullName)
                                  .arg(date.year());
+                usedUp.insert(department->code, bad);
             }
         }
         if (!bad.why.isEmpty()) {

@@ -1,8 +1,13 @@
 #include "Csv.h"
 
+#include "ReadLimits.h"
+#include "ShortTexts.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace tovarin::sheets {
 
@@ -20,11 +25,6 @@ QChar detectSeparator(const QString& text) {
             break;
     }
     return QLatin1Char(',');
-}
-
-bool blank(const QStringList& fields) {
-    return std::all_of(fields.begin(), fields.end(),
-                       [](const QString& f) { return f.trimmed().isEmpty(); });
 }
 
 QString numberText(double value, int decimals) {
@@ -63,35 +63,59 @@ QString asText(const QString& text) {
     }
 }
 
-} // namespace
-
-std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
+// The records of a CSV text, each field of a kept column as `columns` has
+// it. A line counts as blank when no field holds more than spaces, in any
+// column.
+std::vector<CsvRecord> parseText(QString text, const Columns& columns, const QString& file) {
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const QChar sep = detectSeparator(text);
+    const qsizetype kept = qsizetype(std::min<size_t>(columns.room.size(), 32));
 
     std::vector<CsvRecord> records;
     CsvRecord record;
     QString field;
+    qsizetype column = 0; // of the field being read
+    bool content = false; // a field of the record holds more than spaces
     bool quoted = false;
     bool fieldStarted = false;
     int line = 1;
     record.line = 1;
-    auto endRecord = [&] {
-        record.fields << field;
-        if (!blank(record.fields) || record.unclosedQuote)
-            records.push_back(record);
-        record = CsvRecord();
+    const auto add = [&](QChar c) {
+        content = content || !c.isSpace();
+        if (column >= kept)
+            return;
+        if (field.size() < columns.room[size_t(column)])
+            field += c;
+        else
+            record.cut |= 1u << column;
+    };
+    ShortTexts shortTexts;
+    const auto endField = [&] {
+        if (column < kept)
+            record.fields << shortTexts(field);
         field.clear();
+        ++column;
         fieldStarted = false;
+    };
+    const auto endRecord = [&] {
+        endField();
+        if (content || record.unclosedQuote) {
+            if (records.size() >= size_t(maxLines))
+                throw SheetError(file, limits::tooManyLines());
+            record.fields.squeeze(); // the list grew a field at a time
+            records.push_back(std::move(record));
+        }
+        record = CsvRecord();
+        column = 0;
+        content = false;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
+                    add(c);
                     ++i;
                 } else {
                     quoted = false;
@@ -102,7 +126,7 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
                 if (c == QLatin1Char('\r') && i + 1 < text.size() &&
                     text.at(i + 1) == QLatin1Char('\n'))
                     continue; // a CRLF inside a field is one line break
-                field += c;
+                add(c);
             }
             continue;
         }
@@ -110,9 +134,7 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
             quoted = true;
             fieldStarted = true;
         } else if (c == sep) {
-            record.fields << field;
-            field.clear();
-            fieldStarted = false;
+            endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() &&
                 text.at(i + 1) == QLatin1Char('\n'))
@@ -121,28 +143,36 @@ std::vector<CsvRecord> parseCsv(const QByteArray& bytes) {
             ++line;
             record.line = line;
         } else {
-            field += c;
+            add(c);
             fieldStarted = true;
         }
     }
     if (quoted)
         record.unclosedQuote = true;
-    if (fieldStarted || !field.isEmpty() || !record.fields.isEmpty())
+    if (fieldStarted || !field.isEmpty() || column > 0)
         endRecord();
     return records;
 }
 
-std::vector<CsvRecord> readCsv(const QString& path) {
+} // namespace
+
+std::vector<CsvRecord> parseCsv(const QByteArray& bytes, const Columns& columns,
+                                const QString& file) {
+    return parseText(QString::fromUtf8(bytes), columns, file);
+}
+
+std::vector<CsvRecord> readCsv(const QString& path, const Columns& columns) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SheetError(path,
                          QStringLiteral("berkas tidak dapat dibaca (%1)").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
+    if (file.size() > limits::maxFileSize)
+        throw SheetError(path, limits::tooBigFile());
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)QString(utf8(bytes));
+    QString text = utf8(file.readAll());
     if (utf8.hasError())
         throw SheetError(path, QStringLiteral("bukan teks UTF-8; simpan berkas sebagai CSV UTF-8"));
-    return parseCsv(bytes);
+    return parseText(std::move(text), columns, path);
 }
 
 QByteArray csvText(const Sheet& sheet) {

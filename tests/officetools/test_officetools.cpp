@@ -9,6 +9,7 @@
 #include "officetools/PeriksaDatabase.h"
 #include "officetools/RiwayatNilai.h"
 #include "printing/preview/ReportControl.h"
+#include "sheets/Workbooks.h"
 #include "shell/core/Module1.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <xlsxwriter.h>
@@ -276,17 +278,34 @@ private slots:
     void studentsFileRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no workbook") << QByteArray("MI;ANI\n") << "data.xlsx";
-        QTest::newRow("not UTF-8") << QByteArray("MI;AN\xff\n") << "data.csv";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no workbook") << QByteArray("MI;ANI\n") << "data.xlsx"
+                                     << "bukan buku kerja .xlsx yang utuh";
+        QTest::newRow("not UTF-8") << QByteArray("MI;AN\xff\n") << "data.csv"
+                                   << "bukan teks UTF-8; simpan berkas sebagai CSV UTF-8";
+        namespace wb = tovarin::test::workbooks;
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("z.xlsx");
+        QVERIFY(wb::writeZip(
+            zip, wb::workbook(wb::sharedRow(1, {0, 1}), wb::item("MI") + wb::item("ANI"))));
+        QFile made(zip);
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        QByteArray damaged = made.readAll();
+        QVERIFY(wb::patch(damaged, "xl/worksheets/sheet1.xml", wb::Field::Crc, 0));
+        QTest::newRow("a member damaged")
+            << damaged << "data.xlsx"
+            << "bukan buku kerja .xlsx yang utuh: bagian xl/worksheets/sheet1.xml rusak (CRC "
+               "tidak cocok)";
     }
     void studentsFileRefused() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
+        QFETCH(QString, why);
         writeFile(file(name), bytes);
         show(new ImporMahasiswa);
         type("TxtBerkas", file(name));
         QTest::keyClick(child<QLineEdit>("TxtBerkas"), Qt::Key_Return);
-        QVERIFY2(lastMessage().startsWith(file(name) + ": "), qPrintable(lastMessage()));
+        QCOMPARE(lastMessage(), file(name) + ": " + why);
         QCOMPARE(table("TblMahasiswa")->rowCount(), 0);
         QCOMPARE(rows("select count(*) from Mahasiswa"), QStringList({"0"}));
     }

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "sheets/Sheet.h"
+#include "sheets/Workbooks.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
@@ -124,6 +125,114 @@ private slots:
                  qPrintable(students(f).join(' ')));
     }
 
+    // A name with characters beyond U+FFFF (an emoji, a mathematical
+    // letter) is taken as the student screen takes it, and counted in
+    // characters, from a CSV file and from a workbook alike.
+    void namesBeyondTheBmpAreStoredAndReadBack_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("an emoji, CSV") << "in.csv"
+                                       << "andi \U0001F600"
+                                       << "ANDI \U0001F600";
+        QTest::newRow("an emoji, workbook") << "in.xlsx"
+                                            << "siti \U0001F393"
+                                            << "SITI \U0001F393";
+        QTest::newRow("mathematical letters, workbook") << "in.xlsx"
+                                                        << "budi \U0001D4D0\U0001D4D1"
+                                                        << "BUDI \U0001D4D0\U0001D4D1";
+        const QString thirty = QString(28, 'A') + " \U0001F600";
+        QTest::newRow("30 characters, one of them an emoji") << "in.csv" << thirty << thirty;
+        QTest::newRow("31 characters, one of them an emoji") << "in.xlsx"
+                                                             << "B" + thirty << QString();
+    }
+    void namesBeyondTheBmpAreStoredAndReadBack() {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        TestFolder f;
+        const QString path = f.path() + "/" + file;
+        if (file.endsWith(".xlsx")) {
+            using tovarin::sheets::Cell;
+            tovarin::sheets::Sheet sheet;
+            sheet.rows = {{Cell::ofText("MI"), Cell::ofText(name)}};
+            tovarin::sheets::writeXlsx({sheet}, path);
+        } else {
+            writeCsv(f, "MI;" + name.toUtf8() + "\n");
+        }
+        QString output;
+        QCOMPARE(run({"import-students", path, "--dir", f.path()}, &output), stored.isEmpty());
+        if (stored.isEmpty()) {
+            QVERIFY2(output.contains("line 1: name longer than 30 characters"), qPrintable(output));
+            QVERIFY(students(f).isEmpty());
+        } else {
+            QCOMPARE(students(f),
+                     QStringList({"2601001|" + stored + "|MANAJEMEN INFORMATIKA|MI1A|1"}));
+        }
+    }
+
+    // Workbooks made to exhaust the reader are refused with what is wrong
+    // with them, naming the file, and nothing is stored; cells far to the
+    // right of what the import reads are no harm.
+    void hostileWorkbooksAreRefusedWithTheirReason_data() {
+        namespace wb = tovarin::test::workbooks;
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<QString>("extra"); // a member added: "bomb", or whose CRC is changed
+        QTest::addColumn<QString>("named"); // empty: the two students are stored
+        QByteArray everyRow;
+        for (int r = 1; r <= 400; ++r)
+            everyRow += wb::sharedRow(r, {0, 1});
+        QTest::newRow("one huge name in 400 rows")
+            << everyRow << wb::item("MI") + wb::item(QByteArray(1 << 20, 'A')) << QString()
+            << "in.xlsx, line 1: field 2 is too long to be read";
+        QTest::newRow("a damaged member")
+            << wb::sharedRow(1, {0, 1}) << wb::item("MI") + wb::item("ANDI")
+            << "xl/sharedStrings.xml"
+            << "in.xlsx: bukan buku kerja .xlsx yang utuh: bagian xl/sharedStrings.xml rusak (CRC "
+               "tidak cocok)";
+        QTest::newRow("a zip bomb")
+            << wb::sharedRow(1, {0, 1}) << wb::item("MI") + wb::item("ANDI") << "bomb"
+            << "in.xlsx: bagian xl/media/bom.bin dimampatkan lebih dari 100 kali";
+        QTest::newRow("cells in the last column")
+            << wb::sharedRow(1, {0, 1}) +
+                   "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" "
+                   "t=\"s\"><v>2</v></c><c r=\"XFD2\"><v>1</v></c></row>"
+            << wb::item("MI") + wb::item("ANDI") + wb::item("BUDI") << QString() << QString();
+    }
+    void hostileWorkbooksAreRefusedWithTheirReason() {
+        namespace wb = tovarin::test::workbooks;
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, extra);
+        QFETCH(QString, named);
+        TestFolder f;
+        const QString path = f.path() + "/in.xlsx";
+        std::vector<wb::Member> members = wb::workbook(rows, strings);
+        if (extra == "bomb")
+            members.push_back({"xl/media/bom.bin", QByteArray(64 << 20, ' ')});
+        QVERIFY(wb::writeZip(path, members));
+        if (!extra.isEmpty() && extra != "bomb") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            QVERIFY(wb::patch(bytes, extra, wb::Field::Crc, 0xdeadbeef));
+            file.seek(0);
+            file.write(bytes);
+        }
+        QString output;
+        QCOMPARE(run({"import-students", path, "--dir", f.path()}, &output),
+                 named.isEmpty() ? 0 : 1);
+        if (named.isEmpty()) {
+            QCOMPARE(students(f), QStringList({"2601001|ANDI|MANAJEMEN INFORMATIKA|MI1A|1",
+                                               "2601002|BUDI|MANAJEMEN INFORMATIKA|MI1A|1"}));
+        } else {
+            QVERIFY2(output.contains(f.path() + "/" + named) || output.contains(named),
+                     qPrintable(output));
+            QVERIFY(students(f).isEmpty());
+        }
+    }
+
     void numbersAndClassesFollowTheStoredStudents() {
         TestFolder f;
         // Five students already in MI: the sixth goes to group B.
@@ -146,6 +255,10 @@ private slots:
                            "line 4: name longer than 30"};
         QTest::newRow("numbers used up")
             << QByteArray("HT;ANDI\n") << QStringList{"line 1: the numbers of KARANTINA"};
+        QTest::newRow("numbers used up, every later line of the department")
+            << QByteArray("HT;ANDI\nMI;BUDI\nHT;CITRA\nHT;DEDI\n")
+            << QStringList{"line 1: the numbers of KARANTINA", "line 3: the numbers of KARANTINA",
+                           "line 4: the numbers of KARANTINA"};
     }
     void everyBadLineIsNamedAndNothingIsStored() {
         QFETCH(QByteArray, csv);
@@ -177,6 +290,9 @@ private slots:
                                          << "line 3: field 2 holds the control character U+001b";
         QTest::newRow("backspace in the department")
             << QByteArray("M\bI;ANI\n") << "line 1: field 1 holds the control character U+0008";
+        QTest::newRow("a field of 100,000 letters")
+            << "MI;ANI\nKA;" + QByteArray(100000, 'B') + "\n"
+            << "line 2: field 2 is too long to be read";
     }
     void textNoNameHoldsRefusesTheFile() {
         QFETCH(QByteArray, csv);
