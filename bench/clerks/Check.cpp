@@ -350,7 +350,9 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     {
         const QRegularExpression held(
             "^(.+?) sedang dikerjakan oleh (\\S+) di (\\S+) sejak \\d\\d:\\d\\d$");
-        // English words, or a statement shown to the clerk.
+        // English words, or a statement, in what the clerk is to read: the
+        // lines above those for the administrator (the statement, the
+        // engine's own words), which belong there.
         const QRegularExpression english(
             "\\b(locked|error|failed|busy|timeout|constraint|the|where|rowid)\\b",
             QRegularExpression::CaseInsensitiveOption);
@@ -367,7 +369,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                 example.insert(form, text);
                 const bool isRefusal =
                     text.contains("sedang dikerjakan") || text.contains("tidak dapat dijalankan");
-                bool ok = !english.match(text).hasMatch();
+                const QString forClerk = text.section("Keterangan untuk administrator:", 0, 0);
+                bool ok = !english.match(forClerk).hasMatch();
                 if (isRefusal) {
                     ++refusals;
                     bool named = false;
@@ -389,8 +392,9 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             }
         }
         report.result("messages", bad == 0,
-                      QString("%1 refusals, %2 messages with English words or a statement in "
-                              "them, or a refusal naming no other clerk as holder")
+                      QString("%1 refusals, %2 messages with English words or a statement "
+                              "above the lines for the administrator, or a refusal naming no "
+                              "other clerk as holder")
                           .arg(refusals)
                           .arg(bad));
         for (const QString& d : badDetails.mid(0, 20))

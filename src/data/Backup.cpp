@@ -1,7 +1,10 @@
 #include "Backup.h"
 
+#include "AppFolder.h"
+#include "Connection.h"
 #include "ConnectionString.h"
 #include "DbError.h"
+#include "OfficeRecords.h"
 #include "Schema.h"
 #include "SchemaSteps.h"
 #include "ServerBackup.h"
@@ -605,10 +608,19 @@ void makeCopy(const QString& folder, const QString& target) {
     } catch (const DbError& e) {
         throw BackupError(BackupError::Step::Source, e.subject(), e.engineMessage());
     }
-    if (setting)
-        dumpServer(*setting, target);
-    else
+    if (!setting) {
         copyDatabase(databaseIn(folder), target);
+        return;
+    }
+    dumpServer(*setting, target);
+    // The server records it, so that the login of any PC knows of it. The
+    // copy is sound whether or not the record could be written.
+    try {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        office::recordBackup(c, QFileInfo(target).absoluteFilePath());
+    } catch (const DbError&) {
+    }
 }
 
 QString scheduledCopy(const QString& folder, const QDate& day, int keep) {
@@ -668,13 +680,27 @@ void restoreCopy(const QString& folder, const QString& source, const QString& ke
 }
 
 QString serverBackupReminder(const QString& folder, const QDateTime& now) {
-    const QDir backups(backupFolder(folder));
-    for (const QFileInfo& f : backups.entryInfoList({QStringLiteral("*.dump")}, QDir::Files))
-        if (f.lastModified().secsTo(now) < 24 * 3600)
-            return QString();
+    // The server's record of its backups, whichever PC or job made them;
+    // a database made before it kept one is judged by this PC's folder.
+    std::optional<bool> recent;
+    try {
+        Connection c;
+        c.Open(connectionStringFor(folder));
+        recent = office::recentBackup(c);
+    } catch (const DbError&) {
+        return QString(); // the connection itself tells what is wrong
+    }
+    if (!recent.has_value()) {
+        const QDir backups(backupFolder(folder));
+        for (const QFileInfo& f : backups.entryInfoList({QStringLiteral("*.dump")}, QDir::Files))
+            if (f.lastModified().secsTo(now) < 24 * 3600)
+                recent = true;
+    }
+    if (recent == true)
+        return QString();
     return QStringLiteral(
-        "Database ada di server dan tidak ada cadangan server dari sehari terakhir di folder "
-        "backup.\rJadwalkan di server atau di PC administrator, setiap malam:\r"
+        "Database ada di server dan tidak ada cadangan server dari sehari terakhir.\r"
+        "Jadwalkan di server atau di PC administrator, setiap malam:\r"
         "tovarin-admin backup --auto");
 }
 

@@ -142,7 +142,7 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     showInitialTexts();
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     CboKTM->setFocus();
 }
 
@@ -188,6 +188,8 @@ void CetakBerkas::CmdCetakKTM_Click() {
         pw::focusBox(CboKTM);
         return;
     }
+    if (!pw::picked(this, {{CboKTM, "Jurusan"}}))
+        return;
     tovarin::ui::guarded(this, [this] {
         CR->openInPreview(QStringLiteral("\\KTM.rpt"),
                           pw::departmentFormula(CboKTM->currentText()));
@@ -200,6 +202,8 @@ void CetakBerkas::CmdCetakKRS_Click() {
         pw::focusBox(chosen(CboKRS, QStringLiteral("Jurusan")) ? CboSMT : CboKRS);
         return;
     }
+    if (!pw::picked(this, {{CboKRS, "Jurusan"}, {CboSMT, "Semester"}}))
+        return;
     // The digit left by an earlier pick belongs to that department: one
     // without course digit of its own gets no course on its cards rather
     // than another department's.
@@ -217,6 +221,8 @@ void CetakBerkas::CmdCetakAbsenKelas_Click() {
         pw::focusBox(CboAbsen);
         return;
     }
+    if (!pw::picked(this, {{CboAbsen, "Kelas"}}))
+        return;
     tovarin::ui::guarded(this, [this] {
         CR->openInPreview(QStringLiteral("\\absen kelas.rpt"),
                           QStringLiteral("{Mahasiswa.Kelas}=") +
@@ -230,6 +236,8 @@ void CetakBerkas::CmdCetakAbsenUjian_Click() {
         pw::focusBox(CboAbsenUjian);
         return;
     }
+    if (!pw::picked(this, {{CboAbsenUjian, "Jurusan"}}))
+        return;
     tovarin::ui::guarded(this, [this] {
         CR->openInPreview(QStringLiteral("\\absen ujian.rpt"),
                           pw::departmentFormula(CboAbsenUjian->currentText()));

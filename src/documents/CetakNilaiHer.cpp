@@ -45,7 +45,7 @@ CetakNilaiHer::CetakNilaiHer(QWidget* parent) : Screen(parent) {
     pw::showText(Combo2, QStringLiteral("Semester"));
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     Combo1->setFocus();
 }
 

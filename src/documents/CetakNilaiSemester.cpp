@@ -86,7 +86,7 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     showInitialTexts();
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     Combo1->setFocus();
 }
 
@@ -122,6 +122,8 @@ void CetakNilaiSemester::Command1_Click() {
         pw::focusBox(Combo1);
         return;
     }
+    if (!pw::picked(this, {{Combo1, "Jurusan"}, {Combo2, "Semester"}}))
+        return;
     tovarin::ui::guarded(this, [&] {
         CR->openInPreview(
             QStringLiteral("\\Nilai Semester.rpt"),
@@ -136,6 +138,8 @@ void CetakNilaiSemester::Command2_Click() {
         pw::focusBox(Combo3);
         return;
     }
+    if (!pw::picked(this, {{Combo3, "Kelas"}, {Combo4, "Semester"}}))
+        return;
     tovarin::ui::guarded(this, [this] {
         CR->openInPreview(
             QStringLiteral("\\Nilai Kelas.rpt"),

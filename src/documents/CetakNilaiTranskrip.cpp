@@ -45,7 +45,7 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
     pw::showText(Combo1, QStringLiteral("Jurusan"));
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
-    pw::closeOnEscape(this);
+    tovarin::ui::closeOnEscape(this);
     Combo1->setFocus();
 }
 
@@ -62,6 +62,8 @@ void CetakNilaiTranskrip::Command1_Click() {
         pw::focusBox(Combo1);
         return;
     }
+    if (!pw::picked(this, {{Combo1, "Jurusan"}}))
+        return;
     tovarin::ui::guarded(this, [&] {
         CR->openInPreview(QStringLiteral("\\Nilai Transkrip.rpt"),
                           pw::departmentFormula(department));

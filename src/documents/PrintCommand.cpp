@@ -4,10 +4,10 @@
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace tovarin::printwindows {
@@ -35,13 +35,21 @@ std::optional<QString> departmentDigit(const QString& department) {
     return found->courseDigit;
 }
 
-bool remedialChoiceMade(QWidget* window, QComboBox* department, const QComboBox* semester,
+bool remedialChoiceMade(QWidget* window, QComboBox* department, QComboBox* semester,
                         const QString& digit) {
-    if (semester->currentText() != QLatin1String("Semester") && !digit.isEmpty())
-        return true;
-    ui::MessageBox::ok(window, QStringLiteral("Pilih Jurusan dan semesternya..!"));
-    focusBox(department);
-    return false;
+    if (semester->currentText() == QLatin1String("Semester") || digit.isEmpty()) {
+        ui::MessageBox::ok(window, QStringLiteral("Pilih Jurusan dan semesternya..!"));
+        focusBox(department);
+        return false;
+    }
+    return picked(window, {{department, "Jurusan"}, {semester, "Semester"}});
+}
+
+bool picked(QWidget* window, std::initializer_list<std::pair<QComboBox*, const char*>> boxes) {
+    for (const auto& [box, caption] : boxes)
+        if (!ui::entryChosen(window, box, QString::fromUtf8(caption)))
+            return false;
+    return true;
 }
 
 void focusBox(QComboBox* box) {
@@ -71,29 +79,6 @@ void showText(QComboBox* box, const QString& text) {
     // Typing replaces the initial text rather than adding to it.
     if (QLineEdit* edit = box->lineEdit())
         edit->selectAll();
-}
-
-namespace {
-// An Escape that no control of the window takes (an open list does, and
-// closes) reaches the window and closes it.
-class EscapeCloses : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-                static_cast<QWidget*>(watched)->close();
-                return true;
-            }
-        }
-        return false;
-    }
-};
-} // namespace
-
-void closeOnEscape(QWidget* window) {
-    window->installEventFilter(new EscapeCloses(window));
 }
 
 } // namespace tovarin::printwindows

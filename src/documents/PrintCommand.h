@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QWidget;
@@ -38,10 +39,16 @@ std::optional<QString> departmentDigit(const QString& department);
 void focusBox(QComboBox* box);
 
 // The check of the remedial print commands: a semester other than the
-// initial "Semester" and a department digit set by a pick. Otherwise it says
-// so and puts the focus into the department box.
-bool remedialChoiceMade(QWidget* window, QComboBox* department, const QComboBox* semester,
+// initial "Semester" and a department digit set by a pick, otherwise it says
+// so and puts the focus into the department box; then the department and the
+// semester as picked from their lists (ui::entryChosen).
+bool remedialChoiceMade(QWidget* window, QComboBox* department, QComboBox* semester,
                         const QString& digit);
+
+// Each box holds the entry picked from its list (ui::entryChosen, the first
+// that does not is named): a text typed over a pick selects nothing, and a
+// department's digit belongs to the department picked.
+bool picked(QWidget* window, std::initializer_list<std::pair<QComboBox*, const char*>> boxes);
 
 // The students' departments (read from Mahasiswa on the shared connection,
 // which must be open), in the order read, added to each box in turn.
@@ -54,9 +61,5 @@ void addRows(data::Recordset& rs, const QString& field, std::initializer_list<QC
 // Shows `text` in the box with no entry chosen: the initial texts
 // "Jurusan", "Kelas" and "Semester", which the commands take as no choice.
 void showText(QComboBox* box, const QString& text);
-
-// Escape closes the print window (an open list closes first): it holds
-// nothing that closing would lose.
-void closeOnEscape(QWidget* window);
 
 } // namespace tovarin::printwindows

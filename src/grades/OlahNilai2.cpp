@@ -14,6 +14,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -55,6 +56,36 @@ public:
 private:
     tovarin::ui::Adodc& m_source;
 };
+
+const char* const markFields[] = {"absen", "tugas", "uts", "uas"};
+
+// Whether two values of a cell are the same mark: "080" typed over 80 is.
+bool sameMark(const QVariant& a, const QVariant& b) {
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return x == y;
+    return tovarin::ui::Adodc::textOf(a) == tovarin::ui::Adodc::textOf(b);
+}
+
+// Whether the current row's results are to be computed after a mark was
+// typed: when a mark differs from what the row was read with, or when the
+// row holds no results yet (a reset worksheet row, total 0 and "-"). A mark
+// typed again as it was changes nothing else: the row keeps the results it
+// was read with, a remedial total folded in among them.
+bool toCompute(const tovarin::ui::Adodc& source) {
+    const int row = source.currentRow();
+    for (const char* name : markFields) {
+        const int f = source.fieldIndex(QLatin1String(name));
+        if (!sameMark(source.value(row, f), source.readValue(row, f)))
+            return true;
+    }
+    const QString grade = source.Text(QStringLiteral("grade")).trimmed();
+    return (grade.isEmpty() || grade == QLatin1String("-")) &&
+           source.Number(QStringLiteral("total")) == 0;
+}
 
 // Empties a box's text and leaves no entry chosen, so that the arrow key picks
 // the first entry; the list keeps its entries.
@@ -107,7 +138,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setColumns(gridColumns());
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("Simpan"));
+    CmdSimpanData = tovarin::ui::newButton(this, "CmdSimpanData", QStringLiteral("&Simpan"));
     CmdSimpanData->setMinimumSize(96, 32);
     CmdBatal = tovarin::ui::newButton(this, "CmdBatal", QStringLiteral("&Batal"));
     CmdBatal->setMinimumSize(96, 32);
@@ -234,6 +265,9 @@ void OlahNilai2::Combo2_Click() {
 
 void OlahNilai2::Combo3_Click() {
     tovarin::ui::guarded(this, [&] {
+        // Until the class is read, a save finds no class chosen rather than
+        // storing the rows still shown under the class now in the box.
+        LBJumlah->setText(QString());
         Module1::BukaKoneksi();
         RowsWritten = 0;
         // The class's worksheet rows serve every course of the class: one PC
@@ -242,7 +276,6 @@ void OlahNilai2::Combo3_Click() {
             emptyText(Combo3);
             Adodc1->setRecordSource(emptyGrid);
             Adodc1->Refresh();
-            LBJumlah->setText(QString());
             return;
         }
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
@@ -262,17 +295,19 @@ void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
 }
 
 void OlahNilai2::DataGrid1_AfterColEdit(int column) {
-    static const char* const marks[] = {"absen", "tugas", "uts", "uas"};
     if (column < 3 || column > 6)
         return;
     tovarin::ui::guarded(this, [&] {
         // A refused mark stays in its cell until the row is left; it is
         // never part of a total.
-        if (tovarin::ui::warnAboveMaxMark(this, Adodc1->Field(QLatin1String(marks[column - 3]))))
+        if (tovarin::ui::warnAboveMaxMark(this,
+                                          Adodc1->Field(QLatin1String(markFields[column - 3]))))
             return;
         Adodc1->dropRefusedChanges();
-        CurrentRow row(*Adodc1);
-        grades::Hitunghasil(row);
+        if (toCompute(*Adodc1)) {
+            CurrentRow row(*Adodc1);
+            grades::Hitunghasil(row);
+        }
         // The last student's row has no next row: it is written and the grid
         // stays on it, as the source does.
         if (Adodc1->currentRow() + 1 < Adodc1->RecordCount())
@@ -288,6 +323,12 @@ void OlahNilai2::CmdSimpanData_Click() {
         MessageBox::ok(this, QStringLiteral("Data belum lengkap"));
         return;
     }
+    // The grid is the class of the entries picked: text typed over a box
+    // since (a mark that went past the grid, say) names no course or class.
+    if (!tovarin::ui::entryChosen(this, Combo1, QStringLiteral("Dosen")) ||
+        !tovarin::ui::entryChosen(this, Combo2, QStringLiteral("Mata Kuliah")) ||
+        !tovarin::ui::entryChosen(this, Combo3, QStringLiteral("Kelas")))
+        return;
     const bool saved = tovarin::ui::guarded(this, [&] {
         // The row being edited goes to its table before the grid is copied.
         Adodc1->Update();

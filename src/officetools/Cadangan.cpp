@@ -94,6 +94,7 @@ Cadangan::Cadangan(QWidget* parent) : Screen(parent) {
     layout->addLayout(buttons, 6, 0, 1, 3);
     resize(720, 460);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
     setTabOrder(TblCadangan, TxtTujuan);
     setTabOrder(TxtTujuan, CmdPilihTujuan);
     setTabOrder(CmdPilihTujuan, CmdBuat);

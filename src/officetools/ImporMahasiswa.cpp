@@ -44,6 +44,7 @@ ImporMahasiswa::ImporMahasiswa(QWidget* parent)
     layout->addLayout(commandRow(), 6, 0, 1, 2);
     resize(720, 520);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
     orderTabs({TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup, TblMahasiswa, TblSalah});
     TxtBerkas->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
@@ -88,6 +89,7 @@ ImporNilai::ImporNilai(QWidget* parent)
     layout->addLayout(commandRow(), 7, 0, 1, 3);
     resize(900, 620);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
 
     ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
     ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
@@ -149,6 +151,12 @@ bool ImporNilai::run(bool store) {
         MessageBox::ok(this, missingChoice);
         return false;
     }
+    // The marks go to the course and class picked: text typed over a box
+    // since names none.
+    if (!ui::entryChosen(this, Combo1, QStringLiteral("Dosen")) ||
+        !ui::entryChosen(this, Combo2, QStringLiteral("Mata Kuliah")) ||
+        !ui::entryChosen(this, Combo3, QStringLiteral("Kelas")))
+        return false;
     std::vector<sheets::CsvRecord> records;
     if (!readLines(imports::isMarkHeader, QStringLiteral("Berkas tidak berisi nilai"), records))
         return false;

@@ -84,6 +84,7 @@ PeriksaDatabase::PeriksaDatabase(QWidget* parent) : Screen(parent) {
     layout->addLayout(buttons);
     resize(760, 420);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
     setTabOrder(CmdPeriksa, CmdTutup);
     setTabOrder(CmdTutup, TblTemuan);
     CmdPeriksa->setFocus();

@@ -111,6 +111,7 @@ RiwayatNilai::RiwayatNilai(QWidget* parent) : Screen(parent) {
     layout->addLayout(buttons);
     resize(1100, 560);
     ui::centerOnScreen(this);
+    ui::closeOnEscape(this);
     QWidget* order[] = {TxtNIM,    TxtKodeMK, TxtKelas, TxtOperator, TxtDari,
                         TxtSampai, CmdTampil, CmdCetak, CmdTutup,    TblRiwayat};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)

@@ -94,11 +94,17 @@ std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
     auto doc = std::make_shared<Document>();
     doc->report = readReportFile(path);
     doc->date = request.date.isValid() ? request.date : QDate::currentDate();
-    if (doc->report.usesLetterhead)
-        doc->letterhead = readLetterheadFile(data::findFileIgnoringCase(
-            QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
     const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
                                                            : request.databasePath);
+    // An office on a server keeps its letterhead there, the same for every
+    // PC; otherwise kop.txt beside the report file is the letterhead.
+    if (doc->report.usesLetterhead) {
+        if (const auto kept = db.letterhead())
+            doc->letterhead = readLetterhead(*kept, QStringLiteral("kop (server)"));
+        else
+            doc->letterhead = readLetterheadFile(data::findFileIgnoringCase(
+                QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
+    }
     checkReport(doc->report, db.schema(), db.path());
     // A report that takes no selection (an empty form) is not narrowed by a
     // formula the window's report control still holds from an earlier print.

@@ -1,6 +1,7 @@
 #include "ReportData.h"
 
 #include "ReportError.h"
+#include "data/OfficeRecords.h"
 
 #include <QHash>
 
@@ -39,6 +40,14 @@ ReportDatabase::ReportDatabase(const QString& path) : m_path(path) {
 }
 
 ReportDatabase::~ReportDatabase() = default;
+
+std::optional<QString> ReportDatabase::letterhead() const {
+    try {
+        return data::office::storedLetterhead(m_connection);
+    } catch (const data::DbError& e) {
+        engineFailure(m_path, e);
+    }
+}
 
 Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int columns) const {
     Rows rows;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tovarin::printing {
 
@@ -25,6 +26,11 @@ public:
 
     const SchemaInfo& schema() const { return m_schema; }
     const QString& path() const { return m_path; }
+
+    // The letterhead the database keeps (a server's, the same for every
+    // PC), or none: then kop.txt beside the report file is the letterhead.
+    // Throws ReportError.
+    std::optional<QString> letterhead() const;
 
     // Runs a select; the values are bound parameters. Throws ReportError.
     Rows select(const QString& sql, const QVariantList& params, int columns) const;

@@ -11,6 +11,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 #include "toolkit/WorkHold.h"
@@ -90,6 +91,7 @@ DaftarHer::DaftarHer(QWidget* parent) : Screen(parent) {
     outer->addLayout(buttons);
     resize(760, sizeHint().height());
     tovarin::ui::centerOnScreen(this);
+    tovarin::ui::closeOnEscape(this);
     setTabOrder(TxtNIM, DataGrid1);
     setTabOrder(DataGrid1, CmdSimpan);
     setTabOrder(CmdSimpan, CmdBatal);
@@ -146,6 +148,7 @@ void DaftarHer::findStudent() {
             found = !Module1::Rs3->Eof();
             if (!found)
                 return;
+            tovarin::ui::setFoundEntry(TxtNIM);
             LblNamaMhs->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("NamaMhs")));
             LblKelas->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Kelas")));
             LblJurusan->setText(QLatin1Char(' ') + Module1::Rs3->Text(QStringLiteral("Jurusan")));
@@ -210,7 +213,10 @@ void DaftarHer::JmlData() {
 // One registration per code in the grid, gaps included, all in one
 // transaction; when it fails the rows stay for another try.
 void DaftarHer::CmdSimpan_Click() {
-    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode))
+    // The codes are registered for the student shown: a NIM typed over
+    // since its look-up registers no one.
+    if (!tovarin::remedial::readyToSave(this, TxtNIM, JmlKode) ||
+        !tovarin::ui::entryChosen(this, TxtNIM, QStringLiteral("NIM")))
         return;
     QStringList codes;
     QStringList numbers;
@@ -224,7 +230,7 @@ void DaftarHer::CmdSimpan_Click() {
             // Another window may have closed the shared connection.
             if (!Module1::Conn || !Module1::Conn->IsOpen())
                 Module1::BukaKoneksi();
-            // A NIM typed over after its look-up registers no one.
+            // The student may have gone meanwhile.
             tovarin::data::Recordset rs;
             rs.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), *Module1::Conn,
                     {TxtNIM->text()});
@@ -274,6 +280,7 @@ void DaftarHer::clearStudent() {
     for (QLabel* label : {LblNamaMhs, LblKelas, LblJurusan, JmlKode})
         label->clear();
     TxtNIM->clear();
+    tovarin::ui::clearFoundEntry(TxtNIM);
     List1->clear();
 }
 

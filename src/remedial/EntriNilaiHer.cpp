@@ -11,6 +11,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/KeyPressFilter.h"
 #include "toolkit/Keys.h"
+#include "toolkit/ListEntry.h"
 #include "toolkit/MarkLimit.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
@@ -90,6 +91,7 @@ EntriNilaiHer::EntriNilaiHer(QWidget* parent) : Screen(parent) {
     outer->addLayout(buttons);
     resize(760, sizeHint().height());
     tovarin::ui::centerOnScreen(this);
+    tovarin::ui::closeOnEscape(this);
     setTabOrder(TxtKodeMK, DataGrid1);
     setTabOrder(DataGrid1, CmdSimpan);
     setTabOrder(CmdSimpan, CmdBatal);
@@ -136,6 +138,7 @@ void EntriNilaiHer::findCourse() {
             found = !Module1::Rs4->Eof();
             if (!found)
                 return;
+            tovarin::ui::setFoundEntry(TxtKodeMK);
             LblNamaMk->setText(QLatin1Char(' ') + Module1::Rs4->Text(QStringLiteral("NamaMK")));
             DataGrid1->setFocus();
             DataGrid1->setCol(1);
@@ -228,24 +231,35 @@ void EntriNilaiHer::JmlData() {
 // The marks of the grid, the new totals and the regrading are one save: when
 // it fails nothing of it is stored and the rows stay for another try.
 void EntriNilaiHer::CmdSimpan_Click() {
-    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah))
+    // The marks are stored for the course shown: a code typed over since its
+    // look-up stores none.
+    if (!tovarin::remedial::readyToSave(this, TxtKodeMK, LblJumlah) ||
+        !tovarin::ui::entryChosen(this, TxtKodeMK, QStringLiteral("Kode Mata Kuliah")))
         return;
+    QStringList leftOut;
     if (!tovarin::ui::guarded(this, [&] {
             // The row being typed is stored first, without a refused mark.
             Adodc1->Update();
             std::vector<tovarin::remedial::RemedialMark> marks;
-            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext())
+            QStringList numbers;
+            for (Adodc1->MoveFirst(); !Adodc1->Eof(); Adodc1->MoveNext()) {
                 marks.push_back(
                     {Adodc1->Text(QStringLiteral("NIM")), Adodc1->Text(QStringLiteral("Nilai"))});
+                numbers << Adodc1->Text(QStringLiteral("Nomor"));
+            }
             Module1::BukaKoneksi();
-            tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11, TxtKodeMK->text(),
-                                                 marks);
+            for (int i : tovarin::remedial::saveRemedialMarks(*Module1::Conn, *Module1::Rs11,
+                                                              TxtKodeMK->text(), marks))
+                leftOut << QStringLiteral("No. %1: NIM %2 tidak terdaftar")
+                               .arg(numbers[i], marks[size_t(i)].nim);
         }))
         return;
     Blank();
     TxtKodeMK->clear();
+    tovarin::ui::clearFoundEntry(TxtKodeMK);
     TxtKodeMK->setFocus();
     List1->clear();
+    MessageBox::leftOut(this, leftOut);
 }
 
 // The course code and its list stay.

@@ -22,9 +22,9 @@ void fitGrid(ui::DataGrid* grid, int rows, int stretch) {
 QHBoxLayout* saveCancelClose(QWidget* parent, QLabel* count, QPushButton*& save,
                              QPushButton*& cancel, QPushButton*& close) {
     count->setFixedWidth(60);
-    save = tovarin::ui::newButton(parent, "CmdSimpan", QStringLiteral("Simpan"));
-    cancel = tovarin::ui::newButton(parent, "CmdBatal", QStringLiteral("Batal"));
-    close = tovarin::ui::newButton(parent, "CmdTutup", QStringLiteral("Tutup"));
+    save = tovarin::ui::newButton(parent, "CmdSimpan", QStringLiteral("&Simpan"));
+    cancel = tovarin::ui::newButton(parent, "CmdBatal", QStringLiteral("&Batal"));
+    close = tovarin::ui::newButton(parent, "CmdTutup", QStringLiteral("&Tutup"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(count);
     buttons->addStretch(1);

@@ -16,7 +16,7 @@ namespace tovarin::remedial {
 // `stretch` takes the width the others leave.
 void fitGrid(ui::DataGrid* grid, int rows, int stretch);
 // The bottom row: the count label `count` on the left, "Simpan", "Batal" and
-// "Tutup" (CmdSimpan, CmdBatal, CmdTutup) on the right.
+// "Tutup" (CmdSimpan, CmdBatal, CmdTutup, Alt+S, Alt+B, Alt+T) on the right.
 QHBoxLayout* saveCancelClose(QWidget* parent, QLabel* count, QPushButton*& save,
                              QPushButton*& cancel, QPushButton*& close);
 

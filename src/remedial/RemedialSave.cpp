@@ -40,16 +40,31 @@ QList<int> registerForRemedial(Connection& connection, const QString& nim,
     });
 }
 
-void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QString& kodeMK,
-                       const std::vector<RemedialMark>& marks) {
-    data::inTransaction(connection, [&] {
+QList<int> saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QString& kodeMK,
+                             const std::vector<RemedialMark>& marks) {
+    return data::inTransaction(connection, [&] {
         // The regrading below changes rows of every class: it waits for the
         // grade saves under way, and they for it, so that it reads what they
         // stored rather than meeting them row by row.
         connection.LockForWriting(QStringLiteral("Nilai"));
 
-        for (const RemedialMark& row : marks) {
-            if (!hasMark(row))
+        // A NIM that is no student gets no mark.
+        QList<int> leftOut;
+        std::vector<bool> stored(marks.size(), false);
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (!hasMark(marks[i]))
+                continue;
+            data::Recordset student;
+            student.Open(QStringLiteral("select NIM from Mahasiswa where NIM = ?"), connection,
+                         {marks[i].nim});
+            stored[i] = !student.Eof();
+            if (!stored[i])
+                leftOut << int(i);
+        }
+
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const RemedialMark& row = marks[i];
+            if (!stored[i])
                 continue;
             lookup.Open(QStringLiteral("select * from NilaiHer where KodeMK = ? and NIM = ?"),
                         connection, {kodeMK, row.nim});
@@ -63,8 +78,9 @@ void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QS
                     {row.mark, kodeMK, row.nim});
         }
 
-        for (const RemedialMark& row : marks) {
-            if (!hasMark(row))
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const RemedialMark& row = marks[i];
+            if (!stored[i])
                 continue;
             // The mark's share is computed here; the stored total's share by the
             // engine. The exact sum has few decimals, so rounding to nine drops
@@ -95,6 +111,7 @@ void saveRemedialMarks(Connection& connection, data::Recordset& lookup, const QS
         connection.Execute(QStringLiteral(
             "Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A','MEMUASKAN',"
             "iif(grade='B','BAIK','CUKUP'))) where ket ='KURANG' OR KET='GAGAL'"));
+        return leftOut;
     });
 }
 

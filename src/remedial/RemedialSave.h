@@ -40,8 +40,9 @@ struct RemedialMark {
 //  3. Grade and Ket of every row of Nilai whose Ket is "KURANG" or "GAGAL"
 //     follow the remedial bands (0 "E", below 60 "D", 60 "C", 75 "B", 85 "A";
 //     "D" and "E" are "GAGAL").
-// A row without a NIM or without a mark is passed over in steps 1 and 2.
-void saveRemedialMarks(data::Connection& connection, data::Recordset& lookup, const QString& kodeMK,
-                       const std::vector<RemedialMark>& marks);
+// A row without a NIM or without a mark is passed over in steps 1 and 2; so
+// is a row whose NIM is no student, and its position is returned.
+QList<int> saveRemedialMarks(data::Connection& connection, data::Recordset& lookup,
+                             const QString& kodeMK, const std::vector<RemedialMark>& marks);
 
 } // namespace tovarin::remedial

@@ -25,7 +25,10 @@ private:
 } // namespace
 
 void setMaxLength(QLineEdit* box, int maxLength) {
-    box->setMaxLength(maxLength);
+    // Setting it sets the text again, which drops the selection: a key typed
+    // over a selected, full box would then find no room.
+    if (box->maxLength() != maxLength)
+        box->setMaxLength(maxLength);
 }
 
 void setPasswordMask(QLineEdit* box, QChar mask) {

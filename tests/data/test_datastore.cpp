@@ -942,10 +942,15 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        // Besides the office's tables: the history and the holds on shared work.
-        for (const char* own : {"RiwayatNilai", "KunciKerja"})
-            QVERIFY(tables.removeIf([own](const QString& t) {
-                return t.compare(own, Qt::CaseInsensitive) == 0;
+        // Besides the office's tables: the history and the holds on shared
+        // work, and on a server its letterhead and the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja"};
+        if (TestFolder::onServer())
+            own << "KopSurat"
+                << "CadanganServer";
+        for (const QString& name : own)
+            QVERIFY(tables.removeIf([&name](const QString& t) {
+                return t.compare(name, Qt::CaseInsensitive) == 0;
             }) == 1);
         QCOMPARE(tables.size(), 14);
         QCOMPARE(tableNames().size(), 14);

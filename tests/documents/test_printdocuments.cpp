@@ -244,9 +244,9 @@ private slots:
     void emptySelection_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("class report")
+        QTest::newRow("class report, a semester without grades")
             << "CetakNilaiSemester"
-            << QStringList{"pick Combo3 MI1A", "clear Combo3", "pick Combo4 1", "click Command2"};
+            << QStringList{"pick Combo3 MI1A", "pick Combo4 3", "click Command2"};
     }
     void emptySelection() {
         QFETCH(QString, name);

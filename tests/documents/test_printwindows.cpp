@@ -82,6 +82,15 @@ const QString TK = QStringLiteral("TEKNIK KOMPUTER");
 const QString HT = QStringLiteral("KARANTINA HEWAN DAN TUMBUHAN");
 const QString ARTE = QStringLiteral("TATA BOGA D'ARTE");
 
+// A box whose text was typed rather than picked from its list.
+QString notPicked(const QString& caption, const QString& text) {
+    return text.isEmpty()
+               ? QStringLiteral("%1 harus dipilih dari daftarnya.").arg(caption)
+               : QStringLiteral("%1 harus dipilih dari daftarnya; \"%2\" tidak dipilih dari "
+                                "daftar.")
+                     .arg(caption, text);
+}
+
 QString deptSmt(const QString& dept, const QString& digit, const QString& smt) {
     return QStringLiteral("{Mahasiswa.Jurusan}='%1' and {matakuliah.kodemk}[1]='%2' and "
                           "{matakuliah.smt}[1]='%3'")
@@ -292,23 +301,23 @@ private slots:
         QTest::newRow("exam cards, KOMPUTER AKUNTANSI semester 3")
             << n << QStringList{"pick CboKRS " + KA, "pick CboSMT 3", "click CmdCetakKRS"}
             << QStringList{"\\KPU.rpt|" + deptSmt(KA, "2", "3")} << QStringList{} << "";
-        QTest::newRow("exam cards, semester typed")
+        QTest::newRow("exam cards, semester typed: not picked")
             << n << QStringList{"pick CboKRS " + TK, "type CboSMT 1", "click CmdCetakKRS"}
-            << QStringList{"\\KPU.rpt|" + deptSmt(TK, "3", "1")} << QStringList{} << "";
+            << QStringList{} << QStringList{notPicked("Semester", "1")} << "CboSMT";
         QTest::newRow("exam cards without a semester")
             << n << QStringList{"pick CboKRS " + KA, "click CmdCetakKRS"} << QStringList{}
             << QStringList{"Pilih Jurusan dan semesternya"} << "CboSMT";
         QTest::newRow("exam cards without a department")
             << n << QStringList{"pick CboSMT 2", "click CmdCetakKRS"} << QStringList{}
             << QStringList{"Pilih Jurusan dan semesternya"} << "CboKRS";
-        QTest::newRow("exam cards, department typed: no digit")
+        QTest::newRow("exam cards, department typed: not picked")
             << n << QStringList{"type CboKRS " + KA, "pick CboSMT 3", "click CmdCetakKRS"}
-            << QStringList{"\\KPU.rpt|" + deptSmt(KA, "", "3")} << QStringList{} << "";
-        QTest::newRow("exam cards, department typed after a pick: the picked digit")
+            << QStringList{} << QStringList{notPicked("Jurusan", KA)} << "CboKRS";
+        QTest::newRow("exam cards, department typed after a pick: not the picked one")
             << n
             << QStringList{"pick CboKRS " + TK, "type CboKRS " + KA, "pick CboSMT 3",
                            "click CmdCetakKRS"}
-            << QStringList{"\\KPU.rpt|" + deptSmt(KA, "3", "3")} << QStringList{} << "";
+            << QStringList{} << QStringList{notPicked("Jurusan", KA)} << "CboKRS";
         QTest::newRow("exam cards, a department without a digit: none of another's courses")
             << n
             << QStringList{"pick CboKRS " + MI, "pick CboKRS " + HT, "pick CboSMT 1",
@@ -318,7 +327,15 @@ private slots:
             << n
             << QStringList{"pick CboKRS " + MI, "type CboKRS " + HT, "pick CboSMT 1",
                            "click CmdCetakKRS"}
-            << QStringList{"\\KPU.rpt|" + deptSmt(HT, "", "1")} << QStringList{} << "";
+            << QStringList{} << QStringList{notPicked("Jurusan", HT)} << "CboKRS";
+        QTest::newRow("exam cards, the picked department typed again")
+            << n
+            << QStringList{"pick CboKRS " + KA, "type CboKRS " + KA, "pick CboSMT 3",
+                           "click CmdCetakKRS"}
+            << QStringList{"\\KPU.rpt|" + deptSmt(KA, "2", "3")} << QStringList{} << "";
+        QTest::newRow("class attendance, class typed: not picked")
+            << n << QStringList{"type CboAbsen MI1A", "click CmdCetakAbsenKelas"} << QStringList{}
+            << QStringList{notPicked("Kelas", "MI1A")} << "CboAbsen";
         QTest::newRow("class attendance, class with a quote")
             << n << QStringList{"pick CboAbsen K'1A", "click CmdCetakAbsenKelas"}
             << QStringList{"\\absen kelas.rpt|{Mahasiswa.Kelas}='K''1A'"} << QStringList{} << "";
@@ -371,11 +388,11 @@ private slots:
         QTest::newRow("department typed: no digit")
             << n << QStringList{"type Combo1 " + KA, "pick Combo2 2", "click Command1"}
             << QStringList{} << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
-        QTest::newRow("department typed after a pick: the picked digit")
+        QTest::newRow("department typed after a pick: not the picked one")
             << n
             << QStringList{"pick Combo1 " + MI, "type Combo1 " + KA, "pick Combo2 2",
                            "click Command1"}
-            << QStringList{"\\Nilai Semester.rpt|" + deptSmt(KA, "1", "2")} << QStringList{} << "";
+            << QStringList{} << QStringList{notPicked("Jurusan", KA)} << "Combo1";
         QTest::newRow("department without a digit")
             << n << QStringList{"pick Combo1 " + HT, "pick Combo2 1", "click Command1"}
             << QStringList{} << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
@@ -403,13 +420,11 @@ private slots:
         QTest::newRow("class report, class emptied by typing")
             << n
             << QStringList{"pick Combo3 MI1A", "clear Combo3", "pick Combo4 1", "click Command2"}
-            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='1' and {mahasiswa.kelas}=''"}
-            << QStringList{} << "";
+            << QStringList{} << QStringList{notPicked("Kelas", "")} << "Combo3";
         QTest::newRow("class report, semester emptied by typing")
             << n
             << QStringList{"pick Combo3 KA1A", "pick Combo4 2", "clear Combo4", "click Command2"}
-            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='' and {mahasiswa.kelas}='KA1A'"}
-            << QStringList{} << "";
+            << QStringList{} << QStringList{notPicked("Semester", "")} << "Combo4";
     }
     void cetakNilaiSemester() { runCommandCase(); }
 
@@ -420,10 +435,9 @@ private slots:
             << n << QStringList{"pick Combo1 " + MI, "click Command1"}
             << QStringList{"\\Nilai Transkrip.rpt|{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"}
             << QStringList{} << "";
-        QTest::newRow("a department typed")
-            << n << QStringList{"type Combo1 " + HT, "click Command1"}
-            << QStringList{"\\Nilai Transkrip.rpt|{Mahasiswa.Jurusan}='" + HT + "'"}
-            << QStringList{} << "";
+        QTest::newRow("a department typed: not picked")
+            << n << QStringList{"type Combo1 " + HT, "click Command1"} << QStringList{}
+            << QStringList{notPicked("Jurusan", HT)} << "Combo1";
         QTest::newRow("a department with a quote")
             << n << QStringList{"pick Combo1 " + ARTE, "click Command1"}
             << QStringList{"\\Nilai Transkrip.rpt|{Mahasiswa.Jurusan}='TATA BOGA D''ARTE'"}
@@ -462,14 +476,14 @@ private slots:
                                         << QStringList{message} << "Combo1";
             row("semester emptied by typing")
                 << n << QStringList{"pick Combo1 " + KA, "pick Combo2 2", "clear Combo2", click}
-                << QStringList{file + "|" + deptSmt(KA, "2", "")} << QStringList{} << "";
+                << QStringList{} << QStringList{notPicked("Semester", "")} << "Combo2";
             row("department typed: no digit")
                 << n << QStringList{"type Combo1 " + TK, "pick Combo2 1", click} << QStringList{}
                 << QStringList{message} << "Combo1";
-            row("department typed after a pick: the picked digit")
+            row("department typed after a pick: not the picked one")
                 << n
                 << QStringList{"pick Combo1 " + MI, "type Combo1 " + TK, "pick Combo2 1", click}
-                << QStringList{file + "|" + deptSmt(TK, "1", "1")} << QStringList{} << "";
+                << QStringList{} << QStringList{notPicked("Jurusan", TK)} << "Combo1";
             row("department with a quote")
                 << n
                 << QStringList{"pick Combo1 " + TK, "pick Combo1 " + ARTE, "pick Combo2 1", click}

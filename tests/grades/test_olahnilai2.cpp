@@ -116,9 +116,12 @@ private slots:
                      "('D01', '1101', 'MI1A'), ('D01', '1101', 'MI1B'), ('D01', '1102', 'MI1A')");
         for (const auto& [nim, name, kelas] :
              {std::tuple{"2501001", "AGUS", "MI1A"}, std::tuple{"2501002", "MA'RUF", "MI1A"},
-              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}})
+              std::tuple{"2501003", "CITRA", "MI1A"}, std::tuple{"2501004", "DEWI", "MI1B"}}) {
+            folder->exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values (?, ?, ?)",
+                         {nim, name, kelas});
             folder->exec("insert into TransNilai (NIM, NamaMhs, Kelas) values (?, ?, ?)",
                          {nim, name, kelas});
+        }
         MessageBox::clearMessages();
         openScreen();
     }
@@ -423,6 +426,32 @@ private slots:
         QCOMPARE(scalar(*folder, "select Total from Nilai where NIM = '2501003'").toDouble(), 36.0);
     }
 
+    // A remedial save elsewhere regraded the row the clerk is typing in: the
+    // mark is refused, the clerk told in Indonesian what happened and what to
+    // do, the statement only in the lines for the administrator.
+    void aRowRegradedElsewhereIsToldWithoutItsStatement() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(cell(1, Total), QString("45")); // as the grid read it
+        {
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        type(1, Tugas, "70");
+        QCOMPARE(messages().size(), 1);
+        const QString admin = "\r\rKeterangan untuk administrator:\r";
+        QCOMPARE(messages()[0].section(admin, 0, 0),
+                 QString("Baris ini telah diubah atau dihapus di tempat lain; data dibaca "
+                         "ulang.\rPeriksa baris itu, lalu ulangi perubahan Anda."));
+        QVERIFY2(messages()[0].section(admin, 1).startsWith("update "), qPrintable(messages()[0]));
+        QCOMPARE(rows("select Tugas, Total, Grade from Nilai where NIM = '2501002'"),
+                 QStringList{"0|69.5|C"});
+    }
+
     // The last student's row: a mark typed there has no next row to move
     // to, so the grid stays on it; the next cells of that row take their
     // marks as any other row does (a mark equal to the one the cell held
@@ -458,6 +487,127 @@ private slots:
                               "2501002|0|0|0|50|20|E|GAGAL", "2501003|80|0|70|90|65|C|CUKUP"}));
     }
 
+    // "Simpan" stores the grid under the entries picked, and only then.
+    // Text typed over a box since (marks typed on past the grid, which Tab
+    // leaves for "Batal" and the boxes; a code typed; another entry's text)
+    // is refused naming the box: the grid and the worksheet stay as they
+    // are, and once the entries are picked again the class is stored.
+    void aSaveStoresOnlyUnderTheEntriesPicked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("box");
+        const QString picked = "%1 harus dipilih dari daftarnya; \"%2\" tidak dipilih dari daftar.";
+        QTest::newRow("marks typed on past the grid")
+            << "past the grid" << picked.arg("Dosen", "70") << "Combo1";
+        QTest::newRow("a course code typed")
+            << "Combo2 14" << picked.arg("Mata Kuliah", "14") << "Combo2";
+        QTest::newRow("another course's entry typed")
+            << "Combo2 1102     BASIS DATA" << picked.arg("Mata Kuliah", "1102     BASIS DATA")
+            << "Combo2";
+        QTest::newRow("another class typed")
+            << "Combo3 MI1B" << picked.arg("Kelas", "MI1B") << "Combo3";
+        QTest::newRow("the lecturer typed")
+            << "Combo1 D02" << picked.arg("Dosen", "D02") << "Combo1";
+    }
+    void aSaveStoresOnlyUnderTheEntriesPicked() {
+        QFETCH(QString, how);
+        QFETCH(QString, told);
+        QFETCH(QString, box);
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        if (how == "past the grid") {
+            DataGrid* g = grid();
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(2, Absen));
+            QTRY_VERIFY(g->hasFocus());
+            for (const QString keys : {"80", "75", "70", "65"}) {
+                for (const QChar c : keys)
+                    QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(combo("Combo1")->currentText(), QString("70"));
+            QCOMPARE(combo("Combo2")->currentText(), QString("65"));
+        } else {
+            QComboBox* c = combo(qPrintable(how.section(' ', 0, 0)));
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(c, how.section(' ', 1));
+        }
+        const QStringList typed = worksheet();
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{told});
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet(), typed);
+        QCOMPARE(grid()->model()->rowCount(), 3);
+        QCOMPARE(cell(1, Total), QString("45"));
+        QCOMPARE(jumlah(), QString("3"));
+        QTRY_VERIFY(combo(qPrintable(box))->hasFocus());
+
+        // Picked again, and saved by its letter from the grid.
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(
+            rows("select KodeMK, Kelas, NIM, Total from Nilai order by NIM"),
+            QStringList({"1101|MI1A|2501001|80", "1101|MI1A|2501002|45",
+                         QString("1101|MI1A|2501003|") + (how == "past the grid" ? "8" : "0")}));
+        QCOMPARE(messages().size(), 1);
+    }
+
+    // A mark typed again as the cell held it changes nothing of its row: a
+    // remedial total folded into a stored row before the class was read stays
+    // through the grid's write and the save; another mark, or a mark typed
+    // into a reset worksheet row, computes the row.
+    void aMarkTypedAgainKeepsTheRowsResults_data() {
+        QTest::addColumn<bool>("storedGrades");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // the second student's row, Total Grade Ket
+        QTest::newRow("the same Absen") << true << int(Absen) << "50"
+                                        << "50|69.5|C|CUKUP";
+        QTest::newRow("the same UAS") << true << int(Uas) << "100"
+                                      << "50|69.5|C|CUKUP";
+        QTest::newRow("the same, with a leading zero") << true << int(Absen) << "050"
+                                                       << "50|69.5|C|CUKUP";
+        QTest::newRow("another Absen") << true << int(Absen) << "60"
+                                       << "60|46|D|KURANG";
+        QTest::newRow("zero into a reset worksheet row") << false << int(Tugas) << "0"
+                                                         << "0|0|E|GAGAL";
+    }
+    void aMarkTypedAgainKeepsTheRowsResults() {
+        QFETCH(bool, storedGrades);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        if (storedGrades) {
+            choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+            typeClassMarks();
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            tovarin::data::Connection other;
+            other.Open(folder->connectionString());
+            tovarin::data::Recordset lookup;
+            tovarin::remedial::saveRemedialMarks(other, lookup, "1101", {{"2501002", "80"}});
+        }
+        const int before =
+            scalar(*folder, "select coalesce(max(Nomor), 0) from RiwayatNilai").toInt();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(1, column, typed);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCOMPARE(rows("select Absen, Total, Grade, Ket from Nilai where NIM = '2501002'"),
+                 QStringList{stored});
+        // Nothing this window wrote changed a total without a mark.
+        QCOMPARE(scalar(*folder,
+                        "select count(*) from RiwayatNilai where Nomor > ? and Aksi = 'UBAH' and "
+                        "AbsenLama = AbsenBaru and TugasLama = TugasBaru and UTSLama = UTSBaru "
+                        "and UASLama = UASBaru and TotalLama <> TotalBaru",
+                        {before})
+                     .toInt(),
+                 0);
+    }
+
     void cancelKeepsTheWorksheetMarks() {
         choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
         typeClassMarks();
@@ -481,6 +631,23 @@ private slots:
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
         QCOMPARE(messages(), QStringList{"Data belum lengkap"});
         QVERIFY(nilai().isEmpty());
+    }
+
+    // A class whose choice failed (an engine error taking it) is no class
+    // chosen: the save asks for one instead of storing the rows still shown
+    // under the class now in the box.
+    void aClassWhoseChoiceFailedIsNotSaved() {
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        typeClassMarks();
+        folder->failOn("KunciKerja", "insert", "ditolak", "new.Apa = 'Kelas MI1B'");
+        pick("Combo3", "MI1B");
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].contains("ditolak"), qPrintable(messages()[0]));
+        QCOMPARE(jumlah(), QString());
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().last(), QString("Data belum lengkap"));
+        QVERIFY(nilai().isEmpty());
+        QCOMPARE(worksheet("MI1B"), QStringList{"2501004|0|0|0|0|0|-|-"});
     }
 
     void engineErrorPartWayThroughASaveStoresNothing() {

@@ -159,18 +159,22 @@ class TestOfficeTools : public QObject {
     }
 
 private slots:
-    // Every tool window is left with Alt+T, as the other screens are; the
-    // others of its buttons answer their underlined letters too.
-    void altTClosesEveryToolWindow_data() {
+    // Every tool window is left with Alt+T, as the other screens are, and
+    // with Escape, wherever the focus is; the others of its buttons answer
+    // their underlined letters too.
+    void everyToolWindowClosesByKeyboard_data() {
         QTest::addColumn<int>("window");
-        QTest::newRow("Impor Data Mahasiswa") << 0;
-        QTest::newRow("Impor Nilai") << 1;
-        QTest::newRow("Cadangan dan Pemulihan") << 2;
-        QTest::newRow("Periksa Database") << 3;
-        QTest::newRow("Riwayat Nilai") << 4;
+        QTest::addColumn<bool>("escape"); // else Alt+T
+        const char* const names[] = {"Impor Data Mahasiswa", "Impor Nilai",
+                                     "Cadangan dan Pemulihan", "Periksa Database", "Riwayat Nilai"};
+        for (int i = 0; i < 5; ++i) {
+            QTest::addRow("%s, Alt+T", names[i]) << i << false;
+            QTest::addRow("%s, Escape", names[i]) << i << true;
+        }
     }
-    void altTClosesEveryToolWindow() {
+    void everyToolWindowClosesByKeyboard() {
         QFETCH(int, window);
+        QFETCH(bool, escape);
         QWidget* w = nullptr;
         switch (window) {
         case 0:
@@ -198,8 +202,11 @@ private slots:
             QVERIFY2(!letters.contains(letter), qPrintable("two buttons answer Alt+" + letter));
             letters << letter;
         }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen.data(),
-                        Qt::Key_T, Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : screen.data();
+        if (escape)
+            QTest::keyClick(focus, Qt::Key_Escape);
+        else
+            QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(!screen);
     }
 
@@ -352,6 +359,41 @@ private slots:
 
     // Marks of a class whose grades a clerk has open on another PC are not
     // stored (that clerk's save would overwrite them); the clerk is told who.
+    // The marks go to the course and class picked: a box typed over since
+    // (the class after a check, another course's code) stores nothing.
+    void marksOnlyUnderTheEntriesPicked_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the class") << "Combo3"
+                                   << "MI1B"
+                                   << "Kelas harus dipilih dari daftarnya; \"MI1B\" tidak "
+                                      "dipilih dari daftar.";
+        QTest::newRow("the course") << "Combo2"
+                                    << "1102"
+                                    << "Mata Kuliah harus dipilih dari daftarnya; \"1102\" "
+                                       "tidak dipilih dari daftar.";
+    }
+    void marksOnlyUnderTheEntriesPicked() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        fillClasses();
+        folder->exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
+                     "('1102', 'BASIS DATA', 3, '1')");
+        openMarksOfMI1A("2501001;80;80;80;80\n2501002;50;60;70;100\n2501003;90;90;90;90\n");
+        press("CmdPeriksa");
+        QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
+        QComboBox* c = child<QComboBox>(qPrintable(box));
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c, typed);
+        MessageBox::clearMessages();
+        press("CmdSimpan");
+        QCOMPARE(lastMessage(), told);
+        QCOMPARE(tovarin::test::count(*folder, "Nilai"), 0);
+    }
+
     void marksOfAClassOpenElsewhere() {
         fillClasses();
         tovarin::test::holdElsewhere(*folder, "Kelas MI1A");

@@ -8,6 +8,7 @@
 #include "toolkit/DataGrid.h"
 #include "toolkit/MessageBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,18 +195,97 @@ private slots:
         QCOMPARE(cellText(grid(), 0, 1), QString()); // the grid is emptied as after any save
     }
 
-    // A NIM typed over after its look-up belongs to no student: nothing is
-    // registered and the codes stay for another try.
-    void aNimThatIsNoStudentRegistersNothing() {
+    // The codes are registered for the student the window shows. A NIM
+    // typed over after its look-up, another student's or nobody's, registers
+    // no one; so does a student gone since. The codes stay for another try.
+    void onlyTheStudentShownIsRegistered_data() {
+        QTest::addColumn<QString>("typedOver"); // the NIM's last digit typed again
+        QTest::addColumn<bool>("removed");      // the student removed meanwhile
+        QTest::addColumn<QString>("told");
+        const QString notLookedUp = "NIM 250100%1 belum dicari: tekan Enter di kotak NIM, lalu "
+                                    "simpan lagi.";
+        QTest::newRow("another student's NIM") << "2" << false << notLookedUp.arg(2);
+        QTest::newRow("nobody's NIM") << "9" << false << notLookedUp.arg(9);
+        QTest::newRow("the student removed") << "" << true << "Nim tidak terdaftar";
+    }
+    void onlyTheStudentShownIsRegistered() {
+        QFETCH(QString, typedOver);
+        QFETCH(bool, removed);
+        QFETCH(QString, told);
         enterNim("2501001");
         typeCell(grid(), 0, 1, "1103");
-        nimBox()->setFocus();
-        QTest::keyClick(nimBox(), Qt::Key_Backspace);
-        QTest::keyClicks(nimBox(), "9");
+        if (!typedOver.isEmpty()) {
+            nimBox()->setFocus();
+            QTest::keyClick(nimBox(), Qt::Key_Backspace);
+            QTest::keyClicks(nimBox(), typedOver);
+        }
+        if (removed)
+            folder->exec("delete from Mahasiswa where NIM = '2501001'");
         click("CmdSimpan");
-        QCOMPARE(lastMessage(), QString("Nim tidak terdaftar"));
+        QCOMPARE(lastMessage(), told);
         QCOMPARE(scalar(*folder, "select count(*) from PesertaHer").toInt(), 0);
         QCOMPARE(cellText(grid(), 0, 1), QString("1103"));
+        QCOMPARE(label("LblNamaMhs"), QString(" ANDI SAPUTRA"));
+        QTRY_VERIFY(nimBox()->hasFocus());
+
+        // The NIM looked up again, the same codes register that student.
+        if (removed)
+            return;
+        QTest::keyClick(nimBox(), Qt::Key_Return);
+        typeCell(grid(), 0, 1, "1103");
+        click("CmdSimpan");
+        QCOMPARE(registrations("250100" + typedOver), typedOver == "2" ? 1 : 0);
+    }
+
+    // The keyboard alone: Alt+S, Alt+B and Alt+T wherever the focus is, and
+    // Escape closes the window, but not out of an open cell.
+    void theKeyboardAlone_data() {
+        QTest::addColumn<QString>("from"); // "box", "grid", "cell" (open), "button"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("then"); // "saved", "emptied", "closed", "open"
+        const int alt = int(Qt::AltModifier);
+        const int none = int(Qt::NoModifier);
+        QTest::newRow("Alt+S from the grid") << "grid" << int(Qt::Key_S) << alt << "saved";
+        QTest::newRow("Alt+S from an open cell") << "cell" << int(Qt::Key_S) << alt << "saved";
+        QTest::newRow("Alt+B from the NIM") << "box" << int(Qt::Key_B) << alt << "emptied";
+        QTest::newRow("Alt+T from the grid") << "grid" << int(Qt::Key_T) << alt << "closed";
+        QTest::newRow("Escape from the NIM") << "box" << int(Qt::Key_Escape) << none << "closed";
+        QTest::newRow("Escape from the grid") << "grid" << int(Qt::Key_Escape) << none << "closed";
+        QTest::newRow("Escape from a button")
+            << "button" << int(Qt::Key_Escape) << none << "closed";
+        QTest::newRow("Escape in an open cell") << "cell" << int(Qt::Key_Escape) << none << "open";
+    }
+    void theKeyboardAlone() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, then);
+        enterNim("2501001");
+        typeCell(grid(), 0, 1, "1103");
+        if (from == "box") {
+            nimBox()->setFocus();
+            QTRY_VERIFY(nimBox()->hasFocus());
+        } else if (from == "button") {
+            button("CmdBatal")->setFocus();
+            QTRY_VERIFY(button("CmdBatal")->hasFocus());
+        } else if (from == "cell") {
+            typeIntoOpenedCell(grid(), 1, 1, "1101");
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        // A button's letter clicks it as a click of the mouse shows, a moment later.
+        QTRY_COMPARE(window->isVisible(), then != "closed");
+        const QString registered = "select group_concat(KodeMK) from (select KodeMK from "
+                                   "PesertaHer order by rowid) as t";
+        QTRY_COMPARE(scalar(*folder, registered).toString(),
+                     then == "saved" ? QString(from == "cell" ? "1103,1101" : "1103") : QString());
+        if (then == "saved" || then == "emptied") {
+            QTRY_COMPARE(cellText(grid(), 0, 1), QString());
+            QCOMPARE(label("LblNamaMhs"), QString());
+        }
+        if (then == "open")
+            QVERIFY(grid()->isEditing());
     }
 
     // Coming back to the window leaves what was typed; only the count of

@@ -208,6 +208,8 @@ private slots:
         QCOMPARE(marks(), 1);
     }
 
+    // A NIM that is no student stays in its row; saved, it gets no mark
+    // and is named, and the other rows are stored.
     void unknownNimStaysInItsRow() {
         enterCode("1101");
         typeCell(grid(), 0, 1, "2509999");
@@ -215,6 +217,15 @@ private slots:
         QCOMPARE(grid()->Col(), 1);
         QCOMPARE(cellText(grid(), 0, 1), QString("2509999"));
         QVERIFY(cellText(grid(), 0, 2).isEmpty());
+        typeCell(grid(), 0, 3, "80");
+        enterRow(1, "2501002", "70");
+        QCOMPARE(label("LblJumlah"), QString("2"));
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(),
+                 QString("Baris berikut tidak disimpan:\rNo. 1: NIM 2509999 tidak terdaftar"));
+        QCOMPARE(scalar(*folder, "select group_concat(NIM) from NilaiHer").toString(),
+                 QString("2501002"));
+        QCOMPARE(stored("Total", "2501002").toDouble(), 62.5);
     }
 
     // The count starts at the first row: a row 2 alone leaves it empty.
@@ -236,6 +247,45 @@ private slots:
         QCOMPARE(marks(), 0);
     }
 
+    // The marks go to the course the window shows: a code typed over after
+    // its look-up (another course, none) stores nothing and keeps the rows;
+    // looked up with Enter, the code takes them.
+    void onlyTheCourseShownTakesTheMarks_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("total"); // 2501001's total in the typed course afterwards
+        QTest::newRow("another course") << "1102" << 69.5;
+        QTest::newRow("no course") << "1109" << -1.0;
+    }
+    void onlyTheCourseShownTakesTheMarks() {
+        QFETCH(QString, typed);
+        QFETCH(double, total);
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        codeBox()->setFocus();
+        QTest::keyClick(codeBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(codeBox(), typed);
+        QCOMPARE(codeBox()->text(), typed);
+        click("CmdSimpan");
+        QCOMPARE(lastMessage(), QString("Kode Mata Kuliah %1 belum dicari: tekan Enter di kotak "
+                                        "Kode Mata Kuliah, lalu simpan lagi.")
+                                    .arg(typed));
+        QTRY_VERIFY(codeBox()->hasFocus());
+        QCOMPARE(marks(), 0);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
+        QCOMPARE(cellText(grid(), 0, 1), QString("2501001"));
+        QCOMPARE(cellText(grid(), 0, 3), QString("80"));
+
+        QTest::keyClick(codeBox(), Qt::Key_Return);
+        click("CmdSimpan");
+        if (total < 0) {
+            QCOMPARE(marks(), 0);
+            return;
+        }
+        QCOMPARE(scalar(*folder, "select KodeMK from NilaiHer").toString(), typed);
+        QCOMPARE(stored("Total", "2501001", typed).toDouble(), total);
+        QCOMPARE(stored("Total", "2501001").toDouble(), 50.0);
+    }
+
     // A save the engine refuses stores nothing and keeps the rows for another try.
     void refusedSaveKeepsTheRows() {
         enterCode("1101");
@@ -254,6 +304,37 @@ private slots:
         folder->stopFailing();
         click("CmdSimpan");
         QCOMPARE(stored("Total", "2501001").toDouble(), 71.0);
+    }
+
+    // The keyboard alone: Alt+S stores the marks from the grid, Alt+B empties
+    // it, Escape closes the window from the course code.
+    void theKeyboardAlone_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fromBox"); // else from the grid
+        QTest::addColumn<int>("marksStored");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << false << 1 << false;
+        QTest::newRow("Alt+B") << int(Qt::Key_B) << int(Qt::AltModifier) << false << 0 << false;
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << true << 0 << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true << 0 << true;
+    }
+    void theKeyboardAlone() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fromBox);
+        QFETCH(int, marksStored);
+        QFETCH(bool, closed);
+        enterCode("1101");
+        enterRow(0, "2501001", "80");
+        QWidget* target = fromBox ? static_cast<QWidget*>(codeBox()) : grid();
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(window->isVisible(), !closed);
+        QTRY_COMPARE(marks(), marksStored);
+        if (!closed)
+            QTRY_COMPARE(cellText(grid(), 0, 1), QString());
     }
 
     void batalKeepsTheCourse() {

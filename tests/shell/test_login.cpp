@@ -303,8 +303,8 @@ private slots:
     }
 
     // On a server the login makes no copy; it reminds an administrator of
-    // the server's backup when the newest is more than a day old (a clerk
-    // could do nothing about it and is not told).
+    // the server's backup when the newest the server recorded is more than a
+    // day old (a clerk could do nothing about it and is not told).
     void loginOnAServerRemindsOfItsBackup_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
@@ -326,13 +326,12 @@ private slots:
         QFETCH(bool, reminded);
         if (!TestFolder::onServer())
             QSKIP("server only: the file's daily copy is tested above");
-        if (ageHours >= 0) {
-            QDir().mkpath(folder->path() + "/backup");
-            QFile dump(folder->path() + "/backup/DBNILAI-kemarin.dump");
-            QVERIFY(dump.open(QIODevice::WriteOnly));
-            dump.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
-                             QFileDevice::FileModificationTime);
-        }
+        // The server records each backup, whichever PC or job made it: this
+        // PC's folder holds none.
+        if (ageHours >= 0)
+            folder->exec(QString("insert into CadanganServer (Waktu, Berkas) values (now() - "
+                                 "make_interval(0, 0, 0, 0, %1), 'DBNILAI-kemarin.dump')")
+                             .arg(ageHours));
         enter(nameBox(), name);
         enter(passwordBox(), password);
         QVERIFY(menu);

@@ -101,6 +101,15 @@ private slots:
         QVERIFY(QDir(elsewhere.path()).isEmpty());
         QCOMPARE(QDir(dir + "/backup").entryList(QDir::Files).size(), 1);
         QCOMPARE(run({"backup", "--auto", "salinan" + ending, "--dir", dir}), 2);
+        // The server records each one, for the login of any PC.
+        if (TestFolder::onServer()) {
+            Connection c;
+            c.Open(f.connectionString());
+            Recordset rs;
+            rs.Open("select count(*), min(Berkas) from CadanganServer", c);
+            QCOMPARE(rs.Value(0).toInt(), 3);
+            QCOMPARE(rs.Value(1).toString(), scheduled);
+        }
     }
 
     // An office's file copied to the server: every table's rows, the history
@@ -602,7 +611,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("17 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].contains("19 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -11,6 +11,7 @@
 #include "data/HealthCheck.h"
 #include "data/History.h"
 #include "data/Migrate.h"
+#include "data/OfficeRecords.h"
 #include "data/Operator.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
@@ -18,11 +19,13 @@
 #include "data/SchemaSteps.h"
 #include "data/ServerSetting.h"
 #include "grades/GradeRule.h"
+#include "printing/ReportFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 using namespace tovarin::data;
@@ -84,6 +87,42 @@ int init(const QString& folder) {
     return 0;
 }
 
+namespace {
+// The text of a letterhead file, checked as the reports read it; empty with
+// the reason told when it cannot be used.
+std::optional<QString> letterheadText(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("%1 tidak dapat dibaca: %2").arg(file, in.errorString()));
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(in.readAll());
+    try {
+        tovarin::printing::readLetterhead(text, QFileInfo(file).fileName());
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString folderLetterhead(const QString& folder) {
+    return QDir(folder).filePath(QString::fromLatin1(tovarin::printing::letterheadFileName));
+}
+
+// Puts the letterhead file of `folder` on the server `owner` is open on,
+// unless the server has one already: a line saying so, or nothing.
+QString letterheadToServer(Connection& owner, const QString& file) {
+    if (!QFileInfo(file).isFile() || office::storedLetterhead(owner))
+        return QString();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    office::storeLetterhead(owner, QString::fromUtf8(in.readAll()));
+    return QStringLiteral("kop %1 disimpan di server: setiap PC mencetaknya").arg(file);
+}
+} // namespace
+
 int initServer(const QString& folder) {
     const auto setting = [&]() -> std::optional<ServerSetting> {
         try {
@@ -106,6 +145,8 @@ int initServer(const QString& folder) {
               << " tables, the history of grade changes and the roles tovarin_program and "
                  "tovarin_report"
               << Qt::endl;
+        if (const QString kop = letterheadToServer(c, folderLetterhead(folder)); !kop.isEmpty())
+            out() << kop << Qt::endl;
         return 0;
     });
 }
@@ -156,6 +197,13 @@ int migrate(const QString& folder, const QString& file) {
               << " in one transaction; the row counts agree:" << Qt::endl;
         for (const QString& line : counts)
             out() << "  " << line << Qt::endl;
+        // The office's letterhead goes with its database: the one beside the
+        // file, else the application folder's.
+        const QString beside = folderLetterhead(QFileInfo(source).absolutePath());
+        if (const QString kop = letterheadToServer(
+                c, QFileInfo(beside).isFile() ? beside : folderLetterhead(folder));
+            !kop.isEmpty())
+            out() << kop << Qt::endl;
         return 0;
     });
 }
@@ -267,6 +315,43 @@ int scheduledBackup(const QString& folder) {
     out() << "salinan database " << folder << " dibuat: " << made << " (dibaca ulang: baik)"
           << Qt::endl;
     return 0;
+}
+
+int letterhead(const QString& folder, const QString& file) {
+    if (file.isEmpty()) {
+        return withDatabase(folder, [&](Connection& c) {
+            if (const auto kept = office::storedLetterhead(c)) {
+                out() << *kept;
+                return 0;
+            }
+            QFile in(folderLetterhead(folder));
+            if (!in.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("tidak ada kop: %1 tidak ditemukan")
+                                .arg(folderLetterhead(folder)));
+            out() << QString::fromUtf8(in.readAll());
+            return 0;
+        });
+    }
+    const auto text = letterheadText(QDir(folder).absoluteFilePath(file));
+    if (!text)
+        return 1;
+    try {
+        Connection c;
+        c.OpenAsOwner(connectionStringFor(folder));
+        if (!c.OnServer()) {
+            QSaveFile kop(folderLetterhead(folder));
+            if (!kop.open(QIODevice::WriteOnly) || kop.write(text->toUtf8()) < 0 || !kop.commit())
+                return fail(QStringLiteral("%1 tidak dapat ditulis: %2")
+                                .arg(folderLetterhead(folder), kop.errorString()));
+            out() << "kop disimpan di " << folderLetterhead(folder) << Qt::endl;
+            return 0;
+        }
+        office::storeLetterhead(c, *text);
+        out() << "kop disimpan di server " << c.Location() << ": setiap PC mencetaknya" << Qt::endl;
+        return 0;
+    } catch (const DbError& e) {
+        return fail(e);
+    }
 }
 
 int restore(const QString& folder, const QString& file) {

@@ -25,6 +25,10 @@ int backup(const QString& folder, const QString& file);
 // server), the oldest beyond fourteen removed.
 int scheduledBackup(const QString& folder);
 int restore(const QString& folder, const QString& file);
+// kop: prints the letterhead the reports use (the server's, or kop.txt);
+// kop --set FILE: checks FILE as a letterhead and makes it the server's (as
+// the owner), or the application folder's kop.txt on the file.
+int letterhead(const QString& folder, const QString& file);
 int check(const QString& folder);
 int history(const QString& folder, const QString& nim, const QString& kodemk);
 

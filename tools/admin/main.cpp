@@ -33,6 +33,8 @@ const char* usage =
     "  tovarin-admin backup FILE.mdb [--dir DIR]\n"
     "  tovarin-admin backup --auto [--dir DIR]   (DIR/backup/DBNILAI-TANGGAL.mdb atau .dump)\n"
     "  tovarin-admin restore FILE [--dir DIR]\n"
+    "  tovarin-admin kop [--set kop.txt] [--dir DIR]   (kop laporan; di server sama untuk semua "
+    "PC)\n"
     "  tovarin-admin check [--dir DIR]\n"
     "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
@@ -73,12 +75,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = tovarin::data::applicationFolder();
-    QString status, nim, kodemk, kelas, operatorName, clear;
+    QString status, nim, kodemk, kelas, operatorName, clear, letterheadFile;
     const std::map<QString, QString*> options{
         {QStringLiteral("--dir"), &folder},  {QStringLiteral("--status"), &status},
         {QStringLiteral("--nim"), &nim},     {QStringLiteral("--kodemk"), &kodemk},
         {QStringLiteral("--kelas"), &kelas}, {QStringLiteral("--operator"), &operatorName},
-        {QStringLiteral("--clear"), &clear}};
+        {QStringLiteral("--clear"), &clear}, {QStringLiteral("--set"), &letterheadFile}};
     bool check = false;
     bool server = false;
     bool automatic = false;
@@ -147,6 +149,8 @@ int main(int argc, char** argv) {
         return admin::scheduledBackup(folder);
     if (words.size() == 2 && words[0] == QLatin1String("backup") && !automatic)
         return admin::backup(folder, words[1]);
+    if (words == QStringList{QStringLiteral("kop")})
+        return admin::letterhead(folder, letterheadFile);
     if (words.size() == 2 && words[0] == QLatin1String("restore"))
         return admin::restore(folder, words[1]);
     if (words.size() == 2 && words[0] == QLatin1String("migrate"))
