@@ -45,7 +45,7 @@ ImporMahasiswa::ImporMahasiswa(QWidget* parent)
     resize(720, 520);
     ui::centerOnScreen(this);
     ui::closeOnEscape(this);
-    orderTabs({TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup, TblMahasiswa, TblSalah});
+    ui::orderTabs({TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup, TblMahasiswa, TblSalah});
     TxtBerkas->setFocus();
 }
 

@@ -94,8 +94,8 @@ ImporNilai::ImporNilai(QWidget* parent)
     ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
     ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
     ui::setupCombo(Combo3, [this] { CmdSimpan->setEnabled(false); }, {});
-    orderTabs({Combo1, Combo2, Combo3, TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup,
-               TblNilai, TblKurang, TblSalah});
+    ui::orderTabs({Combo1, Combo2, Combo3, TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup,
+                   TblNilai, TblKurang, TblSalah});
     Combo1->setFocus();
 }
 

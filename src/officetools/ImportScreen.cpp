@@ -60,11 +60,6 @@ QHBoxLayout* ImportScreen::commandRow() {
     return buttons;
 }
 
-void ImportScreen::orderTabs(std::initializer_list<QWidget*> controls) {
-    for (auto w = controls.begin(); controls.size() > 1 && w + 1 != controls.end(); ++w)
-        setTabOrder(*w, *(w + 1));
-}
-
 void ImportScreen::clearResults(std::initializer_list<QTableWidget*> tables) {
     for (QTableWidget* t : tables)
         clearRows(t);

@@ -38,8 +38,6 @@ protected:
 
     // "Periksa", "Simpan" and "Tutup" at the right of a row.
     QHBoxLayout* commandRow();
-    // The tab order of `controls`, first to last.
-    void orderTabs(std::initializer_list<QWidget*> controls);
     // Empties `tables` and the result line; "Simpan" waits for a check.
     void clearResults(std::initializer_list<QTableWidget*> tables);
     // Reads the lines of the chosen file (officetools::readImportLines).
