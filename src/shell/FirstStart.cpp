@@ -57,14 +57,6 @@ QLabel* label(const QString& text, QWidget* parent) {
     return newLabel(parent, "", text);
 }
 
-// A page of the window: a sunken frame.
-QFrame* newPage(const char* name) {
-    auto* page = named(new QFrame, name);
-    page->setFrameShape(QFrame::StyledPanel);
-    page->setFrameShadow(QFrame::Sunken);
-    return page;
-}
-
 // The grid of a page's labelled boxes.
 QGridLayout* pageGrid(QFrame* page) {
     auto* grid = new QGridLayout(page);
@@ -163,7 +155,7 @@ void FirstStart::makeChoices() {
 
 // A new database: the college's letterhead and its first administrator.
 void FirstStart::makeNewDatabasePage() {
-    FrameBaru = newPage("FrameBaru");
+    FrameBaru = tovarin::ui::newSunkenPanel(nullptr, "FrameBaru");
     TxtNamaKampus = newTextBox(FrameBaru, "TxtNamaKampus");
     TxtAlamat = newTextBox(FrameBaru, "TxtAlamat");
     TxtKota = newTextBox(FrameBaru, "TxtKota");
@@ -198,7 +190,7 @@ void FirstStart::makeNewDatabasePage() {
 
 // An existing database file, checked and then copied in.
 void FirstStart::makeExistingDatabasePage() {
-    FrameBuka = newPage("FrameBuka");
+    FrameBuka = tovarin::ui::newSunkenPanel(nullptr, "FrameBuka");
     TxtBerkas = newTextBox(FrameBuka, "TxtBerkas");
     CmdCari = newButton(FrameBuka, "CmdCari", QStringLiteral("&Cari..."));
     auto* buka = new QGridLayout(FrameBuka);
@@ -216,7 +208,7 @@ void FirstStart::makeExistingDatabasePage() {
 
 // A database server and how to reach it.
 void FirstStart::makeServerPage() {
-    FrameServer = newPage("FrameServer");
+    FrameServer = tovarin::ui::newSunkenPanel(nullptr, "FrameServer");
     TxtServer = newTextBox(FrameServer, "TxtServer");
     TxtPort = newCodeBox(FrameServer, "TxtPort", 5);
     TxtPort->setText(QStringLiteral("5432"));
