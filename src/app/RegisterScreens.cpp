@@ -11,6 +11,7 @@
 #include "masterdata/MataKuliah.h"
 #include "masterdata/Pemakai.h"
 #include "officetools/Cadangan.h"
+#include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
 #include "officetools/PeriksaDatabase.h"
@@ -62,4 +63,6 @@ void registerScreens() {
         "mnperiksadb", [] { return new PeriksaDatabase; }, false);
     registry.add(
         "mnriwayatnilai", [] { return new RiwayatNilai; }, false);
+    registry.add(
+        "mnoperator", [] { return new DataOperator; }, true);
 }

@@ -34,6 +34,9 @@ QString happened(DbError::Cause cause) {
     case Cause::ChangedElsewhere:
         return QStringLiteral("Baris ini telah diubah atau dihapus di tempat lain; "
                               "data dibaca ulang");
+    case Cause::Denied:
+        return QStringLiteral("Server database menolak perintah ini: login PC ini tidak berhak "
+                              "melakukannya");
     case Cause::Newer:
         return QStringLiteral("Database ini dibuat oleh versi Tovarin yang lebih baru daripada "
                               "program ini; database tidak diubah");
@@ -71,6 +74,8 @@ QString DbError::advice(Cause cause) {
         return QStringLiteral("Periksa jaringan, lalu coba lagi.");
     case Cause::ChangedElsewhere:
         return QStringLiteral("Periksa baris itu, lalu ulangi perubahan Anda.");
+    case Cause::Denied:
+        return QStringLiteral("Mintalah administrator memeriksa hak login PC ini di server.");
     case Cause::Newer:
         return QStringLiteral("Pasang Tovarin versi terbaru di PC ini, lalu coba lagi.");
     case Cause::Held:

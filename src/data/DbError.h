@@ -16,8 +16,9 @@ public:
     // space), two transactions could not both go on (try again), the link to
     // the server broke (check the network), the row being stored or deleted
     // is no longer the one that was read (look at it, do it again), the
-    // database is newer than the program (install the newer program), or
-    // anything else.
+    // server does not let the connection's role do it (ask the
+    // administrator), the database is newer than the program (install the
+    // newer program), or anything else.
     enum class Cause {
         Other,
         Busy,
@@ -26,8 +27,9 @@ public:
         Serialization,
         ConnectionLost,
         ChangedElsewhere,
-        Held, // work held elsewhere: the message is the engine message, Indonesian already
-        Newer // the database was made by a newer version of the program: left unchanged
+        Held,   // work held elsewhere: the message is the engine message, Indonesian already
+        Denied, // the server refused it to the role this connection logged in as
+        Newer   // the database was made by a newer version of the program: left unchanged
     };
 
     DbError(Kind kind, QString subject, QString engineMessage, Cause cause = Cause::Other);

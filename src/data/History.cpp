@@ -8,6 +8,9 @@
 
 #include <mutex>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace tovarin::data::history {
 
 namespace {
@@ -17,9 +20,10 @@ QString operatorName;
 QString operationText;
 std::function<QString()> operationSource;
 
-// One trigger: `action` names the row, `sides` are "old", "new" or both.
+// One trigger: `action` names the row, `sides` are "old", "new" or both;
+// `withLogin` when the table has the column of the login.
 QString triggerStatement(const char* name, const char* event, const char* action,
-                         const QStringList& sides, const QString& when) {
+                         const QStringList& sides, const QString& when, bool withLogin) {
     QStringList columns{QStringLiteral("Waktu"),   QStringLiteral("NamaOpr"),
                         QStringLiteral("Operasi"), QStringLiteral("Aksi"),
                         QStringLiteral("NIM"),     QStringLiteral("KodeMK"),
@@ -33,6 +37,10 @@ QString triggerStatement(const char* name, const char* event, const char* action
                        key + ".NIM",
                        key + ".KodeMK",
                        key + ".Kelas"};
+    if (withLogin) {
+        columns << QStringLiteral("Login");
+        values << QStringLiteral("tv_login()");
+    }
     for (const QString& side : sides)
         for (const MarkColumn& m : markColumns()) {
             columns << m.name + (side == QLatin1String("old") ? QStringLiteral("Lama")
@@ -45,7 +53,7 @@ QString triggerStatement(const char* name, const char* event, const char* action
              values.join(QStringLiteral(", ")));
 }
 
-QStringList triggerStatements() {
+QStringList triggerStatements(bool withLogin) {
     // The columns compare without regard to case, so the test names the exact
     // comparison: "cukup" made "CUKUP" is a stored change too.
     QStringList changed;
@@ -54,11 +62,14 @@ QStringList triggerStatements() {
     for (const MarkColumn& m : markColumns())
         changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(m.name);
     return {
-        triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {}),
+        triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {},
+                         withLogin),
         triggerStatement(
             "tv_riwayat_ubah", "update", "UBAH", {QStringLiteral("old"), QStringLiteral("new")},
-            QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' ')),
-        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {}),
+            QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' '),
+            withLogin),
+        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {},
+                         withLogin),
     };
 }
 
@@ -79,6 +90,10 @@ void operationFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, currentOperation());
 }
 
+void loginFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, computerLogin());
+}
+
 // Runs `sql` on a raw handle; a failure becomes a DbError naming the file.
 void run(sqlite3* db, const QString& path, const QString& sql) {
     char* error = nullptr;
@@ -90,16 +105,27 @@ void run(sqlite3* db, const QString& path, const QString& sql) {
     }
 }
 
-bool hasTable(sqlite3* db, const char* name) {
+// Whether `sql`, with `value` bound, finds a row.
+bool hasRow(sqlite3* db, const char* sql, const char* value) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "select 1 from main.sqlite_master where type = 'table' and name = ? "
-                           "collate nocase",
-                           -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
         return false;
     detail::Statement stmt(raw);
-    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(raw, 1, value, -1, SQLITE_STATIC);
     return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+bool hasTable(sqlite3* db, const char* name) {
+    return hasRow(db,
+                  "select 1 from main.sqlite_master where type = 'table' and name = ? collate "
+                  "nocase",
+                  name);
+}
+
+bool hasLoginColumn(sqlite3* db) {
+    return hasRow(db,
+                  "select 1 from pragma_table_info('RiwayatNilai') where name = ? collate nocase",
+                  "Login");
 }
 
 } // namespace
@@ -153,10 +179,21 @@ void install(sqlite3* db, const QString& path) {
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tv_operasi", 0, SQLITE_UTF8, nullptr, operationFunction,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tv_login", 0, SQLITE_UTF8, nullptr, loginFunction, nullptr,
+                               nullptr, nullptr);
     if (!hasTable(db, "Nilai") || sqlite3_db_readonly(db, "main") == 1)
         return;
-    for (const QString& trigger : triggerStatements())
+    // A file whose steps could not run yet (another program held it) keeps
+    // its history without the login until they do.
+    for (const QString& trigger : triggerStatements(hasLoginColumn(db)))
         run(db, path, trigger);
+}
+
+QString computerLogin() {
+    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
+        return QString::fromLocal8Bit(user->pw_name);
+    const QString name = qEnvironmentVariable("USER");
+    return name.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : name;
 }
 
 void open(Recordset& rs, Connection& connection, const QString& nim, const QString& kodemk) {

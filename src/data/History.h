@@ -21,9 +21,10 @@ class Recordset;
 // reading the file see one more table and nothing else.
 //
 // A row holds when, which operator, which window or operation, the action
-// ("TAMBAH", "UBAH", "HAPUS"), NIM, KodeMK, Kelas, and the marks, Total,
-// Grade and Ket before ("...Lama", empty for an insert) and after ("...Baru",
-// empty for a delete). An update that changes nothing leaves no row.
+// ("TAMBAH", "UBAH", "HAPUS"), NIM, KodeMK, Kelas, the login (below), and
+// the marks, Total, Grade and Ket before ("...Lama", empty for an insert)
+// and after ("...Baru", empty for a delete). An update that changes nothing
+// leaves no row.
 namespace history {
 
 QString tableName(); // "RiwayatNilai"
@@ -43,6 +44,12 @@ const QList<MarkColumn>& markColumns();
 // The operator recorded with every change: the name that logged in.
 void setOperator(const QString& name);
 QString currentOperator();
+
+// The login name of the computer's user running the program: what the
+// file's history records as the login beside the operator (the file knows
+// no logins). On a server the trigger records the role the connection
+// logged in as, which no session can set.
+QString computerLogin();
 
 // The window or operation recorded with every change, asked at each change.
 // Without a source, the fixed text of setOperation (empty by default).

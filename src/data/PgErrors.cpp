@@ -13,6 +13,8 @@ DbError::Cause causeOf(PGconn* conn, const PGresult* result) {
         return DbError::Cause::Busy;
     if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
         return DbError::Cause::Serialization;
+    if (code == QLatin1String("42501")) // insufficient_privilege
+        return DbError::Cause::Denied;
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
         code == QLatin1String("57P02") || code == QLatin1String("57P03"))
         return DbError::Cause::ConnectionLost;

@@ -63,13 +63,20 @@ void SchemaChange::run(const QStringList& statements) {
 }
 
 void SchemaChange::runOwn(const QStringList& statements) {
-    QString schema;
+    QString schema, quoted;
     for (QString s : statements) {
-        if (m.server && s.contains(QLatin1String("in schema %1"))) {
-            if (schema.isEmpty())
-                schema =
-                    rows(QStringLiteral("select current_schema()")).front().value(0).toString();
-            s = s.arg(schema);
+        if (m.server &&
+            (s.contains(QLatin1String("in schema %1")) || s.contains(QLatin1String("@schema@")))) {
+            if (schema.isEmpty()) {
+                const QVariantList row =
+                    rows(QStringLiteral("select current_schema(), quote_ident(current_schema())"))
+                        .front();
+                schema = row.value(0).toString();
+                quoted = row.value(1).toString();
+            }
+            if (s.contains(QLatin1String("in schema %1")))
+                s = s.arg(schema);
+            s.replace(QLatin1String("@schema@"), quoted);
         }
         m.script(s);
     }

@@ -32,8 +32,9 @@
 // engines; it needs no change for a new step.
 // `present` and `waitsFor` are for the first steps, which bring what a
 // database made before the numbering may or may not have; a later step needs
-// neither, and must not rely on a step that may wait (the unique student
-// numbers).
+// neither (but a column added to a table that a first step makes again where
+// it is missing, as the history's Login: it is made again with it), and must
+// not rely on a step that may wait (the unique student numbers).
 
 #include "SchemaSteps.h"
 
@@ -116,9 +117,21 @@ QStringList serverRolesAndRights() {
     };
 }
 
+// How the server's history trigger is written: as the history first had it
+// (the step that made the history keeps making it so), since the step that
+// guards it, and since the step that gave the history the login.
+enum class TriggerForm { First, Guarded, WithLogin };
+
 // The history written by the server itself, in the transaction of the change,
 // with the operator and the operation the program's connection has set.
-QString serverHistoryTrigger() {
+// Guarded: it runs with its owner's rights, so nothing of the caller's session
+// may steer it: its search path is fixed (the caller's temporary tables last)
+// and it names its table with the schema it lives in. With the login: it
+// records the login the change came through (session_user, which no session
+// can set), beside the operator's name, which any session can.
+QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithLogin) {
+    const bool guarded = form != TriggerForm::First;
+    const bool login = form == TriggerForm::WithLogin;
     QStringList oldCols, newCols, oldVals, newVals, changed;
     for (const history::MarkColumn& m : history::markColumns()) {
         oldCols << m.name + QStringLiteral("Lama");
@@ -137,12 +150,18 @@ QString serverHistoryTrigger() {
             << QStringLiteral("old.%1 collate \"C\" is distinct from new.%1 collate \"C\"").arg(c);
     for (const QString& c : numberColumns)
         changed << QStringLiteral("old.%1 is distinct from new.%1").arg(c);
-    const QString head = QStringLiteral(
-        "insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, KodeMK, Kelas, ");
-    const QString common = QStringLiteral("t, who, what, ");
+    const QString head =
+        QStringLiteral("insert into %1RiwayatNilai (Waktu, NamaOpr, %2Operasi, Aksi, NIM, KodeMK, "
+                       "Kelas, ")
+            .arg(guarded ? QStringLiteral("@schema@.") : QString(),
+                 login ? QStringLiteral("Login, ") : QString());
+    const QString common =
+        login ? QStringLiteral("t, who, session_user, what, ") : QStringLiteral("t, who, what, ");
+    const QString path = guarded ? QStringLiteral("= pg_catalog, @schema@, pg_temp")
+                                 : QStringLiteral("from current");
     return QStringLiteral(
                "create or replace function tv_riwayat() returns trigger language plpgsql "
-               "security definer set search_path from current as $$\n"
+               "security definer set search_path %8 as $$\n"
                "declare\n"
                "  t text := to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS');\n"
                "  who text := nullif(current_setting('tovarin.operator', true), '');\n"
@@ -163,7 +182,22 @@ QString serverHistoryTrigger() {
                "end $$")
         .arg(head, newCols.join(QStringLiteral(", ")), common, newVals.join(QStringLiteral(", ")),
              changed.join(QStringLiteral(" or ")), oldCols.join(QStringLiteral(", ")),
-             oldVals.join(QStringLiteral(", ")));
+             oldVals.join(QStringLiteral(", ")), path);
+}
+
+// The rights as they stand since the step that guards the history: the
+// program's role only reads the operators (the login does), so no clerk's
+// PC makes an administrator; the owner keeps them. The report role reads
+// neither password column.
+QStringList serverGuardedRights() {
+    return {
+        serverHistoryTrigger(TriggerForm::Guarded),
+        QStringLiteral("revoke insert, update, delete, truncate on Operator from "
+                       "tovarin_program"),
+        QStringLiteral("revoke all on Operator, Kasir from tovarin_report"),
+        QStringLiteral("grant select (NamaOpr, Status, tv_key) on Operator to tovarin_report"),
+        QStringLiteral("grant select (KodeKsr, NamaKsr, tv_key) on Kasir to tovarin_report"),
+    };
 }
 
 // The tables of a server database whose hidden key has no index of its own.
@@ -200,7 +234,7 @@ const std::vector<SchemaStep>& schemaSteps() {
              // trigger writes it. On the file each connection installs its
              // own triggers (History.h).
              if (change.onServer())
-                 change.runOwn({serverHistoryTrigger(),
+                 change.runOwn({serverHistoryTrigger(TriggerForm::First),
                                 QStringLiteral("create or replace trigger tv_riwayat after insert "
                                                "or update or delete on Nilai for each row "
                                                "execute function tv_riwayat()"),
@@ -298,12 +332,47 @@ const std::vector<SchemaStep>& schemaSteps() {
                                  "(tv_key)"),
                   // The letterhead is the office's: the owner changes it.
                   QStringLiteral("grant select on KopSurat to tovarin_program, tovarin_report"),
-                  QStringLiteral("grant select, insert on CadanganServer to tovarin_program"),
+                  QStringLiteral("grant select, insert (Berkas) on CadanganServer to "
+                                 "tovarin_program"),
                   QStringLiteral("grant select on CadanganServer to tovarin_report"),
                   // A clerk's backup (pg_dump) reads every sequence.
                   QStringLiteral("grant select, usage on all sequences in schema %1 to "
                                  "tovarin_program")});
          }},
+
+        {7,
+         QStringLiteral("the rights of the roles: only the database's owner changes the "
+                        "operators, the reports read no password, and a clerk's session cannot "
+                        "steer the history's trigger"),
+         QStringLiteral("hak akses di server: hanya pemilik database yang mengubah data "
+                        "operator, laporan tidak membaca password, dan riwayat nilai tidak dapat "
+                        "dialihkan"),
+         [](SchemaChange& change) {
+             // The file has no roles; its triggers are the program's own.
+             if (change.onServer())
+                 change.runOwn(serverGuardedRights());
+         }},
+
+        {8,
+         QStringLiteral("the column Login of the history RiwayatNilai (the login a grade was "
+                        "changed through, beside the operator's name)"),
+         QStringLiteral("kolom Login pada RiwayatNilai (login yang dipakai mengubah nilai, di "
+                        "samping nama operator)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("alter table RiwayatNilai add column Login T")});
+             // The server's trigger fills it; the file's triggers follow by
+             // themselves (History.cpp).
+             if (change.onServer())
+                 change.runOwn({serverHistoryTrigger()});
+         },
+         // The history's own step makes the table again where it went
+         // missing (a file copied in from before the history), as it first
+         // was: the column is then added again, whatever the version.
+         [](SchemaChange& change) {
+             return change.hasColumn(QStringLiteral("RiwayatNilai"), QStringLiteral("Login"));
+         },
+         {},
+         true},
     };
     return steps;
 }

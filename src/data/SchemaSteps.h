@@ -48,7 +48,9 @@ public:
     // engine takes it (engineStatement, serverStatement).
     void run(const QStringList& statements);
     // Runs statements of the engine's own dialect; on the server "in schema
-    // %1" names the database's schema.
+    // %1" names the database's schema, and "@schema@" stands for it where a
+    // name is qualified with it (a definer function's table, its search
+    // path).
     void runOwn(const QStringList& statements);
     // The rows of a statement of the engine's own dialect (no values bound).
     std::vector<QVariantList> rows(const QString& sql) const { return m.rows(sql); }

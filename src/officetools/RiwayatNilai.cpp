@@ -78,11 +78,11 @@ RiwayatNilai::RiwayatNilai(QWidget* parent) : Screen(parent) {
     LblHasil = ui::newLabel(this, "LblHasil");
     TblRiwayat = officetools::newResultTable(
         this, "TblRiwayat",
-        {QStringLiteral("Waktu"), QStringLiteral("Operator"), QStringLiteral("Jendela"),
-         QStringLiteral("Aksi"), QStringLiteral("NIM"), QStringLiteral("Kode MK"),
-         QStringLiteral("Kelas"), QStringLiteral("Absen"), QStringLiteral("Tugas"),
-         QStringLiteral("UTS"), QStringLiteral("UAS"), QStringLiteral("Total"),
-         QStringLiteral("Grade"), QStringLiteral("Keterangan")});
+        {QStringLiteral("Waktu"), QStringLiteral("Operator"), QStringLiteral("Login"),
+         QStringLiteral("Jendela"), QStringLiteral("Aksi"), QStringLiteral("NIM"),
+         QStringLiteral("Kode MK"), QStringLiteral("Kelas"), QStringLiteral("Absen"),
+         QStringLiteral("Tugas"), QStringLiteral("UTS"), QStringLiteral("UAS"),
+         QStringLiteral("Total"), QStringLiteral("Grade"), QStringLiteral("Keterangan")});
     CR = ui::named(new printing::ReportControl(this), "CR");
 
     auto* filters = new QGridLayout;
@@ -175,8 +175,10 @@ void RiwayatNilai::CmdTampil_Click() {
         for (; !rs.Eof(); rs.MoveNext(), ++count) {
             QStringList row;
             for (const char* column :
-                 {"Waktu", "NamaOpr", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas"})
-                row << rs.Text(QLatin1String(column));
+                 {"Waktu", "NamaOpr", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas"})
+                // (a server database not yet brought up to date has no Login)
+                row << (rs.HasField(QLatin1String(column)) ? rs.Text(QLatin1String(column))
+                                                           : QString());
             for (const char* mark : sides)
                 row << change(rs, mark);
             officetools::addRow(TblRiwayat, row);

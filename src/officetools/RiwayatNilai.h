@@ -13,7 +13,8 @@ class ReportControl;
 
 // The history of grade changes, newest first, read only: filtered by NIM,
 // course, class, operator and a range of days (dd/mm/yyyy, either end may
-// stay empty). Each row tells when, who, in which window, what was done, and
+// stay empty). Each row tells when, who (the operator, and the login the
+// change was made through), in which window, what was done, and
 // each mark, total, grade and remark as "old -> new". "Cetak" opens
 // "riwayat nilai.rpt" in the preview with the same filter (a range of days
 // as the times of the changes in it).

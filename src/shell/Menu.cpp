@@ -63,7 +63,8 @@ const QList<Entry>& menuTree() {
           {"mnimpornilai", "Impor Nilai"},
           {"mncadangan", "Cadangan dan Pemulihan"},
           {"mnperiksadb", "Periksa Database"},
-          {"mnriwayatnilai", "Riwayat Nilai"}}},
+          {"mnriwayatnilai", "Riwayat Nilai"},
+          {"mnoperator", "Data Operator"}}},
         {"mnkeluar", "Keluar", {}},
     };
     return tree;

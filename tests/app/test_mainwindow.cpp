@@ -53,6 +53,7 @@ const QList<Opens>& menuItems() {
         {"mncadangan", "Cadangan", "Cadangan dan Pemulihan", true, true},
         {"mnperiksadb", "PeriksaDatabase", "Periksa Database", false, true},
         {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
+        {"mnoperator", "DataOperator", "Data Operator", true, true},
     };
     return items;
 }

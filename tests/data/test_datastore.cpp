@@ -11,6 +11,7 @@
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Waiting.h"
+#include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Waiting.h"
 
@@ -379,6 +380,75 @@ private slots:
         QCOMPARE(rs.Value(0), QVariant(qlonglong(2)));
     }
 
+    // A clerk's login role may read the operators (the login does) but never
+    // make, change or remove one; a report's may read neither password.
+    // Plain SQL, as a client that goes around the program would send it.
+    void rolesKeepToTheirRights_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("allowed");
+        const QString clerk = "tovarin_program";
+        const QString report = "tovarin_report";
+        QTest::newRow("clerk adds an administrator")
+            << clerk
+            << "insert into Operator (NamaOpr, PasswordOpr, Status) values ('EVIL', 'X', "
+               "'ADMINISTRATOR')"
+            << false;
+        QTest::newRow("clerk promotes an operator")
+            << clerk << "update Operator set Status = 'ADMINISTRATOR'" << false;
+        QTest::newRow("clerk sets a password")
+            << clerk << "update Operator set PasswordOpr = 'X'" << false;
+        QTest::newRow("clerk removes the operators") << clerk << "delete from Operator" << false;
+        QTest::newRow("clerk empties the operators") << clerk << "truncate Operator" << false;
+        QTest::newRow("clerk reads what the login reads")
+            << clerk << "select NamaOpr, PasswordOpr, Status from Operator" << true;
+        QTest::newRow("clerk keeps the users")
+            << clerk << "update Kasir set NamaKsr = 'ANI' where KodeKsr = 'K0001'" << true;
+        QTest::newRow("report reads operator passwords")
+            << report << "select PasswordOpr from Operator" << false;
+        QTest::newRow("report reads operators whole")
+            << report << "select * from Operator" << false;
+        QTest::newRow("report reads user passwords")
+            << report << "select PasswordKsr from Kasir" << false;
+        QTest::newRow("report reads operators by name")
+            << report << "select NamaOpr, Status from Operator" << true;
+        QTest::newRow("report reads users by name")
+            << report << "select KodeKsr, NamaKsr from Kasir" << true;
+        QTest::newRow("report reads grades") << report << "select NIM, Total from Nilai" << true;
+        QTest::newRow("clerk changes the letterhead")
+            << clerk << "insert into KopSurat (Isi) values ('nama \"X\"')" << false;
+        QTest::newRow("clerk records a backup")
+            << clerk << "insert into CadanganServer (Berkas) values ('a.dump')" << true;
+        QTest::newRow("clerk records a backup under another name")
+            << clerk << "insert into CadanganServer (Berkas, Oleh) values ('a.dump', 'ADMIN')"
+            << false;
+        QTest::newRow("clerk dates a backup")
+            << clerk << "insert into CadanganServer (Berkas, Waktu) values ('a.dump', now())"
+            << false;
+    }
+    void rolesKeepToTheirRights() {
+        QFETCH(QString, role);
+        QFETCH(QString, statement);
+        QFETCH(bool, allowed);
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        TestFolder f;
+        f.addOperator("ADMIN", "RAHASIA", "ADMINISTRATOR");
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        Connection c;
+        c.Open(connectionStringFor(f.loginRole(role)));
+        bool refused = false;
+        try {
+            c.handle()->runScript(statement);
+        } catch (const DbError& e) {
+            refused = true;
+            QVERIFY2(e.cause() == DbError::Cause::Denied, qPrintable(e.message()));
+        }
+        QCOMPARE(refused, !allowed);
+        QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Status from Operator order by NamaOpr"),
+                 QStringList({"ADMIN|ADMINISTRATOR", "BUDI|OPERATOR"}));
+    }
+
     // A connection closed in the middle of a transaction (open, or failed)
     // stores nothing of it, and the next opening starts outside any
     // transaction.
@@ -531,6 +601,10 @@ private slots:
         QTest::newRow("row changed elsewhere")
             << statement << int(DbError::Cause::ChangedElsewhere)
             << "Baris ini telah diubah atau dihapus di tempat lain; data dibaca ulang.\r";
+        QTest::newRow("refused by the server's rights")
+            << statement << int(DbError::Cause::Denied)
+            << "Server database menolak perintah ini: login PC ini tidak berhak melakukannya.\r"
+               "Mintalah administrator";
         QTest::newRow("other") << statement << int(DbError::Cause::Other)
                                << "Perintah database gagal.\r";
         QTest::newRow("not opened") << int(DbError::Kind::Open) << int(DbError::Cause::Other)

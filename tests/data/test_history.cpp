@@ -1,3 +1,4 @@
+#include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/History.h"
 #include "data/Recordset.h"
@@ -108,6 +109,55 @@ private slots:
         rs.Open("select Total from Nilai", check);
         QCOMPARE(rs.Field("Total"), QVariant(qlonglong(80)));
         history::setOperator(QString());
+    }
+
+    // A clerk's own table of the same name, in the clerk's session, does not
+    // catch the history: the server writes it into the database's table.
+    void historyGoesToTheDatabasesTable() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file writes the history in the program itself");
+        TestFolder f;
+        f.exec(insertNilai,
+               {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+        Connection owner;
+        owner.Open(connectionStringFor(f.ownerPath()));
+        QCOMPARE(count(owner, "RiwayatNilai"), 1);
+        Connection clerk;
+        clerk.Open(connectionStringFor(f.loginRole("tovarin_program")));
+        clerk.handle()->runScript("create temp table riwayatnilai (like public.riwayatnilai "
+                                  "including all)");
+        clerk.Execute("update Nilai set UAS = 90 where NIM = '2501001'");
+        Recordset rs;
+        rs.Open("select Aksi, UASLama, UASBaru from RiwayatNilai order by Nomor desc", owner);
+        QCOMPARE(rs.RecordCount(), 2);
+        QCOMPARE(rs.Text("Aksi"), QString("UBAH"));
+        QCOMPARE(rs.Field("UASBaru"), QVariant(qlonglong(90)));
+    }
+
+    // Beside the operator's name, which any session may set, each change
+    // records the login it came through: a clerk's login role on the server,
+    // whatever name its session claims, and on the file the computer's user
+    // running the program.
+    void loginIsRecordedBesideTheOperator() {
+        TestFolder f;
+        Connection c;
+        QString login = history::computerLogin();
+        if (TestFolder::onServer()) {
+            c.Open(connectionStringFor(f.loginRole("tovarin_program", &login)));
+            c.handle()->runScript("set tovarin.operator = 'ADMIN'");
+        } else {
+            history::setOperator("ADMIN");
+            c.Open(f.connectionString());
+        }
+        c.Execute(insertNilai,
+                  {"MI1A", "1101", "2501001", "ANDI", 80, 80, 80, 80, 80.0, "C", "CUKUP"});
+        c.Execute("update Nilai set UAS = 90 where NIM = '2501001'");
+        Recordset rs;
+        rs.Open("select Aksi, NamaOpr, Login from RiwayatNilai order by Nomor", c);
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << rs.Text("Aksi") + " " + rs.Text("NamaOpr") + " " + rs.Text("Login");
+        QCOMPARE(rows, QStringList({"TAMBAH ADMIN " + login, "UBAH ADMIN " + login}));
     }
 
     void init() {

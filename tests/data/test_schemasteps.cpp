@@ -249,6 +249,53 @@ private slots:
             DbError, clerk.Execute("insert into Mahasiswa (NIM, NamaMhs) values ('2601009', 'X')"));
     }
 
+    // A server database made before the rights were guarded gets them from
+    // the upgrade: before it, a clerk's login could make an administrator
+    // and catch the history in a temporary table of its own; after it,
+    // neither.
+    void upgradedServerGetsTheRights() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        const auto f = madeBy(5);
+        addRows(*f);
+        const QString clerkFolder = f->loginRole("tovarin_program");
+        const auto attempt = [&](const QString& name) {
+            Connection clerk;
+            clerk.Open(connectionStringFor(clerkFolder));
+            bool added = true;
+            try {
+                clerk.Execute("insert into Operator (NamaOpr, PasswordOpr, Status) values (?, "
+                              "'X', 'ADMINISTRATOR')",
+                              {name});
+            } catch (const DbError&) {
+                added = false;
+            }
+            clerk.handle()->runScript("create temp table if not exists riwayatnilai (like "
+                                      "public.riwayatnilai including all)");
+            clerk.Execute("update Nilai set UAS = UAS + 1 where NIM = '2601001'");
+            return added;
+        };
+        Connection owner;
+        openOwner(owner, *f);
+        const auto recorded = [&] {
+            return rows(owner, "select count(*) from RiwayatNilai where Aksi = 'UBAH'");
+        };
+        QVERIFY(attempt("EVIL"));
+        QCOMPARE(recorded(), QStringList{"0"});
+        // Its history reads as before, without the login it lacks yet.
+        QString output;
+        QCOMPARE(tovarin::test::runTool("tovarin-admin", {"history", "--dir", f->path()}, &output),
+                 0);
+        QVERIFY2(output.contains("TAMBAH"), qPrintable(output));
+        QCOMPARE(
+            tovarin::test::runTool("tovarin-admin", {"upgrade", "--dir", f->ownerPath()}, &output),
+            0);
+        QVERIFY2(output.contains("the rights of the roles"), qPrintable(output));
+        QVERIFY(!attempt("EVIL2"));
+        QCOMPARE(recorded(), QStringList{"1"});
+        QCOMPARE(rows(owner, "select NamaOpr from Operator"), QStringList{"EVIL"});
+    }
+
     // A number held twice keeps the unique index waiting, named; everything
     // else is made and the version is the newest, so the database is used as
     // before. Once the number is mended the next upgrade (or the file's next

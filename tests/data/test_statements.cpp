@@ -57,15 +57,17 @@ bool hiddenKey(const QString& column) {
 // other tables' rows have the same hidden keys on both, the demo college
 // being written alike, and a grid fetches its rows by them in the order its
 // statement gives: they are compared. The times those two tables record are
-// the clock's when each demo was written, which may be a second apart.
+// the clock's when each demo was written, which may be a second apart; the
+// history's login is the server's role on one and the computer's user on the
+// other.
 bool ownNumber(const QString& table, const QString& column) {
     const bool numbered = table.compare(QLatin1String("KunciKerja"), Qt::CaseInsensitive) == 0 ||
                           table.compare(QLatin1String("RiwayatNilai"), Qt::CaseInsensitive) == 0;
     const auto is = [&](const char* name) {
         return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    return numbered &&
-           (hiddenKey(column) || is("Nomor") || is("Waktu") || is("Sejak") || is("Denyut"));
+    return numbered && (hiddenKey(column) || is("Nomor") || is("Waktu") || is("Sejak") ||
+                        is("Denyut") || is("Login"));
 }
 
 // The rows of a statement, without the numbers the engine gives itself.
@@ -293,7 +295,17 @@ struct Colleges {
     std::unique_ptr<TestFolder> server;
     Connection file;
     Connection onServer;
+    Connection asOwner; // the server's database as its owner
 };
+
+// Statements the program runs on the server as the database's owner: the
+// program's role only reads the operators.
+bool runsAsOwner(const QString& statement) {
+    static const QRegularExpression writesOperators(
+        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+Operator\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return writesOperators.match(statement).hasMatch();
+}
 
 // Statements of the tests' own making that only the file takes, and why.
 const struct {
@@ -320,6 +332,7 @@ std::unique_ptr<Colleges> makeColleges() {
     }
     c->file.Open(connectionStringFor(c->fileFolder.path()));
     c->onServer.Open(c->server->connectionString());
+    c->asOwner.Open(connectionStringFor(c->server->ownerPath()));
     return c;
 }
 
@@ -412,7 +425,8 @@ private slots:
                 QSKIP(m.why);
         Colleges* c = m_colleges.get();
         const Outcome file = run(c->file, statement, params);
-        const Outcome server = run(c->onServer, statement, params);
+        const Outcome server =
+            run(runsAsOwner(statement) ? c->asOwner : c->onServer, statement, params);
         const QString what = QStringLiteral("%1\n   values: %2\n   issued by: %3\n   ")
                                  .arg(statement, statementlog::entry({}, params).mid(1), source);
         if (file.error || server.error) {

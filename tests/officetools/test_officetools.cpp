@@ -1,9 +1,12 @@
 #include "data/Backup.h"
 #include "data/Connection.h"
 #include "data/History.h"
+#include "data/Operator.h"
+#include "data/Password.h"
 #include "data/Recordset.h"
 #include "grades/GradeRule.h"
 #include "officetools/Cadangan.h"
+#include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
 #include "officetools/PeriksaDatabase.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,6 +120,36 @@ class TestOfficeTools : public QObject {
         QTest::keyClick(c, Qt::Key_Down);
         QCOMPARE(c->currentText(), entry);
     }
+    // Types into a box key by key and presses Enter there.
+    void typeAndEnter(const char* name, const QString& keys) {
+        QWidget* box = child<QWidget>(name);
+        QTRY_VERIFY2(box->hasFocus(), name);
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // The operators as the office would read them: name, status and the
+    // password their hash was made of, among `passwords`.
+    QStringList operators(const QStringList& passwords = {"RAHASIA", "BARU"}) const {
+        QStringList out;
+        for (const QString& row :
+             rows("select NamaOpr, Status, PasswordOpr from Operator order by NamaOpr")) {
+            const QStringList cells = row.split('|');
+            QString password = "?";
+            for (const QString& p : passwords)
+                if (data::looksLikePasswordHash(cells[2]) && data::verifyPassword(cells[2], p))
+                    password = p;
+            out << cells[0] + " " + cells[1] + " " + password;
+        }
+        return out;
+    }
+    // The window of the operators, ADMIN logged in, BUDI a restricted
+    // operator.
+    void openOperators() {
+        folder->addOperator("ADMIN", "RAHASIA", "ADMINISTRATOR");
+        folder->addOperator("BUDI", "RAHASIA", "OPERATOR");
+        data::history::setOperator("ADMIN");
+        show(new DataOperator);
+    }
     static QList<QStringList> cells(const QTableWidget* t) {
         QList<QStringList> out;
         for (int r = 0; r < t->rowCount(); ++r) {
@@ -165,9 +199,10 @@ private slots:
     void everyToolWindowClosesByKeyboard_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("escape"); // else Alt+T
-        const char* const names[] = {"Impor Data Mahasiswa", "Impor Nilai",
-                                     "Cadangan dan Pemulihan", "Periksa Database", "Riwayat Nilai"};
-        for (int i = 0; i < 5; ++i) {
+        const char* const names[] = {"Impor Data Mahasiswa",   "Impor Nilai",
+                                     "Cadangan dan Pemulihan", "Periksa Database",
+                                     "Riwayat Nilai",          "Data Operator"};
+        for (int i = 0; i < 6; ++i) {
             QTest::addRow("%s, Alt+T", names[i]) << i << false;
             QTest::addRow("%s, Escape", names[i]) << i << true;
         }
@@ -189,8 +224,11 @@ private slots:
         case 3:
             w = new PeriksaDatabase;
             break;
-        default:
+        case 4:
             w = new RiwayatNilai;
+            break;
+        default:
+            w = new DataOperator;
             break;
         }
         show(w);
@@ -549,6 +587,170 @@ private slots:
 
     // Changes of the grade table, newest first, filtered; "Cetak" prints
     // with the same filter.
+    // The operators kept by the keyboard: one added with a role and a
+    // password typed twice (stored as the tool stores it), a role changed, a
+    // password set, one removed after the question.
+    void operatorsFromTheirWindow() {
+        openOperators();
+        QCOMPARE(cells(table("TblOperator")),
+                 QList<QStringList>({{"ADMIN", "ADMINISTRATOR"}, {"BUDI", "OPERATOR"}}));
+        typeAndEnter("TxtNama", "siti");
+        QTRY_VERIFY(child<QComboBox>("CboStatus")->hasFocus());
+        QTest::keyClick(child<QComboBox>("CboStatus"), Qt::Key_Down);
+        QCOMPARE(child<QComboBox>("CboStatus")->currentText(), QString("OPERATOR"));
+        QTest::keyClick(child<QComboBox>("CboStatus"), Qt::Key_Return);
+        typeAndEnter("TxtPassword", "rahasia");
+        typeAndEnter("TxtUlangi", "rahasia");
+        QTRY_VERIFY(child<QPushButton>("CmdTambah")->hasFocus());
+        QTest::keyClick(child<QPushButton>("CmdTambah"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("Operator SITI ditambahkan dengan peran OPERATOR."));
+        QCOMPARE(operators(), QStringList({"ADMIN ADMINISTRATOR RAHASIA", "BUDI OPERATOR RAHASIA",
+                                           "SITI OPERATOR RAHASIA"}));
+        QCOMPARE(table("TblOperator")->rowCount(), 3);
+
+        // SITI chosen in the list, made an administrator.
+        QTableWidget* list = table("TblOperator");
+        list->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(child<QLineEdit>("TxtNama")->text(), QString("SITI"));
+        pick("CboStatus", "ADMINISTRATOR");
+        press("CmdUbahStatus");
+        QCOMPARE(lastMessage(), QString("Peran operator SITI sekarang ADMINISTRATOR."));
+
+        type("TxtNama", "BUDI");
+        type("TxtPassword", "BARU");
+        type("TxtUlangi", "BARU");
+        press("CmdGantiPassword");
+        QCOMPARE(lastMessage(), QString("Password operator BUDI sudah diganti."));
+
+        type("TxtNama", "ADMIN");
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        press("CmdHapus");
+        QCOMPARE(lastMessage(), QString("Operator ADMIN akan dihapus. Lanjutkan?"));
+        type("TxtNama", "SITI");
+        press("CmdHapus");
+        QCOMPARE(lastMessage(), QString("Operator SITI sudah dihapus."));
+        QCOMPARE(operators(), QStringList({"ADMIN ADMINISTRATOR RAHASIA", "BUDI OPERATOR BARU"}));
+        QCOMPARE(cells(table("TblOperator")),
+                 QList<QStringList>({{"ADMIN", "ADMINISTRATOR"}, {"BUDI", "OPERATOR"}}));
+    }
+
+    // What the window refuses leaves the operators as they were.
+    void operatorWindowRefuses_data() {
+        QTest::addColumn<QString>("loggedIn");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("remove the operator logged in")
+            << "ADMIN"
+            << "ADMIN"
+            << ""
+            << ""
+            << "CmdHapus"
+            << "Operator ADMIN sedang login dan tidak dapat dihapus.";
+        QTest::newRow("take the role of the operator logged in")
+            << "ADMIN"
+            << "ADMIN"
+            << ""
+            << ""
+            << "CmdUbahStatus"
+            << "Operator ADMIN sedang login: perannya tidak dapat diubah dari login ini.";
+        QTest::newRow("remove the last administrator")
+            << "ANI"
+            << "ADMIN"
+            << ""
+            << ""
+            << "CmdHapus"
+            << "ADMIN adalah administrator terakhir: harus selalu ada satu administrator. "
+               "Tambahkan dulu administrator lain.";
+        QTest::newRow("the last administrator made restricted")
+            << "ANI"
+            << "ADMIN"
+            << ""
+            << ""
+            << "CmdUbahStatus"
+            << "ADMIN adalah administrator terakhir: harus selalu ada satu administrator. "
+               "Tambahkan dulu administrator lain.";
+        QTest::newRow("add a name stored already") << "ADMIN"
+                                                   << "BUDI"
+                                                   << "X"
+                                                   << "X"
+                                                   << "CmdTambah"
+                                                   << "Operator BUDI sudah ada";
+        QTest::newRow("add with passwords that differ") << "ADMIN"
+                                                        << "SITI"
+                                                        << "SATU"
+                                                        << "DUA"
+                                                        << "CmdTambah"
+                                                        << "Password dan ulangannya tidak sama";
+        QTest::newRow("add without a password") << "ADMIN"
+                                                << "SITI"
+                                                << ""
+                                                << ""
+                                                << "CmdTambah"
+                                                << "Password harus diisi";
+        QTest::newRow("add without a name") << "ADMIN"
+                                            << ""
+                                            << "X"
+                                            << "X"
+                                            << "CmdTambah"
+                                            << "Isi dulu nama operator";
+        QTest::newRow("a password for nobody") << "ADMIN"
+                                               << "ANI"
+                                               << "X"
+                                               << "X"
+                                               << "CmdGantiPassword"
+                                               << "Operator ANI tidak ada.";
+    }
+    void operatorWindowRefuses() {
+        QFETCH(QString, loggedIn);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, again);
+        QFETCH(QString, button);
+        QFETCH(QString, said);
+        openOperators();
+        data::history::setOperator(loggedIn);
+        const QStringList before = operators();
+        type("TxtNama", name);
+        pick("CboStatus", "OPERATOR");
+        type("TxtPassword", password);
+        type("TxtUlangi", again);
+        press(button.toLatin1().constData());
+        QCOMPARE(lastMessage(), said);
+        QCOMPARE(operators(), before);
+    }
+
+    // On a server whose setting names no owner the clerk's login cannot
+    // change the operators: the window says so when it opens and when asked.
+    void operatorWindowNeedsTheOwner() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        QFile setting(file("DBNILAI.server"));
+        QVERIFY(setting.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(setting.readAll());
+        setting.close();
+        text.remove(QRegularExpression("owner_user = [^\n]*\n"));
+        writeFile(file("DBNILAI.server"), text.toUtf8());
+        openOperators();
+        const QString needOwner = data::operatorsNeedOwner();
+        QCOMPARE(label("LblCatatan"), needOwner);
+        const QStringList before = operators();
+        type("TxtNama", "EVIL");
+        pick("CboStatus", "ADMINISTRATOR");
+        type("TxtPassword", "X");
+        type("TxtUlangi", "X");
+        press("CmdTambah");
+        QCOMPARE(lastMessage(), needOwner);
+        type("TxtNama", "BUDI");
+        press("CmdHapus");
+        QCOMPARE(lastMessage(), needOwner);
+        QCOMPARE(operators(), before);
+    }
+
     void historyOfGrades() {
         fillClasses();
         data::history::setOperator("SITI");
@@ -561,15 +763,19 @@ private slots:
         QCOMPARE(table("TblRiwayat")->rowCount(), 3);
         QCOMPARE(label("LblHasil"), QString("3 perubahan, yang terbaru lebih dulu"));
         const QStringList newest = cells(table("TblRiwayat")).value(0);
-        QCOMPARE(newest.mid(1, 1), QStringList({"SITI"}));
-        QCOMPARE(newest.mid(3),
+        // The operator, and the login the change came through: the owner's
+        // role on the server, the computer's user on the file.
+        QCOMPARE(newest.mid(1, 2),
+                 QStringList({"SITI", TestFolder::onServer() ? QString("postgres")
+                                                             : data::history::computerLogin()}));
+        QCOMPARE(newest.mid(4),
                  QStringList({"UBAH", "2501001", "1101", "MI1A", "80", "80", "80", "80 \u2192 90",
                               "80,00 \u2192 84,00", "B \u2192 A", "BAIK"}));
 
         type("TxtNIM", "2501002");
         QTest::keyClick(child<QLineEdit>("TxtNIM"), Qt::Key_Return);
         QCOMPARE(table("TblRiwayat")->rowCount(), 1);
-        QCOMPARE(cells(table("TblRiwayat"))[0][3], QString("TAMBAH"));
+        QCOMPARE(cells(table("TblRiwayat"))[0][4], QString("TAMBAH"));
         type("TxtOperator", "siti");
         press("CmdCetak");
         QCOMPARE(ReportControl::runs().size(), 1);

@@ -1,7 +1,9 @@
+#include "data/Connection.h"
 #include "data/Schema.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFile.h"
 #include "printing/SchemaInfo.h"
+#include "support/TestFolder.h"
 
 #include <QDir>
 #include <QtTest>
@@ -201,10 +203,16 @@ private slots:
               "KTM.rpt", "KPU.rpt", "absen kelas.rpt", "absen ujian.rpt", "form daftar nilai.rpt",
               "KPU Her.rpt", "peserta her.rpt", "nilai her.rpt"})
             QVERIFY2(files.contains(name), name);
+        // Checked against a new database's schema, the columns of the later
+        // schema steps included, as the program reads them.
+        tovarin::test::TestFolder folder;
+        tovarin::data::Connection c;
+        c.Open(folder.connectionString());
+        const SchemaInfo newest = SchemaInfo::fromDatabase(c);
         for (const QString& name : files) {
             try {
                 Report r = readReportFile(dir.filePath(name));
-                checkReport(r, schema());
+                checkReport(r, newest);
             } catch (const ReportError& e) {
                 QFAIL(qPrintable(e.message()));
             }

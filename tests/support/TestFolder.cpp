@@ -3,6 +3,7 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Operator.h"
+#include "data/PgEngine.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,19 @@ TestFolder::TestFolder(const QString& subfolder, bool withDatabase) {
 
 TestFolder::~TestFolder() {
     data::setApplicationFolder(QString());
+    if (!m_roles.isEmpty()) {
+        // Their sessions (kept idle for reuse, too) end first.
+        data::engine::closeIdleSessions();
+        for (const QString& role : m_roles) {
+            try {
+                onMaintenance(QStringLiteral("select pg_terminate_backend(pid, 10000) from "
+                                             "pg_stat_activity where usename = '%1'; drop role %1")
+                                  .arg(role));
+            } catch (const std::exception& e) {
+                qWarning("test role %s not dropped: %s", qPrintable(role), e.what());
+            }
+        }
+    }
     if (!m_server.isEmpty()) {
         try {
             onMaintenance(QStringLiteral("drop database if exists %1 with (force)").arg(m_server));
@@ -98,6 +112,24 @@ void TestFolder::addOperator(const QString& name, const QString& password,
     data::Connection c;
     c.Open(m_ownerDir.isEmpty() ? connectionString() : data::connectionStringFor(m_ownerDir));
     data::addOperator(c, name, password, status);
+}
+
+QString TestFolder::loginRole(const QString& memberOf, QString* name) {
+    if (m_server.isEmpty())
+        qFatal("loginRole: only on the server");
+    static std::atomic<int> made{0};
+    const QString role =
+        QStringLiteral("tv_role_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    onMaintenance(QStringLiteral("create role %1 login in role %2").arg(role, memberOf));
+    m_roles << role;
+    if (name)
+        *name = role;
+    m_roleDirs.push_back(std::make_unique<QTemporaryDir>());
+    const QString path = m_roleDirs.back()->path();
+    writeSetting(
+        path,
+        QStringLiteral("host = %1\ndbname = %2\nuser = %3\n").arg(serverFolder(), m_server, role));
+    return path;
 }
 
 void TestFolder::failOn(const QString& table, const QString& event, const QString& message,

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace tovarin::test {
 
@@ -36,6 +37,11 @@ public:
     // the database's owner.
     void exec(const QString& statement, const QVariantList& params = {}) const;
     void addOperator(const QString& name, const QString& password, const QString& status) const;
+    // On the server: a new login role of the office, a member of `memberOf`
+    // (tovarin_program, tovarin_report), as an office gives each clerk one,
+    // and a folder whose setting connects to this database as it (`name`,
+    // if given, gets the role's name). The role is dropped with the folder.
+    QString loginRole(const QString& memberOf, QString* name = nullptr);
     // Makes every `event` ("insert", "update", "update of Grade", "delete")
     // on a row of `table` fail with `message`, on either engine, or only the
     // rows of `condition` ("new.NIM = '2501003'"): for tests of a failing
@@ -51,6 +57,8 @@ private:
     QString m_server;               // the server's database, or empty
     QString m_ownerDir;             // a folder whose setting names the owner's role
     mutable QStringList m_failures; // (table, trigger) of failOn
+    QStringList m_roles;            // made by loginRole
+    std::vector<std::unique_ptr<QTemporaryDir>> m_roleDirs;
 };
 
 // Skips a test that can only work on the SQLite file, saying why.

@@ -1,5 +1,6 @@
 #include "data/AppFolder.h"
 #include "data/Connection.h"
+#include "data/History.h"
 #include "data/Holds.h"
 #include "data/Password.h"
 #include "data/PgEngine.h"
@@ -7,6 +8,7 @@
 #include "data/SchemaSteps.h"
 #include "data/ShareLock.h"
 #include "support/Holds.h"
+#include "support/Rows.h"
 #include "support/ShareHolder.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -217,6 +219,86 @@ private slots:
         QCOMPARE(run({"operator", "list", "--dir", f.path()}, {}, &listing), 0);
         QVERIFY(listing.contains("ADMIN\tADMINISTRATOR"));
         QVERIFY(!listing.contains("$argon2"));
+    }
+
+    // An operator is removed as the window removes one, by the same rule:
+    // never the last administrator.
+    void removingAnOperator_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("administrators"); // besides BUDI, OPERATOR
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("a restricted operator")
+            << "budi" << QStringList{"ADMIN"} << 0 << "Operator BUDI sudah dihapus."
+            << QStringList{"ADMIN ADMINISTRATOR"};
+        QTest::newRow("one of two administrators")
+            << "SITI" << QStringList{"ADMIN", "SITI"} << 0 << "Operator SITI sudah dihapus."
+            << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
+        QTest::newRow("the last administrator")
+            << "admin" << QStringList{"ADMIN"} << 1 << "ADMIN adalah administrator terakhir"
+            << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
+        QTest::newRow("nobody of that name")
+            << "ANI" << QStringList{"ADMIN"} << 1 << "Operator ANI tidak ada"
+            << QStringList{"ADMIN ADMINISTRATOR", "BUDI OPERATOR"};
+    }
+    void removingAnOperator() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, administrators);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QStringList, left);
+        TestFolder f;
+        for (const QString& a : administrators)
+            f.addOperator(a, "RAHASIA", "ADMINISTRATOR");
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        QString output;
+        QCOMPARE(run({"operator", "remove", name, "--dir", f.path()}, {}, &output), status);
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Status from Operator order by NamaOpr", {},
+                                     QLatin1Char(' ')),
+                 left);
+    }
+
+    // On a server a clerk's PC cannot make, change or remove an operator:
+    // the tool says in Indonesian that the owner's login is needed, and
+    // nothing changes; with owner_user it works.
+    void operatorChangesNeedTheOwner_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("add an administrator")
+            << QStringList{"operator", "add", "EVIL", "--status", "ADMINISTRATOR"};
+        QTest::newRow("set a password") << QStringList{"operator", "passwd", "BUDI"};
+        QTest::newRow("remove an operator") << QStringList{"operator", "remove", "BUDI"};
+    }
+    void operatorChangesNeedTheOwner() {
+        QFETCH(QStringList, args);
+        if (!TestFolder::onServer())
+            QSKIP("server only: the database file has no roles");
+        TestFolder f;
+        f.addOperator("ADMIN", "RAHASIA", "ADMINISTRATOR");
+        f.addOperator("BUDI", "RAHASIA", "OPERATOR");
+        const auto operators = [&] {
+            Connection c;
+            c.Open(connectionStringFor(f.ownerPath()));
+            Recordset rs;
+            rs.Open("select NamaOpr, Status, PasswordOpr from Operator order by NamaOpr", c);
+            QStringList all;
+            for (; !rs.Eof(); rs.MoveNext())
+                all << rs.Text("NamaOpr") + " " + rs.Text("Status") + " " +
+                           (verifyPassword(rs.Text("PasswordOpr"), "BARU") ? "BARU" : "RAHASIA");
+            return all;
+        };
+        const QStringList before = operators();
+        QString output;
+        QCOMPARE(run(args + QStringList{"--dir", f.loginRole("tovarin_program")}, "BARU\nBARU\n",
+                     &output),
+                 1);
+        QVERIFY2(output.contains("hanya dapat diubah dengan login pemilik database"),
+                 qPrintable(output));
+        QCOMPARE(operators(), before);
+        // The folder's own setting names the owner as owner_user.
+        QCOMPARE(run(args + QStringList{"--dir", f.path()}, "BARU\nBARU\n", &output), 0);
+        QVERIFY(operators() != before);
     }
 
     void statusStoredUpperCase_data() {
@@ -779,9 +861,15 @@ private slots:
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].startsWith("Waktu"));
+        QVERIFY2(lines[0].contains(" Login "), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("UBAH") && lines[1].contains("- - - 70 - - CUKUP") &&
                      lines[1].contains("- - - 95 - - BAIK"),
                  qPrintable(lines[1]));
+        // The login the change came through: the owner's role on the server,
+        // the computer's user on the file.
+        const QString login =
+            TestFolder::onServer() ? QString("postgres") : history::computerLogin();
+        QVERIFY2(lines[1].contains(" " + login + " "), qPrintable(lines[1]));
         QVERIFY(lines[2].contains("TAMBAH"));
         QVERIFY(!output.contains("2501002"));
     }

@@ -13,7 +13,6 @@
 #include "data/Migrate.h"
 #include "data/OfficeRecords.h"
 #include "data/Operator.h"
-#include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
@@ -64,10 +63,21 @@ template <typename Work> int withDatabase(const QString& folder, Work work) {
     }
 }
 
-bool operatorExists(Connection& c, const QString& name) {
-    Recordset rs;
-    rs.Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"), c, {name});
-    return !rs.Eof();
+// The same as the database's owner, for the changes of the operators: on a
+// server only that role may make them; refused before anything is asked.
+template <typename Work> int withOwner(const QString& folder, Work work) {
+    try {
+        Connection c;
+        c.OpenAsOwner(connectionStringFor(folder));
+        if (!mayChangeOperators(c))
+            return fail(operatorsNeedOwner());
+        return work(c);
+    } catch (const DbError& e) {
+        const int status = fail(e);
+        if (e.cause() == DbError::Cause::Denied)
+            fail(operatorsNeedOwner());
+        return status;
+    }
 }
 } // namespace
 
@@ -217,7 +227,7 @@ int operatorAdd(const QString& folder, const QString& name, const QString& typed
     const QString status = typedStatus.trimmed().toUpper();
     if (status.isEmpty())
         return fail(QStringLiteral("--status is required"));
-    return withDatabase(folder, [&](Connection& c) {
+    return withOwner(folder, [&](Connection& c) {
         if (operatorExists(c, upperName))
             return fail(QStringLiteral("operator %1 already exists").arg(upperName));
         QString password;
@@ -234,15 +244,25 @@ int operatorAdd(const QString& folder, const QString& name, const QString& typed
 }
 
 int operatorPasswd(const QString& folder, const QString& name) {
-    return withDatabase(folder, [&](Connection& c) {
+    return withOwner(folder, [&](Connection& c) {
         if (!operatorExists(c, name))
             return fail(QStringLiteral("operator %1 not found").arg(name));
         QString password;
         if (!askNewPassword(password))
             return 1;
-        c.Execute(QStringLiteral("update Operator set PasswordOpr = ? where NamaOpr = ?"),
-                  {hashPassword(password), name});
+        setOperatorPassword(c, name, password);
         out() << "password of " << name.toUpper() << " changed" << Qt::endl;
+        return 0;
+    });
+}
+
+int operatorRemove(const QString& folder, const QString& name) {
+    return withOwner(folder, [&](Connection& c) {
+        // Nobody is logged in to the tool: the same rule as the window's, the
+        // last administrator kept.
+        if (const QString refused = removeOperator(c, name, QString()); !refused.isEmpty())
+            return fail(refused);
+        out() << "Operator " << name.toUpper() << " sudah dihapus." << Qt::endl;
         return 0;
     });
 }
@@ -429,13 +449,14 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
     return withDatabase(folder, [&](Connection& c) {
         Recordset rs;
         history::open(rs, c, nim.trimmed(), kodemk.trimmed());
-        std::vector<QStringList> table{{"Waktu", "Operator", "Operasi", "Aksi", "NIM", "KodeMK",
-                                        "Kelas", "Sebelum (Absen Tugas UTS UAS Total Grade Ket)",
-                                        "Sesudah"}};
+        std::vector<QStringList> table{
+            {"Waktu", "Operator", "Login", "Operasi", "Aksi", "NIM", "KodeMK", "Kelas",
+             "Sebelum (Absen Tugas UTS UAS Total Grade Ket)", "Sesudah"}};
         for (; !rs.Eof(); rs.MoveNext())
-            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"), rs.Text("Operasi"),
-                             rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"), rs.Text("Kelas"),
-                             side(rs, "Lama"), side(rs, "Baru")});
+            table.push_back({rs.Text("Waktu"), rs.Text("NamaOpr"),
+                             rs.HasField("Login") ? rs.Text("Login") : QString(),
+                             rs.Text("Operasi"), rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"),
+                             rs.Text("Kelas"), side(rs, "Lama"), side(rs, "Baru")});
         if (table.size() == 1) {
             out() << "no grade changes recorded" << Qt::endl;
             return 0;

@@ -15,6 +15,8 @@ int upgrade(const QString& folder);
 int migrate(const QString& folder, const QString& file);
 int operatorAdd(const QString& folder, const QString& name, const QString& status);
 int operatorPasswd(const QString& folder, const QString& name);
+// Removes an operator, as the database's owner; never the last administrator.
+int operatorRemove(const QString& folder, const QString& name);
 int operatorList(const QString& folder);
 int demo(const QString& folder);
 // A relative FILE is taken in the application folder, whatever the current

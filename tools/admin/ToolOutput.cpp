@@ -1,9 +1,7 @@
 #include "ToolOutput.h"
 
 #include "data/DbError.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "data/History.h"
 
 namespace admin {
 
@@ -38,10 +36,7 @@ int fail(const tovarin::data::DbError& e) {
 namespace admin {
 
 QString computerLogin() {
-    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
-        return QString::fromLocal8Bit(user->pw_name);
-    const QString name = qEnvironmentVariable("USER");
-    return name.isEmpty() ? QStringLiteral("uid %1").arg(::geteuid()) : name;
+    return tovarin::data::history::computerLogin();
 }
 
 } // namespace admin

@@ -25,6 +25,7 @@ const char* usage =
     "  tovarin-admin demo [--dir DIR]\n"
     "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
     "  tovarin-admin operator passwd NAME [--dir DIR]\n"
+    "  tovarin-admin operator remove NAME [--dir DIR]\n"
     "  tovarin-admin operator list [--dir DIR]\n"
     "  tovarin-admin import-students FILE.csv|FILE.xlsx [--check] [--dir DIR]\n"
     "  tovarin-admin import-marks FILE.csv|FILE.xlsx --kodemk KODE --kelas KELAS [--operator "
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
     if (words.size() == 3 && words[0] == QLatin1String("operator") &&
         words[1] == QLatin1String("passwd"))
         return admin::operatorPasswd(folder, words[2]);
+    if (words.size() == 3 && words[0] == QLatin1String("operator") &&
+        words[1] == QLatin1String("remove"))
+        return admin::operatorRemove(folder, words[2]);
     if (words == QStringList{QStringLiteral("operator"), QStringLiteral("list")})
         return admin::operatorList(folder);
     if (words.size() == 2 && words[0] == QLatin1String("import-students"))
