@@ -59,32 +59,18 @@ private:
 
 const char* const markFields[] = {"absen", "tugas", "uts", "uas"};
 
-// Whether two values of a cell are the same mark: "080" typed over 80 is.
-bool sameMark(const QVariant& a, const QVariant& b) {
-    bool numberA = false;
-    bool numberB = false;
-    const double x = a.toDouble(&numberA);
-    const double y = b.toDouble(&numberB);
-    if (numberA && numberB)
-        return x == y;
-    return tovarin::ui::Adodc::textOf(a) == tovarin::ui::Adodc::textOf(b);
-}
-
-// Whether the current row's results are to be computed after a mark was
-// typed: when a mark differs from what the row was read with, or when the
-// row holds no results yet (a reset worksheet row, total 0 and "-"). A mark
-// typed again as it was changes nothing else: the row keeps the results it
-// was read with, a remedial total folded in among them.
+// The current row as typed and as it was read, for the grade rule's
+// toCompute.
 bool toCompute(const tovarin::ui::Adodc& source) {
     const int row = source.currentRow();
-    for (const char* name : markFields) {
+    grades::GradeRow typed;
+    grades::GradeRow read;
+    for (const char* name : {"absen", "tugas", "uts", "uas", "total", "grade"}) {
         const int f = source.fieldIndex(QLatin1String(name));
-        if (!sameMark(source.value(row, f), source.readValue(row, f)))
-            return true;
+        typed.set(QLatin1String(name), source.value(row, f));
+        read.set(QLatin1String(name), source.readValue(row, f));
     }
-    const QString grade = source.Text(QStringLiteral("grade")).trimmed();
-    return (grade.isEmpty() || grade == QLatin1String("-")) &&
-           source.Number(QStringLiteral("total")) == 0;
+    return grades::toCompute(typed, read);
 }
 
 // Empties a box's text and leaves no entry chosen, so that the arrow key picks

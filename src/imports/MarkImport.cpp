@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Holds.h"
 #include "data/Recordset.h"
+#include "grades/GradeRule.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,14 +16,9 @@ const char* markNames[] = {"absen", "tugas", "UTS", "UAS"};
 
 // A whole number from 0 to 100, as a mark is typed into the grade grid.
 bool readMark(const QString& field, int& mark) {
-    const QString text = field.trimmed();
-    if (text.isEmpty() || text.size() > 3)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    mark = text.toInt();
-    return mark <= 100;
+    const std::optional<int> typed = grades::typedMark(field);
+    mark = typed.value_or(0);
+    return typed.has_value();
 }
 
 QString firstText(data::Connection& c, const QString& sql, const data::Params& params) {

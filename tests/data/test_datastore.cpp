@@ -1016,9 +1016,10 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        // Besides the office's tables: the history and the holds on shared
-        // work, and on a server its letterhead and the record of its backups.
-        QStringList own{"RiwayatNilai", "KunciKerja"};
+        // Besides the office's tables: the history, the holds on shared work
+        // and the lecturers' web accounts, and on a server its letterhead and
+        // the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen"};
         if (TestFolder::onServer())
             own << "KopSurat"
                 << "CadanganServer";

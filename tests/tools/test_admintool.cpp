@@ -178,10 +178,10 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
+        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
             rs.Open("select name from sqlite_master where name = ?", c, {table});
             QVERIFY(!rs.Eof());
         }
@@ -693,7 +693,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("19 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].contains("20 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
