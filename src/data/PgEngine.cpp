@@ -137,9 +137,7 @@ private:
 // What makes two sessions alike: the server, database and role, the kind of
 // access, the lock wait, and libpq's environment.
 QByteArray sessionKey(const ServerSetting& setting, Access access, int lockTimeoutMs) {
-    const QString user = access == Access::ReportsOnly ? setting.reportUser
-                         : access == Access::Owner     ? setting.ownerUser
-                                                       : QString();
+    const QString user = pg::userFor(setting, access);
     QByteArray key = QByteArray::number(int(access)) + ' ' + QByteArray::number(lockTimeoutMs);
     for (const auto& [k, v] : setting.connectKeywords(user))
         key += '\0' + k.toUtf8() + '=' + v.toUtf8();

@@ -8,6 +8,12 @@
 
 namespace tovarin::data::engine::pg {
 
+QString userFor(const ServerSetting& setting, Access access) {
+    return access == Access::ReportsOnly ? setting.reportUser
+           : access == Access::Owner     ? setting.ownerUser
+                                         : QString();
+}
+
 PgSession::PgSession(Access access, QString location)
     : m_access(access), m_location(std::move(location)) {}
 
@@ -175,33 +181,15 @@ std::vector<ColumnInfo> PgSession::columns(const QString& table) {
 }
 
 void PgSession::open(const ServerSetting& setting, int lockTimeoutMs) {
-    std::vector<QByteArray> keys, values;
-    const QString user = m_access == Access::ReportsOnly ? setting.reportUser
-                         : m_access == Access::Owner     ? setting.ownerUser
-                                                         : QString();
-    for (const auto& [k, v] : setting.connectKeywords(user)) {
-        keys.push_back(k.toUtf8());
-        values.push_back(v.toUtf8());
-    }
-    m_sideKeys = keys;
-    m_sideValues = values;
+    PgKeywords keywords(setting.connectKeywords(userFor(setting, m_access)));
+    m_side = keywords;
     QString options = QStringLiteral("-c lock_timeout=%1").arg(lockTimeoutMs);
     if (m_access == Access::ReportsOnly)
         options += QStringLiteral(" -c default_transaction_read_only=on");
-    keys.push_back("options");
-    values.push_back(options.toUtf8());
-    keys.push_back("application_name");
-    values.push_back(applicationName().toUtf8());
-    keys.push_back("client_encoding");
-    values.push_back("UTF8");
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+    keywords.add("options", options.toUtf8());
+    keywords.add("application_name", applicationName().toUtf8());
+    keywords.add("client_encoding", "UTF8");
+    m_conn = keywords.connect();
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(DbError::Kind::Open, m_location,
                       m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()
@@ -365,21 +353,13 @@ void PgSession::flush() {
 }
 
 QString PgSession::waitedFor() {
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < m_sideKeys.size(); ++i) {
-        k.push_back(m_sideKeys[i].constData());
-        v.push_back(m_sideValues[i].constData());
-    }
-    k.push_back("connect_timeout");
-    v.push_back("2");
-    k.push_back("application_name");
-    v.push_back("Tovarin");
-    k.push_back(nullptr);
-    v.push_back(nullptr);
+    PgKeywords keywords = m_side;
+    keywords.add("connect_timeout", "2");
+    keywords.add("application_name", "Tovarin");
     struct Side {
         PGconn* conn;
         ~Side() { PQfinish(conn); }
-    } side{PQconnectdbParams(k.data(), v.data(), 0)};
+    } side{keywords.connect()};
     if (!side.conn || PQstatus(side.conn) != CONNECTION_OK)
         return waiting::generalText();
     const QByteArray pid = QByteArray::number(PQbackendPID(m_conn));

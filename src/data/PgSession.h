@@ -10,6 +10,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Engine.h"
+#include "PgKeywords.h"
 #include "ServerSetting.h"
 #include "Waiting.h"
 
@@ -42,6 +43,10 @@ QString messageOf(PGconn* conn, const PGresult* result);
 // all bound, in the order of its columns ("insert into t (a, b) values ($1,
 // $2)"), or empty for any other statement.
 QByteArray copyFormOf(const QString& sql, int parameters, QString* table);
+
+// The role a session of `access` logs in as: the setting's report user or
+// owner, or, empty, the setting's own user.
+QString userFor(const ServerSetting& setting, Access access);
 
 class PgSession;
 
@@ -227,7 +232,7 @@ private:
     std::vector<QString> m_queued;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;
-    std::vector<QByteArray> m_sideKeys, m_sideValues; // how waitedFor() connects
+    PgKeywords m_side; // how waitedFor() connects
     std::optional<QSet<QString>> m_keyed;
     QHash<Oid, QString> m_tableNames;
 };
