@@ -150,6 +150,13 @@ public:
     QStringList tableNames() override;
     std::vector<ColumnInfo> columns(const QString& table) override;
 
+    // A mark is a shared advisory lock of the session. Holding one, the
+    // session asks the server to probe its link often, so that a PC switched
+    // off or cut from the network loses its marks within seconds too.
+    void holdMark(qlonglong mark) override;
+    void releaseMark(qlonglong mark) override;
+    bool markHeldElsewhere(qlonglong mark) override;
+
     void open(const ServerSetting& setting, int lockTimeoutMs);
 
     PGconn* conn() const { return m_conn; }
@@ -230,6 +237,7 @@ private:
     QByteArray m_copySql, m_copyBuffer;
     QString m_copyShown;
     std::vector<QString> m_queued;
+    QSet<qlonglong> m_marks;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;
     PgKeywords m_side; // how waitedFor() connects

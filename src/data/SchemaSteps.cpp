@@ -401,6 +401,17 @@ const std::vector<SchemaStep>& schemaSteps() {
                       QStringLiteral("grant select, update on AkunDosen to tovarin_web"),
                       QStringLiteral("grant select on AkunDosen to tovarin_program")});
          }},
+
+        {10,
+         QStringLiteral("the column Sesi of the working tables TRDosen, TRDaftarher and "
+                        "TRNilaiHer (each PC keeps working rows of its own)"),
+         QStringLiteral("kolom Sesi pada tabel kerja TRDosen, TRDaftarher dan TRNilaiHer (tiap "
+                        "PC memakai baris kerjanya sendiri)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("alter table TRDosen add column Sesi T"),
+                         QStringLiteral("alter table TRDaftarher add column Sesi T"),
+                         QStringLiteral("alter table TRNilaiHer add column Sesi T")});
+         }},
     };
     return steps;
 }

@@ -4,6 +4,7 @@
 #include "Hitunghasil.h"
 #include "Teaching.h"
 #include "data/DbError.h"
+#include "data/Holds.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -180,6 +181,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);
+    // A row is written only while this PC still holds the class.
+    Adodc1->setStoreCheck([this] { requireHold(); });
     connect(Adodc1, &tovarin::ui::Adodc::rowStored, this, [this] {
         if (Read == grades::SaveKind::Updated)
             ++RowsWritten;
@@ -256,14 +259,9 @@ void OlahNilai2::Combo3_Click() {
         LBJumlah->setText(QString());
         Module1::BukaKoneksi();
         RowsWritten = 0;
-        // The class's worksheet rows serve every course of the class: one PC
-        // at a time works on a class.
-        if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
-            emptyText(Combo3);
-            Adodc1->setRecordSource(emptyGrid);
-            Adodc1->Refresh();
-            return;
-        }
+        Watching.clear();
+        DataGrid1->setReadOnly(true);
+        Hold->release();
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
         Read = grades::SaveKind::Updated;
@@ -272,8 +270,33 @@ void OlahNilai2::Combo3_Click() {
             Adodc1->setRecordSource(worksheet, {kelas()});
             Adodc1->Refresh();
         }
+        // Stored grades are held with their course, a worksheet with its
+        // class. Looking is never refused: what another PC works on is shown
+        // for reading, with who works on it. A take that fails leaves no
+        // class chosen.
+        const auto other =
+            Hold->tryTake(Module1::ConnString, grades::holdsFor(kelas(), kodeMK(), *Read));
         LBJumlah->setText(QString::number(Adodc1->RecordCount()));
+        if (other) {
+            Watching = other->refusal() + QStringLiteral("\rKelas ini dibuka hanya untuk dilihat.");
+            MessageBox::ok(this, Watching);
+            return;
+        }
+        DataGrid1->setReadOnly(false);
     });
+}
+
+void OlahNilai2::requireHold() {
+    if (Watching.isEmpty() && !Hold->held().isEmpty()) {
+        if (const auto other = Hold->lost()) {
+            Watching = other->takenOver() +
+                       QStringLiteral("\rYang terakhir Anda ketik TIDAK disimpan; tabel ini hanya "
+                                      "dapat dilihat sampai kelas itu dipilih lagi.");
+            DataGrid1->setReadOnly(true);
+        }
+    }
+    if (!Watching.isEmpty())
+        throw tovarin::data::holds::Refused(Watching);
 }
 
 void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
@@ -347,11 +370,13 @@ void OlahNilai2::CmdSimpanData_Click() {
                 gridRow(r, [this](int row, int f) { return Adodc1->readValue(row, f); }));
         }
         try {
+            requireHold();
             Module1::BukaKoneksi();
             tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
             grades::saveClass(
                 *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
+                [&](int done, int total) { busy.progress(done, total); }, Read, asRead,
+                Hold->held());
         } catch (tovarin::data::DbError& e) {
             // The save itself stored nothing, but the stored rows the grid
             // has written as it moved on, the last one included, are in
@@ -387,6 +412,7 @@ void OlahNilai2::putClassDown() {
     emptyText(Combo2);
     emptyText(Combo3);
     LBJumlah->setText(QString());
+    Watching.clear();
     Combo1->setFocus();
 }
 

@@ -152,8 +152,8 @@ MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>&
     return result;
 }
 
-ClassHold::ClassHold(data::Connection& c, const QString& kelas)
-    : m_connection(c), m_what(QStringLiteral("Kelas ") + kelas) {
+ClassHold::ClassHold(data::Connection& c, const QString& kelas, const QString& kodeMK)
+    : m_connection(c), m_what(grades::gradesHold(kelas, kodeMK)) {
     namespace holds = data::holds;
     if (!holds::available(c))
         return; // a database without holds: as before them
@@ -171,10 +171,13 @@ ClassHold::ClassHold(data::Connection& c, const QString& kelas)
     const QString pc =
         other->computer.isEmpty() ? QStringLiteral("another computer") : other->computer;
     throw ImportError(
-        QStringLiteral("class %1 is open for grades by %2 on %3 since %4; that save would "
-                       "overwrite the imported marks, so nothing was stored; import again when "
-                       "the class is closed there (or see: tovarin-admin holds)")
-            .arg(kelas, who, pc, other->since.toLocalTime().toString(QStringLiteral("HH:mm"))),
+        QStringLiteral("the grades of %1 of class %2 are open by %3 on %4 since %5; that save "
+                       "would overwrite the imported marks, so nothing was stored; import again "
+                       "when they are closed there (should that PC be off, they are free by "
+                       "themselves within %6 s; or see: tovarin-admin holds)")
+            .arg(kodeMK, kelas, who, pc,
+                 other->since.toLocalTime().toString(QStringLiteral("HH:mm")))
+            .arg(other->freeWithin),
         other->message() +
             QStringLiteral(".\rNilai tidak diimpor, karena simpanan di sana akan menimpanya; "
                            "impor lagi setelah kelas itu ditutup di sana."));

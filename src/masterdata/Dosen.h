@@ -2,6 +2,7 @@
 
 #include "DosenStore.h"
 #include "toolkit/Screen.h"
+#include "toolkit/WorkingTable.h"
 
 #include <utility>
 
@@ -77,6 +78,7 @@ private:
     tovarin::masterdata::ModeButtons* Modes;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    tovarin::ui::WorkingRows Rows = tovarin::ui::WorkingRows::Own;
     tovarin::ui::DataGrid* DataGrid1;
     QPushButton* CmdTambahData;
     QPushButton* CmdHapusData;
