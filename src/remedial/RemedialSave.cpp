@@ -91,6 +91,20 @@ QList<int> saveRemedialMarks(Connection& connection, data::Recordset& lookup, co
                                {share, row.nim, kodeMK});
         }
 
+        // Grades and remarks after a remedial examination follow the
+        // remedial rule, not the grade rule of grades::gradeForTotal (A from
+        // 90, B from 80, C from 60, D from 40, E below): here A is from 85, B
+        // from 75 up to 85, C from 60 up to 75, D above 0 and below 60, E at
+        // exactly 0; a total neither 0 nor covered by a band (below 0) reads
+        // as A. The remark follows the letter, but D is "GAGAL" here where
+        // the grade rule has "KURANG": a total still below 60 after the
+        // examination has failed. The two are separate rules and stay so;
+        // this one is written once, here. Both statements rewrite every row
+        // whose remark is "KURANG" or "GAGAL", in every course, whether or
+        // not its student sat the examination, and the first leaves the
+        // remark as it was, so the second meets the same rows. A row brought
+        // to "CUKUP" or better is no longer touched by a later save. A final
+        // grade is regraded only by its own remedial mark (below).
         // A final grade is regraded only by its own remedial mark: the rows
         // of the other final classes keep their grade and remark (a database
         // an earlier version made, not yet upgraded, has no final grades).

@@ -7,6 +7,7 @@
 #include "printing/preview/PreviewWindow.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/LogIn.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -432,17 +433,9 @@ private slots:
     }
 
     void login() {
-        auto* login = new Login;
-        login->setAttribute(Qt::WA_DeleteOnClose);
-        connect(login, &Login::menuOpened, this, [this](Menu* m) { menu = m; });
-        login->show();
-        login->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(login));
-        expectFocus("TxtNamaOpr");
-        enter("admin");
-        expectFocus("TxtPasswordOpr");
-        enter("rahasia");
-        QTRY_VERIFY(menu);
+        Login* login = openLogin(menu);
+        QVERIFY(login);
+        QVERIFY(logIn(login, "admin", "rahasia", menu));
         QVERIFY(QTest::qWaitForWindowActive(menu));
     }
 
