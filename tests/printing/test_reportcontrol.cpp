@@ -320,6 +320,7 @@ private slots:
         // names a table the form does not read, and is not applied.
         QVERIFY(run(cr, data::applicationFolder() + "\\form daftar nilai.rpt"));
         QVERIFY(MessageBox::messages().isEmpty());
+        QTRY_VERIFY(cr.preview()->layoutDone());
         QCOMPARE(cr.preview()->pageCount(), 3);
         QCOMPARE(cr.preview()->document().rows.count(), 5);
     }
