@@ -195,11 +195,16 @@ bool ReportStream::done() const {
     return m_flow && m_flow->done();
 }
 
-void writePdf(ReportStream& stream, const QString& path) {
+int writePdf(ReportStream& stream, const QString& path) {
     PdfFile pdf(stream.document().report, path);
-    stream.setSink([&](Page&& page) { pdf.add(stream.document(), page); });
+    int pages = 0;
+    stream.setSink([&](Page&& page) {
+        pdf.add(stream.document(), page);
+        ++pages;
+    });
     stream.run();
     pdf.commit();
+    return pages;
 }
 
 } // namespace tovarin::printing

@@ -71,7 +71,7 @@ private:
 
 // Writes the stream's pages to a PDF file as they are laid out, each let go
 // once drawn; the file appears only once it is complete (an error on the way
-// leaves nothing). Throws ReportError.
-void writePdf(ReportStream& stream, const QString& path);
+// leaves nothing). Returns the pages written. Throws ReportError.
+int writePdf(ReportStream& stream, const QString& path);
 
 } // namespace tovarin::printing
