@@ -159,6 +159,12 @@ ReportStream::ReportStream(const ReportRequest& request) {
 ReportStream::ReportStream(std::shared_ptr<Document> doc, std::unique_ptr<RowSource> source)
     : m_doc(std::move(doc)), m_source(std::move(source)) {}
 
+struct ReportStream::Feed final : RowSource {
+    explicit Feed(ReportStream& stream) : stream(stream) {}
+    bool next(Rows&) override { return stream.readAhead(); }
+    ReportStream& stream;
+};
+
 ReportStream::~ReportStream() = default;
 
 void ReportStream::setSink(Sink sink) {
@@ -169,7 +175,11 @@ void ReportStream::begin() {
     Sink sink = m_sink;
     if (!sink)
         sink = [doc = m_doc.get()](Page&& page) { doc->pages.push_back(std::move(page)); };
-    m_flow = std::make_unique<PageFlow>(*m_doc, m_source.get(), std::move(sink));
+    // The layout reads through the stream, which lets the database go once
+    // the last record is read, ahead or not.
+    if (m_source)
+        m_feed = std::make_unique<Feed>(*this);
+    m_flow = std::make_unique<PageFlow>(*m_doc, m_feed.get(), std::move(sink));
 }
 
 bool ReportStream::step() {
@@ -184,6 +194,16 @@ bool ReportStream::step() {
         m_db.reset();
     }
     return more;
+}
+
+bool ReportStream::readAhead() {
+    if (!m_source)
+        return false;
+    if (m_source->next(m_doc->rows))
+        return true;
+    m_source.reset();
+    m_db.reset();
+    return false;
 }
 
 void ReportStream::run() {

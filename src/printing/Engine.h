@@ -55,6 +55,11 @@ public:
     // Throws ReportError (a database that fails while it is read).
     bool step();
     void run();
+    // Reads the next record ahead of the layout; false once every record is
+    // read, and the database is let go. A reader that keeps every page (the
+    // preview) reads ahead, so that the file is read in the time a whole
+    // read takes and not held while the pages are laid out.
+    bool readAhead();
     bool done() const;
     const Document& document() const { return *m_doc; }
     std::shared_ptr<const Document> shared() const { return m_doc; }
@@ -65,6 +70,8 @@ private:
     std::shared_ptr<Document> m_doc;
     std::unique_ptr<ReportDatabase> m_db;
     std::unique_ptr<RowSource> m_source;
+    struct Feed;
+    std::unique_ptr<Feed> m_feed;
     Sink m_sink;
     std::unique_ptr<PageFlow> m_flow;
 };

@@ -188,8 +188,13 @@ bool PreviewWindow::layOut(int budgetMs) {
     timer.start();
     const int before = pageCount();
     try {
+        auto inTime = [&] { return budgetMs < 0 || timer.elapsed() < budgetMs; };
+        // The records first: the database is read in the time a whole read
+        // takes, not held while the pages are laid out.
+        while (inTime() && m_stream->readAhead()) {
+        }
         bool more = true;
-        while (more && (budgetMs < 0 || timer.elapsed() < budgetMs))
+        while (more && inTime())
             more = m_stream->step();
         if (!more)
             m_stream.reset();
