@@ -22,19 +22,25 @@ namespace tovarin::data {
 
 namespace {
 
-std::vector<QVariantList> rows(detail::Handle& h, detail::LockWait& lock, const QString& sql) {
+// Each row of a statement of the file, handed on as it is read.
+void eachRow(detail::Handle& h, detail::LockWait& lock, const QString& sql, const Params& params,
+             const std::function<void(const QVariantList&)>& take) {
     const detail::WaitEnds ends(lock);
-    detail::Statement stmt = detail::prepare(h, sql, sql, {});
-    std::vector<QVariantList> result;
+    detail::Statement stmt = detail::prepare(h, sql, sql, params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         QVariantList row;
         for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c)
             row << detail::columnValue(stmt.get(), c);
-        result.push_back(row);
+        take(row);
     }
     if (rc != SQLITE_DONE)
         detail::fail(h, sql);
+}
+
+std::vector<QVariantList> rows(detail::Handle& h, detail::LockWait& lock, const QString& sql) {
+    std::vector<QVariantList> result;
+    eachRow(h, lock, sql, {}, [&result](const QVariantList& row) { result.push_back(row); });
     return result;
 }
 
@@ -96,8 +102,33 @@ Rows sessionRows(const std::shared_ptr<engine::Session>& session) {
     return [session](const QString& sql) { return session->rows(sql); };
 }
 
-// The orphans and the totals, read through `rows`.
-void findIn(const Rows& rows, const TotalRule& rule, HealthReport& report) {
+// Each row of a statement with its values, handed on as it is read.
+using EachRow = std::function<void(const QString& sql, const Params& params,
+                                   const std::function<void(const QVariantList&)>& take)>;
+
+EachRow sessionEachRow(const std::shared_ptr<engine::Session>& session) {
+    return [session](const QString& sql, const Params& params,
+                     const std::function<void(const QVariantList&)>& take) {
+        auto stmt = session->prepare(sql);
+        stmt->bind(params);
+        while (stmt->step()) {
+            QVariantList row;
+            for (int c = 0; c < stmt->columnCount(); ++c)
+                row << stmt->value(c);
+            take(row);
+        }
+    };
+}
+
+// A page of the grades the totals are checked on: the check holds one page
+// at a time, whatever the size of the college (a server hands over a
+// statement's rows whole).
+constexpr int gradesPerPage = 20000;
+
+// The orphans and the totals, read through `rows` and `each`; `key` is the
+// hidden row key of the database's tables.
+void findIn(const Rows& rows, const EachRow& each, const QString& key, const TotalRule& rule,
+            HealthReport& report) {
     try {
         for (const Orphan& o : orphans) {
             const QString sql =
@@ -117,23 +148,48 @@ void findIn(const Rows& rows, const TotalRule& rule, HealthReport& report) {
             }
         }
         report.findings << sameStudentNumbers(rows);
-        const QString totals = QStringLiteral(
-            "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
-            "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
-            "order by NIM, KodeMK");
-        for (const QVariantList& row : rows(totals)) {
-            const double expected =
-                rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(), row[6].toDouble());
-            const bool agrees = !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
-            if (!agrees)
-                report.findings << QStringLiteral(
-                                       "Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
-                                       "marks %5, %6, %7, %8 give %9")
-                                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
-                                            number(row[7]), number(row[3]), number(row[4]),
-                                            number(row[5]), number(row[6]),
-                                            QString::number(expected, 'g', 15));
+        // The grades a page at a time by their row key; what disagrees is
+        // told in the order of NIM and course.
+        const QString totals =
+            QStringLiteral(
+                "select n.%1 as Kunci, NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from "
+                "Nilai n where n.%1 > ? and not exists (select 1 from NilaiHer h "
+                "where h.NIM = n.NIM and h.KodeMK = n.KodeMK) order by n.%1 limit %2")
+                .arg(key)
+                .arg(gradesPerPage);
+        struct Disagreement {
+            QString nim, kodeMK, line;
+        };
+        std::vector<Disagreement> disagreements;
+        qlonglong after = -1;
+        for (int read = gradesPerPage; read == gradesPerPage;) {
+            read = 0;
+            each(totals, {after}, [&](const QVariantList& keyed) {
+                ++read;
+                after = keyed[0].toLongLong();
+                const QVariantList row = keyed.mid(1);
+                const double expected = rule(row[3].toDouble(), row[4].toDouble(),
+                                             row[5].toDouble(), row[6].toDouble());
+                const bool agrees =
+                    !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
+                if (!agrees)
+                    disagreements.push_back(
+                        {row[0].toString(), row[1].toString(),
+                         QStringLiteral("Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
+                                        "marks %5, %6, %7, %8 give %9")
+                             .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                  number(row[7]), number(row[3]), number(row[4]), number(row[5]),
+                                  number(row[6]), QString::number(expected, 'g', 15))});
+            });
         }
+        std::stable_sort(disagreements.begin(), disagreements.end(),
+                         [](const Disagreement& a, const Disagreement& b) {
+                             const int nim = a.nim.compare(b.nim, Qt::CaseInsensitive);
+                             return nim != 0 ? nim < 0
+                                             : a.kodeMK.compare(b.kodeMK, Qt::CaseInsensitive) < 0;
+                         });
+        for (const Disagreement& d : disagreements)
+            report.findings << d.line;
     } catch (const DbError& e) {
         // A lock held by another program says nothing about the database.
         if (e.cause() == DbError::Cause::Busy)
@@ -303,13 +359,18 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         return report; // nothing more can be read from it
     }
 
+    // The same statements as on a server, read from the file directly.
     findIn(
         [&](const QString& sql) {
-            // The same statements as on a server, read from the file directly.
             statementlog::note(sql);
             return rows(h, lock, sql);
         },
-        rule, report);
+        [&](const QString& sql, const Params& params,
+            const std::function<void(const QVariantList&)>& take) {
+            statementlog::note(sql, params);
+            eachRow(h, lock, sql, params, take);
+        },
+        QStringLiteral("rowid"), rule, report);
     return report;
 }
 
@@ -321,7 +382,7 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
                       QStringLiteral("koneksi database belum dibuka"));
     if (connection.OnServer())
         checkServerStorage(session, report);
-    findIn(sessionRows(session), rule, report);
+    findIn(sessionRows(session), sessionEachRow(session), connection.RowKey(), rule, report);
     return report;
 }
 

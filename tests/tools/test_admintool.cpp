@@ -178,10 +178,10 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
+        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
             rs.Open("select name from sqlite_master where name = ?", c, {table});
             QVERIFY(!rs.Eof());
         }
@@ -482,12 +482,15 @@ private slots:
         QVERIFY2(output.contains("nothing is held"), qPrintable(output));
         tovarin::test::holdElsewhere(f, "Kelas MI1A");
         tovarin::test::holdElsewhere(f, "Nilai her", 600);
+        tovarin::test::holdOfAKilledProgram(f, "Data dosen");
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("live"),
                  qPrintable(output));
         QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("stale"), qPrintable(output));
+        // Its program killed a moment ago: its heartbeat is recent, its mark gone.
+        QVERIFY2(lines[2].contains("Data dosen") && lines[2].endsWith("stale"), qPrintable(output));
         const QString nomor = lines[1].section(' ', 0, 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 1);
@@ -590,6 +593,37 @@ private slots:
 
     // Two students with one NIM would share grades, transcripts and remedial
     // records.
+    // The grades are checked a page at a time (the check holds one page, not
+    // the college): a total that disagrees is found on every page, and told
+    // in the order of NIM and course.
+    void totalsCheckedOnEveryPage() {
+        tovarin::test::TestFolder f;
+        f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 4001) "
+               "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) select 1000 + i, 'MK', 3, 1 "
+               "from n");
+        f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 5) "
+               "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) select 2501000 + i, 'M', "
+               "'MANAJEMEN INFORMATIKA', 'MI1A' from n");
+        f.exec("insert into Nilai (NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total) select "
+               "m.NIM, k.KodeMK, 'MI1A', 80, 80, 80, 80, 80 from Mahasiswa m, MataKuliah k");
+        // The first and the last grade written, whichever way the pairs
+        // went, and one between.
+        f.exec("update Nilai set Total = 70 where (NIM = '2501005' and KodeMK = '5001') or (NIM "
+               "= '2501003' and KodeMK = '3000') or (NIM = '2501001' and KodeMK = '1001')");
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        const QStringList expected{"Nilai: NIM 2501001, KodeMK 1001, Kelas MI1A: Total 70",
+                                   "Nilai: NIM 2501003, KodeMK 3000, Kelas MI1A: Total 70",
+                                   "Nilai: NIM 2501005, KodeMK 5001, Kelas MI1A: Total 70"};
+        QStringList found;
+        for (const QString& line : output.split('\n'))
+            if (line.contains("Nilai: NIM"))
+                found << line.trimmed().section(" ", 0, 8);
+        QCOMPARE(found.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(found[i].startsWith(expected[i].section(" ", 0, 8)), qPrintable(output));
+    }
+
     void checkNamesADuplicatedStudentNumber() {
         tovarin::test::TestFolder f;
         // A file made before the numbers were unique.
@@ -693,7 +727,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("19 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].contains("20 table(s)"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -370,25 +370,37 @@ private slots:
         QCOMPARE(rs.Text("NamaOpr"), recorded);
     }
 
-    // A class whose grades a clerk has open elsewhere is refused whole: that
-    // clerk's "Simpan" would overwrite the imported marks. A hold its
-    // program left behind is taken over; the import lets go of the class.
+    // Grades a clerk has open elsewhere are refused whole: that clerk's
+    // "Simpan" would overwrite the imported marks. Another course of the
+    // class open elsewhere is no hindrance. A hold its program left behind
+    // (killed: at once; its PC off: once its heartbeat is late) is taken
+    // over; the import lets go of what it took.
     void importedMarksRespectTheClassHeldElsewhere_data() {
-        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("beatSecondsAgo"); // -1: its program killed a moment ago
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("open elsewhere") << 5 << QStringList{} << true;
-        QTest::newRow("open elsewhere, only checked") << 5 << QStringList{"--check"} << true;
-        QTest::newRow("left by a program that ended") << 600 << QStringList{} << false;
+        const QString grades = "Kelas MI1A mata kuliah 1101";
+        QTest::newRow("open elsewhere") << grades << 5 << QStringList{} << true;
+        QTest::newRow("open elsewhere, only checked")
+            << grades << 5 << QStringList{"--check"} << true;
+        QTest::newRow("another course open elsewhere")
+            << "Kelas MI1A mata kuliah 1102" << 5 << QStringList{} << false;
+        QTest::newRow("left by a program that ended") << grades << 600 << QStringList{} << false;
+        QTest::newRow("left by a program just killed") << grades << -1 << QStringList{} << false;
     }
     void importedMarksRespectTheClassHeldElsewhere() {
+        QFETCH(QString, held);
         QFETCH(int, beatSecondsAgo);
         QFETCH(QStringList, options);
         QFETCH(bool, refused);
         TestFolder f;
         fillClass(f);
-        holdElsewhere(f, "Kelas MI1A", beatSecondsAgo);
-        holdElsewhere(f, "Kelas KA1A");
+        if (beatSecondsAgo < 0)
+            holdOfAKilledProgram(f, held);
+        else
+            holdElsewhere(f, held, beatSecondsAgo);
+        holdElsewhere(f, "Kelas KA1A mata kuliah 1101");
         QString output;
         QCOMPARE(run(QStringList{"import-marks", writeCsv(f, classMarks), "--kodemk", "1101",
                                  "--kelas", "MI1A", "--dir", f.path()} +
@@ -396,11 +408,13 @@ private slots:
                      &output),
                  refused ? 1 : 0);
         QCOMPARE(storedGrades(f), refused ? 0 : 2);
-        const QStringList left = refused ? QStringList{"Kelas KA1A|SITI", "Kelas MI1A|SITI"}
-                                         : QStringList{"Kelas KA1A|SITI"};
+        QStringList left{"Kelas KA1A mata kuliah 1101|SITI"};
+        if (refused || beatSecondsAgo == 5)
+            left << held + "|SITI";
         QCOMPARE(rows(f, "select Apa, NamaOpr from KunciKerja order by Apa"), left);
         if (refused)
-            QVERIFY2(output.contains("class MI1A is open for grades by SITI on TU-PC3 since ") &&
+            QVERIFY2(output.contains("the grades of 1101 of class MI1A are open by SITI on TU-PC3 "
+                                     "since ") &&
                          output.contains("nothing was stored"),
                      qPrintable(output));
     }

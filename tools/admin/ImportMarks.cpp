@@ -57,7 +57,7 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
             return fail(QStringLiteral("nothing was stored: %1 bad line(s)").arg(marks.bad.size()));
         }
 
-        const imports::ClassHold hold(c, marks.kelas);
+        const imports::ClassHold hold(c, marks.kelas, marks.kodeMK);
         data::Transaction transaction(c);
         const grades::SaveKind kind = imports::storeMarks(c, marks);
         for (const grades::GradeRow& row : marks.rows)
