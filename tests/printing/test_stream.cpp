@@ -267,12 +267,16 @@ private slots:
         QVERIFY(!preview->layoutDone());
         QCOMPARE(preview->pageCount(), 1);
         QVERIFY(preview->isVisible());
+        QVERIFY2(preview->statusText().startsWith("Halaman 1 dari 1 ") &&
+                     preview->statusText().endsWith("menyusun halaman..."),
+                 qPrintable(preview->statusText()));
         auto* pageBox = preview->findChild<QSpinBox*>();
         QVERIFY(pageBox);
         QTRY_VERIFY(preview->layoutDone());
         QCOMPARE(preview->pageCount(), 24);
         QCOMPARE(pageBox->maximum(), 24);
-        QVERIFY(preview->statusText().startsWith("Halaman 1 dari 24    192 data"));
+        QCOMPARE(preview->statusText(), QString("Halaman 1 dari 24    192 data    %1%")
+                                            .arg(int(std::lround(preview->zoom() * 100))));
         QVERIFY(preview->nextAction()->isEnabled());
         preview->lastAction()->trigger();
         QCOMPARE(preview->currentPage(), 23);

@@ -206,6 +206,8 @@ bool PreviewWindow::layOut(int budgetMs) {
     }
     if (pageCount() != before || !m_stream)
         pagesAdded();
+    else
+        refreshStatus();
     return true;
 }
 
@@ -342,11 +344,15 @@ void PreviewWindow::refresh() {
 void PreviewWindow::refreshStatus() {
     m_next->setEnabled(m_page + 1 < pageCount());
     m_last->setEnabled(m_page + 1 < pageCount());
-    m_status->setText(QStringLiteral("Halaman %1 dari %2    %3 data    %4")
-                          .arg(m_page + 1)
-                          .arg(pageCount())
-                          .arg(m_doc->rows.count())
-                          .arg(QStringLiteral("%1%").arg(int(std::lround(m_zoom * 100)))));
+    QString text = QStringLiteral("Halaman %1 dari %2    %3 data    %4")
+                       .arg(m_page + 1)
+                       .arg(pageCount())
+                       .arg(m_doc->rows.count())
+                       .arg(QStringLiteral("%1%").arg(int(std::lround(m_zoom * 100))));
+    // The counts so far, while the rest is still being laid out.
+    if (m_stream)
+        text += QStringLiteral("    menyusun halaman...");
+    m_status->setText(text);
 }
 
 void PreviewWindow::print() {
