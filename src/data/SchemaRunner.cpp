@@ -207,14 +207,14 @@ SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start, int upTo) {
             if (step.waitsFor) {
                 const QStringList why = step.waitsFor(change);
                 if (!why.isEmpty()) {
-                    result.refused << step.what + QStringLiteral(": ") + why.front();
+                    result.refused << step.apa + QStringLiteral(": ") + why.front();
                     for (qsizetype i = 1; i < why.size(); ++i)
                         result.refused << QStringLiteral("  ") + why[i];
                     continue;
                 }
             }
             step.make(change);
-            result.added << step.what;
+            result.added << step.apa;
         }
         if (version < upTo)
             writeVersion(change, upTo);

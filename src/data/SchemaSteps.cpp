@@ -2,8 +2,9 @@
 //
 // Adding a step: append ONE entry at the end of the list in schemaSteps()
 // below, numbered one more than the last, with
-//   - what: what it makes, in English (tovarin-admin upgrade prints it),
-//   - apa:  the same in Indonesian (the login's note on an older server),
+//   - what: what it makes, in English, the list's own description,
+//   - apa:  the same in Indonesian (the login's note on an older server,
+//           tovarin-admin upgrade),
 //   - make: what it does, as statements written once in the schema's own
 //           dialect (T for text, N for number; see Schema.h), run with
 //           change.run({...}); where the server needs text of its own
@@ -305,9 +306,9 @@ const std::vector<SchemaStep>& schemaSteps() {
              QStringList lines = studentNumbersHeldTwice(
                  [&change](const QString& sql) { return change.rows(sql); });
              if (!lines.isEmpty())
-                 lines.prepend(QStringLiteral("not made while a number is held twice; give "
-                                              "these students numbers of their own, then run "
-                                              "the upgrade again:"));
+                 lines.prepend(QStringLiteral("belum dibuat selama satu NIM dipakai dua "
+                                              "mahasiswa; beri mereka NIM sendiri-sendiri, lalu "
+                                              "jalankan upgrade lagi:"));
              return lines;
          }},
 

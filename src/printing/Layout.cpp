@@ -41,16 +41,12 @@ public:
     using Done = std::function<void(Page&&, const std::vector<int>&)>;
     Layouter(Document& doc, RowSource* source, Done done)
         : m_doc(doc), m_report(doc.report), m_source(source), m_done(std::move(done)),
-          m_levels(int(doc.report.groups.size())) {
-        m_pageHeader = bandIndex(Band::Kind::PageHeader);
-        m_pageFooter = bandIndex(Band::Kind::PageFooter);
-        m_detail = bandIndex(Band::Kind::Detail);
-        for (int k = 0; k < m_levels; ++k) {
-            m_headers.push_back(bandIndex(Band::Kind::GroupHeader, k));
-            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k, false));
-            m_pageEnds.push_back(
-                m_report.cards.across > 0 ? -1 : bandIndex(Band::Kind::GroupFooter, k, true));
-        }
+          m_levels(int(doc.report.groups.size())), m_pageHeader(doc.report.bandIndex.pageHeader),
+          m_pageFooter(doc.report.bandIndex.pageFooter), m_detail(doc.report.bandIndex.detail),
+          m_reportHeader(doc.report.bandIndex.reportHeader),
+          m_reportFooter(doc.report.bandIndex.reportFooter), m_noData(doc.report.bandIndex.noData),
+          m_headers(doc.report.bandIndex.groupHeaders),
+          m_footers(doc.report.bandIndex.groupFooters), m_pageEnds(doc.report.bandIndex.pageEnds) {
         m_begin.assign(size_t(m_levels), 0);
         m_end.assign(size_t(m_levels), 0);
         const double footer = m_pageFooter >= 0 ? height(m_pageFooter) : 0;
@@ -102,15 +98,6 @@ private:
     }
     int lastRecord() const { return m_doc.rows.count() - 1; }
 
-    // `repeat`: for a group footer, the one repeated on each page (true) or
-    // the group's ending (false); -1: either.
-    int bandIndex(Band::Kind kind, int group = -1, int repeat = -1) const {
-        for (size_t i = 0; i < m_report.bands.size(); ++i)
-            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group &&
-                (repeat < 0 || int(m_report.bands[i].repeat) == repeat))
-                return int(i);
-        return -1;
-    }
     // The footers that close a group: the repeated one, then its ending.
     double footersHeight(int level) const {
         double h = 0;
@@ -179,10 +166,9 @@ private:
         m_bodyItems = 0;
         m_repeatedOnPage = 0;
         if (m_pages == 1) {
-            const int rh = bandIndex(Band::Kind::ReportHeader);
-            if (rh >= 0) {
-                add(rh, row, m_report.marginLeft, m_y, -1);
-                m_y += height(rh);
+            if (m_reportHeader >= 0) {
+                add(m_reportHeader, row, m_report.marginLeft, m_y, -1);
+                m_y += height(m_reportHeader);
             }
         }
         if (m_pageHeader >= 0) {
@@ -255,11 +241,8 @@ private:
         const int closing = last ? 0 : changedLevel(end);
         for (int k = m_levels - 1; k >= closing; --k)
             h += footersHeight(k);
-        if (last) {
-            const int rf = bandIndex(Band::Kind::ReportFooter);
-            if (rf >= 0)
-                h += height(rf);
-        }
+        if (last && m_reportFooter >= 0)
+            h += height(m_reportFooter);
         return h;
     }
 
@@ -291,7 +274,7 @@ private:
         for (int k = 0; k < m_levels; ++k)
             consider(keepOf(m_footers[size_t(k)]), m_begin[size_t(k)], m_end[size_t(k)]);
         // The report's end, where it lies within the records the footer keeps.
-        const int keepLast = keepOf(bandIndex(Band::Kind::ReportFooter));
+        const int keepLast = keepOf(m_reportFooter);
         if (keepLast > 0)
             consider(keepLast, 0, has(r + keepLast) ? openEnd : m_doc.rows.count());
         return from < 0 ? 0 : runHeight(from, end);
@@ -304,7 +287,7 @@ private:
         for (int k = fromLevel; k < m_levels; ++k)
             if (m_headers[size_t(k)] >= 0)
                 return height(m_headers[size_t(k)]);
-        return m_detail >= 0 ? height(m_detail) : 0;
+        return height(m_detail);
     }
 
     void closeGroups(int downTo, int lastRow) {
@@ -339,21 +322,18 @@ private:
             if (m_headers[size_t(k)] >= 0)
                 placeGroupHeader(k, r);
         }
-        if (m_detail >= 0) {
-            keepEndingTogether(r);
-            const int inner = m_levels - 1;
-            const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
-            place(m_detail, r, inner, 0, m_levels, recno);
-        }
+        keepEndingTogether(r);
+        const int inner = m_levels - 1;
+        const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
+        place(m_detail, r, inner, 0, m_levels, recno);
         m_lastRow = r;
     }
 
     void endList() {
         if (has(0))
             closeGroups(0, lastRecord());
-        const int rf = bandIndex(Band::Kind::ReportFooter);
-        if (rf >= 0)
-            place(rf, has(0) ? lastRecord() : -1, -1, 0, 0);
+        if (m_reportFooter >= 0)
+            place(m_reportFooter, has(0) ? lastRecord() : -1, -1, 0, 0);
         finishPage(m_lastRow);
     }
 
@@ -457,12 +437,9 @@ private:
         if (anyCard)
             nextCard(r, level);
         frameCell();
-        if (m_detail >= 0) {
-            const QPointF o = cellOrigin(m_cell);
-            const int inner = m_levels - 1;
-            add(m_detail, r, o.x(), o.y(), inner,
-                r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
-        }
+        const QPointF o = cellOrigin(m_cell);
+        const int inner = m_levels - 1;
+        add(m_detail, r, o.x(), o.y(), inner, r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
     }
 
     // A card for each value of the card group: record r in the current card,
@@ -475,8 +452,6 @@ private:
             }
             startCard(r);
         }
-        if (m_detail < 0)
-            return;
         const double dh = height(m_detail);
         const double headerH = m_cardHeader >= 0 ? height(m_cardHeader) : 0;
         const double footerH = m_cardFooter >= 0 ? height(m_cardFooter) : 0;
@@ -513,7 +488,7 @@ private:
 
     // The report footer below the last row of cards, or on a page of its own.
     void cardsReportFooter(bool anyCard) {
-        const int rf = bandIndex(Band::Kind::ReportFooter);
+        const int rf = m_reportFooter;
         if (rf < 0)
             return;
         const auto& c = m_report.cards;
@@ -532,10 +507,9 @@ private:
     void noteIfEmpty() {
         if (has(0))
             return;
-        const int noData = bandIndex(Band::Kind::NoData);
-        if (noData >= 0) {
-            add(noData, -1, m_report.marginLeft, m_y, -1);
-            m_y += height(noData);
+        if (m_noData >= 0) {
+            add(m_noData, -1, m_report.marginLeft, m_y, -1);
+            m_y += height(m_noData);
         }
         m_page.emptyNoteY = m_y + 4;
         m_y += 12;
@@ -554,9 +528,10 @@ private:
     std::vector<int> m_pageKeys;
     bool m_anyCard = false;
     int m_levels;
-    int m_pageHeader = -1, m_pageFooter = -1, m_detail = -1;
-    std::vector<int> m_headers, m_footers;
-    std::vector<int> m_pageEnds; // per level: the footer repeated on each page, or -1
+    // The bands as the reader indexed them (Report::BandIndex).
+    const int m_pageHeader, m_pageFooter, m_detail, m_reportHeader, m_reportFooter, m_noData;
+    const std::vector<int>&m_headers, &m_footers;
+    const std::vector<int>& m_pageEnds; // per level: the footer repeated on each page, or -1
     std::vector<int> m_begin, m_end;
     double m_bodyBottom = 0;
     double m_y = 0;
