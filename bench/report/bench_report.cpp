@@ -39,7 +39,8 @@ void fill(const QString& folder) {
     PreparedStatement mhs(
         c, QStringLiteral("insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)"));
     PreparedStatement nilai(
-        c, QStringLiteral("insert into Nilai values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        c, QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                          "Total, Grade, Ket) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const char* departments[] = {"MANAJEMEN INFORMATIKA", "KOMPUTER AKUNTANSI", "TEKNIK KOMPUTER"};
     const char* codes[] = {"MI", "KA", "TK"};
     const char* grades[] = {"A", "B", "C", "D", "E"};

@@ -91,13 +91,30 @@ QList<int> saveRemedialMarks(Connection& connection, data::Recordset& lookup, co
                                {share, row.nim, kodeMK});
         }
 
-        connection.Execute(QStringLiteral(
-            "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
-            "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 and "
-            "val(Total)<85,'B','A')))) where ket ='KURANG' OR KET='GAGAL'"));
-        connection.Execute(QStringLiteral(
-            "Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A','MEMUASKAN',"
-            "iif(grade='B','BAIK','CUKUP'))) where ket ='KURANG' OR KET='GAGAL'"));
+        // A final grade is regraded only by its own remedial mark: the rows
+        // of the other final classes keep their grade and remark (a database
+        // an earlier version made, not yet upgraded, has no final grades).
+        const QString keepFinal =
+            connection.TableNames().contains(QStringLiteral("StatusNilai"), Qt::CaseInsensitive)
+                ? QStringLiteral(
+                      " and not exists (select 1 from StatusNilai s where s.Periode = "
+                      "Nilai.Periode and s.KodeMK = Nilai.KodeMK and s.Kelas = Nilai.Kelas and "
+                      "s.Status = 'Final' and not exists (select 1 from NilaiHer h where h.NIM = "
+                      "Nilai.NIM and h.KodeMK = Nilai.KodeMK))")
+                : QString();
+        const QString remedialRows = keepFinal.isEmpty()
+                                         ? QStringLiteral(" where ket ='KURANG' OR KET='GAGAL'")
+                                         : QStringLiteral(" where (ket ='KURANG' OR KET='GAGAL')");
+        connection.Execute(
+            QStringLiteral(
+                "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
+                "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 "
+                "and val(Total)<85,'B','A'))))") +
+            remedialRows + keepFinal);
+        connection.Execute(
+            QStringLiteral("Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A',"
+                           "'MEMUASKAN',iif(grade='B','BAIK','CUKUP')))") +
+            remedialRows + keepFinal);
         return leftOut;
     });
 }

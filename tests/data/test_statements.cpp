@@ -298,11 +298,12 @@ struct Colleges {
     Connection asOwner; // the server's database as its owner
 };
 
-// Statements the program runs on the server as the database's owner: the
-// program's role only reads the operators.
+// Statements the program runs on the server as the database's owner (or,
+// for the lecturers' accounts, as the web's own role): the program's role
+// only reads the operators and the accounts.
 bool runsAsOwner(const QString& statement) {
     static const QRegularExpression writesOperators(
-        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+Operator\\b"),
+        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+(Operator|AkunDosen)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return writesOperators.match(statement).hasMatch();
 }
