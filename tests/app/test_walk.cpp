@@ -338,6 +338,7 @@ class TestWalk : public QObject {
         QTRY_VERIFY2((preview = shownPreview()),
                      qPrintable("no preview; the last message: " + lastMessage()));
         QTRY_VERIFY(preview->isActiveWindow());
+        QTRY_VERIFY(preview->layoutDone());
         const tovarin::printing::Document& doc = preview->document();
         QStringList values;
         for (const QVariant& v : doc.rows.values)

@@ -304,6 +304,7 @@ private slots:
         // names a table the form does not read, and is not applied.
         QVERIFY(run(p.cr, "\\form daftar nilai.rpt"));
         QVERIFY(MessageBox::messages().isEmpty());
+        QTRY_VERIFY(p.cr.preview()->layoutDone());
         QCOMPARE(p.cr.preview()->pageCount(), 3);
         QCOMPARE(p.cr.preview()->document().rows.count(), 5);
     }
