@@ -92,6 +92,11 @@ Screen::Screen(QWidget* parent) : QWidget(parent) {
     ActivationWatch::instance();
 }
 
+Screen::~Screen() {
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 void Screen::showEvent(QShowEvent* event) {
     m_shown = true;
     if (!m_loaded) {

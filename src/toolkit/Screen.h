@@ -29,6 +29,10 @@ class Screen : public QWidget {
     Q_OBJECT
 public:
     explicit Screen(QWidget* parent = nullptr);
+    // The window's own controls no longer reach it: what they signal while
+    // they are taken down (a grid's open cell closing as the focus leaves)
+    // finds no slot of a window that is gone already.
+    ~Screen() override;
 
     void setCloseDiscardsPendingEdits(bool discard) { m_closeDiscards = discard; }
     bool closeDiscardsPendingEdits() const { return m_closeDiscards; }
