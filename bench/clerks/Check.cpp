@@ -142,6 +142,15 @@ QString key(const QJsonObject& e) {
     return e["kodemk"].toString() + '/' + e["kelas"].toString();
 }
 
+// One save reported stored of a class: what the class held before it, what
+// it stored, the rows its clerk typed.
+struct Save {
+    Marks before, after;
+    QSet<QString> typed;
+    QString clerk;
+    double t = 0;
+};
+
 QString clock(double t) {
     return QDateTime::fromMSecsSinceEpoch(qint64(t), Qt::UTC).toString("HH:mm:ss");
 }
@@ -241,6 +250,7 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     // held before it (no row typed by another clerk).
     const Classes start = fromJson(before["classes"].toObject());
     QMap<QString, QList<Marks>> savedSets; // every stored set of a class
+    QMap<QString, QList<Save>> savesOf;    // every save of a class, in order
     const QList<Restart> restarts = restartsOf(events);
     {
         const Classes now = db.classes();
@@ -305,6 +315,7 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                 }
             }
             lostBeforeStop += nearStop && lost;
+            savesOf[k] << Save{was, saved, typed, e["clerk"].toString(), t};
             state[k] = saved;
             savedSets[k] << saved;
             last[k] = e;
@@ -521,17 +532,36 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     }
 
     // The copy taken during the run: a state some moment of the run had,
-    // class by class (the marks of the start or of one stored save).
+    // class by class (the marks of the start or of one stored save; or of a
+    // class being typed in: the grid writes a stored class's row to Nilai as
+    // it moves on to the next, before "Simpan").
     if (!backupDir.isEmpty()) {
         Database copy(backupDir);
         const Classes copied = copy.classes();
-        int classes = 0, mixed = 0;
+        int classes = 0, mixed = 0, typing = 0;
         for (auto k = copied.begin(); k != copied.end(); ++k) {
             ++classes;
             QList<Marks> sets{start.value(k.key())};
             sets << savedSets.value(k.key());
             if (sets.contains(k.value()))
                 continue;
+            const QList<Save> saves = savesOf.value(k.key());
+            const auto inProgress = std::find_if(saves.begin(), saves.end(), [&](const Save& s) {
+                if (s.before.keys() != k->keys())
+                    return false;
+                for (auto r = k->begin(); r != k->end(); ++r)
+                    if (r.value() != s.before.value(r.key()) &&
+                        (!s.typed.contains(r.key()) || r.value() != s.after.value(r.key())))
+                        return false;
+                return true;
+            });
+            if (inProgress != saves.end()) {
+                ++typing;
+                report.detail(QString("copy: class %1 caught while %2 typed in it (its rows as "
+                                      "before the save %3 stored, some typed rows already in)")
+                                  .arg(k.key(), inProgress->clerk, clock(inProgress->t)));
+                continue;
+            }
             ++mixed;
             // Which rows of the copy no set holds, and whether each row is
             // at least one of some save (rows of two saves mixed).
@@ -563,10 +593,12 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
         for (const QStringList& r : copy.rows("select NIM from Mahasiswa"))
             strangers += !known.contains(r[0]);
         report.result("backup_consistent", mixed == 0 && strangers == 0,
-                      QString("%1 classes in the copy, %2 hold no one save's marks; %3 students "
-                              "nobody reported stored")
+                      QString("%1 classes in the copy, %2 hold no one save's marks (%3 more "
+                              "caught while a clerk typed in them); %4 students nobody reported "
+                              "stored")
                           .arg(classes)
                           .arg(mixed)
+                          .arg(typing)
                           .arg(strangers));
     }
 
