@@ -659,16 +659,28 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                           .arg(driver));
         for (const QString& d : details.mid(0, 40))
             report.detail(d);
-        int reopened = 0;
-        for (const QJsonObject& e : events)
+        // A window whose failed try emptied it: its retry finds nothing to
+        // save ("Data belum lengkap"), what the clerk typed gone.
+        int reopened = 0, emptied = 0;
+        for (const QJsonObject& e : events) {
             if (e["event"] == "window_reopened") {
                 ++reopened;
                 report.detail("given up: " + shortLine(e));
             }
-        report.result("restart_windows_kept", reopened == 0,
+            if (e["event"] != "retried")
+                continue;
+            for (const QString& text : textsOf(e))
+                if (text.contains("belum lengkap", Qt::CaseInsensitive)) {
+                    ++emptied;
+                    report.detail("emptied by its failed try: " + shortLine(e));
+                }
+        }
+        report.result("restart_windows_kept", reopened == 0 && emptied == 0,
                       QString("%1 windows given up to be opened again (a step told that the "
-                              "server could not be reached for two minutes)")
-                          .arg(reopened));
+                              "server could not be reached for two minutes), %2 emptied by a "
+                              "try that failed")
+                          .arg(reopened)
+                          .arg(emptied));
     }
 
     // The class of the killed program was taken within a minute.

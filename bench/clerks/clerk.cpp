@@ -117,13 +117,17 @@ void enter(QLineEdit* box, const QString& text) {
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-// Whether a message says that the server could not be reached: nothing of
-// the step was done, and trying it again once the server is back does it.
+// Whether a message says that the server could not be reached and the step
+// is to be tried again once it is back; not when it says that the work is
+// stored all the same (and nothing is left to click again).
 bool unreachable(const QStringList& texts) {
-    for (const QString& t : texts)
-        if (t.contains("Server database tidak dapat dihubungi") ||
-            t.contains("Hubungan ke server database terputus"))
+    for (const QString& t : texts) {
+        const bool lost = t.contains("Server database tidak dapat dihubungi") ||
+                          t.contains("Hubungan ke server database terputus");
+        const bool stored = t.contains("telah tersimpan") && !t.contains("\"Simpan\" lagi");
+        if (lost && !stored)
             return true;
+    }
     return false;
 }
 
@@ -217,6 +221,9 @@ std::optional<QStringList> Clerk::tried(const QString& what, const std::function
     const QPointer<QWidget> w = window;
     const qint64 first = now();
     for (int attempt = 1;; ++attempt) {
+        // What was shown since the last step (a window closed, say) is its own.
+        for (const QString& text : drive::newMessages())
+            m_log.write("message", {{"step", "before " + what}, {"text", text}});
         step(what);
         const qint64 began = now();
         if (!window || w)
@@ -224,7 +231,8 @@ std::optional<QStringList> Clerk::tried(const QString& what, const std::function
         const QStringList texts = drive::newMessages();
         if (!unreachable(texts)) {
             if (attempt > 1)
-                m_log.write("retried", {{"step", what}, {"tries", attempt}});
+                m_log.write("retried",
+                            {{"step", what}, {"tries", attempt}, {"messages", toJson(texts)}});
             return texts;
         }
         m_log.write(
