@@ -434,8 +434,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     // Messages: every refusal names its holder (operator and PC, another
     // clerk's); every text is listed by its form with how often it came.
     {
-        const QRegularExpression held(
-            "^(.+?) sedang dikerjakan oleh (\\S+) di (\\S+) sejak \\d\\d:\\d\\d$");
+        const QRegularExpression held("^(.+?) (?:sedang|kini) dikerjakan oleh (\\S+) di (\\S+) "
+                                      "sejak \\d\\d:\\d\\d(?:[;:].*)?$");
         // English words, or a statement, in what the clerk is to read: the
         // lines above those for the administrator (the statement, the
         // engine's own words), which belong there.
@@ -453,8 +453,9 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                 form.replace(QRegularExpression("oleh \\S+ di \\S+"), "oleh X di Y");
                 ++forms[form];
                 example.insert(form, text);
-                const bool isRefusal =
-                    text.contains("sedang dikerjakan") || text.contains("tidak dapat dijalankan");
+                const bool isRefusal = text.contains("sedang dikerjakan") ||
+                                       text.contains("kini dikerjakan") ||
+                                       text.contains("tidak dapat dijalankan");
                 const QString forClerk = text.section("Keterangan untuk administrator:", 0, 0);
                 bool ok = !english.match(forClerk).hasMatch();
                 if (isRefusal) {
@@ -683,7 +684,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                           .arg(emptied));
     }
 
-    // The class of the killed program was taken within a minute.
+    // The class of the killed program was taken within 15 s (its holds go
+    // with it; the taker tries every two seconds).
     {
         bool taken = false;
         double after = -1;
@@ -696,7 +698,7 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             }
         }
         if (tried)
-            report.result("kill_9", taken && after <= 60000,
+            report.result("kill_9", taken && after <= 15000,
                           taken ? QString("class taken %1 s after the kill").arg(after / 1000.0)
                                 : QString("class not taken"));
     }

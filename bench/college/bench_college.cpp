@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -38,6 +39,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace tovarin;
 using data::Connection;
@@ -147,6 +150,7 @@ void analyse(Connection& c) {
 
 struct Figures {
     std::map<std::string, double> ms;
+    std::map<std::string, double> mb;
 };
 
 Figures measure(const QString& folder, const QString& reports) {
@@ -230,6 +234,18 @@ Figures measure(const QString& folder, const QString& reports) {
             std::exit(1);
         }
     }
+    // The memory the check takes: the tool's own peak, in a process of its
+    // own (this one holds the college and the documents already).
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(TOVARIN_ADMIN_TOOL),
+                   {QStringLiteral("check"), QStringLiteral("--dir"), folder});
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
+            std::exit(1);
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        f.mb["college_check_tool_peak_mb"] = double(children.ru_maxrss) / 1024;
+    }
     return f;
 }
 
@@ -262,6 +278,8 @@ int main(int argc, char** argv) {
     const Figures one = measure(folder, folder);
     for (const auto& [name, ms] : one.ms)
         print(name, ms, "ms");
+    for (const auto& [name, mb] : one.mb)
+        print(name, mb, "MB");
     if (!tenYears) {
         std::printf("bench: college_ten_years skipped (BENCH_TEN_YEARS=1 adds 54,000 students "
                     "and measures again)\n");
@@ -284,5 +302,9 @@ int main(int argc, char** argv) {
         std::printf("bench: %s_ten_years_vs_one%s %.2f x\n", name.c_str(), bench::suffix(),
                     ms / one.ms.at(name));
     }
+    // The largest child so far: the ten years' check (the tool's memory
+    // never shrinks with the college).
+    for (const auto& [name, mb] : ten.mb)
+        print(name + "_ten_years", mb, "MB");
     return 0;
 }

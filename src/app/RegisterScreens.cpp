@@ -10,6 +10,7 @@
 #include "masterdata/Mahasiswa.h"
 #include "masterdata/MataKuliah.h"
 #include "masterdata/Pemakai.h"
+#include "officetools/AkunWebDosen.h"
 #include "officetools/Cadangan.h"
 #include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
@@ -65,4 +66,6 @@ void registerScreens() {
         "mnriwayatnilai", [] { return new RiwayatNilai; }, false);
     registry.add(
         "mnoperator", [] { return new DataOperator; }, true);
+    registry.add(
+        "mnakunweb", [] { return new AkunWebDosen; }, true);
 }

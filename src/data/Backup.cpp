@@ -412,20 +412,20 @@ bool isDatabaseFile(const QString& file) {
 QString whatIsWrong(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read (%1)").arg(f.errorString());
+        return QStringLiteral("tidak dapat dibaca (%1)").arg(f.errorString());
     f.close();
     if (!isDatabaseFile(file))
-        return QStringLiteral("is not an SQLite database");
+        return QStringLiteral("bukan database SQLite");
     Db d;
     try {
         open(d, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, BackupError::Step::Source);
     } catch (const BackupError& e) {
-        return QStringLiteral("cannot be opened: %1").arg(e.detail());
+        return QStringLiteral("tidak dapat dibuka: %1").arg(e.detail());
     }
     int code = 0;
     const QStringList rows = integrity(d.db, &code);
     if (!sound(rows, code))
-        return QStringLiteral("fails the integrity check: %1")
+        return QStringLiteral("tidak lolos pemeriksaan keutuhan: %1")
             .arg(rows.mid(0, 3).join(QStringLiteral("; ")));
     QStringList missing;
     for (const QString& table : tableNames()) {
@@ -441,9 +441,8 @@ QString whatIsWrong(const QString& file) {
         sqlite3_finalize(stmt);
     }
     if (!missing.isEmpty())
-        return QStringLiteral("is not a Tovarin database: it lacks the table%1 %2")
-            .arg(missing.size() > 1 ? QStringLiteral("s") : QString(),
-                 missing.join(QStringLiteral(", ")));
+        return QStringLiteral("bukan database Tovarin: tidak memiliki tabel %1")
+            .arg(missing.join(QStringLiteral(", ")));
     return QString();
 }
 
@@ -592,7 +591,7 @@ QString whatIsWrongWithCopy(const QString& folder, const QString& file) {
     if (!onServer(folder))
         return whatIsWrong(file);
     if (!isDumpFile(file))
-        return QStringLiteral("is no backup of a server");
+        return QStringLiteral("bukan salinan database server");
     return whatIsWrongWithDump(file);
 }
 
@@ -670,7 +669,8 @@ void restoreCopy(const QString& folder, const QString& source, const QString& ke
             if (!QFile::copy(target, kept) ||
                 !QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw BackupError(BackupError::Step::Target, kept,
-                                  QStringLiteral("the damaged database (%1) cannot be kept there")
+                                  QStringLiteral("database yang rusak (%1) tidak dapat disimpan "
+                                                 "di sana")
                                       .arg(e.detail()));
             if (damagedKept)
                 damagedKept(e.detail());

@@ -22,8 +22,9 @@ constexpr std::chrono::seconds lockPatience{60};
 // How many daily copies backup/ keeps: the newest, by the date in their names.
 constexpr int dailyBackupsKept = 14;
 
-// A copy that could not be made. what() is for the database tool; message()
-// is the Indonesian text for the operator, lines separated by a carriage return.
+// A copy that could not be made. message() is the Indonesian text for the
+// operator and the database tool, lines separated by a carriage return;
+// what() says it in English, for a log.
 // `detail` is the engine's or the system's text, given with its engine code,
 // or, with no code, an Indonesian text of this layer.
 class BackupError : public std::runtime_error {

@@ -137,6 +137,18 @@ void Connection::LockForWriting(const QString& table) {
         Execute(QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
 }
 
+void Connection::HoldMark(qlonglong mark) {
+    session().holdMark(mark);
+}
+
+void Connection::ReleaseMark(qlonglong mark) {
+    session().releaseMark(mark);
+}
+
+bool Connection::MarkHeldElsewhere(qlonglong mark) {
+    return session().markHeldElsewhere(mark);
+}
+
 void Connection::BeginTrans() {
     live(QStringLiteral("begin"))->begin();
 }

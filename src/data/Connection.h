@@ -81,6 +81,12 @@ public:
     QStringList TableNames() const;
     std::vector<engine::ColumnInfo> TableColumns(const QString& table) const;
 
+    // Marks (engine::Session): numbers held while this connection's session
+    // lives, seen by others; a program that is killed lets go of its own.
+    void HoldMark(qlonglong mark);
+    void ReleaseMark(qlonglong mark);
+    bool MarkHeldElsewhere(qlonglong mark);
+
     // The session statements run on, opened again first when its link broke
     // (outside a transaction). Throws DbError when it cannot be opened, or
     // when the connection is closed (naming `statement`).

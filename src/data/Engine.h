@@ -104,6 +104,14 @@ public:
     virtual QStringList tableNames() = 0;
     virtual std::vector<ColumnInfo> columns(const QString& table) = 0;
 
+    // Marks: numbers a session holds until it lets go of them or ends (its
+    // program ends or is killed, its link to the server is lost). Several
+    // sessions may hold one; another session can see whether one is held.
+    virtual void holdMark(qlonglong mark) = 0;
+    virtual void releaseMark(qlonglong mark) = 0;
+    // Whether a session other than this one holds `mark`.
+    virtual bool markHeldElsewhere(qlonglong mark) = 0;
+
 protected:
     // The engine's own preparing of a statement in the program's dialect;
     // the engine's look-ups of its catalogue use it directly.

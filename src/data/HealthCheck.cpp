@@ -22,24 +22,30 @@ namespace tovarin::data {
 
 namespace {
 
-std::vector<QVariantList> rows(detail::Handle& h, detail::LockWait& lock, const QString& sql) {
+// Each row of a statement of the file, handed on as it is read.
+void eachRow(detail::Handle& h, detail::LockWait& lock, const QString& sql, const Params& params,
+             const std::function<void(const QVariantList&)>& take) {
     const detail::WaitEnds ends(lock);
-    detail::Statement stmt = detail::prepare(h, sql, sql, {});
-    std::vector<QVariantList> result;
+    detail::Statement stmt = detail::prepare(h, sql, sql, params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         QVariantList row;
         for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c)
             row << detail::columnValue(stmt.get(), c);
-        result.push_back(row);
+        take(row);
     }
     if (rc != SQLITE_DONE)
         detail::fail(h, sql);
+}
+
+std::vector<QVariantList> rows(detail::Handle& h, detail::LockWait& lock, const QString& sql) {
+    std::vector<QVariantList> result;
+    eachRow(h, lock, sql, {}, [&result](const QVariantList& row) { result.push_back(row); });
     return result;
 }
 
 QString number(const QVariant& v) {
-    return v.isNull() ? QStringLiteral("(empty)") : QString::number(v.toDouble(), 'g', 15);
+    return v.isNull() ? QStringLiteral("(kosong)") : QString::number(v.toDouble(), 'g', 15);
 }
 
 // A row of `table` whose `column` has no counterpart in `other`.
@@ -52,14 +58,18 @@ struct Orphan {
 };
 
 const Orphan orphans[] = {
-    {"Nilai", "NIM, KodeMK, Kelas", "NIM", "Mahasiswa", "no such student"},
-    {"Nilai", "KodeMK, NIM, Kelas", "KodeMK", "MataKuliah", "no such course"},
-    {"NilaiHer", "NIM, KodeMK", "NIM", "Mahasiswa", "no such student"},
-    {"NilaiHer", "KodeMK, NIM", "KodeMK", "MataKuliah", "no such course"},
-    {"PesertaHer", "Nim, KodeMK", "Nim", "Mahasiswa", "no such student"},
-    {"PesertaHer", "KodeMK, Nim", "KodeMK", "MataKuliah", "no such course"},
-    {"DETAILDOSEN", "KodeDsn, KodeMK, Kelas", "KodeDsn", "Dosen", "no such lecturer"},
-    {"DETAILDOSEN", "KodeMK, KodeDsn, Kelas", "KodeMK", "MataKuliah", "no such course"},
+    {"Nilai", "NIM, KodeMK, Kelas", "NIM", "Mahasiswa", "mahasiswa tidak ada di tabel Mahasiswa"},
+    {"Nilai", "KodeMK, NIM, Kelas", "KodeMK", "MataKuliah",
+     "mata kuliah tidak ada di tabel MataKuliah"},
+    {"NilaiHer", "NIM, KodeMK", "NIM", "Mahasiswa", "mahasiswa tidak ada di tabel Mahasiswa"},
+    {"NilaiHer", "KodeMK, NIM", "KodeMK", "MataKuliah",
+     "mata kuliah tidak ada di tabel MataKuliah"},
+    {"PesertaHer", "Nim, KodeMK", "Nim", "Mahasiswa", "mahasiswa tidak ada di tabel Mahasiswa"},
+    {"PesertaHer", "KodeMK, Nim", "KodeMK", "MataKuliah",
+     "mata kuliah tidak ada di tabel MataKuliah"},
+    {"DETAILDOSEN", "KodeDsn, KodeMK, Kelas", "KodeDsn", "Dosen", "dosen tidak ada di tabel Dosen"},
+    {"DETAILDOSEN", "KodeMK, KodeDsn, Kelas", "KodeMK", "MataKuliah",
+     "mata kuliah tidak ada di tabel MataKuliah"},
 };
 
 using Rows = std::function<std::vector<QVariantList>(const QString&)>;
@@ -72,7 +82,7 @@ QStringList sameStudentNumbers(const Rows& rows) {
     QStringList names;
     const auto sameNim = [&] {
         if (names.size() > 1)
-            lines << QStringLiteral("Mahasiswa: NIM %1 is held by %2 students (%3)")
+            lines << QStringLiteral("Mahasiswa: NIM %1 dipakai %2 mahasiswa (%3); seharusnya satu")
                          .arg(nim)
                          .arg(names.size())
                          .arg(names.join(QStringLiteral(", ")));
@@ -96,8 +106,33 @@ Rows sessionRows(const std::shared_ptr<engine::Session>& session) {
     return [session](const QString& sql) { return session->rows(sql); };
 }
 
-// The orphans and the totals, read through `rows`.
-void findIn(const Rows& rows, const TotalRule& rule, HealthReport& report) {
+// Each row of a statement with its values, handed on as it is read.
+using EachRow = std::function<void(const QString& sql, const Params& params,
+                                   const std::function<void(const QVariantList&)>& take)>;
+
+EachRow sessionEachRow(const std::shared_ptr<engine::Session>& session) {
+    return [session](const QString& sql, const Params& params,
+                     const std::function<void(const QVariantList&)>& take) {
+        auto stmt = session->prepare(sql);
+        stmt->bind(params);
+        while (stmt->step()) {
+            QVariantList row;
+            for (int c = 0; c < stmt->columnCount(); ++c)
+                row << stmt->value(c);
+            take(row);
+        }
+    };
+}
+
+// A page of the grades the totals are checked on: the check holds one page
+// at a time, whatever the size of the college (a server hands over a
+// statement's rows whole).
+constexpr int gradesPerPage = 20000;
+
+// The orphans and the totals, read through `rows` and `each`; `key` is the
+// hidden row key of the database's tables.
+void findIn(const Rows& rows, const EachRow& each, const QString& key, const TotalRule& rule,
+            HealthReport& report) {
     try {
         for (const Orphan& o : orphans) {
             const QString sql =
@@ -117,28 +152,53 @@ void findIn(const Rows& rows, const TotalRule& rule, HealthReport& report) {
             }
         }
         report.findings << sameStudentNumbers(rows);
-        const QString totals = QStringLiteral(
-            "select NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from Nilai n where not "
-            "exists (select 1 from NilaiHer h where h.NIM = n.NIM and h.KodeMK = n.KodeMK) "
-            "order by NIM, KodeMK");
-        for (const QVariantList& row : rows(totals)) {
-            const double expected =
-                rule(row[3].toDouble(), row[4].toDouble(), row[5].toDouble(), row[6].toDouble());
-            const bool agrees = !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
-            if (!agrees)
-                report.findings << QStringLiteral(
-                                       "Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, but the "
-                                       "marks %5, %6, %7, %8 give %9")
-                                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
-                                            number(row[7]), number(row[3]), number(row[4]),
-                                            number(row[5]), number(row[6]),
-                                            QString::number(expected, 'g', 15));
+        // The grades a page at a time by their row key; what disagrees is
+        // told in the order of NIM and course.
+        const QString totals =
+            QStringLiteral(
+                "select n.%1 as Kunci, NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total from "
+                "Nilai n where n.%1 > ? and not exists (select 1 from NilaiHer h "
+                "where h.NIM = n.NIM and h.KodeMK = n.KodeMK) order by n.%1 limit %2")
+                .arg(key)
+                .arg(gradesPerPage);
+        struct Disagreement {
+            QString nim, kodeMK, line;
+        };
+        std::vector<Disagreement> disagreements;
+        qlonglong after = -1;
+        for (int read = gradesPerPage; read == gradesPerPage;) {
+            read = 0;
+            each(totals, {after}, [&](const QVariantList& keyed) {
+                ++read;
+                after = keyed[0].toLongLong();
+                const QVariantList row = keyed.mid(1);
+                const double expected = rule(row[3].toDouble(), row[4].toDouble(),
+                                             row[5].toDouble(), row[6].toDouble());
+                const bool agrees =
+                    !row[7].isNull() && std::abs(row[7].toDouble() - expected) < 1e-9;
+                if (!agrees)
+                    disagreements.push_back(
+                        {row[0].toString(), row[1].toString(),
+                         QStringLiteral("Nilai: NIM %1, KodeMK %2, Kelas %3: Total %4, "
+                                        "seharusnya %9 menurut nilai %5, %6, %7, %8")
+                             .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                  number(row[7]), number(row[3]), number(row[4]), number(row[5]),
+                                  number(row[6]), QString::number(expected, 'g', 15))});
+            });
         }
+        std::stable_sort(disagreements.begin(), disagreements.end(),
+                         [](const Disagreement& a, const Disagreement& b) {
+                             const int nim = a.nim.compare(b.nim, Qt::CaseInsensitive);
+                             return nim != 0 ? nim < 0
+                                             : a.kodeMK.compare(b.kodeMK, Qt::CaseInsensitive) < 0;
+                         });
+        for (const Disagreement& d : disagreements)
+            report.findings << d.line;
     } catch (const DbError& e) {
         // A lock held by another program says nothing about the database.
         if (e.cause() == DbError::Cause::Busy)
             throw;
-        report.findings << QStringLiteral("cannot be read: ") + e.engineMessage();
+        report.findings << QStringLiteral("tidak dapat dibaca: ") + e.engineMessage();
     }
 }
 
@@ -157,9 +217,9 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
                 .empty()) {
             report.integrityChecked = false;
             report.integrityNote = QStringLiteral(
-                "not available: the server has no amcheck extension (it comes with the "
-                "server's package: postgresql-15 on Debian, postgresql-contrib elsewhere); "
-                "then, as the server's superuser: create extension amcheck");
+                "tidak tersedia: server tidak memiliki ekstensi amcheck (ada dalam paket "
+                "servernya: postgresql-15 di Debian, postgresql-contrib di sistem lain); lalu, "
+                "sebagai superuser server: create extension amcheck");
             return;
         }
         try {
@@ -171,9 +231,9 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
         if (!installed()) {
             report.integrityChecked = false;
             report.integrityNote = QStringLiteral(
-                "not available: the extension amcheck is not installed in this database; "
-                "enable it as the server's superuser in this database: create extension "
-                "amcheck (see README)");
+                "tidak tersedia: ekstensi amcheck belum dipasang di database ini; pasang "
+                "sebagai superuser server di database ini: create extension amcheck (lihat "
+                "README)");
             return;
         }
     }
@@ -199,8 +259,8 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
     if (!indexes) {
         report.integrityChecked = false;
         report.integrityNote =
-            QStringLiteral("not available: this role may not run amcheck; as the server's "
-                           "superuser: grant execute on function bt_index_check(regclass, "
+            QStringLiteral("tidak tersedia: peran ini tidak boleh menjalankan amcheck; sebagai "
+                           "superuser server: grant execute on function bt_index_check(regclass, "
                            "boolean), verify_heapam(regclass, boolean, boolean, text, bigint, "
                            "bigint) to %1")
                 .arg(rows(QStringLiteral("select current_user")).front().value(0).toString());
@@ -229,7 +289,7 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
         } catch (const DbError& e) {
             if (e.cause() == DbError::Cause::Busy || e.cause() == DbError::Cause::ConnectionLost)
                 throw;
-            report.integrity << QStringLiteral("%1, index %2: %3")
+            report.integrity << QStringLiteral("%1, indeks %2: %3")
                                     .arg(index[1].toString(), index[2].toString(),
                                          e.engineMessage());
         }
@@ -248,7 +308,7 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
                 stmt->bind({table[0]});
                 while (stmt->step())
                     report.integrity
-                        << QStringLiteral("%1, block %2, item %3: %4")
+                        << QStringLiteral("%1, blok %2, butir %3: %4")
                                .arg(table[1].toString(), stmt->value(0).toString(),
                                     stmt->value(1).toString(), stmt->value(2).toString());
             } catch (const DbError& e) {
@@ -260,13 +320,45 @@ void checkServerStorage(const std::shared_ptr<engine::Session>& session, HealthR
             }
         }
     }
-    report.integrityNote = QStringLiteral("amcheck: %1 index(es)%2")
+    report.integrityNote = QStringLiteral("amcheck: %1 indeks%2")
                                .arg(indexCount)
-                               .arg(tables      ? QStringLiteral(", %1 table(s)").arg(tableCount)
-                                    : heapCheck ? QStringLiteral(", the tables not (this role may "
-                                                                 "not run verify_heapam)")
-                                                : QStringLiteral(", the tables not (this amcheck "
-                                                                 "has no verify_heapam)"));
+                               .arg(tables      ? QStringLiteral(", %1 tabel").arg(tableCount)
+                                    : heapCheck ? QStringLiteral(", tabel tidak (peran ini tidak "
+                                                                 "boleh menjalankan verify_heapam)")
+                                                : QStringLiteral(", tabel tidak (amcheck ini tidak "
+                                                                 "memiliki verify_heapam)"));
+}
+
+// The program's tables on a server, each with its identity: a restore drops
+// them and makes them anew, so they differ once one has run.
+QStringList serverTables(const Rows& rows) {
+    QStringList tables;
+    for (const QVariantList& row :
+         rows(QStringLiteral("select relname, oid from pg_class where relnamespace = "
+                             "current_schema()::regnamespace and relkind = 'r' order by relname")))
+        tables << row[0].toString() + QLatin1Char(' ') + row[1].toString();
+    return tables;
+}
+
+// A restore of the server's database under way: pg_restore's session, or
+// another session holding a table of the program as only a restore (or a
+// rebuild of the table) does.
+bool restoring(const Rows& rows) {
+    return !rows(QStringLiteral(
+                     "select 1 from pg_stat_activity where datname = current_database() and pid "
+                     "<> pg_backend_pid() and application_name = 'pg_restore' union all select 1 "
+                     "from pg_locks l join pg_class c on c.oid = l.relation where l.database = "
+                     "(select oid from pg_database where datname = current_database()) and "
+                     "l.mode = 'AccessExclusiveLock' and l.granted and l.pid <> pg_backend_pid() "
+                     "and c.relnamespace = current_schema()::regnamespace and c.relkind = 'r'"))
+                .empty();
+}
+
+[[noreturn]] void restoreUnderWay(Connection& connection) {
+    throw DbError(DbError::Kind::Statement, connection.Location(),
+                  QStringLiteral("database sedang dipulihkan (pg_restore): tabel-tabelnya diganti "
+                                 "selama pemeriksaan; tidak ada yang diperiksa"),
+                  DbError::Cause::Busy);
 }
 
 } // namespace
@@ -303,13 +395,18 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule) {
         return report; // nothing more can be read from it
     }
 
+    // The same statements as on a server, read from the file directly.
     findIn(
         [&](const QString& sql) {
-            // The same statements as on a server, read from the file directly.
             statementlog::note(sql);
             return rows(h, lock, sql);
         },
-        rule, report);
+        [&](const QString& sql, const Params& params,
+            const std::function<void(const QVariantList&)>& take) {
+            statementlog::note(sql, params);
+            eachRow(h, lock, sql, params, take);
+        },
+        QStringLiteral("rowid"), rule, report);
     return report;
 }
 
@@ -319,9 +416,25 @@ HealthReport checkHealth(Connection& connection, const TotalRule& rule) {
     if (!session)
         throw DbError(DbError::Kind::Open, QString(),
                       QStringLiteral("koneksi database belum dibuka"));
-    if (connection.OnServer())
-        checkServerStorage(session, report);
-    findIn(sessionRows(session), rule, report);
+    const Rows rows = sessionRows(session);
+    const auto findings = [&] {
+        findIn(rows, sessionEachRow(session), connection.RowKey(), rule, report);
+    };
+    if (!connection.OnServer()) {
+        findings();
+        return report;
+    }
+    // A restore drops every table and makes it anew in one transaction: what
+    // the check reads while one is under way, or from tables one replaced
+    // meanwhile, says nothing of the database. That is told as a lock is
+    // (cause Busy), never as damage.
+    const QStringList tables = serverTables(rows);
+    if (restoring(rows))
+        restoreUnderWay(connection);
+    checkServerStorage(session, report);
+    findings();
+    if (serverTables(rows) != tables)
+        restoreUnderWay(connection);
     return report;
 }
 

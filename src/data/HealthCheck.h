@@ -39,8 +39,10 @@ HealthReport checkHealth(const QString& databasePath, const TotalRule& rule);
 // The same checks on a database a connection is open on. On a server its
 // own storage check runs first, where the server has one: the amcheck
 // extension, made when the connecting role may, run when the role may run
-// it (integrityNote says what was checked, or how to enable it). Throws
-// DbError.
+// it (integrityNote says what was checked, or how to enable it). A restore
+// of the server's database under way, or one that replaced its tables while
+// they were read, is told as a lock is: DbError with cause Busy, never a
+// finding. Throws DbError.
 HealthReport checkHealth(Connection& connection, const TotalRule& rule);
 // The lines of the check naming each NIM held by more than one student.
 QStringList studentNumbersHeldTwice(Connection& connection);

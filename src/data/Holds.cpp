@@ -4,10 +4,12 @@
 #include "JoinedTransaction.h"
 #include "Recordset.h"
 
+#include <QCryptographicHash>
 #include <QSysInfo>
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <mutex>
 
 namespace tovarin::data::holds {
@@ -44,7 +46,9 @@ QDateTime databaseNow(Connection& c) {
     return parse(rs.Text(QStringLiteral("Sekarang")));
 }
 
-Hold read(const Recordset& rs, const QDateTime& now) {
+// A hold of another program lives while that program's mark is held and its
+// heartbeat is recent; this program's own holds are its own.
+Hold read(Connection& c, const Recordset& rs, const QDateTime& now) {
     Hold h;
     h.nomor = rs.Field(QStringLiteral("Nomor")).toLongLong();
     h.what = rs.Text(QStringLiteral("Apa"));
@@ -53,8 +57,18 @@ Hold read(const Recordset& rs, const QDateTime& now) {
     h.program = rs.Text(QStringLiteral("Program"));
     h.since = parse(rs.Text(QStringLiteral("Sejak")));
     h.beat = parse(rs.Text(QStringLiteral("Denyut")));
-    h.stalled = !h.beat.isValid() || h.beat.secsTo(now) > staleAfterSeconds();
+    const qint64 age = h.beat.isValid() ? h.beat.secsTo(now) : staleAfterSeconds() + 1;
+    h.freeWithin = int(std::max<qint64>(1, staleAfterSeconds() - age));
+    h.stalled = age > staleAfterSeconds() ||
+                (h.program != instanceId() && !c.MarkHeldElsewhere(markOf(h.program)));
     return h;
+}
+
+QString who(const Hold& h) {
+    const QString name = h.operatorName.isEmpty() ? QStringLiteral("pemakai lain") : h.operatorName;
+    const QString pc = h.computer.isEmpty() ? QStringLiteral("komputer lain") : h.computer;
+    return QStringLiteral("%1 di %2 sejak %3")
+        .arg(name, pc, h.since.toLocalTime().toString(QStringLiteral("HH:mm")));
 }
 
 // Takers wait for each other: on the file the transaction holds the write
@@ -67,10 +81,21 @@ void serialise(Connection& c) {
 } // namespace
 
 QString Hold::message() const {
-    const QString who = operatorName.isEmpty() ? QStringLiteral("pemakai lain") : operatorName;
-    const QString pc = computer.isEmpty() ? QStringLiteral("komputer lain") : computer;
-    return QStringLiteral("%1 sedang dikerjakan oleh %2 di %3 sejak %4")
-        .arg(what, who, pc, since.toLocalTime().toString(QStringLiteral("HH:mm")));
+    return QStringLiteral("%1 sedang dikerjakan oleh %2").arg(what, who(*this));
+}
+
+QString Hold::refusal() const {
+    return message() + QStringLiteral("; tunggu sampai jendela itu ditutup; bila komputer itu "
+                                      "mati, pekerjaan ini bebas sendiri dalam %1 detik.")
+                           .arg(freeWithin);
+}
+
+QString Hold::takenOver() const {
+    if (nomor == 0)
+        return QStringLiteral("%1 tidak lagi dipegang komputer ini.").arg(what);
+    return QStringLiteral("%1 kini dikerjakan oleh %2: komputer ini terlalu lama tidak "
+                          "menjawab, maka pekerjaan itu diambil alih di sana.")
+        .arg(what, who(*this));
 }
 
 QString instanceId() {
@@ -100,24 +125,47 @@ bool available(Connection& c) {
     return c.TableNames().contains(QStringLiteral("KunciKerja"), Qt::CaseInsensitive);
 }
 
-std::optional<Hold> take(Connection& c, const QString& what) {
+qlonglong markOf(const QString& program) {
+    // 47 bits: a byte offset of the file's side file, a key of the server's.
+    const QByteArray digest =
+        QCryptographicHash::hash(program.toUtf8(), QCryptographicHash::Sha1).left(8);
+    quint64 mark = 0;
+    for (const char byte : digest)
+        mark = (mark << 8) | quint8(byte);
+    return qlonglong(mark & ((quint64(1) << 47) - 1));
+}
+
+std::optional<Hold> take(Connection& c, const QStringList& whats) {
     return inTransaction(c, [&]() -> std::optional<Hold> {
         serialise(c);
         const QDateTime now = databaseNow(c);
-        Recordset rs;
-        rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
-        if (!rs.Eof()) {
-            const Hold held = read(rs, now);
+        for (const QString& what : whats) {
+            Recordset rs;
+            rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
+            if (rs.Eof())
+                continue;
+            const Hold held = read(c, rs, now);
             if (held.program != instanceId() && !held.stale())
                 return held;
-            c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {held.nomor});
         }
-        c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, "
-                                 "Denyut) values (?, ?, ?, ?, ?, ?)"),
-                  {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
-                   stamp(now)});
+        c.HoldMark(markOf(instanceId()));
+        for (const QString& what : whats) {
+            Recordset rs;
+            rs.Open(QStringLiteral("select Program from KunciKerja where Apa = ?"), c, {what});
+            if (!rs.Eof() && rs.Text(QStringLiteral("Program")) == instanceId())
+                continue;
+            c.Execute(QStringLiteral("delete from KunciKerja where Apa = ?"), {what});
+            c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, "
+                                     "Sejak, Denyut) values (?, ?, ?, ?, ?, ?)"),
+                      {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
+                       stamp(now)});
+        }
         return std::nullopt;
     });
+}
+
+std::optional<Hold> take(Connection& c, const QString& what) {
+    return take(c, QStringList{what});
 }
 
 void release(Connection& c, const QString& what) {
@@ -126,8 +174,34 @@ void release(Connection& c, const QString& what) {
 }
 
 void beat(Connection& c) {
+    c.HoldMark(markOf(instanceId()));
     c.Execute(QStringLiteral("update KunciKerja set Denyut = ? where Program = ?"),
               {stamp(databaseNow(c)), instanceId()});
+}
+
+std::optional<Hold> lost(Connection& c, const QStringList& whats) {
+    const QDateTime now = databaseNow(c);
+    for (const QString& what : whats) {
+        Recordset rs;
+        rs.Open(QStringLiteral("select * from KunciKerja where Apa = ?"), c, {what});
+        if (rs.Eof()) {
+            Hold nobody;
+            nobody.what = what;
+            return nobody;
+        }
+        if (rs.Text(QStringLiteral("Program")) != instanceId())
+            return read(c, rs, now);
+    }
+    return std::nullopt;
+}
+
+void requireHeld(Connection& c, const QStringList& whats) {
+    if (whats.isEmpty() || !available(c))
+        return;
+    if (const auto other = lost(c, whats))
+        throw Refused(other->takenOver() + QStringLiteral("\rPerubahan ini TIDAK disimpan; buka "
+                                                          "pekerjaan itu lagi untuk "
+                                                          "melanjutkan."));
 }
 
 QList<Hold> all(Connection& c) {
@@ -136,7 +210,7 @@ QList<Hold> all(Connection& c) {
     rs.Open(QStringLiteral("select * from KunciKerja order by Sejak, Nomor"), c);
     QList<Hold> holds;
     for (; !rs.Eof(); rs.MoveNext())
-        holds << read(rs, now);
+        holds << read(c, rs, now);
     return holds;
 }
 
@@ -157,6 +231,36 @@ QList<Hold> heldElsewhere(Connection& c, const QStringList& whats, const QString
 bool clear(Connection& c, qlonglong nomor) {
     c.Execute(QStringLiteral("delete from KunciKerja where Nomor = ?"), {nomor});
     return c.Changes() > 0;
+}
+
+QString ownRowsColumn() {
+    return QStringLiteral("Sesi");
+}
+
+bool ownRows(Connection& c, const QString& table) {
+    for (const engine::ColumnInfo& column : c.TableColumns(table))
+        if (column.name.compare(ownRowsColumn(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void clearRowsOfEndedPrograms(Connection& c, const QString& table) {
+    Recordset rs;
+    rs.Open(QStringLiteral("select distinct %1 from %2").arg(ownRowsColumn(), table), c);
+    QStringList ended;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString program = rs.Text(ownRowsColumn());
+        if (program != instanceId() && (program.isEmpty() || !c.MarkHeldElsewhere(markOf(program))))
+            ended << program;
+    }
+    for (const QString& program : ended) {
+        if (program.isEmpty())
+            c.Execute(QStringLiteral("delete from %1 where %2 is null or %2 = ''")
+                          .arg(table, ownRowsColumn()));
+        else
+            c.Execute(QStringLiteral("delete from %1 where %2 = ?").arg(table, ownRowsColumn()),
+                      {program});
+    }
 }
 
 Refused::Refused(const QString& text)

@@ -17,7 +17,7 @@ qlonglong rowCount(engine::Session& session, const QString& table) {
 
 } // namespace
 
-QStringList migrateToServer(const QString& path, Connection& server) {
+Migration migrateToServer(const QString& path, Connection& server) {
     if (!server.OnServer())
         throw DbError(DbError::Kind::Usage, server.Location(),
                       QStringLiteral("tujuan pemindahan harus database server"));
@@ -34,7 +34,7 @@ QStringList migrateToServer(const QString& path, Connection& server) {
     Transaction transaction(server);
     // The copy is not a change of grades: the history comes over as it was.
     target.runScript(QStringLiteral("alter table Nilai disable trigger tv_riwayat"));
-    QStringList report;
+    Migration done;
     for (const QString& table : tables) {
         QStringList columns;
         for (const auto& c : source->columns(table))
@@ -61,7 +61,7 @@ QStringList migrateToServer(const QString& path, Connection& server) {
         if (from != to)
             throw DbError(DbError::Kind::Statement, table,
                           QStringLiteral("%1 baris di berkas, %2 di server").arg(from).arg(to));
-        report << QStringLiteral("%1: %2 rows").arg(table).arg(to);
+        done.counts << QStringLiteral("%1: %2 baris").arg(table).arg(to);
     }
     target.runScript(QStringLiteral("alter table Nilai enable trigger tv_riwayat; "
                                     "select setval(pg_get_serial_sequence('riwayatnilai', "
@@ -69,9 +69,15 @@ QStringList migrateToServer(const QString& path, Connection& server) {
                                     "RiwayatNilai"));
     transaction.commit();
     // The server plans its queries from statistics of the tables, which a
-    // copy of many rows at once leaves behind until autovacuum comes round.
-    target.runScript(QStringLiteral("analyze"));
-    return report;
+    // copy of many rows at once leaves behind until autovacuum comes round:
+    // those of the copied tables (the server's own are not the program's to
+    // analyse). The copy is stored whatever happens to this.
+    try {
+        target.runScript(QStringLiteral("analyze ") + tables.join(QStringLiteral(", ")));
+    } catch (const DbError& e) {
+        done.analyseFailed = e.engineMessage();
+    }
+    return done;
 }
 
 } // namespace tovarin::data

@@ -237,6 +237,14 @@ private:
     mutable std::optional<dialect::ColumnNames> m_names;
 };
 
+// What a session holding marks asks of the server: to probe its link, so
+// that a PC gone silent is known dead in about 5 + 3 * 2 seconds (ignored on
+// a local socket), and, while a statement of it runs or waits for a lock, to
+// look every second whether its program is still there.
+constexpr const char* probeLinkOften =
+    "set tcp_keepalives_idle = 5; set tcp_keepalives_interval = 2; set tcp_keepalives_count = 3; "
+    "set client_connection_check_interval = 1000";
+
 class PgSession final : public Session {
 public:
     PgSession(Access access, QString location)
@@ -279,6 +287,9 @@ public:
         try {
             QByteArray sql =
                 "reset all; deallocate all; set application_name = " + literal(application);
+            // The marks outlive the reset; so does their probing.
+            if (!m_marks.isEmpty())
+                sql += QByteArray("; ") + probeLinkOften;
             if (m_access != Access::ReportsOnly)
                 sql += "; set tovarin.operator = " + literal(who) +
                        "; set tovarin.operasi = " + literal(what);
@@ -419,6 +430,35 @@ public:
         while (stmt->step())
             result.push_back({stmt->value(0).toString(), stmt->value(1).toBool()});
         return result;
+    }
+
+    // A mark is a shared advisory lock of the session. Holding one, the
+    // session asks the server to probe its link often, so that a PC switched
+    // off or cut from the network loses its marks within seconds too.
+    void holdMark(qlonglong mark) override {
+        if (m_marks.contains(mark))
+            return;
+        runScript(QStringLiteral("%1; select pg_try_advisory_lock_shared(%2)")
+                      .arg(QString::fromLatin1(probeLinkOften))
+                      .arg(mark));
+        m_marks.insert(mark);
+    }
+    void releaseMark(qlonglong mark) override {
+        if (m_marks.remove(mark))
+            runScript(QStringLiteral("select pg_advisory_unlock_shared(%1)").arg(mark));
+    }
+    bool markHeldElsewhere(qlonglong mark) override {
+        // A lock on a number of 64 bits shows its halves in two columns.
+        const QString sql =
+            QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and granted "
+                           "and pid <> pg_backend_pid() and database = (select oid from "
+                           "pg_database where datname = current_database()) and objsubid = 1 "
+                           "and classid = %1 and objid = %2")
+                .arg(quint64(mark) >> 32)
+                .arg(quint64(mark) & 0xffffffffU);
+        PgStatement stmt(*this, sql, sql, 0);
+        stmt.bind({});
+        return stmt.step() && stmt.value(0).toLongLong() > 0;
     }
 
     void open(const ServerSetting& setting, int lockTimeoutMs) {
@@ -806,6 +846,7 @@ private:
     QByteArray m_copySql, m_copyBuffer;
     QString m_copyShown;
     std::vector<QString> m_queued;
+    QSet<qlonglong> m_marks;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;
     std::vector<QByteArray> m_sideKeys, m_sideValues; // how waitedFor() connects

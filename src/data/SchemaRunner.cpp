@@ -57,6 +57,14 @@ void SchemaChange::run(const QStringList& statements) {
                 table = s.section(QLatin1Char(' '), 5, 5);
             own << QStringLiteral("create unique index if not exists %1_tv_key on %1 (tv_key)")
                        .arg(table);
+            // A clerk's backup (pg_dump) reads every sequence.
+            own << QStringLiteral("do $$begin\n"
+                                  "  if exists (select from pg_roles where rolname = "
+                                  "'tovarin_program') then\n"
+                                  "    grant select on sequence %1_tv_key_seq to tovarin_program;\n"
+                                  "  end if;\n"
+                                  "end$$")
+                       .arg(table);
         }
     }
     runOwn(own);
@@ -199,14 +207,14 @@ SchemaUpgrade runSchemaSteps(SchemaChange change, SchemaStart start, int upTo) {
             if (step.waitsFor) {
                 const QStringList why = step.waitsFor(change);
                 if (!why.isEmpty()) {
-                    result.refused << step.what + QStringLiteral(": ") + why.front();
+                    result.refused << step.apa + QStringLiteral(": ") + why.front();
                     for (qsizetype i = 1; i < why.size(); ++i)
                         result.refused << QStringLiteral("  ") + why[i];
                     continue;
                 }
             }
             step.make(change);
-            result.added << step.what;
+            result.added << step.apa;
         }
         if (version < upTo)
             writeVersion(change, upTo);

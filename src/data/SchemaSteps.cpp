@@ -2,8 +2,9 @@
 //
 // Adding a step: append ONE entry at the end of the list in schemaSteps()
 // below, numbered one more than the last, with
-//   - what: what it makes, in English (tovarin-admin upgrade prints it),
-//   - apa:  the same in Indonesian (the login's note on an older server),
+//   - what: what it makes, in English, the list's own description,
+//   - apa:  the same in Indonesian (the login's note on an older server,
+//           tovarin-admin upgrade),
 //   - make: what it does, as statements written once in the schema's own
 //           dialect (T for text, N for number; see Schema.h), run with
 //           change.run({...}); where the server needs text of its own
@@ -305,9 +306,9 @@ const std::vector<SchemaStep>& schemaSteps() {
              QStringList lines = studentNumbersHeldTwice(
                  [&change](const QString& sql) { return change.rows(sql); });
              if (!lines.isEmpty())
-                 lines.prepend(QStringLiteral("not made while a number is held twice; give "
-                                              "these students numbers of their own, then run "
-                                              "the upgrade again:"));
+                 lines.prepend(QStringLiteral("belum dibuat selama satu NIM dipakai dua "
+                                              "mahasiswa; beri mereka NIM sendiri-sendiri, lalu "
+                                              "jalankan upgrade lagi:"));
              return lines;
          }},
 
@@ -373,6 +374,45 @@ const std::vector<SchemaStep>& schemaSteps() {
          },
          {},
          true},
+
+        {9,
+         QStringLiteral("the lecturers' web accounts AkunDosen (a lecturer enters the marks of "
+                        "his own classes in tovarin-web)"),
+         QStringLiteral("tabel AkunDosen (akun web dosen untuk mengisi nilai kelasnya sendiri)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("create table AkunDosen (KodeDsn T, Sandi T, "
+                                        "HarusGanti N default 1, GagalMasuk N default 0, "
+                                        "TerkunciSampai T, Diubah T)"),
+                         QStringLiteral("create unique index AkunDosen_KodeDsn on AkunDosen "
+                                        "(KodeDsn)")});
+             // The hashes are the web's: its login role (in tovarin_web)
+             // reads and writes them; the office sets a first password as
+             // the owner. The program's role reads them (as it reads the
+             // operators' for the login): a clerk's backup copies every
+             // table. It changes none; the reports do not see them.
+             if (change.onServer())
+                 change.runOwn(
+                     {QStringLiteral("do $$begin\n"
+                                     "  if not exists (select from pg_roles where rolname = "
+                                     "'tovarin_web') then\n"
+                                     "    create role tovarin_web nologin;\n"
+                                     "  end if;\n"
+                                     "end$$"),
+                      QStringLiteral("revoke all on AkunDosen from public"),
+                      QStringLiteral("grant select, update on AkunDosen to tovarin_web"),
+                      QStringLiteral("grant select on AkunDosen to tovarin_program")});
+         }},
+
+        {10,
+         QStringLiteral("the column Sesi of the working tables TRDosen, TRDaftarher and "
+                        "TRNilaiHer (each PC keeps working rows of its own)"),
+         QStringLiteral("kolom Sesi pada tabel kerja TRDosen, TRDaftarher dan TRNilaiHer (tiap "
+                        "PC memakai baris kerjanya sendiri)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("alter table TRDosen add column Sesi T"),
+                         QStringLiteral("alter table TRDaftarher add column Sesi T"),
+                         QStringLiteral("alter table TRNilaiHer add column Sesi T")});
+         }},
     };
     return steps;
 }

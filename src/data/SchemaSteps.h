@@ -76,8 +76,8 @@ private:
 // One step of the schema.
 struct SchemaStep {
     int number;   // one more than the step before it
-    QString what; // what it makes, in English, for tovarin-admin
-    QString apa;  // the same in Indonesian, for the login's note
+    QString what; // what it makes, in English: the list's own description
+    QString apa;  // the same in Indonesian, for the login's note and tovarin-admin
     // Makes it, inside the transaction of every step the database lacks.
     std::function<void(SchemaChange&)> make;
     // For the steps that a database of version 0 may or may not have

@@ -12,14 +12,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace tovarin::data::backup {
 
 namespace {
 
-// Runs a tool of the server; its error output is the reason when it fails.
-bool runTool(const QString& program, const QStringList& args, QString* error) {
+// Runs a tool of the server; its error output is the reason when it fails,
+// its output goes into `output` when given. The tool ends with this
+// process: a restore killed in the middle leaves no pg_restore going on (its
+// transaction is then rolled back whole).
+bool runTool(const QString& program, const QStringList& args, QString* error,
+             QByteArray* output = nullptr) {
     QProcess p;
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // this process ended before the line above
+            ::_exit(127);
+    });
     p.start(program, args);
     if (!p.waitForStarted()) {
         *error = QStringLiteral("%1 tidak dapat dijalankan (postgresql-client belum dipasang?)")
@@ -28,6 +43,8 @@ bool runTool(const QString& program, const QStringList& args, QString* error) {
     }
     p.closeWriteChannel();
     p.waitForFinished(-1);
+    if (output)
+        *output = p.readAllStandardOutput();
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return true;
     *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
@@ -80,7 +97,7 @@ QString whatIsWrongWithDump(const QString& file) {
     QString error;
     if (runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &error))
         return QString();
-    return QStringLiteral("is no backup of a server (%1)").arg(error);
+    return QStringLiteral("bukan salinan database server (%1)").arg(error);
 }
 
 void restoreServer(const QString& folder, const QString& file, const QString& kept) {
@@ -110,10 +127,25 @@ void restoreServer(const QString& folder, const QString& file, const QString& ke
     // The database's owner drops and makes its tables again; the database
     // as it is kept by the same role.
     dumpAs(*s, s->ownerUser, kept);
+    // The server's extensions (amcheck, which its superuser made for the
+    // check) are not the program's: the owner may neither drop nor make
+    // them, so the copy's are left out and the database keeps its own.
     QString error;
+    QByteArray contents;
+    if (!runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &error, &contents))
+        throw BackupError(BackupError::Step::Source, file, error);
+    QTemporaryFile list;
+    if (!list.open())
+        throw BackupError(BackupError::Step::Target, list.fileName(),
+                          QStringLiteral("berkas sementara tidak dapat dibuat"));
+    for (const QByteArray& entry : contents.split('\n'))
+        if (!entry.contains(" EXTENSION "))
+            list.write(entry + '\n');
+    list.close();
     if (!runTool(QStringLiteral("pg_restore"),
                  {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                   QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                  QStringLiteral("--use-list=") + list.fileName(),
                   QStringLiteral("--dbname=") + s->conninfo(s->ownerUser), file},
                  &error))
         throw BackupError(BackupError::Step::Restore, s->describe(), error);

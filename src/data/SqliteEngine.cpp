@@ -1,6 +1,7 @@
 #include "SqliteEngine.h"
 
 #include "Dialect.h"
+#include "FileMarks.h"
 #include "Handle.h"
 #include "History.h"
 #include "SchemaSteps.h"
@@ -281,6 +282,10 @@ public:
         return result;
     }
 
+    void holdMark(qlonglong mark) override { marks().hold(mark); }
+    void releaseMark(qlonglong mark) override { marks().release(mark); }
+    bool markHeldElsewhere(qlonglong mark) override { return marks().heldElsewhere(mark); }
+
     void open(const QString& path, int busyTimeoutMs) {
         const WaitEnds ends(m_lock);
         m_handle.path = path;
@@ -342,9 +347,16 @@ private:
             detail::fail(m_handle, QString::fromLatin1(sql));
     }
 
+    FileMarks& marks() {
+        if (!m_marks)
+            m_marks = std::make_unique<FileMarks>(m_handle.path);
+        return *m_marks;
+    }
+
     Access m_access;
     LockWait m_lock; // outlives the handle, whose busy handler points to it
     detail::Handle m_handle;
+    std::unique_ptr<FileMarks> m_marks; // made at the first mark
 };
 
 } // namespace

@@ -35,6 +35,20 @@ void KosongkanNilai(Connection& connection, const QString& kelas) {
                        {kelas});
 }
 
+QString gradesHold(const QString& kelas, const QString& kodeMK) {
+    return QStringLiteral("Kelas %1 mata kuliah %2").arg(kelas, kodeMK);
+}
+
+QString worksheetHold(const QString& kelas) {
+    return QStringLiteral("Kelas ") + kelas;
+}
+
+QStringList holdsFor(const QString& kelas, const QString& kodeMK, SaveKind read) {
+    if (read == SaveKind::Updated)
+        return {gradesHold(kelas, kodeMK)};
+    return {worksheetHold(kelas), gradesHold(kelas, kodeMK)};
+}
+
 namespace {
 // Whose save came first, from the history of the class's grades.
 QString overtaken(Connection& connection, const QString& kelas, const QString& kodeMK) {
@@ -53,6 +67,11 @@ QString overtaken(Connection& connection, const QString& kelas, const QString& k
         .arg(kodeMK, kelas, who, when);
 }
 
+bool worksheetHeldElsewhere(Connection& connection, const QString& kelas) {
+    return data::holds::available(connection) &&
+           !data::holds::heldElsewhere(connection, {worksheetHold(kelas)}).isEmpty();
+}
+
 // Whether a row holds the marks and results it was read with.
 bool sameResults(const GradeRow& row, const GradeRow& read) {
     return row.absen == read.absen && row.tugas == read.tugas && row.uts == read.uts &&
@@ -64,11 +83,12 @@ bool sameResults(const GradeRow& row, const GradeRow& read) {
 SaveKind saveClass(Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
                    const data::Progress& progress, std::optional<SaveKind> read,
-                   const std::vector<GradeRow>& asRead) {
+                   const std::vector<GradeRow>& asRead, const QStringList& held) {
     const int total = int(rows.size());
     const SaveKind kind = data::inTransaction(connection, [&] {
         // Saves wait here for each other, while readers go on.
         connection.LockForWriting(QStringLiteral("Nilai"));
+        data::holds::requireHeld(connection, held);
         stored.Open(QStringLiteral("select * from Nilai where kodemk = ? and kelas = ?"),
                     connection, {kodeMK, kelas});
         const SaveKind found = stored.Eof() ? SaveKind::Inserted : SaveKind::Updated;
@@ -86,7 +106,8 @@ SaveKind saveClass(Connection& connection, data::Recordset& stored, const QStrin
             if (progress && i % 100 == 99)
                 progress(i + 1, total);
         }
-        KosongkanNilai(connection, kelas.trimmed());
+        if (!worksheetHeldElsewhere(connection, kelas.trimmed()))
+            KosongkanNilai(connection, kelas.trimmed());
         return found;
     });
     if (progress)

@@ -5,6 +5,7 @@
 #include "data/Progress.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -37,6 +38,14 @@ void KosongkanNilai(data::Connection& connection, const QString& kelas);
 
 enum class SaveKind { Inserted, Updated };
 
+// What a PC holds (data/Holds.h) while it works on a class's grades. Stored
+// grades are worked in the Nilai rows of their course and class alone; a
+// course without them is typed into the class's worksheet rows, which every
+// course of the class shares, so that work holds the worksheet as well.
+QString gradesHold(const QString& kelas, const QString& kodeMK);
+QString worksheetHold(const QString& kelas);
+QStringList holdsFor(const QString& kelas, const QString& kodeMK, SaveKind read);
+
 // Stores a class's grid rows for a course in Nilai: as new rows when the
 // course and class have no stored grades (looked up into `stored`), else over
 // the stored rows; then resets the class's worksheet rows. Values are stored
@@ -50,10 +59,15 @@ enum class SaveKind { Inserted, Updated };
 // grid read it from Nilai (same order): a stored row whose marks and results
 // the clerk left as read is not written, so what another PC stored in it
 // meanwhile (a remedial total) stays. A transaction that met another PC's on
-// the same rows is run again (data::inTransaction). Throws DbError.
+// the same rows is run again (data::inTransaction). `held`, when given, is
+// what the caller took for the work: when another PC has taken any of it
+// over meanwhile, nothing is stored and holds::Refused says who has it. The
+// worksheet rows are reset only when no other PC holds the worksheet (a
+// clerk typing another course of the class into it keeps what was typed).
+// Throws DbError.
 SaveKind saveClass(data::Connection& connection, data::Recordset& stored, const QString& kelas,
                    const QString& kodeMK, const std::vector<GradeRow>& rows,
                    const data::Progress& progress = {}, std::optional<SaveKind> read = std::nullopt,
-                   const std::vector<GradeRow>& asRead = {});
+                   const std::vector<GradeRow>& asRead = {}, const QStringList& held = {});
 
 } // namespace tovarin::grades

@@ -38,4 +38,17 @@ QString remarkForGrade(const QString& grade) {
     return QStringLiteral("GAGAL");
 }
 
+std::optional<int> typedMark(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.size() > 3)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int mark = text.toInt();
+    if (mark > 100)
+        return std::nullopt;
+    return mark;
+}
+
 } // namespace tovarin::grades

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace tovarin::grades {
 
@@ -19,5 +20,8 @@ double weightedTotalWithFractions(double absen, double tugas, double uts, double
 QString gradeForTotal(double total);
 // "MEMUASKAN", "BAIK", "CUKUP", "KURANG" for "A" to "D"; anything else "GAGAL".
 QString remarkForGrade(const QString& grade);
+// A mark typed as text, as the grade grid takes it: a whole number from 0 to
+// 100 (blanks around it aside, at most three digits); none for anything else.
+std::optional<int> typedMark(const QString& text);
 
 } // namespace tovarin::grades

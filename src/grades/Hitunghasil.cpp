@@ -125,4 +125,26 @@ void Hitunghasil(RowFields& row) {
     });
 }
 
+namespace {
+// Whether two values of a cell are the same mark: "080" typed over 80 is.
+bool sameMark(const QVariant& a, const QVariant& b) {
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return x == y;
+    return a.toString() == b.toString();
+}
+} // namespace
+
+bool toCompute(const GradeRow& typed, const GradeRow& read) {
+    for (const QVariant GradeRow::*mark :
+         {&GradeRow::absen, &GradeRow::tugas, &GradeRow::uts, &GradeRow::uas})
+        if (!sameMark(typed.*mark, read.*mark))
+            return true;
+    const QString grade = typed.grade.toString().trimmed();
+    return (grade.isEmpty() || grade == QLatin1String("-")) && typed.total.toDouble() == 0;
+}
+
 } // namespace tovarin::grades

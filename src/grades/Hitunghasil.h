@@ -35,4 +35,12 @@ private:
 // An empty component counts as 0. Never throws.
 void Hitunghasil(RowFields& row);
 
+// Whether a row's total, grade and remark are to be computed after its marks
+// were typed: when a mark differs from what the row was read with ("080"
+// typed over 80 does not), or when the row holds no results yet (a reset
+// worksheet row: total 0 and grade "-" or empty). A mark typed again as it was
+// changes nothing else: the row keeps the results it was read with, a
+// remedial total folded in among them.
+bool toCompute(const GradeRow& typed, const GradeRow& read);
+
 } // namespace tovarin::grades

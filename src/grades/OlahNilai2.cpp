@@ -4,6 +4,7 @@
 #include "Hitunghasil.h"
 #include "Teaching.h"
 #include "data/DbError.h"
+#include "data/Holds.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
 #include "toolkit/Adodc.h"
@@ -59,32 +60,18 @@ private:
 
 const char* const markFields[] = {"absen", "tugas", "uts", "uas"};
 
-// Whether two values of a cell are the same mark: "080" typed over 80 is.
-bool sameMark(const QVariant& a, const QVariant& b) {
-    bool numberA = false;
-    bool numberB = false;
-    const double x = a.toDouble(&numberA);
-    const double y = b.toDouble(&numberB);
-    if (numberA && numberB)
-        return x == y;
-    return tovarin::ui::Adodc::textOf(a) == tovarin::ui::Adodc::textOf(b);
-}
-
-// Whether the current row's results are to be computed after a mark was
-// typed: when a mark differs from what the row was read with, or when the
-// row holds no results yet (a reset worksheet row, total 0 and "-"). A mark
-// typed again as it was changes nothing else: the row keeps the results it
-// was read with, a remedial total folded in among them.
+// The current row as typed and as it was read, for the grade rule's
+// toCompute.
 bool toCompute(const tovarin::ui::Adodc& source) {
     const int row = source.currentRow();
-    for (const char* name : markFields) {
+    grades::GradeRow typed;
+    grades::GradeRow read;
+    for (const char* name : {"absen", "tugas", "uts", "uas", "total", "grade"}) {
         const int f = source.fieldIndex(QLatin1String(name));
-        if (!sameMark(source.value(row, f), source.readValue(row, f)))
-            return true;
+        typed.set(QLatin1String(name), source.value(row, f));
+        read.set(QLatin1String(name), source.readValue(row, f));
     }
-    const QString grade = source.Text(QStringLiteral("grade")).trimmed();
-    return (grade.isEmpty() || grade == QLatin1String("-")) &&
-           source.Number(QStringLiteral("total")) == 0;
+    return grades::toCompute(typed, read);
 }
 
 // Empties a box's text and leaves no entry chosen, so that the arrow key picks
@@ -194,6 +181,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     DataGrid1->setKeyPressHandler([this](int& k) { DataGrid1_KeyPress(k); });
     connect(DataGrid1, &tovarin::ui::DataGrid::afterColEdit, this,
             &OlahNilai2::DataGrid1_AfterColEdit);
+    // A row is written only while this PC still holds the class.
+    Adodc1->setStoreCheck([this] { requireHold(); });
     connect(Adodc1, &tovarin::ui::Adodc::rowStored, this, [this] {
         if (Read == grades::SaveKind::Updated)
             ++RowsWritten;
@@ -270,14 +259,9 @@ void OlahNilai2::Combo3_Click() {
         LBJumlah->setText(QString());
         Module1::BukaKoneksi();
         RowsWritten = 0;
-        // The class's worksheet rows serve every course of the class: one PC
-        // at a time works on a class.
-        if (!Hold->take(Module1::ConnString, QStringLiteral("Kelas ") + kelas())) {
-            emptyText(Combo3);
-            Adodc1->setRecordSource(emptyGrid);
-            Adodc1->Refresh();
-            return;
-        }
+        Watching.clear();
+        DataGrid1->setReadOnly(true);
+        Hold->release();
         Adodc1->setRecordSource(storedGrades, {kodeMK(), kelas()});
         Adodc1->Refresh();
         Read = grades::SaveKind::Updated;
@@ -286,8 +270,33 @@ void OlahNilai2::Combo3_Click() {
             Adodc1->setRecordSource(worksheet, {kelas()});
             Adodc1->Refresh();
         }
+        // Stored grades are held with their course, a worksheet with its
+        // class. Looking is never refused: what another PC works on is shown
+        // for reading, with who works on it. A take that fails leaves no
+        // class chosen.
+        const auto other =
+            Hold->tryTake(Module1::ConnString, grades::holdsFor(kelas(), kodeMK(), *Read));
         LBJumlah->setText(QString::number(Adodc1->RecordCount()));
+        if (other) {
+            Watching = other->refusal() + QStringLiteral("\rKelas ini dibuka hanya untuk dilihat.");
+            MessageBox::ok(this, Watching);
+            return;
+        }
+        DataGrid1->setReadOnly(false);
     });
+}
+
+void OlahNilai2::requireHold() {
+    if (Watching.isEmpty() && !Hold->held().isEmpty()) {
+        if (const auto other = Hold->lost()) {
+            Watching = other->takenOver() +
+                       QStringLiteral("\rYang terakhir Anda ketik TIDAK disimpan; tabel ini hanya "
+                                      "dapat dilihat sampai kelas itu dipilih lagi.");
+            DataGrid1->setReadOnly(true);
+        }
+    }
+    if (!Watching.isEmpty())
+        throw tovarin::data::holds::Refused(Watching);
 }
 
 void OlahNilai2::DataGrid1_KeyPress(int& KeyAscii) {
@@ -361,11 +370,13 @@ void OlahNilai2::CmdSimpanData_Click() {
                 gridRow(r, [this](int row, int f) { return Adodc1->readValue(row, f); }));
         }
         try {
+            requireHold();
             Module1::BukaKoneksi();
             tovarin::ui::BusyWork busy(this, QStringLiteral("Sedang menyimpan nilai..."));
             grades::saveClass(
                 *Module1::Conn, *Module1::Rs9, kelas(), kodeMK(), rows,
-                [&](int done, int total) { busy.progress(done, total); }, Read, asRead);
+                [&](int done, int total) { busy.progress(done, total); }, Read, asRead,
+                Hold->held());
         } catch (tovarin::data::DbError& e) {
             // The save itself stored nothing, but the stored rows the grid
             // has written as it moved on, the last one included, are in
@@ -401,6 +412,7 @@ void OlahNilai2::putClassDown() {
     emptyText(Combo2);
     emptyText(Combo3);
     LBJumlah->setText(QString());
+    Watching.clear();
     Combo1->setFocus();
 }
 

@@ -51,6 +51,11 @@ private:
     void KosongkanGrid();
     void putClassDown();
 
+    // Throws holds::Refused when the class is only being looked at, or when
+    // another PC has taken it over since it was picked (the grid then stays
+    // read-only until the class is picked again).
+    void requireHold();
+
     // The codes the boxes hold, read back by position.
     QString kodeDosen() const;
     QString kodeMK() const;
@@ -69,6 +74,8 @@ private:
     tovarin::ui::WorkHold* Hold;
     // Whether the grid's rows were the class's stored grades or its worksheet.
     std::optional<tovarin::grades::SaveKind> Read;
+    // Why the class shown can only be looked at (empty while it is held).
+    QString Watching;
     // Stored rows the grid has written since the class was chosen.
     int RowsWritten = 0;
     QPushButton* CmdSimpanData;

@@ -10,8 +10,8 @@
 namespace tovarin::imports {
 
 // A line of an imported file that cannot be stored: its number (0: the file
-// as a whole), why in English for tovarin-admin, and why in Indonesian for
-// the windows.
+// as a whole), why in English (for a log), and why in Indonesian for the
+// windows and tovarin-admin.
 struct BadLine {
     int line = 0;
     QString why;
@@ -19,7 +19,8 @@ struct BadLine {
 };
 
 // An import that cannot start (an unknown course, an empty class, a file
-// without lines): what() for tovarin-admin, alasan() for the windows.
+// without lines): what() in English (for a log), alasan() for the windows
+// and tovarin-admin.
 class ImportError : public std::runtime_error {
 public:
     ImportError(const QString& why, const QString& alasan)

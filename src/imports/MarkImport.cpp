@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Holds.h"
 #include "data/Recordset.h"
+#include "grades/GradeRule.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,14 +16,9 @@ const char* markNames[] = {"absen", "tugas", "UTS", "UAS"};
 
 // A whole number from 0 to 100, as a mark is typed into the grade grid.
 bool readMark(const QString& field, int& mark) {
-    const QString text = field.trimmed();
-    if (text.isEmpty() || text.size() > 3)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    mark = text.toInt();
-    return mark <= 100;
+    const std::optional<int> typed = grades::typedMark(field);
+    mark = typed.value_or(0);
+    return typed.has_value();
 }
 
 QString firstText(data::Connection& c, const QString& sql, const data::Params& params) {
@@ -156,8 +152,8 @@ MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>&
     return result;
 }
 
-ClassHold::ClassHold(data::Connection& c, const QString& kelas)
-    : m_connection(c), m_what(QStringLiteral("Kelas ") + kelas) {
+ClassHold::ClassHold(data::Connection& c, const QString& kelas, const QString& kodeMK)
+    : m_connection(c), m_what(grades::gradesHold(kelas, kodeMK)) {
     namespace holds = data::holds;
     if (!holds::available(c))
         return; // a database without holds: as before them
@@ -175,10 +171,13 @@ ClassHold::ClassHold(data::Connection& c, const QString& kelas)
     const QString pc =
         other->computer.isEmpty() ? QStringLiteral("another computer") : other->computer;
     throw ImportError(
-        QStringLiteral("class %1 is open for grades by %2 on %3 since %4; that save would "
-                       "overwrite the imported marks, so nothing was stored; import again when "
-                       "the class is closed there (or see: tovarin-admin holds)")
-            .arg(kelas, who, pc, other->since.toLocalTime().toString(QStringLiteral("HH:mm"))),
+        QStringLiteral("the grades of %1 of class %2 are open by %3 on %4 since %5; that save "
+                       "would overwrite the imported marks, so nothing was stored; import again "
+                       "when they are closed there (should that PC be off, they are free by "
+                       "themselves within %6 s; or see: tovarin-admin holds)")
+            .arg(kodeMK, kelas, who, pc,
+                 other->since.toLocalTime().toString(QStringLiteral("HH:mm")))
+            .arg(other->freeWithin),
         other->message() +
             QStringLiteral(".\rNilai tidak diimpor, karena simpanan di sana akan menimpanya; "
                            "impor lagi setelah kelas itu ditutup di sana."));

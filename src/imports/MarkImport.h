@@ -42,16 +42,18 @@ bool isMarkHeader(const sheets::CsvRecord& record);
 MarkImport checkMarks(data::Connection& connection, const std::vector<sheets::CsvRecord>& records,
                       const QString& kodeMK, const QString& kelas);
 
-// The class of marks being stored, held as the grade window holds it
-// ("Kelas MI1A", data/Holds.h) from before the store's transaction until
-// after it: a clerk elsewhere cannot open the class's grades meanwhile, and
-// marks are refused while a clerk elsewhere has them open, since that
-// clerk's "Simpan" would overwrite them. Made outside a transaction.
+// The course and class of marks being stored, held as the grade window
+// holds them (grades::gradesHold, data/Holds.h) from before the store's
+// transaction until after it: a clerk elsewhere cannot open those grades
+// meanwhile, and marks are refused while a clerk elsewhere has them open,
+// since that clerk's "Simpan" would overwrite them. Other courses of the
+// class go on. The hold lives with the connection: a tool that is killed
+// lets go of it at once. Made outside a transaction.
 class ClassHold {
 public:
-    // Throws ImportError naming who holds the class and on which PC,
+    // Throws ImportError naming who holds the grades and on which PC,
     // DbError.
-    ClassHold(data::Connection& connection, const QString& kelas);
+    ClassHold(data::Connection& connection, const QString& kelas, const QString& kodeMK);
     // Lets go of the class, unless this program held it before.
     ~ClassHold();
     ClassHold(const ClassHold&) = delete;

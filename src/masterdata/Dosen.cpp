@@ -1,5 +1,7 @@
 #include "Dosen.h"
 
+#include "data/Holds.h"
+
 #include "ModeButtons.h"
 #include "data/Recordset.h"
 #include "shell/core/Module1.h"
@@ -201,13 +203,16 @@ void Dosen::Form_Activate() {
     if (!isFirstActivation())
         return;
     Module1::BukaKoneksi();
-    // The working table is one for every PC.
-    if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Data dosen")))
+    // Each PC types into working rows of its own (the whole table, held by
+    // the window, where it is one for every PC).
+    Rows = tovarin::ui::openWorkingRows(*Hold, *Adodc1, Module1::ConnString,
+                                        QStringLiteral("TRDosen"), QStringLiteral("Data dosen"));
+    if (Rows == tovarin::ui::WorkingRows::Refused)
         return;
     const struct {
         Adodc* source;
         const char* table;
-    } bindings[]{{Adodc1, "TRDosen"}, {Adodc2, "dosen"}, {Adodc3, "matakuliah"}};
+    } bindings[]{{Adodc2, "dosen"}, {Adodc3, "matakuliah"}};
     for (const auto& b : bindings) {
         b.source->setConnectionString(Module1::ConnString);
         b.source->setRecordSource(QString::fromLatin1(b.table));
@@ -238,7 +243,11 @@ void Dosen::CariDosen() {
 
 void Dosen::HapusTabel() {
     Module1::BukaKoneksi();
-    Module1::Conn->Execute(QStringLiteral("delete * from trdosen"));
+    if (Rows == tovarin::ui::WorkingRows::Own)
+        Module1::Conn->Execute(QStringLiteral("delete from trdosen where Sesi = ?"),
+                               {tovarin::data::holds::instanceId()});
+    else
+        Module1::Conn->Execute(QStringLiteral("delete * from trdosen"));
     Module1::BukaKoneksi();
     Adodc1->Refresh();
 }
@@ -267,6 +276,7 @@ void Dosen::ReffHapus() {
         Adodc1->setField(QStringLiteral("Nama"), rs.Field(QStringLiteral("NAMAMK")));
         Adodc1->setField(QStringLiteral("SKS"), rs.Field(QStringLiteral("SKS")));
         Adodc1->setField(QStringLiteral("Kelas"), rs.Field(QStringLiteral("KELAS")));
+        tovarin::ui::markAsOwn(*Adodc1);
         Adodc1->Update();
     }
     Adodc1->MoveFirst();
@@ -490,8 +500,13 @@ void Dosen::Text3_KeyPress(int& KeyAscii) {
             } else if (CmdHapusData->isEnabled()) {
                 Adodc1->Update(); // the line being typed is looked at too
                 Module1::BukaKoneksi();
-                Module1::Rs3->Open(QStringLiteral("select * from TRDosen where Kode = ?"),
-                                   *Module1::Conn, {Text3->text()});
+                if (Rows == tovarin::ui::WorkingRows::Own)
+                    Module1::Rs3->Open(
+                        QStringLiteral("select * from TRDosen where Kode = ? and Sesi = ?"),
+                        *Module1::Conn, {Text3->text(), tovarin::data::holds::instanceId()});
+                else
+                    Module1::Rs3->Open(QStringLiteral("select * from TRDosen where Kode = ?"),
+                                       *Module1::Conn, {Text3->text()});
                 if (Module1::Rs3->Eof()) {
                     MessageBox::ok(this, QStringLiteral("kode matakuliah tidak terdaftar"));
                     Text3->setFocus();
@@ -531,6 +546,7 @@ void Dosen::Text6_KeyPress(int& KeyAscii) {
         Adodc1->setField(QStringLiteral("Nama"), Text4->text());
         Adodc1->setField(QStringLiteral("SKS"), Text5->text());
         Adodc1->setField(QStringLiteral("Kelas"), Text6->text());
+        tovarin::ui::markAsOwn(*Adodc1);
         Adodc1->Update();
         for (QLineEdit* box : {Text3, Text4, Text5, Text6})
             box->clear();

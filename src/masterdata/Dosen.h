@@ -2,6 +2,7 @@
 
 #include "DosenStore.h"
 #include "toolkit/Screen.h"
+#include "toolkit/WorkingTable.h"
 
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,7 @@ private:
     tovarin::masterdata::ModeButtons* Modes;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    tovarin::ui::WorkingRows Rows = tovarin::ui::WorkingRows::Own;
     tovarin::ui::DataGrid* DataGrid1;
     QPushButton* CmdTambahData;
     QPushButton* CmdHapusData;

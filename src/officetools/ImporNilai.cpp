@@ -202,7 +202,7 @@ bool ImporNilai::run(bool store) {
         try {
             marks = imports::checkMarks(*Module1::Conn, records, kodeMK(), kelas());
             if (store && marks.ok()) {
-                const imports::ClassHold hold(*Module1::Conn, marks.kelas);
+                const imports::ClassHold hold(*Module1::Conn, marks.kelas, marks.kodeMK);
                 data::Transaction transaction(*Module1::Conn);
                 imports::storeMarks(*Module1::Conn, marks,
                                     [&](int step, int steps) { busy.progress(step, steps); });

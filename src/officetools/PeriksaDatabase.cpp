@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,40 +20,19 @@ using namespace tovarin;
 
 namespace {
 
-// A finding reads "Table: the row: what"; a finding about the file as a
+// A finding reads "Tabel: the row: what"; a finding about the file as a
 // whole has no row.
-// What the check found, as the office reads it; a finding this window does
-// not know is shown as the check words it.
-QString indonesian(const QString& what) {
-    static const QList<std::pair<QRegularExpression, QString>> phrases{
-        {QRegularExpression(QStringLiteral("^no such student$")),
-         QStringLiteral("mahasiswa tidak ada di tabel Mahasiswa")},
-        {QRegularExpression(QStringLiteral("^no such course$")),
-         QStringLiteral("mata kuliah tidak ada di tabel MataKuliah")},
-        {QRegularExpression(QStringLiteral("^no such lecturer$")),
-         QStringLiteral("dosen tidak ada di tabel Dosen")},
-        {QRegularExpression(QStringLiteral("^Total (.*), but the marks (.*) give (.*)$")),
-         QStringLiteral("Total \\1, seharusnya \\3 menurut nilai \\2")},
-        {QRegularExpression(QStringLiteral("^NIM (.*) is held by (.*) students \\((.*)\\)$")),
-         QStringLiteral("NIM \\1 dipakai \\2 mahasiswa (\\3); seharusnya satu")},
-    };
-    for (const auto& [pattern, text] : phrases)
-        if (pattern.match(what).hasMatch())
-            return QString(what).replace(pattern, text);
-    return what;
-}
-
 QStringList findingColumns(const QString& finding) {
     const QString separator = QStringLiteral(": ");
     const qsizetype first = finding.indexOf(separator);
     if (first < 0)
-        return {QString(), QString(), indonesian(finding)};
+        return {QString(), QString(), finding};
     const QString table = finding.left(first);
     const QString rest = finding.mid(first + separator.size());
     const qsizetype second = rest.lastIndexOf(separator);
     if (second < 0)
-        return {table, QString(), indonesian(rest)};
-    return {table, rest.left(second), indonesian(rest.mid(second + separator.size()))};
+        return {table, QString(), rest};
+    return {table, rest.left(second), rest.mid(second + separator.size())};
 }
 
 } // namespace

@@ -18,16 +18,12 @@ class Layouter {
 public:
     explicit Layouter(Document& doc)
         : m_doc(doc), m_report(doc.report), m_rowCount(doc.rows.count()),
-          m_levels(int(doc.report.groups.size())) {
-        m_pageHeader = bandIndex(Band::Kind::PageHeader);
-        m_pageFooter = bandIndex(Band::Kind::PageFooter);
-        m_detail = bandIndex(Band::Kind::Detail);
-        for (int k = 0; k < m_levels; ++k) {
-            m_headers.push_back(bandIndex(Band::Kind::GroupHeader, k));
-            m_footers.push_back(bandIndex(Band::Kind::GroupFooter, k, false));
-            m_pageEnds.push_back(
-                m_report.cards.across > 0 ? -1 : bandIndex(Band::Kind::GroupFooter, k, true));
-        }
+          m_levels(int(doc.report.groups.size())), m_pageHeader(doc.report.bandIndex.pageHeader),
+          m_pageFooter(doc.report.bandIndex.pageFooter), m_detail(doc.report.bandIndex.detail),
+          m_reportHeader(doc.report.bandIndex.reportHeader),
+          m_reportFooter(doc.report.bandIndex.reportFooter), m_noData(doc.report.bandIndex.noData),
+          m_headers(doc.report.bandIndex.groupHeaders),
+          m_footers(doc.report.bandIndex.groupFooters), m_pageEnds(doc.report.bandIndex.pageEnds) {
         m_begin.assign(size_t(m_levels), 0);
         m_end.assign(size_t(m_levels), 0);
         const double footer = m_pageFooter >= 0 ? height(m_pageFooter) : 0;
@@ -42,15 +38,6 @@ public:
     }
 
 private:
-    // `repeat`: for a group footer, the one repeated on each page (true) or
-    // the group's ending (false); -1: either.
-    int bandIndex(Band::Kind kind, int group = -1, int repeat = -1) const {
-        for (size_t i = 0; i < m_report.bands.size(); ++i)
-            if (m_report.bands[i].kind == kind && m_report.bands[i].group == group &&
-                (repeat < 0 || int(m_report.bands[i].repeat) == repeat))
-                return int(i);
-        return -1;
-    }
     // The footers that close a group: the repeated one, then its ending.
     double footersHeight(int level) const {
         double h = 0;
@@ -108,10 +95,9 @@ private:
         m_repeatedOnPage = 0;
         m_firstRowOnPage = row;
         if (m_doc.pages.size() == 1) {
-            const int rh = bandIndex(Band::Kind::ReportHeader);
-            if (rh >= 0) {
-                add(rh, row, m_report.marginLeft, m_y, -1);
-                m_y += height(rh);
+            if (m_reportHeader >= 0) {
+                add(m_reportHeader, row, m_report.marginLeft, m_y, -1);
+                m_y += height(m_reportHeader);
             }
         }
         if (m_pageHeader >= 0) {
@@ -183,11 +169,8 @@ private:
         const int closing = end >= m_rowCount ? 0 : changedLevel(end);
         for (int k = m_levels - 1; k >= closing; --k)
             h += footersHeight(k);
-        if (end >= m_rowCount) {
-            const int rf = bandIndex(Band::Kind::ReportFooter);
-            if (rf >= 0)
-                h += height(rf);
-        }
+        if (end >= m_rowCount && m_reportFooter >= 0)
+            h += height(m_reportFooter);
         return h;
     }
 
@@ -218,7 +201,7 @@ private:
         };
         for (int k = 0; k < m_levels; ++k)
             consider(keepOf(m_footers[size_t(k)]), m_begin[size_t(k)], m_end[size_t(k)]);
-        consider(keepOf(bandIndex(Band::Kind::ReportFooter)), 0, m_rowCount);
+        consider(keepOf(m_reportFooter), 0, m_rowCount);
         return from < 0 ? 0 : runHeight(from, end);
     }
 
@@ -229,7 +212,7 @@ private:
         for (int k = fromLevel; k < m_levels; ++k)
             if (m_headers[size_t(k)] >= 0)
                 return height(m_headers[size_t(k)]);
-        return m_detail >= 0 ? height(m_detail) : 0;
+        return height(m_detail);
     }
 
     void closeGroups(int downTo, int lastRow) {
@@ -262,19 +245,16 @@ private:
                 if (m_headers[size_t(k)] >= 0)
                     placeGroupHeader(k, r);
             }
-            if (m_detail >= 0) {
-                keepEndingTogether(r);
-                const int inner = m_levels - 1;
-                const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
-                place(m_detail, r, inner, 0, m_levels, recno);
-            }
+            keepEndingTogether(r);
+            const int inner = m_levels - 1;
+            const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
+            place(m_detail, r, inner, 0, m_levels, recno);
             m_lastRow = r;
         }
         if (m_rowCount > 0)
             closeGroups(0, m_rowCount - 1);
-        const int rf = bandIndex(Band::Kind::ReportFooter);
-        if (rf >= 0)
-            place(rf, m_rowCount > 0 ? m_rowCount - 1 : -1, -1, 0, 0);
+        if (m_reportFooter >= 0)
+            place(m_reportFooter, m_rowCount > 0 ? m_rowCount - 1 : -1, -1, 0, 0);
         finishPage(m_lastRow);
     }
 
@@ -375,12 +355,9 @@ private:
         if (anyCard)
             nextCard(r, level);
         frameCell();
-        if (m_detail >= 0) {
-            const QPointF o = cellOrigin(m_cell);
-            const int inner = m_levels - 1;
-            add(m_detail, r, o.x(), o.y(), inner,
-                r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
-        }
+        const QPointF o = cellOrigin(m_cell);
+        const int inner = m_levels - 1;
+        add(m_detail, r, o.x(), o.y(), inner, r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1);
     }
 
     // A card for each value of the card group: record r in the current card,
@@ -393,8 +370,6 @@ private:
             }
             startCard(r);
         }
-        if (m_detail < 0)
-            return;
         const double dh = height(m_detail);
         const double headerH = m_cardHeader >= 0 ? height(m_cardHeader) : 0;
         const double footerH = m_cardFooter >= 0 ? height(m_cardFooter) : 0;
@@ -431,7 +406,7 @@ private:
 
     // The report footer below the last row of cards, or on a page of its own.
     void cardsReportFooter(bool anyCard) {
-        const int rf = bandIndex(Band::Kind::ReportFooter);
+        const int rf = m_reportFooter;
         if (rf < 0)
             return;
         const auto& c = m_report.cards;
@@ -450,10 +425,9 @@ private:
     void noteIfEmpty() {
         if (m_rowCount > 0)
             return;
-        const int noData = bandIndex(Band::Kind::NoData);
-        if (noData >= 0) {
-            add(noData, -1, m_report.marginLeft, m_y, -1);
-            m_y += height(noData);
+        if (m_noData >= 0) {
+            add(m_noData, -1, m_report.marginLeft, m_y, -1);
+            m_y += height(m_noData);
         }
         m_doc.pages.back().emptyNoteY = m_y + 4;
         m_y += 12;
@@ -463,9 +437,10 @@ private:
     const Report& m_report;
     int m_rowCount;
     int m_levels;
-    int m_pageHeader = -1, m_pageFooter = -1, m_detail = -1;
-    std::vector<int> m_headers, m_footers;
-    std::vector<int> m_pageEnds; // per level: the footer repeated on each page, or -1
+    // The bands as the reader indexed them (Report::BandIndex).
+    const int m_pageHeader, m_pageFooter, m_detail, m_reportHeader, m_reportFooter, m_noData;
+    const std::vector<int>&m_headers, &m_footers;
+    const std::vector<int>& m_pageEnds; // per level: the footer repeated on each page, or -1
     std::vector<int> m_begin, m_end;
     double m_bodyBottom = 0;
     double m_y = 0;

@@ -7,9 +7,7 @@
 namespace tovarin::printing::reportfile {
 
 void Reader::finish() {
-    m_line = std::max(1, int(m_lines.size()));
-    if (m_lines.size() > 1 && m_lines.last().trimmed().isEmpty())
-        m_line = int(m_lines.size()) - 1;
+    m_line = lastLine();
     if (m_report.from.isEmpty())
         fail(QStringLiteral("data laporan belum ditentukan (perintah data)"));
     checkMerged();
@@ -22,6 +20,45 @@ void Reader::finish() {
     if (m_report.cards.across > 0)
         checkCards();
     checkFits();
+    indexBands();
+}
+
+// Where the layout finds each band, set once here; the layout checks none of
+// them again. Without a detail band no record would be printed.
+void Reader::indexBands() {
+    auto& index = m_report.bandIndex;
+    const auto find = [&](Band::Kind kind, int group = -1, int repeat = -1) {
+        for (size_t i = 0; i < m_report.bands.size(); ++i) {
+            const Band& b = m_report.bands[i];
+            if (b.kind == kind && b.group == group && (repeat < 0 || int(b.repeat) == repeat))
+                return int(i);
+        }
+        return -1;
+    };
+    index.reportHeader = find(Band::Kind::ReportHeader);
+    index.pageHeader = find(Band::Kind::PageHeader);
+    index.detail = find(Band::Kind::Detail);
+    index.pageFooter = find(Band::Kind::PageFooter);
+    index.reportFooter = find(Band::Kind::ReportFooter);
+    index.noData = find(Band::Kind::NoData);
+    for (int k = 0; k < int(m_report.groups.size()); ++k) {
+        index.groupHeaders.push_back(find(Band::Kind::GroupHeader, k));
+        index.groupFooters.push_back(find(Band::Kind::GroupFooter, k, 0));
+        index.pageEnds.push_back(find(Band::Kind::GroupFooter, k, 1));
+    }
+    if (index.detail < 0) {
+        m_line = lastLine();
+        fail(QStringLiteral("band detail belum ditentukan (band detail TINGGI ... end: "
+                            "dicetak untuk setiap record)"));
+    }
+}
+
+// The line a fault of the whole file names: the last one (not the empty
+// line after the file's last line end).
+int Reader::lastLine() const {
+    if (m_lines.size() > 1 && m_lines.last().trimmed().isEmpty())
+        return int(m_lines.size()) - 1;
+    return std::max(1, int(m_lines.size()));
 }
 
 // The group (index into Report::groups) of field `f`, or -1.

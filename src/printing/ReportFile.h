@@ -153,6 +153,16 @@ struct Report {
     int columnsFill = 12;
 
     std::vector<Band> bands;
+    // The bands by their place in the layout: indexes into `bands` that the
+    // reader sets and checks once, -1 where the report has no such band. A
+    // report always has its detail band.
+    struct BandIndex {
+        int reportHeader = -1, pageHeader = -1, detail = -1;
+        int pageFooter = -1, reportFooter = -1, noData = -1;
+        // Per group level: its header, its ending footer, and its footer
+        // repeated at the foot of each page it continues from.
+        std::vector<int> groupHeaders, groupFooters, pageEnds;
+    } bandIndex;
     bool usesLetterhead = false;
 
     const Band* band(Band::Kind kind, int group = -1) const;

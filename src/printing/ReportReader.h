@@ -89,6 +89,8 @@ private:
     void checkElementsFit(const Band& b, double limit, bool inCard);
     void checkColumnsFit();
     void checkCardsFit();
+    void indexBands();
+    int lastLine() const;
     double bandHeight(Band::Kind kind) const;
     double bodyHeight() const;
 

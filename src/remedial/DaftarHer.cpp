@@ -118,10 +118,12 @@ void DaftarHer::Form_Load() {
 void DaftarHer::Form_Activate() {
     if (isFirstActivation()) {
         Module1::BukaKoneksi();
-        // The working table is one for every PC.
-        if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Pendaftaran her")))
+        // Each PC types into working rows of its own, and holds the courses
+        // typed into them (the whole table where it is one for every PC).
+        Rows = tovarin::remedial::openWorkingTable(*Hold, *Adodc1, QStringLiteral("TRDaftarher"),
+                                                   QStringLiteral("Pendaftaran her"));
+        if (Rows == tovarin::ui::WorkingRows::Refused)
             return;
-        tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRDaftarher"));
         TabelKosong();
         TxtNIM->clear();
     }
@@ -180,21 +182,36 @@ void DaftarHer::DataGrid1_AfterColEdit(int) {
     if (DataGrid1->Col() != 1)
         return;
     bool found = false;
-    if (!tovarin::ui::guarded(this, [&] {
-            Module1::BukaKoneksi();
-            Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"),
-                               *Module1::Conn, {Adodc1->Text(QStringLiteral("Kode"))});
-            Module1::Rs4->Requery();
-            found = !Module1::Rs4->Eof();
-            if (!found)
-                return;
-            Adodc1->setField(QStringLiteral("Kode"), Module1::Rs4->Field(QStringLiteral("KodeMK")));
-            Adodc1->setField(QStringLiteral("Nama"), Module1::Rs4->Field(QStringLiteral("NamaMK")));
-            Adodc1->setField(QStringLiteral("SKS"), Module1::Rs4->Field(QStringLiteral("SKS")));
-            Adodc1->Update();
-            Adodc1->MoveNext();
-            DataGrid1->setCol(1);
-        }))
+    bool held = false;
+    if (!tovarin::ui::guarded(
+            this,
+            [&] {
+                Module1::BukaKoneksi();
+                Module1::Rs4->Open(QStringLiteral("select * from MataKuliah where KodeMK = ?"),
+                                   *Module1::Conn, {Adodc1->Text(QStringLiteral("Kode"))});
+                Module1::Rs4->Requery();
+                found = !Module1::Rs4->Eof();
+                if (!found)
+                    return;
+                // A course another PC registers for is refused, saying who.
+                if (!tovarin::remedial::holdCourse(*Hold, Rows, QStringLiteral("Pendaftaran her"),
+                                                   Module1::Rs4->Text(QStringLiteral("KodeMK")),
+                                                   true)) {
+                    held = true;
+                    Adodc1->setField(QStringLiteral("Kode"), QString());
+                    DataGrid1->setCol(1);
+                    return;
+                }
+                Adodc1->setField(QStringLiteral("Kode"),
+                                 Module1::Rs4->Field(QStringLiteral("KodeMK")));
+                Adodc1->setField(QStringLiteral("Nama"),
+                                 Module1::Rs4->Field(QStringLiteral("NamaMK")));
+                Adodc1->setField(QStringLiteral("SKS"), Module1::Rs4->Field(QStringLiteral("SKS")));
+                Adodc1->Update();
+                Adodc1->MoveNext();
+                DataGrid1->setCol(1);
+            }) ||
+        held)
         return;
     if (!found) {
         MessageBox::ok(this, QStringLiteral("Kode Mata Kuliah Tidak Terdaftar"));
@@ -277,6 +294,8 @@ void DaftarHer::Blank(const QString& stored) {
 }
 
 void DaftarHer::clearStudent() {
+    if (Rows == tovarin::ui::WorkingRows::Own)
+        Hold->release(); // the courses of the student's rows
     for (QLabel* label : {LblNamaMhs, LblKelas, LblJurusan, JmlKode})
         label->clear();
     TxtNIM->clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/Screen.h"
+#include "toolkit/WorkingTable.h"
 
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,7 @@ private:
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;
+    tovarin::ui::WorkingRows Rows = tovarin::ui::WorkingRows::Own;
     // The working table could not be emptied after a save.
     bool TableLeftOver = false;
     QPushButton* CmdSimpan;

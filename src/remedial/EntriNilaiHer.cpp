@@ -114,10 +114,12 @@ void EntriNilaiHer::Form_Activate() {
     if (!isFirstActivation())
         return;
     Module1::BukaKoneksi();
-    // The working table is one for every PC.
-    if (!Hold->takeOrClose(Module1::ConnString, QStringLiteral("Nilai her")))
+    // Each PC types into working rows of its own, and holds the course whose
+    // marks it types (the whole table where it is one for every PC).
+    Rows = tovarin::remedial::openWorkingTable(*Hold, *Adodc1, QStringLiteral("TRNilaiHer"),
+                                               QStringLiteral("Nilai her"));
+    if (Rows == tovarin::ui::WorkingRows::Refused)
         return;
-    tovarin::remedial::openWorkingTable(*Adodc1, QStringLiteral("TRNilaiHer"));
     TabelKosong();
     TxtKodeMK->clear();
 }
@@ -130,6 +132,7 @@ void EntriNilaiHer::findCourse() {
     if (!tovarin::remedial::emptyLeftOver(this, *Adodc1, TableLeftOver))
         return;
     bool found = false;
+    bool held = false;
     QStringList nims;
     if (!tovarin::ui::guarded(this, [&] {
             Module1::BukaKoneksi();
@@ -138,6 +141,13 @@ void EntriNilaiHer::findCourse() {
             found = !Module1::Rs4->Eof();
             if (!found)
                 return;
+            // A course whose marks another PC types is refused, saying who.
+            if (!tovarin::remedial::holdCourse(*Hold, Rows, QStringLiteral("Nilai her"),
+                                               Module1::Rs4->Text(QStringLiteral("KodeMK")),
+                                               false)) {
+                held = true;
+                return;
+            }
             tovarin::ui::setFoundEntry(TxtKodeMK);
             LblNamaMk->setText(QLatin1Char(' ') + Module1::Rs4->Text(QStringLiteral("NamaMK")));
             DataGrid1->setFocus();
@@ -153,6 +163,12 @@ void EntriNilaiHer::findCourse() {
                 nims << failing.Text(QStringLiteral("NIM"));
         }))
         return;
+    if (held) {
+        LblNamaMk->clear();
+        List1->clear();
+        TxtKodeMK->setFocus();
+        return;
+    }
     tovarin::remedial::showFailing(this, TxtKodeMK, List1, found, nims,
                                    QStringLiteral("Kode Mata Kuliah tidak terdaftar"),
                                    QStringLiteral("Data tidak ditemukan"));
@@ -255,6 +271,8 @@ void EntriNilaiHer::CmdSimpan_Click() {
         }))
         return;
     Blank(QStringLiteral("Nilai her telah tersimpan."));
+    if (Rows == tovarin::ui::WorkingRows::Own)
+        Hold->release(); // the course is done
     TxtKodeMK->clear();
     tovarin::ui::clearFoundEntry(TxtKodeMK);
     TxtKodeMK->setFocus();

@@ -11,6 +11,7 @@
 #include "toolkit/Keys.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/TextBox.h"
+#include "toolkit/WorkHold.h"
 #include "toolkit/WorkingTable.h"
 
 #include <QLabel>
@@ -30,10 +31,18 @@ void makeWorkingGrid(QWidget* parent, const QList<ui::GridColumn>& columns, ui::
     fitGrid(grid, workingRows, 2);
 }
 
-void openWorkingTable(ui::Adodc& source, const QString& table) {
-    source.setConnectionString(gridConnectionString());
-    source.setRecordSource(table);
-    source.Refresh();
+ui::WorkingRows openWorkingTable(ui::WorkHold& hold, ui::Adodc& source, const QString& table,
+                                 const QString& sharedHold) {
+    return ui::openWorkingRows(hold, source, gridConnectionString(), table, sharedHold);
+}
+
+bool holdCourse(ui::WorkHold& hold, ui::WorkingRows rows, const QString& what,
+                const QString& kodeMK, bool beside) {
+    if (rows != ui::WorkingRows::Own)
+        return true;
+    const QString course = what + QLatin1Char(' ') + kodeMK;
+    const QString connectionString = gridConnectionString();
+    return beside ? hold.takeAlso(connectionString, course) : hold.take(connectionString, course);
 }
 
 void codeKeyPress(QLineEdit* box, int length, int& KeyAscii, const std::function<void()>& onEnter) {

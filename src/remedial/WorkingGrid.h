@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/GridColumn.h"
+#include "toolkit/WorkingTable.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,7 @@ class QWidget;
 namespace tovarin::ui {
 class Adodc;
 class DataGrid;
+class WorkHold;
 } // namespace tovarin::ui
 
 // What the two remedial windows do alike around their grids: a code typed
@@ -33,8 +35,18 @@ inline constexpr int workingRows = 15;
 void makeWorkingGrid(QWidget* parent, const QList<ui::GridColumn>& columns, ui::Adodc*& source,
                      ui::DataGrid*& grid);
 
-// Binds `source` to `table` over the grids' own connection and reads it.
-void openWorkingTable(ui::Adodc& source, const QString& table);
+// Binds `source` to `table` over the grids' own connection and reads it:
+// this program's own rows, or, where the table keeps none per program, the
+// whole table held by the window as `sharedHold` (ui::openWorkingRows).
+ui::WorkingRows openWorkingTable(ui::WorkHold& hold, ui::Adodc& source, const QString& table,
+                                 const QString& sharedHold);
+
+// A window whose working rows are its own holds the course it works on as
+// `what` and the code ("Nilai her 1101"), beside the courses it holds
+// already or instead of them; refused, it says who has the course and
+// returns false. A window holding its whole table holds nothing more.
+bool holdCourse(ui::WorkHold& hold, ui::WorkingRows rows, const QString& what,
+                const QString& kodeMK, bool beside);
 
 // The code box takes digits only, at most `length`; Enter runs `onEnter`.
 void codeKeyPress(QLineEdit* box, int length, int& KeyAscii, const std::function<void()>& onEnter);

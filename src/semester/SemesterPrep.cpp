@@ -20,9 +20,12 @@ constexpr int progressEvery = 2000;
 // Grade and remedial work open on another PC would lose what it typed, or
 // save it over the new semester's rows.
 void refuseWhileGradeWorkIsOpen(Connection& connection, const QString& doing) {
+    // The remedial windows hold their whole table, or one course at a time
+    // ("Nilai her 1101").
     data::holds::refuseWhileHeld(connection, doing,
                                  {QStringLiteral("Pendaftaran her"), QStringLiteral("Nilai her")},
-                                 {QStringLiteral("Kelas ")});
+                                 {QStringLiteral("Kelas "), QStringLiteral("Pendaftaran her "),
+                                  QStringLiteral("Nilai her ")});
 }
 
 } // namespace

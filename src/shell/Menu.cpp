@@ -64,7 +64,8 @@ const QList<Entry>& menuTree() {
           {"mncadangan", "Cadangan dan Pemulihan"},
           {"mnperiksadb", "Periksa Database"},
           {"mnriwayatnilai", "Riwayat Nilai"},
-          {"mnoperator", "Data Operator"}}},
+          {"mnoperator", "Data Operator"},
+          {"mnakunweb", "Akun Web Dosen"}}},
         {"mnkeluar", "Keluar", {}},
     };
     return tree;

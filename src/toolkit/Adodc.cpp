@@ -1,5 +1,7 @@
 #include "Adodc.h"
 
+#include "data/Holds.h"
+
 #include "data/DbError.h"
 #include "data/Recordset.h"
 
@@ -276,6 +278,20 @@ void Adodc::Update() {
     if (Eof() || !isChanged())
         return;
     const int row = m_current;
+    if (m_storeCheck) {
+        try {
+            m_storeCheck();
+        } catch (const data::holds::Refused&) {
+            if (m_new) {
+                dropUntouchedNewRow();
+            } else {
+                m_values[size_t(row)] = m_original;
+                m_changed.clear();
+                emit rowChanged(row);
+            }
+            throw;
+        }
+    }
     const QVariantList& values = m_values[size_t(row)];
     QList<int> changed = m_changed.values();
     std::sort(changed.begin(), changed.end());

@@ -111,6 +111,13 @@ public:
     // first drops what it refused.
     void dropRefusedChanges();
 
+    // Run before the current row's changes are stored: a check that refuses
+    // them throws data::holds::Refused, and the row goes back to its values
+    // as read (a new row goes) before the error reaches the caller. Any other
+    // error of the check leaves the row as typed, for another try.
+    using StoreCheck = std::function<void()>;
+    void setStoreCheck(StoreCheck check) { m_storeCheck = std::move(check); }
+
     // Any row, for the grid. Reading loads the row's page when needed.
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
@@ -171,6 +178,7 @@ private:
     QSet<int> m_changed;
     QVariantList m_original;
     FieldCheck m_accepts;
+    StoreCheck m_storeCheck;
 };
 
 } // namespace tovarin::ui

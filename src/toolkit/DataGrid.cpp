@@ -134,6 +134,19 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     CommitBeforeButtons::install();
 }
 
+void DataGrid::setReadOnly(bool readOnly) {
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    if (readOnly) {
+        discardOpenCell();
+        m_editTriggers = editTriggers();
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+    } else {
+        setEditTriggers(m_editTriggers);
+    }
+}
+
 void DataGrid::cellCommitted(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) {
     // Writing may show an error, whose box takes the focus from the editor
     // and makes it commit again: that cell is being committed already.

@@ -53,6 +53,10 @@ public:
     bool commitOpenCell();
     // Closes the open cell without committing what was typed into it.
     void discardOpenCell();
+    // A grid only to look at: no cell opens for typing (an open one is
+    // closed unchanged).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
 signals:
     void afterColEdit(int column);
@@ -83,6 +87,8 @@ private:
     QList<GridColumn> m_columns;
     KeyHandler m_keyHandler;
     bool m_dispatching = false;
+    bool m_readOnly = false;
+    EditTriggers m_editTriggers;
     bool m_syncing = false;
     bool m_committing = false;  // a cell's text is being written to the source
     int m_committedColumn = -1; // committed, after-edit not yet run

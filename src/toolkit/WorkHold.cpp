@@ -24,8 +24,12 @@ namespace tovarin::ui {
 // another PC could take the work over.
 class WorkHold::Heartbeat {
 public:
+    // The first beat comes at once, so that this connection holds the
+    // program's mark too.
     explicit Heartbeat(QString connectionString)
-        : m_connectionString(std::move(connectionString)), m_thread([this] { run(); }) {}
+        : m_connectionString(std::move(connectionString)), m_thread([this] { run(); }) {
+        now();
+    }
 
     ~Heartbeat() {
         stop();
@@ -119,7 +123,14 @@ WorkHold::~WorkHold() {
 }
 
 bool WorkHold::take(const QString& connectionString, const QString& what) {
-    release();
+    if (const auto other = tryTake(connectionString, {what})) {
+        MessageBox::ok(m_screen, other->refusal());
+        return false;
+    }
+    return true;
+}
+
+bool WorkHold::openLink(const QString& connectionString) {
     if (!m_connection)
         m_connection = std::make_unique<data::Connection>();
     if (!m_connection->IsOpen()) {
@@ -127,15 +138,39 @@ bool WorkHold::take(const QString& connectionString, const QString& what) {
         m_connectionString = connectionString;
         m_available = data::holds::available(*m_connection);
     }
-    if (!m_available)
-        return true; // a database without holds: as before them
-    if (const auto other = data::holds::take(*m_connection, what)) {
-        MessageBox::ok(m_screen, other->message());
+    return m_available;
+}
+
+std::optional<data::holds::Hold> WorkHold::tryTake(const QString& connectionString,
+                                                   const QStringList& whats) {
+    release();
+    if (!openLink(connectionString))
+        return std::nullopt; // a database without holds: as before them
+    if (auto other = data::holds::take(*m_connection, whats))
+        return other;
+    m_whats = whats;
+    m_heartbeat = std::make_unique<Heartbeat>(m_connectionString);
+    return std::nullopt;
+}
+
+bool WorkHold::takeAlso(const QString& connectionString, const QString& what) {
+    if (m_whats.contains(what, Qt::CaseInsensitive))
+        return true;
+    if (m_whats.isEmpty())
+        return take(connectionString, what);
+    if (!openLink(connectionString))
+        return true;
+    if (const auto other = data::holds::take(*m_connection, {what})) {
+        MessageBox::ok(m_screen, other->refusal());
         return false;
     }
-    m_what = what;
-    m_heartbeat = std::make_unique<Heartbeat>(m_connectionString);
+    m_whats << what;
     return true;
+}
+
+void WorkHold::keepAlive(const QString& connectionString) {
+    openLink(connectionString);
+    m_connection->HoldMark(data::holds::markOf(data::holds::instanceId()));
 }
 
 bool WorkHold::takeOrClose(const QString& connectionString, const QString& what) {
@@ -145,15 +180,36 @@ bool WorkHold::takeOrClose(const QString& connectionString, const QString& what)
     return false;
 }
 
+std::optional<data::holds::Hold> WorkHold::lost() {
+    if (m_whats.isEmpty() || !m_connection)
+        return std::nullopt;
+    std::optional<data::holds::Hold> other;
+    try {
+        other = data::holds::lost(*m_connection, m_whats);
+    } catch (const data::DbError&) {
+        // The link may be what failed (a PC off the network for a while):
+        // asked once more on a new one, which holds the mark again.
+        m_connection->Close();
+        m_connection->Open(m_connectionString);
+        other = data::holds::lost(*m_connection, m_whats);
+        if (!other)
+            m_connection->HoldMark(data::holds::markOf(data::holds::instanceId()));
+    }
+    if (other)
+        release();
+    return other;
+}
+
 void WorkHold::release() {
     if (m_heartbeat)
         retire(std::move(m_heartbeat));
-    if (m_what.isEmpty() || !m_connection)
+    if (m_whats.isEmpty() || !m_connection)
         return;
-    const QString what = m_what;
-    m_what.clear();
+    const QStringList whats = m_whats;
+    m_whats.clear();
     try {
-        data::holds::release(*m_connection, what);
+        for (const QString& what : whats)
+            data::holds::release(*m_connection, what);
     } catch (const data::DbError&) {
         // Left behind, it goes stale with the heartbeat stopped.
     }

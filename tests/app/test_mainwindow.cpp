@@ -54,6 +54,7 @@ const QList<Opens>& menuItems() {
         {"mnperiksadb", "PeriksaDatabase", "Periksa Database", false, true},
         {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
         {"mnoperator", "DataOperator", "Data Operator", true, true},
+        {"mnakunweb", "AkunWebDosen", "Akun Web Dosen", true, true},
     };
     return items;
 }

@@ -149,21 +149,34 @@ private slots:
         QCOMPARE(lines, QStringList());
     }
 
-    // Opening a screen whose hold or working table another PC is writing
-    // waits the same visible way.
-    void openingAScreenWaitsVisibly_data() {
+    // Opening a screen whose working table another PC is writing, and
+    // taking a course's hold while another PC writes the table of holds,
+    // wait the same visible way.
+    void aScreenWaitsVisibly_data() {
         QTest::addColumn<QString>("table");
-        QTest::newRow("the table of holds") << "KunciKerja";
-        QTest::newRow("the working table") << "TRNilaiHer";
+        QTest::addColumn<bool>("course"); // entering a course, or opening the window
+        QTest::newRow("a course, the table of holds") << "KunciKerja" << true;
+        QTest::newRow("opening, the working table") << "TRNilaiHer" << false;
     }
-    void openingAScreenWaitsVisibly() {
+    void aScreenWaitsVisibly() {
         QFETCH(QString, table);
+        QFETCH(bool, course);
         delete window;
+        // A failing total of the course, for its list.
+        folder->exec("insert into Nilai (Kelas, KodeMK, NIM, Total) values ('MI1A', '1101', "
+                     "'2501001', 40)");
+        if (course)
+            showWindow(new EntriNilaiHer, "TxtKodeMK");
         Seen during;
         {
             const auto other = sitiHolds(table, HeldElsewhere::How::Writing, 2000);
             const LookLater later(1400, [&] { during = look(); });
-            showWindow(new EntriNilaiHer);
+            if (course) {
+                QTest::keyClicks(box("TxtKodeMK"), "1101");
+                QTest::keyClick(box("TxtKodeMK"), Qt::Key_Return);
+            } else {
+                showWindow(new EntriNilaiHer);
+            }
             other->release();
         }
         QCOMPARE(during.cursor, int(Qt::WaitCursor));
@@ -178,7 +191,11 @@ private slots:
     void theHeartbeatNeverStopsTheWindow() {
         auto* hold = window->findChild<tovarin::ui::WorkHold*>();
         QVERIFY(hold);
-        QCOMPARE(hold->held(), QString("Data dosen"));
+        QVERIFY(hold->take(folder->connectionString(), "Data dosen"));
+        // The heartbeat's first beat comes at once: it lands first.
+        folder->exec("update KunciKerja set Denyut = '2000-01-01 00:00:00'");
+        QTRY_VERIFY(rows(*folder, "select Denyut from KunciKerja") !=
+                    QStringList{"2000-01-01 00:00:00"});
         folder->exec("update KunciKerja set Denyut = '2000-01-01 00:00:00'");
         int ticks = 0;
         QTimer timer;

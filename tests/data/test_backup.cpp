@@ -151,11 +151,11 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("text file") << "text"
-                                   << "not an SQLite database";
+                                   << "bukan database SQLite";
         QTest::newRow("truncated database") << "truncated"
-                                            << "integrity";
+                                            << "pemeriksaan keutuhan";
         QTest::newRow("another program's database") << "other"
-                                                    << "lacks the tables";
+                                                    << "tidak memiliki tabel";
     }
     void refusedFiles() {
         QFETCH(QString, kind);
@@ -361,7 +361,8 @@ private slots:
         QVERIFY(!kept.contains("DBNILAI-2026-12-01.mdb"));
         QVERIFY(kept.contains("DBNILAI-2026-12-02.mdb"));
         QVERIFY(kept.contains("DBNILAI-2026-12-15.mdb"));
-        QVERIFY(backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("cannot"));
+        QVERIFY(
+            backup::whatIsWrong(backup::dailyBackupPath(f.path(), first)).contains("tidak dapat"));
     }
 
     // Copies cut off left their pieces, of today and of other days: the next

@@ -1016,9 +1016,10 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        // Besides the office's tables: the history and the holds on shared
-        // work, and on a server its letterhead and the record of its backups.
-        QStringList own{"RiwayatNilai", "KunciKerja"};
+        // Besides the office's tables: the history, the holds on shared work
+        // and the lecturers' web accounts, and on a server its letterhead and
+        // the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen"};
         if (TestFolder::onServer())
             own << "KopSurat"
                 << "CadanganServer";
@@ -1107,6 +1108,9 @@ private slots:
         QCOMPARE(holds::all(c).size(), 1);
         QVERIFY(!holds::all(c).value(0).stale());
         c.Execute("update KunciKerja set Program = 'program lain'");
+        Connection other; // that program, running
+        open(other, f);
+        other.HoldMark(holds::markOf("program lain"));
         QCOMPARE(holds::take(c, "Kelas MI1A").value_or(holds::Hold{}).what, QString("Kelas MI1A"));
         holds::release(c, "Kelas MI1A"); // not this program's: stays
         QCOMPARE(holds::all(c).size(), 1);
@@ -1114,6 +1118,106 @@ private slots:
         QVERIFY(!holds::take(c, "Kelas MI1A"));
         holds::release(c, "Kelas MI1A");
         QVERIFY(holds::all(c).isEmpty());
+    }
+
+    // A hold lives with its program: while a connection of it holds the
+    // program's mark and its heartbeat is recent. A program killed leaves
+    // its rows but not its mark, and its holds are free at once; one frozen
+    // keeps its mark but stops beating, and its holds go stale. Several
+    // things are taken together or not at all.
+    void aHoldLivesWithItsProgram_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<bool>("takenOver");
+        const int stale = holds::staleAfterSeconds();
+        QTest::newRow("running") << true << 5 << false;
+        QTest::newRow("killed a moment ago") << false << 1 << true;
+        QTest::newRow("frozen") << true << 2 * stale << true;
+        QTest::newRow("running, its beat almost late") << true << stale - 5 << false;
+    }
+    void aHoldLivesWithItsProgram() {
+        QFETCH(bool, running);
+        QFETCH(int, beatSecondsAgo);
+        QFETCH(bool, takenOver);
+        TestFolder f;
+        Connection other;
+        open(other, f);
+        if (running)
+            other.HoldMark(holds::markOf("program lain"));
+        const QString beat = QDateTime::currentDateTimeUtc()
+                                 .addSecs(-beatSecondsAgo)
+                                 .toString("yyyy-MM-dd HH:mm:ss");
+        other.Execute("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, Sejak, Denyut) "
+                      "values ('Kelas MI1A mata kuliah 1101', 'SITI', 'TU-PC3', 'program lain', "
+                      "?, ?)",
+                      {beat, beat});
+        Connection c;
+        open(c, f);
+        QCOMPARE(holds::all(c).value(0).stale(), takenOver);
+        const auto refused = holds::take(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"});
+        QCOMPARE(!refused, takenOver);
+        const QStringList expected =
+            takenOver ? QStringList{"Kelas MI1A|" + holds::instanceId(),
+                                    "Kelas MI1A mata kuliah 1101|" + holds::instanceId()}
+                      : QStringList{"Kelas MI1A mata kuliah 1101|program lain"};
+        QStringList found;
+        Recordset rs;
+        rs.Open("select Apa, Program from KunciKerja order by Apa", c);
+        for (; !rs.Eof(); rs.MoveNext())
+            found << rs.Text("Apa") + "|" + rs.Text("Program");
+        QCOMPARE(found, expected);
+        if (refused) {
+            QVERIFY2(
+                refused->refusal().startsWith(
+                    "Kelas MI1A mata kuliah 1101 sedang dikerjakan oleh SITI di TU-PC3 sejak ") &&
+                    refused->refusal().contains(
+                        "; tunggu sampai jendela itu ditutup; bila komputer itu mati, "
+                        "pekerjaan ini bebas sendiri dalam "),
+                qPrintable(refused->refusal()));
+            QVERIFY2(refused->freeWithin > 0 &&
+                         refused->freeWithin <= holds::staleAfterSeconds() - beatSecondsAgo,
+                     qPrintable(QString::number(refused->freeWithin)));
+            // The other program's end frees its holds.
+            other.ReleaseMark(holds::markOf("program lain"));
+            QVERIFY(!holds::take(c, "Kelas MI1A mata kuliah 1101"));
+        }
+        // The connection that took a hold holds this program's mark, as
+        // another connection sees.
+        Connection elsewhere;
+        open(elsewhere, f);
+        QVERIFY(elsewhere.MarkHeldElsewhere(holds::markOf(holds::instanceId())));
+    }
+
+    // A save that must hold its work checks it in its own transaction: work
+    // another program has taken over, or that was cleared, is refused and
+    // says who has it now.
+    void aSaveRequiresItsHold() {
+        TestFolder f;
+        Connection c;
+        open(c, f);
+        QVERIFY(!holds::take(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}));
+        holds::requireHeld(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"});
+        c.Execute("update KunciKerja set Program = 'program lain', NamaOpr = 'SITI', Komputer = "
+                  "'TU-PC3' where Apa = 'Kelas MI1A mata kuliah 1101'");
+        holds::requireHeld(c, {"Kelas MI1A"});
+        QVERIFY_THROWS_EXCEPTION(holds::Refused,
+                                 holds::requireHeld(c, {"Kelas MI1A mata kuliah 1101"}));
+        try {
+            holds::requireHeld(c, {"Kelas MI1A", "Kelas MI1A mata kuliah 1101"});
+            QFAIL("not refused");
+        } catch (const holds::Refused& e) {
+            QVERIFY2(e.engineMessage().startsWith("Kelas MI1A mata kuliah 1101 kini dikerjakan "
+                                                  "oleh SITI di TU-PC3 sejak "),
+                     qPrintable(e.engineMessage()));
+        }
+        c.Execute("delete from KunciKerja where Apa = 'Kelas MI1A'");
+        try {
+            holds::requireHeld(c, {"Kelas MI1A"});
+            QFAIL("not refused");
+        } catch (const holds::Refused& e) {
+            QVERIFY2(e.engineMessage().startsWith("Kelas MI1A tidak lagi dipegang komputer ini."),
+                     qPrintable(e.engineMessage()));
+        }
     }
 
     void passwordsAreHashedAndCaseBlind() {

@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(
             tovarin::test::runTool("tovarin-admin", {"upgrade", "--dir", f->ownerPath()}, &output),
             0);
-        QVERIFY2(output.contains("the rights of the roles"), qPrintable(output));
+        QVERIFY2(output.contains("hak akses di server"), qPrintable(output));
         QVERIFY(!attempt("EVIL2"));
         QCOMPARE(recorded(), QStringList{"1"});
         QCOMPARE(rows(owner, "select NamaOpr from Operator"), QStringList{"EVIL"});
@@ -308,10 +308,10 @@ private slots:
         openOwner(c, *f);
         const SchemaUpgrade first = upgradeSchema(c);
         QCOMPARE(first.refused.size(), 2);
-        QVERIFY2(first.refused[0].startsWith("the unique index Mahasiswa_NIM"),
+        QVERIFY2(first.refused[0].startsWith("indeks unik Mahasiswa_NIM"),
                  qPrintable(first.refused[0]));
-        QCOMPARE(first.refused[1], QString("  Mahasiswa: NIM 2601001 is held by 2 students (ANI, "
-                                           "BUDI)"));
+        QCOMPARE(first.refused[1], QString("  Mahasiswa: NIM 2601001 dipakai 2 mahasiswa (ANI, "
+                                           "BUDI); seharusnya satu"));
         QCOMPARE(versionOf(c), newestSchemaVersion());
         QVERIFY(c.TableNames().contains("KunciKerja", Qt::CaseInsensitive));
         QVERIFY(holds::available(c));
@@ -326,7 +326,7 @@ private slots:
         f->exec("update Mahasiswa set NIM = '2601003' where NamaMhs = 'BUDI'");
         const SchemaUpgrade mended = upgradeSchema(c);
         QCOMPARE(mended.added.size(), 1);
-        QVERIFY(mended.added[0].startsWith("the unique index Mahasiswa_NIM"));
+        QVERIFY(mended.added[0].startsWith("indeks unik Mahasiswa_NIM"));
         QCOMPARE(mended.refused, QStringList());
         QCOMPARE(rows(c, "select count(*) from Mahasiswa"), QStringList{"3"});
         QVERIFY_THROWS_EXCEPTION(DbError,

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(nilai(f), typed);
         // A second import of the stored class writes over it, as a second save does.
         QCOMPARE(importMarks(f, "2501003;10;10;10;10\n", &output), 0);
-        QVERIFY(output.contains("updated"));
+        QVERIFY(output.contains("diubah"));
         QVERIFY(nilai(f)[2].startsWith("MI1A|1101|2501003|CITRA|10|10|10|10|10|E|GAGAL"));
         QCOMPARE(nilai(f)[0], typed[0]);
     }
@@ -133,20 +133,22 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("named");
         QTest::newRow("NIM of another class")
-            << QByteArray("2501099;1;2;3;4\n") << "line 1: NIM 2501099";
+            << QByteArray("2501099;1;2;3;4\n") << "baris 1: NIM 2501099";
         QTest::newRow("a first import without the whole class")
             << QByteArray("2501001;1;2;3;4\n2501003;1;2;3;4\n")
-            << "all its 3 students; missing: 2501002";
+            << "seluruh 3 mahasiswa kelas; belum ada: 2501002";
         QTest::newRow("unknown NIM")
-            << QByteArray("2501001;1;2;3;4\n9999999;1;2;3;4\n") << "line 2: NIM 9999999";
+            << QByteArray("2501001;1;2;3;4\n9999999;1;2;3;4\n") << "baris 2: NIM 9999999";
         QTest::newRow("mark above 100")
-            << QByteArray("2501001;1;2;3;101\n") << "line 1: the UAS mark";
+            << QByteArray("2501001;1;2;3;101\n") << "baris 1: nilai UAS";
         QTest::newRow("mark with decimals")
-            << QByteArray("2501001;1;2,5;3;4\n") << "line 1: the tugas";
-        QTest::newRow("negative mark") << QByteArray("2501001;-1;2;3;4\n") << "line 1: the absen";
-        QTest::newRow("missing mark") << QByteArray("2501001;1;2;3\n") << "line 1: a NIM and four";
+            << QByteArray("2501001;1;2,5;3;4\n") << "baris 1: nilai tugas";
+        QTest::newRow("negative mark")
+            << QByteArray("2501001;-1;2;3;4\n") << "baris 1: nilai absen";
+        QTest::newRow("missing mark")
+            << QByteArray("2501001;1;2;3\n") << "baris 1: harus berisi NIM dan empat";
         QTest::newRow("NIM twice") << QByteArray("2501001;1;2;3;4\n2501001;5;6;7;8\n")
-                                   << "line 2: NIM 2501001 already given on line 1";
+                                   << "baris 2: NIM 2501001 sudah ada di baris 1";
     }
     void badLinesAreNamedAndNothingIsStored() {
         QFETCH(QByteArray, csv);

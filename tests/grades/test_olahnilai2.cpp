@@ -701,49 +701,150 @@ private slots:
         QCOMPARE(combo("Combo3")->currentText(), QString("MI1A"));
     }
 
-    // One PC at a time works on a class (its worksheet rows serve every
-    // course of it): a class another PC holds is refused with who holds it and
-    // nothing of it is shown; another class can still be picked. A hold whose
-    // program stopped renewing it (killed, PC off) is taken over. The save
-    // and "Batal" let go of the class.
+    // A PC holds the rows it works in: a course's stored grades with their
+    // course and class, a worksheet with its class (every course of the class
+    // types into it). Work on other rows of the class goes on elsewhere, and a
+    // save leaves a worksheet another PC is typing into as it is. Looking is
+    // never refused: rows held elsewhere open read-only, saying who holds
+    // them, and nothing typed or saved reaches them. A hold whose program has
+    // stopped renewing it (killed, PC off) is taken over.
     void aClassHeldOnAnotherPc_data() {
+        QTest::addColumn<QStringList>("stored"); // courses of MI1A with stored grades
+        QTest::addColumn<QStringList>("held");   // what the other PC holds
         QTest::addColumn<int>("beatSecondsAgo");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("working there") << 5 << true;
-        QTest::newRow("its program gone") << 2 * tovarin::data::holds::staleAfterSeconds() << false;
+        QTest::addColumn<QString>("refusedBy"); // empty: not refused
+        const QString grades1101 = "Kelas MI1A mata kuliah 1101";
+        const QString grades1102 = "Kelas MI1A mata kuliah 1102";
+        const QStringList worksheet1102{"Kelas MI1A", grades1102};
+        QTest::newRow("another course's stored grades open there")
+            << QStringList{"1101", "1102"} << QStringList{grades1102} << 5 << QString();
+        QTest::newRow("another course typed into the worksheet there")
+            << QStringList{"1101"} << worksheet1102 << 5 << QString();
+        QTest::newRow("the same stored grades open there")
+            << QStringList{"1101"} << QStringList{grades1101} << 5 << grades1101;
+        QTest::newRow("the worksheet, for another course, open there")
+            << QStringList{} << worksheet1102 << 5 << QString("Kelas MI1A");
+        QTest::newRow("the same stored grades, their program gone")
+            << QStringList{"1101"} << QStringList{grades1101}
+            << 2 * tovarin::data::holds::staleAfterSeconds() << QString();
+        QTest::newRow("the worksheet, nothing held there")
+            << QStringList{} << QStringList{} << 5 << QString();
     }
     void aClassHeldOnAnotherPc() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, held);
         QFETCH(int, beatSecondsAgo);
-        QFETCH(bool, refused);
-        holdElsewhere(*folder, "Kelas MI1A", beatSecondsAgo);
-        pick("Combo1", "D01     ANDI WIJAYA");
-        pick("Combo2", "1101     ALGORITMA");
-        QComboBox* kelas = combo("Combo3");
-        kelas->setFocus();
-        kelas->setCurrentIndex(kelas->findText("MI1A") - 1);
-        QTest::keyClick(kelas, Qt::Key_Down);
-        const QString holder = "select Program from KunciKerja where Apa = 'Kelas MI1A'";
-        if (refused) {
-            QCOMPARE(messages(), QStringList{heldMessage("Kelas MI1A")});
-            QCOMPARE(combo("Combo3")->currentText(), QString());
-            QCOMPARE(grid()->model()->rowCount(), 0);
-            QCOMPARE(jumlah(), QString());
-            QCOMPARE(rows(holder), QStringList{"program lain"});
-            pick("Combo3", "MI1B");
+        QFETCH(QString, refusedBy);
+        for (const QString& kodeMK : stored)
+            for (const char* nim : {"2501001", "2501002", "2501003"})
+                folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                             "UAS, Total, Grade, Ket) values ('MI1A', ?, ?, 'X', 0, 0, 0, 0, 0, "
+                             "'E', 'GAGAL')",
+                             {kodeMK, nim});
+        // What the other PC has typed into the worksheet so far.
+        folder->exec("update TransNilai set UAS = 55 where Kelas = 'MI1A'");
+        for (const QString& what : held)
+            holdElsewhere(*folder, what, beatSecondsAgo);
+        const QStringList theirs = rows("select Apa, Program from KunciKerja order by Apa");
+        const QStringList before = nilai();
+        const QStringList typedSoFar = worksheet();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(jumlah(), QString("3"));
+        QCOMPARE(cell(0, Nim), QString("2501001"));
+        if (!refusedBy.isEmpty()) {
             QCOMPARE(messages().size(), 1);
-            QCOMPARE(jumlah(), QString("1"));
-            QTest::mouseClick(button("CmdBatal"), Qt::LeftButton);
-            QCOMPARE(rows("select Apa from KunciKerja"), QStringList{"Kelas MI1A"});
+            const QString told = messages()[0];
+            QVERIFY2(told.startsWith(heldRefusalStart(refusedBy)) &&
+                         told.endsWith(" detik.\rKelas ini dibuka hanya untuk dilihat."),
+                     qPrintable(told));
+            const QString shown = cell(0, Absen);
+            grid()->setFocus();
+            grid()->setCurrentIndex(grid()->model()->index(0, Absen));
+            QTest::keyClicks(grid(), "80");
+            QVERIFY(!grid()->isEditing());
+            QTest::keyClick(grid(), Qt::Key_Return);
+            QCOMPARE(cell(0, Absen), shown);
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+            QCOMPARE(messages(), (QStringList{told, told}));
+            QCOMPARE(nilai(), before);
+            QCOMPARE(worksheet(), typedSoFar);
+            QCOMPARE(rows("select Apa, Program from KunciKerja order by Apa"), theirs);
             return;
         }
-        QVERIFY(messages().isEmpty());
-        QCOMPARE(jumlah(), QString("3"));
-        QCOMPARE(rows(holder), QStringList{tovarin::data::holds::instanceId()});
-        typeClassMarks();
+        QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        // Held: the stored grades of 1101 and nothing else of the class, or
+        // the worksheet and its course.
+        const QStringList ours = stored.isEmpty()
+                                     ? QStringList{"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}
+                                     : QStringList{"Kelas MI1A mata kuliah 1101"};
+        QCOMPARE(rows("select Apa from KunciKerja where Program = '" +
+                      tovarin::data::holds::instanceId() + "' order by Apa"),
+                 ours);
+        type(0, Absen, "80");
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
-        QVERIFY(messages().isEmpty());
-        QCOMPARE(nilai().size(), 3);
-        QCOMPARE(rows("select Apa from KunciKerja"), QStringList());
+        QVERIFY2(messages().isEmpty(), qPrintable(lastMessage()));
+        // The worksheet's UAS of 55 comes with it.
+        QCOMPARE(rows("select Absen, Total from Nilai where KodeMK = '1101' and NIM = '2501001'"),
+                 QStringList{stored.isEmpty() ? "80|30" : "80|8"});
+        const bool typedThere = held.contains("Kelas MI1A") &&
+                                beatSecondsAgo < tovarin::data::holds::staleAfterSeconds();
+        if (typedThere)
+            QCOMPARE(worksheet(), typedSoFar);
+        else
+            QCOMPARE(worksheet()[0], QString("2501001|0|0|0|0|0|-|-"));
+        const QStringList left =
+            beatSecondsAgo < tovarin::data::holds::staleAfterSeconds() ? theirs : QStringList{};
+        QCOMPARE(rows("select Apa, Program from KunciKerja order by Apa"), left);
+    }
+
+    // A PC that did not answer for too long (frozen, off the network) has
+    // had its class taken over by another: at its next step it is told who
+    // has the class now, nothing of it is written, and its grid stays
+    // read-only until the class is picked again. The save refuses as well,
+    // inside its own transaction.
+    void aClassTakenOverMeanwhile_data() {
+        QTest::addColumn<bool>("typing"); // the next step: typing a mark, or "Simpan"
+        QTest::newRow("typing a mark") << true;
+        QTest::newRow("saving") << false;
+    }
+    void aClassTakenOverMeanwhile() {
+        QFETCH(bool, typing);
+        storeZeroGrades();
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        type(0, Absen, "80");
+        QCOMPARE(rows("select Absen from Nilai where NIM = '2501001'"), QStringList{"80"});
+        // Another PC found the hold stale and took the class over.
+        folder->exec("delete from KunciKerja");
+        holdElsewhere(*folder, "Kelas MI1A mata kuliah 1101");
+        if (typing)
+            type(1, Absen, "70");
+        else
+            QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().size(), 1);
+        const QString told = messages()[0];
+        QVERIFY2(told.startsWith("Kelas MI1A mata kuliah 1101 kini dikerjakan oleh SITI di TU-PC3 "
+                                 "sejak ") &&
+                     told.endsWith("tabel ini hanya dapat dilihat sampai kelas itu dipilih lagi."),
+                 qPrintable(told));
+        QVERIFY(grid()->isReadOnly());
+        QCOMPARE(rows("select NIM, Absen from Nilai order by NIM"),
+                 (QStringList{"2501001|80", "2501002|0", "2501003|0"}));
+        QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(rows("select NIM, Absen from Nilai order by NIM"),
+                 (QStringList{"2501001|80", "2501002|0", "2501003|0"}));
+        QCOMPARE(rows("select Program from KunciKerja"), QStringList{"program lain"});
+        // The save's own check: the rows of a class another PC holds now.
+        std::vector<tovarin::grades::GradeRow> mine = othersRows();
+        tovarin::data::Recordset stored;
+        tovarin::data::Connection c;
+        c.Open(folder->connectionString());
+        QVERIFY_THROWS_EXCEPTION(tovarin::data::holds::Refused,
+                                 tovarin::grades::saveClass(c, stored, "MI1A", "1101", mine, {},
+                                                            tovarin::grades::SaveKind::Updated, {},
+                                                            {"Kelas MI1A mata kuliah 1101"}));
+        QCOMPARE(rows("select NIM, Absen, UAS from Nilai order by NIM"),
+                 (QStringList{"2501001|80|0", "2501002|0|0", "2501003|0|0"}));
     }
 
     // Another PC's save of the class, as SITI: every student of MI1A with 70

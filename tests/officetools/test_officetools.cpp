@@ -434,17 +434,18 @@ private slots:
 
     void marksOfAClassOpenElsewhere() {
         fillClasses();
-        tovarin::test::holdElsewhere(*folder, "Kelas MI1A");
+        tovarin::test::holdElsewhere(*folder, "Kelas MI1A mata kuliah 1101");
         openMarksOfMI1A("2501001;80;80;80;80\n2501002;50;60;70;100\n2501003;90;90;90;90\n");
         press("CmdPeriksa");
         MessageBox::clearMessages();
         press("CmdSimpan");
         QCOMPARE(MessageBox::messages().size(), 1);
-        QVERIFY2(lastMessage().startsWith(tovarin::test::heldMessage("Kelas MI1A") +
-                                          ".\rNilai tidak diimpor"),
-                 qPrintable(lastMessage()));
+        QVERIFY2(
+            lastMessage().startsWith(tovarin::test::heldMessage("Kelas MI1A mata kuliah 1101") +
+                                     ".\rNilai tidak diimpor"),
+            qPrintable(lastMessage()));
         QCOMPARE(tovarin::test::count(*folder, "Nilai"), 0);
-        QCOMPARE(rows("select Apa from KunciKerja"), QStringList({"Kelas MI1A"}));
+        QCOMPARE(rows("select Apa from KunciKerja"), QStringList({"Kelas MI1A mata kuliah 1101"}));
         QVERIFY(child<QLabel>("LblHasil")->text().contains("belum disimpan"));
         QVERIFY(child<QPushButton>("CmdSimpan")->isEnabled());
     }

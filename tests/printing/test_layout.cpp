@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "printing/Render.h"
+#include "printing/ReportError.h"
 
 #include <QtTest>
 
@@ -222,6 +223,35 @@ private slots:
         // BUDI: D (3), B (2): (3 + 6) / 5.
         QCOMPARE(footers, (QStringList{"IPK 2,25 SKS 11 mutu 18 MK 4 rata 45,0", "1/2",
                                        "IPK 1,80 SKS 5 mutu 9 MK 2 rata 62,5", "2/2"}));
+    }
+
+    // Report files as an office may edit them, kept with the fuzzers' seeds
+    // where a fuzzer found them: each is refused with its name, its line and
+    // what is wrong, or it is laid out; never read past its bands.
+    void editedReportFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message"); // empty: laid out
+        QTest::newRow("attendance list without its detail band")
+            << "absen tanpa detail.rpt"
+            << "absen tanpa detail.rpt, baris 88: band detail belum ditentukan";
+    }
+    void editedReportFiles() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        QFile seed(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + "/tests/printing/fuzz/reports/" +
+                   file);
+        QVERIFY2(seed.open(QIODevice::ReadOnly), qPrintable(seed.fileName()));
+        test::writeFile(f, file, QString::fromUtf8(seed.readAll()));
+        try {
+            const auto doc = test::build(f, file, "{Mahasiswa.Kelas}='MI1A'");
+            QVERIFY2(message.isEmpty(), "the report file was laid out");
+            QVERIFY(!doc->pages.empty());
+        } catch (const printing::ReportError& e) {
+            QVERIFY2(!message.isEmpty() && e.message().contains(message), qPrintable(e.message()));
+        }
     }
 };
 

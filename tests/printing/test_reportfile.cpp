@@ -121,6 +121,12 @@ private slots:
             << 4 << "halaman per grup hanya untuk field grup";
         QTest::newRow("optional join without fields") << head + "join MataKuliah optional\n"
                                                       << 3 << "join optional memerlukan on";
+        // Every record is printed by the detail band: a file without one is
+        // refused, whatever else it has (a footer that keeps records with it).
+        QTest::newRow("no detail band")
+            << head + "group Nilai.NIM\nband groupheader Nilai.NIM 10\nend\n"
+                      "band groupfooter Nilai.NIM 10 keep 3\nend\n\n# akhir\n"
+            << 9 << "band detail belum ditentukan";
     }
     void faultsNameTheLine() {
         QFETCH(QString, text);
@@ -141,23 +147,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown table") << "data Nilaii\n" << 1 << "tabel tidak dikenal: Nilaii";
-        QTest::newRow("unknown join table") << "data Nilai\njoin Mhs\n"
-                                            << 2 << "tabel tidak dikenal: Mhs";
+        const QString detail = "band detail 5\nend\n";
+        QTest::newRow("unknown table")
+            << "data Nilaii\n" + detail << 1 << "tabel tidak dikenal: Nilaii";
+        QTest::newRow("unknown join table")
+            << "data Nilai\njoin Mhs\n" + detail << 2 << "tabel tidak dikenal: Mhs";
         QTest::newRow("unknown field")
             << "data Nilai\n\nband detail 5\n text 0 0 9 5 \"{Nilai.Totl}\"\nend\n"
             << 4 << "field tidak dikenal: Nilai.Totl";
-        QTest::newRow("field of a table outside the data") << "data Nilai\nsort Mahasiswa.NIM\n"
-                                                           << 2 << "tidak ada di data laporan";
+        QTest::newRow("field of a table outside the data")
+            << "data Nilai\nsort Mahasiswa.NIM\n" + detail << 2 << "tidak ada di data laporan";
         QTest::newRow("join on a later table")
-            << "data Nilai\njoin Mahasiswa on Nilai.KodeMK = MataKuliah.KodeMK\njoin MataKuliah\n"
+            << "data Nilai\njoin Mahasiswa on Nilai.KodeMK = MataKuliah.KodeMK\njoin MataKuliah\n" +
+                   detail
             << 2 << "tidak ada di data laporan";
-        QTest::newRow("table twice") << "data Nilai\njoin nilai\n" << 2 << "sudah ada";
+        QTest::newRow("table twice") << "data Nilai\njoin nilai\n" + detail << 2 << "sudah ada";
     }
 
     // A database that lacks a table of the program is the database's fault.
     void databaseLackingATable() {
-        Report r = readReport("data Mahasiswa\n", "contoh.rpt");
+        Report r = readReport("data Mahasiswa\nband detail 5\nend\n", "contoh.rpt");
         try {
             checkReport(r, SchemaInfo::fromStatements({}), "/kantor/DBNILAI.mdb");
             QFAIL("the report file was accepted");
@@ -186,7 +195,7 @@ private slots:
 
     void namesTakeTheDatabaseSpelling() {
         Report r = readReport("data NILAI\njoin mahasiswa on nilai.nim = MAHASISWA.nim\nsort "
-                              "mahasiswa.namamhs\n",
+                              "mahasiswa.namamhs\nband detail 5\nend\n",
                               "contoh.rpt");
         checkReport(r, schema());
         QCOMPARE(r.from, QString("Nilai"));
@@ -228,7 +237,8 @@ private slots:
         QTemporaryDir dir;
         QFile f(dir.filePath("windows.rpt"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("\xEF\xBB\xBFtitle \"Daftar\"\r\ndata Mahasiswa\r\nsort Mahasiswa.NIM\r\n");
+        f.write("\xEF\xBB\xBFtitle \"Daftar\"\r\ndata Mahasiswa\r\nsort Mahasiswa.NIM\r\n"
+                "band detail 5\r\nend\r\n");
         f.close();
         const Report r = readReportFile(f.fileName());
         QCOMPARE(r.title, QString("Daftar"));

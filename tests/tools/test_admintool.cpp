@@ -8,6 +8,7 @@
 #include "data/SchemaSteps.h"
 #include "data/ShareLock.h"
 #include "support/Holds.h"
+#include "support/OwnServer.h"
 #include "support/Rows.h"
 #include "support/ShareHolder.h"
 #include "support/TestFolder.h"
@@ -44,6 +45,52 @@ class TestAdminTool : public QObject {
         return tovarin::test::runTool("tovarin-admin", args, output, input);
     }
 
+    // The rows of each table a copy into a server holds.
+    static QStringList rowCounts(const QString& connectionString) {
+        Connection c;
+        c.Open(connectionString);
+        QStringList n;
+        for (const char* t : {"Mahasiswa", "MataKuliah", "DETAILDOSEN", "Master", "TransNilai",
+                              "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai"}) {
+            Recordset rs;
+            rs.Open(QStringLiteral("select count(*) from ") + t, c);
+            n << t + QStringLiteral(" ") + rs.Value(0).toString();
+        }
+        return n;
+    }
+
+    // Whether a tool started apart has ended (or ends within a minute).
+    static bool finished(QProcess& p) {
+        return p.state() == QProcess::NotRunning || p.waitForFinished(60000);
+    }
+
+    // A number read on a test's own server, as its superuser.
+    static qlonglong serverNumber(const tovarin::test::OwnServer& s, const QString& sql) {
+        Connection c;
+        c.Open(connectionStringFor(s.maintenance()));
+        Recordset rs;
+        rs.Open(sql, c);
+        return rs.Value(0).toLongLong();
+    }
+
+    // A restore of the folder's server database held in its middle: a
+    // transaction that no connection shows (a prepared one) keeps the table
+    // the restore drops last, after it has dropped the others' indexes.
+    // Grades were lost since the copy was made.
+    void startHeldRestore(const tovarin::test::OwnServer& s, const QString& folder,
+                          const QString& copy, QProcess& restore) {
+        QCOMPARE(run({"demo", "--dir", folder}), 0);
+        QCOMPARE(run({"backup", copy, "--dir", folder}), 0);
+        s.exec("delete from Nilai");
+        s.exec("begin; lock table DETAILDOSEN in access share mode; prepare transaction 'hold'");
+        restore.setProcessChannelMode(QProcess::MergedChannels);
+        restore.start(tool(), {"restore", copy, "--dir", folder});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            serverNumber(s, "select count(*) from pg_stat_activity where datname = 'tovarin' and "
+                            "application_name = 'pg_restore' and wait_event_type = 'Lock'") == 1,
+            30000);
+    }
+
 private slots:
     // A server is copied by pg_dump and read back; a restore waits for
     // everyone to close the program, keeps the database as it was first and
@@ -57,19 +104,19 @@ private slots:
         const QString copy = copies.filePath("nilai.dump");
         QString output;
         QCOMPARE(run({"backup", copy, "--dir", f.ownerPath()}, {}, &output), 0);
-        QVERIFY2(output.contains("read back: ok"), qPrintable(output));
+        QVERIFY2(output.contains("dibaca kembali dan diperiksa: baik"), qPrintable(output));
         f.exec("delete from Nilai");
         {
             Connection clerk;
             clerk.Open(f.connectionString());
             QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 1);
-            QVERIFY2(output.contains("other connection"), qPrintable(output));
+            QVERIFY2(output.contains("koneksi lain"), qPrintable(output));
         }
         // The sessions this program keeps after closing its connections go
         // as the program's end would take them.
         tovarin::data::engine::closeIdleSessions();
         QCOMPARE(run({"restore", copy, "--dir", f.ownerPath()}, {}, &output), 0);
-        QVERIFY2(output.contains("kept in"), qPrintable(output));
+        QVERIFY2(output.contains("yang lama disimpan di"), qPrintable(output));
         Connection c;
         c.Open(f.connectionString());
         Recordset rs;
@@ -136,29 +183,15 @@ private slots:
             c.Execute(
                 "update Nilai set Total = 'tidak ada' where NIM = (select min(NIM) from Nilai)");
         }
-        const QStringList tables{"Mahasiswa",  "MataKuliah", "DETAILDOSEN",
-                                 "Master",     "TransNilai", "Nilai",
-                                 "PesertaHer", "NilaiHer",   "RiwayatNilai"};
-        const auto counts = [&](const QString& connectionString) {
-            Connection c;
-            c.Open(connectionString);
-            QStringList n;
-            for (const QString& t : tables) {
-                Recordset rs;
-                rs.Open("select count(*) from " + t, c);
-                n << t + " " + rs.Value(0).toString();
-            }
-            return n;
-        };
-        const QStringList before = counts(f.connectionString());
+        const QStringList before = rowCounts(f.connectionString());
         QString output;
         QCOMPARE(run({"migrate", file, "--dir", f.ownerPath()}, {}, &output), refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(counts(f.connectionString()), before);
+            QCOMPARE(rowCounts(f.connectionString()), before);
             return;
         }
-        QCOMPARE(counts(f.connectionString()),
-                 counts(tovarin::data::connectionStringFor(office.path())));
+        QCOMPARE(rowCounts(f.connectionString()),
+                 rowCounts(tovarin::data::connectionStringFor(office.path())));
         QVERIFY(output.contains("RiwayatNilai: "));
         // Grades saved after the copy are recorded on after the copied history.
         Connection c;
@@ -171,6 +204,190 @@ private slots:
         QVERIFY(rs.Value(0).toLongLong() >= 1);
     }
 
+    // The administrator reads Indonesian, as in the windows; a wrong
+    // command line has its own exit status and shows the usage.
+    void usageIsIndonesian_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "(di server: BERKAS.dump)";
+        QTest::newRow("no command") << QStringList{} << 2 << "perintah belum diberikan";
+        QTest::newRow("unknown command")
+            << QStringList{"salin"} << 2 << "perintah tidak dikenal: salin";
+        QTest::newRow("unknown option")
+            << QStringList{"check", "--folder", "x"} << 2 << "pilihan tidak dikenal: --folder";
+        QTest::newRow("option without its value")
+            << QStringList{"check", "--dir"} << 2 << "--dir memerlukan nilai";
+    }
+    void usageIsIndonesian() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QString output;
+        QCOMPARE(run(args, {}, &output), status);
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QVERIFY2(output.contains("Pemakaian:\n  tovarin-admin init [--dir FOLDER]"),
+                 qPrintable(output));
+    }
+
+    // A copy into the server is stored once it is committed, whatever then
+    // happens to the analyse after it (a lock that refuses it, the server
+    // killed meanwhile): the tool says what was stored. It analyses the
+    // program's tables only, so the owner, who is no superuser, is not told
+    // of the server's own that it may not analyse.
+    void migrateStoredBeforeItsAnalyse_data() {
+        QTest::addColumn<bool>("held");   // a transaction keeps a table from the analyse
+        QTest::addColumn<bool>("killed"); // the server is killed while the analyse waits
+        QTest::newRow("analysed") << false << false;
+        QTest::newRow("analyse refused by a lock") << true << false;
+        QTest::newRow("server killed during the analyse") << true << true;
+    }
+    void migrateStoredBeforeItsAnalyse() {
+        QFETCH(bool, held);
+        QFETCH(bool, killed);
+        if (!TestFolder::onServer())
+            QSKIP("server only: a server of the test's own");
+        tovarin::test::OwnServer s;
+        QTemporaryDir office;
+        QCOMPARE(run({"init", "--dir", office.path()}), 0);
+        QCOMPARE(run({"demo", "--dir", office.path()}), 0);
+        if (held)
+            s.exec("begin; lock table Mahasiswa in share update exclusive mode; prepare "
+                   "transaction 'hold'");
+        QProcess migrate;
+        migrate.setProcessChannelMode(QProcess::MergedChannels);
+        migrate.start(tool(), {"migrate", office.filePath("DBNILAI.mdb"), "--dir", s.folder()});
+        if (killed) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                serverNumber(s, "select count(*) from pg_stat_activity where datname = 'tovarin' "
+                                "and wait_event_type = 'Lock' and query ilike 'analyze%'") == 1,
+                30000);
+            s.crash();
+        }
+        QVERIFY(finished(migrate));
+        const QString output = QString::fromUtf8(migrate.readAll());
+        QVERIFY2(migrate.exitStatus() == QProcess::NormalExit && migrate.exitCode() == 0,
+                 qPrintable(output));
+        QVERIFY2(output.contains("jumlah barisnya sama") && output.contains("RiwayatNilai: "),
+                 qPrintable(output));
+        QVERIFY2(output.contains("analyze tidak selesai") == held, qPrintable(output));
+        QVERIFY2(!output.contains("tidak ada yang disimpan") &&
+                     !output.contains("only superuser can analyze"),
+                 qPrintable(output));
+        if (killed)
+            s.restart();
+        if (held)
+            s.exec("rollback prepared 'hold'");
+        QCOMPARE(rowCounts(connectionStringFor(s.folder())),
+                 rowCounts(connectionStringFor(office.path())));
+        if (!held) {
+            Connection c;
+            c.Open(connectionStringFor(s.folder()));
+            Recordset rs;
+            rs.Open("select count(*) from pg_stat_user_tables where relname = 'nilai' and "
+                    "last_analyze is not null",
+                    c);
+            QCOMPARE(rs.Value(0).toLongLong(), 1);
+        }
+    }
+
+    // While a restore of the server is under way, the check has nothing
+    // sound to read: it is busy, as under a lock, never the database damaged,
+    // for a clerk and for the superuser whose storage check (amcheck) would
+    // otherwise meet the indexes the restore replaced while it waited.
+    void checkDuringAServerRestoreIsBusy() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: a restore by pg_restore");
+        tovarin::test::OwnServer s;
+        s.exec("create extension amcheck");
+        QTemporaryDir copies;
+        QProcess restore;
+        startHeldRestore(s, s.superuserFolder(), copies.filePath("nilai.dump"), restore);
+        if (QTest::currentTestFailed())
+            return;
+        QString output;
+        QCOMPARE(run({"check", "--dir", s.clerkFolder()}, {}, &output), 3);
+        QVERIFY2(output.contains("sedang sibuk") && !output.contains("rusak"), qPrintable(output));
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(tool(), {"check", "--dir", s.superuserFolder()});
+        // Did it read on, it would wait for a table the restore holds, and
+        // the restore end while it waits.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            check.state() == QProcess::NotRunning ||
+                serverNumber(s, "select count(*) from pg_stat_activity where datname = 'tovarin' "
+                                "and application_name <> 'pg_restore' and wait_event_type = "
+                                "'Lock'") == 1,
+            30000);
+        s.exec("commit prepared 'hold'");
+        QVERIFY(finished(check));
+        output = QString::fromUtf8(check.readAll());
+        QVERIFY2(check.exitCode() == 3 && output.contains("sedang dipulihkan"), qPrintable(output));
+        QVERIFY2(!output.contains("rusak") && !output.contains("GAGAL"), qPrintable(output));
+        QVERIFY(finished(restore));
+        QVERIFY2(restore.exitCode() == 0, restore.readAll().constData());
+        QCOMPARE(run({"check", "--dir", s.superuserFolder()}, {}, &output), 0);
+        QVERIFY2(output.contains("pemeriksaan keutuhan: baik (amcheck") &&
+                     output.contains("tidak ada temuan"),
+                 qPrintable(output));
+        Connection c;
+        c.Open(connectionStringFor(s.superuserFolder()));
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QVERIFY(rs.Value(0).toLongLong() > 0);
+    }
+
+    // The storage check's extension, made by the server's superuser as the
+    // README says, is the server's: a restore by the database's owner, who
+    // may not drop it, leaves it in place and brings the copy back.
+    void serverRestoreByTheOwnerKeepsTheServersExtensions() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: a restore by pg_restore");
+        tovarin::test::OwnServer s;
+        s.exec("create extension amcheck");
+        QTemporaryDir copies;
+        const QString copy = copies.filePath("nilai.dump");
+        QCOMPARE(run({"demo", "--dir", s.folder()}), 0);
+        QCOMPARE(run({"backup", copy, "--dir", s.folder()}), 0);
+        s.exec("delete from Nilai");
+        QString output;
+        QCOMPARE(run({"restore", copy, "--dir", s.folder()}, {}, &output), 0);
+        Connection c;
+        c.Open(connectionStringFor(s.folder()));
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QVERIFY(rs.Value(0).toLongLong() > 0);
+        QCOMPARE(run({"check", "--dir", s.superuserFolder()}, {}, &output), 0);
+        QVERIFY2(output.contains("pemeriksaan keutuhan: baik (amcheck"), qPrintable(output));
+    }
+
+    // A restore killed in its middle takes its pg_restore along: the
+    // server's database stays as it was, and nothing goes on restoring
+    // behind the administrator's back.
+    void killedServerRestoreLeavesNothingRunning() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: a restore by pg_restore");
+        tovarin::test::OwnServer s;
+        QTemporaryDir copies;
+        QProcess restore;
+        startHeldRestore(s, s.folder(), copies.filePath("nilai.dump"), restore);
+        if (QTest::currentTestFailed())
+            return;
+        restore.kill();
+        QVERIFY(finished(restore));
+        // Its session waits for the table until the hold ends, and then finds
+        // its client gone, or, were pg_restore still there, restores.
+        s.exec("rollback prepared 'hold'");
+        QTRY_VERIFY_WITH_TIMEOUT(serverNumber(s, "select count(*) from pg_stat_activity where "
+                                                 "application_name = 'pg_restore'") == 0,
+                                 30000);
+        Connection c;
+        c.Open(connectionStringFor(s.folder()));
+        Recordset rs;
+        rs.Open("select count(*) from Nilai", c);
+        QCOMPARE(rs.Value(0).toLongLong(), 0);
+    }
+
     void initMakesEveryTableAndNeverOverwrites() {
         tovarin::test::TestFolder f("Kantor Akademik", false);
         QCOMPARE(run({"init", "--dir", f.path()}), 0);
@@ -178,17 +395,17 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        for (const char* table : {"RiwayatNilai", "KunciKerja"}) {
+        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
             rs.Open("select name from sqlite_master where name = ?", c, {table});
             QVERIFY(!rs.Eof());
         }
         c.Execute("insert into Dosen values ('D1', 'TETAP')");
         QString output;
         QVERIFY(run({"init", "--dir", f.path()}, {}, &output) != 0);
-        QVERIFY(output.contains("already exists"));
+        QVERIFY(output.contains("sudah ada"));
         rs.Open("select count(*) as N from Dosen", c);
         QCOMPARE(rs.Field("N").toInt(), 1);
     }
@@ -307,10 +524,10 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::newRow("administrator typed in lower case") << "administrator"
                                                            << "ADMINISTRATOR"
-                                                           << "administrator, opens every menu";
+                                                           << "administrator, membuka semua menu";
         QTest::newRow("operator") << "Operator"
                                   << "OPERATOR"
-                                  << "restricted operator";
+                                  << "operator terbatas";
     }
     void statusStoredUpperCase() {
         QFETCH(QString, typed);
@@ -366,9 +583,9 @@ private slots:
     void restoreRefusesAndKeepsTheDatabase_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("text file") << QByteArray("NIM;Nama\n") << "is not an SQLite database";
-        QTest::newRow("truncated") << QByteArray("truncated") << "fails the integrity check";
-        QTest::newRow("other program") << QByteArray("other") << "lacks the table Nilai";
+        QTest::newRow("text file") << QByteArray("NIM;Nama\n") << "bukan database SQLite";
+        QTest::newRow("truncated") << QByteArray("truncated") << "tidak lolos pemeriksaan keutuhan";
+        QTest::newRow("other program") << QByteArray("other") << "tidak memiliki tabel Nilai";
     }
     void restoreRefusesAndKeepsTheDatabase() {
         TOVARIN_SQLITE_ONLY("backup and restore of the database file");
@@ -446,9 +663,9 @@ private slots:
         QString output;
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
         QCOMPARE(run({"restore", copy, "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("damaged"), qPrintable(output));
+        QVERIFY2(output.contains("database rusak"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        QVERIFY2(output.contains("dalam keadaan baik: tidak ada temuan"), qPrintable(output));
         const QStringList kept =
             QDir(f.path() + "/backup").entryList({"DBNILAI-before-restore-*.mdb"});
         QCOMPARE(kept.size(), 1);
@@ -462,13 +679,14 @@ private slots:
         QCOMPARE(run({"demo", "--dir", f.path()}), 0);
         QString output;
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        QVERIFY2(output.contains("dalam keadaan baik: tidak ada temuan"), qPrintable(output));
         f.exec("delete from Mahasiswa where NIM = '2501001'");
         f.exec("update Nilai set Total = Total + 1 where NIM = '2502001' and KodeMK = '2101'");
         // As the owner, whom a server lets run its own storage check.
         QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 1);
-        QVERIFY2(output.contains("integrity check: ok"), qPrintable(output));
-        QVERIFY(output.contains("Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: no such student"));
+        QVERIFY2(output.contains("pemeriksaan keutuhan: baik"), qPrintable(output));
+        QVERIFY(output.contains(
+            "Nilai: NIM 2501001, KodeMK 1101, Kelas MI1A: mahasiswa tidak ada di tabel Mahasiswa"));
         QVERIFY(output.contains("Nilai: NIM 2502001, KodeMK 2101, Kelas KA1A: Total"));
         QVERIFY(!output.contains("NIM 2502002"));
     }
@@ -479,15 +697,18 @@ private slots:
         tovarin::test::TestFolder f;
         QString output;
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("nothing is held"), qPrintable(output));
+        QVERIFY2(output.contains("tidak ada kunci kerja"), qPrintable(output));
         tovarin::test::holdElsewhere(f, "Kelas MI1A");
         tovarin::test::holdElsewhere(f, "Nilai her", 600);
+        tovarin::test::holdOfAKilledProgram(f, "Data dosen");
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
         const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("live"),
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].contains("Kelas MI1A  SITI  TU-PC3") && lines[0].endsWith("aktif"),
                  qPrintable(output));
-        QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("stale"), qPrintable(output));
+        QVERIFY2(lines[1].contains("Nilai her") && lines[1].endsWith("usang"), qPrintable(output));
+        // Its program killed a moment ago: its heartbeat is recent, its mark gone.
+        QVERIFY2(lines[2].contains("Data dosen") && lines[2].endsWith("usang"), qPrintable(output));
         const QString nomor = lines[1].section(' ', 0, 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 0);
         QCOMPARE(run({"holds", "--clear", nomor, "--dir", f.path()}, {}, &output), 1);
@@ -547,7 +768,7 @@ private slots:
             return;
         }
         QCOMPARE(status, 3);
-        QVERIFY2(output.contains("in use by SITI on TU-PC3 since 2026-12-21 14:05"),
+        QVERIFY2(output.contains("dipakai oleh SITI di TU-PC3 sejak 2026-12-21 14:05"),
                  qPrintable(output));
         QVERIFY2(output.contains("Database sedang dipakai oleh SITI di TU-PC3 sejak 14:05."),
                  qPrintable(output));
@@ -569,20 +790,20 @@ private slots:
         TestFolder f;
         QString output;
         QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 1);
-        QVERIFY2(output.contains("not on a shared folder"), qPrintable(output));
+        QVERIFY2(output.contains("tidak berada di folder bersama"), qPrintable(output));
         tovarin::test::declareShared(f);
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("nobody has the shared database"), qPrintable(output));
+        QVERIFY2(output.contains("tidak ada yang memakai database bersama"), qPrintable(output));
         tovarin::test::OtherPcOnShare other(f, "2099-01-01 03:00");
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("lock  SITI on TU-PC3 since 2099-01-01 03:00 (by its own "
-                                 "clock)  live"),
+        QVERIFY2(output.contains("kunci  SITI di TU-PC3 sejak 2099-01-01 03:00 (menurut jam PC "
+                                 "itu)  aktif"),
                  qPrintable(output));
         QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 3);
         QVERIFY(QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
         other.stopBeating();
         QCOMPARE(run({"holds", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("since 2099-01-01 03:00 (by its own clock)  stale"),
+        QVERIFY2(output.contains("sejak 2099-01-01 03:00 (menurut jam PC itu)  usang"),
                  qPrintable(output));
         QCOMPARE(run({"holds", "--clear", "lock", "--dir", f.path()}, {}, &output), 0);
         QVERIFY(!QFileInfo::exists(sharelock::lockFileFor(f.databasePath())));
@@ -590,6 +811,37 @@ private slots:
 
     // Two students with one NIM would share grades, transcripts and remedial
     // records.
+    // The grades are checked a page at a time (the check holds one page, not
+    // the college): a total that disagrees is found on every page, and told
+    // in the order of NIM and course.
+    void totalsCheckedOnEveryPage() {
+        tovarin::test::TestFolder f;
+        f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 4001) "
+               "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) select 1000 + i, 'MK', 3, 1 "
+               "from n");
+        f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 5) "
+               "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) select 2501000 + i, 'M', "
+               "'MANAJEMEN INFORMATIKA', 'MI1A' from n");
+        f.exec("insert into Nilai (NIM, KodeMK, Kelas, Absen, Tugas, UTS, UAS, Total) select "
+               "m.NIM, k.KodeMK, 'MI1A', 80, 80, 80, 80, 80 from Mahasiswa m, MataKuliah k");
+        // The first and the last grade written, whichever way the pairs
+        // went, and one between.
+        f.exec("update Nilai set Total = 70 where (NIM = '2501005' and KodeMK = '5001') or (NIM "
+               "= '2501003' and KodeMK = '3000') or (NIM = '2501001' and KodeMK = '1001')");
+        QString output;
+        QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
+        const QStringList expected{"Nilai: NIM 2501001, KodeMK 1001, Kelas MI1A: Total 70",
+                                   "Nilai: NIM 2501003, KodeMK 3000, Kelas MI1A: Total 70",
+                                   "Nilai: NIM 2501005, KodeMK 5001, Kelas MI1A: Total 70"};
+        QStringList found;
+        for (const QString& line : output.split('\n'))
+            if (line.contains("Nilai: NIM"))
+                found << line.trimmed().section(" ", 0, 8);
+        QCOMPARE(found.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(found[i].startsWith(expected[i].section(" ", 0, 8)), qPrintable(output));
+    }
+
     void checkNamesADuplicatedStudentNumber() {
         tovarin::test::TestFolder f;
         // A file made before the numbers were unique.
@@ -598,7 +850,7 @@ private slots:
                "('2501001', 'BUDI'), ('2501002', 'CITRA')");
         QString output;
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 1);
-        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
+        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 dipakai 2 mahasiswa (ANDI, BUDI)"),
                  qPrintable(output));
         QVERIFY(!output.contains("2501002"));
     }
@@ -631,18 +883,20 @@ private slots:
             clerkSetting.write(text.toUtf8());
             clerkSetting.close();
             QCOMPARE(run({"upgrade", "--dir", clerkFolder.path()}, {}, &output), 1);
-            QVERIFY2(output.contains("runs as the database's owner: name that role as owner_user"),
-                     qPrintable(output));
+            QVERIFY2(
+                output.contains("berjalan sebagai pemilik database: sebutkan peran itu sebagai "
+                                "owner_user"),
+                qPrintable(output));
             Connection clerk;
             clerk.Open(f.connectionString());
             QVERIFY(!holds::available(clerk));
         }
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 1);
-        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 is held by 2 students (ANDI, BUDI)"),
+        QVERIFY2(output.contains("Mahasiswa: NIM 2501001 dipakai 2 mahasiswa (ANDI, BUDI)"),
                  qPrintable(output));
-        QVERIFY2(output.contains("not up to date"), qPrintable(output));
+        QVERIFY2(output.contains("belum mutakhir"), qPrintable(output));
         // A server's grid reads a page by its hidden key's index again.
-        QCOMPARE(output.contains("hidden keys"), TestFolder::onServer());
+        QCOMPARE(output.contains("indeks kunci baris"), TestFolder::onServer());
         // The holds are there all the same, and the clerks' role may keep them.
         {
             Connection clerk;
@@ -653,14 +907,14 @@ private slots:
         }
         f.exec("delete from Mahasiswa where NamaMhs = 'BUDI'");
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("is up to date"), qPrintable(output));
+        QVERIFY2(output.contains("sudah mutakhir"), qPrintable(output));
         QVERIFY2(output.contains(
                      QString("versi skema database: %1 (terbaru: %1)").arg(newestSchemaVersion())),
                  qPrintable(output));
         QVERIFY_THROWS_EXCEPTION(
             DbError, f.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2501002', 'DEDI')"));
         QCOMPARE(run({"upgrade", "--dir", f.path()}, {}, &output), 0);
-        QVERIFY2(!output.contains("added"), qPrintable(output));
+        QVERIFY2(!output.contains("ditambahkan"), qPrintable(output));
     }
 
     // On a server the check runs the server's own check of its storage
@@ -674,7 +928,7 @@ private slots:
         const auto integrityLines = [](const QString& output) {
             QStringList lines;
             for (const QString& line : output.split('\n'))
-                if (line.startsWith("integrity check: "))
+                if (line.startsWith("pemeriksaan keutuhan: "))
                     lines << line;
             return lines;
         };
@@ -683,17 +937,17 @@ private slots:
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         QStringList lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains("not available") &&
+        QVERIFY2(lines[0].contains("tidak tersedia") &&
                      lines[0].contains("create extension amcheck"),
                  qPrintable(output));
-        QVERIFY(output.contains("all is well"));
+        QVERIFY(output.contains("dalam keadaan baik: tidak ada temuan"));
         // The superuser makes it and checks every index and table.
         QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].startsWith("integrity check: ok (amcheck: "), qPrintable(output));
+        QVERIFY2(lines[0].startsWith("pemeriksaan keutuhan: baik (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("19 table(s)"), qPrintable(output));
+        QVERIFY2(lines[0].contains("20 tabel"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);
@@ -711,8 +965,8 @@ private slots:
                 "sql as 'select reverse($1)'");
         }
         QCOMPARE(run({"check", "--dir", f.ownerPath()}, {}, &output), 1);
-        QVERIFY2(output.contains("integrity check: FAILED"), qPrintable(output));
-        QVERIFY2(output.contains("mahasiswa, index mahasiswa_test: ") &&
+        QVERIFY2(output.contains("pemeriksaan keutuhan: GAGAL"), qPrintable(output));
+        QVERIFY2(output.contains("mahasiswa, indeks mahasiswa_test: ") &&
                      output.contains("lacks matching index tuple"),
                  qPrintable(output));
     }
@@ -751,9 +1005,10 @@ private slots:
         const int status = run({"check", "--dir", f.path()}, {}, &output);
         other.join();
         QCOMPARE(status, 3);
-        QVERIFY2(output.contains("busy") && output.contains("try again"), qPrintable(output));
+        QVERIFY2(output.contains("sedang sibuk") && output.contains("coba lagi nanti"),
+                 qPrintable(output));
         QVERIFY2(output.contains("Tunggu sebentar, lalu coba lagi."), qPrintable(output));
-        QVERIFY2(!output.contains("damaged") && !output.contains("FAILED"), qPrintable(output));
+        QVERIFY2(!output.contains("rusak") && !output.contains("GAGAL"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
     }
 
@@ -842,7 +1097,7 @@ private slots:
         sqlite3_close(saving);
         QString output;
         QCOMPARE(run({"check", "--dir", crashed.path()}, {}, &output), 0);
-        QVERIFY2(output.contains("all is well"), qPrintable(output));
+        QVERIFY2(output.contains("dalam keadaan baik: tidak ada temuan"), qPrintable(output));
         Connection c;
         c.Open(crashed.connectionString());
         Recordset rs;

@@ -163,7 +163,7 @@ private slots:
         QString output;
         QCOMPARE(run({"import-students", path, "--dir", f.path()}, &output), stored.isEmpty());
         if (stored.isEmpty()) {
-            QVERIFY2(output.contains("line 1: name longer than 30 characters"), qPrintable(output));
+            QVERIFY2(output.contains("baris 1: nama lebih dari 30 karakter"), qPrintable(output));
             QVERIFY(students(f).isEmpty());
         } else {
             QCOMPARE(students(f),
@@ -185,7 +185,7 @@ private slots:
             everyRow += wb::sharedRow(r, {0, 1});
         QTest::newRow("one huge name in 400 rows")
             << everyRow << wb::item("MI") + wb::item(QByteArray(1 << 20, 'A')) << QString()
-            << "in.xlsx, line 1: field 2 is too long to be read";
+            << "in.xlsx, baris 1: kolom 2 terlalu panjang untuk dibaca";
         QTest::newRow("a damaged member")
             << wb::sharedRow(1, {0, 1}) << wb::item("MI") + wb::item("ANDI")
             << "xl/sharedStrings.xml"
@@ -251,14 +251,15 @@ private slots:
         QTest::addColumn<QStringList>("named");
         QTest::newRow("unknown department, empty name, too long")
             << QByteArray("MI;ANDI\nXX;BUDI\nKA;\nTK;" + QByteArray(31, 'A') + "\nMI;CITRA\n")
-            << QStringList{"line 2: unknown department", "line 3: empty name",
-                           "line 4: name longer than 30"};
+            << QStringList{"baris 2: jurusan \"XX\" tidak dikenal", "baris 3: nama kosong",
+                           "baris 4: nama lebih dari 30"};
         QTest::newRow("numbers used up")
-            << QByteArray("HT;ANDI\n") << QStringList{"line 1: the numbers of KARANTINA"};
+            << QByteArray("HT;ANDI\n") << QStringList{"baris 1: nomor mahasiswa KARANTINA"};
         QTest::newRow("numbers used up, every later line of the department")
             << QByteArray("HT;ANDI\nMI;BUDI\nHT;CITRA\nHT;DEDI\n")
-            << QStringList{"line 1: the numbers of KARANTINA", "line 3: the numbers of KARANTINA",
-                           "line 4: the numbers of KARANTINA"};
+            << QStringList{"baris 1: nomor mahasiswa KARANTINA",
+                           "baris 3: nomor mahasiswa KARANTINA",
+                           "baris 4: nomor mahasiswa KARANTINA"};
     }
     void everyBadLineIsNamedAndNothingIsStored() {
         QFETCH(QByteArray, csv);
@@ -279,20 +280,21 @@ private slots:
     void textNoNameHoldsRefusesTheFile_data() {
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QString>("named");
-        QTest::newRow("quote left open") << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\n")
-                                         << "line 2: a quote opened on this line is not closed";
+        QTest::newRow("quote left open")
+            << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\n")
+            << "baris 2: tanda petik yang dibuka di baris ini tidak ditutup";
         QTest::newRow("line break in a quoted field")
             << QByteArray("MI;ANI\nKA;\"BU\nTK;CI\"\nMI;DEDI\n")
-            << "line 2: field 2 holds a line break";
+            << "baris 2: kolom 2 berisi pindah baris";
         QTest::newRow("NUL") << QByteArray("MI;ANI\nMI;AN\0I\n", 15)
-                             << "line 2: field 2 holds the control character U+0000";
+                             << "baris 2: kolom 2 berisi karakter kendali U+0000";
         QTest::newRow("escape and bell") << QByteArray("MI;ANI\nKA;BUDI\nMI;AN\x1b[31mI\a\n")
-                                         << "line 3: field 2 holds the control character U+001b";
+                                         << "baris 3: kolom 2 berisi karakter kendali U+001b";
         QTest::newRow("backspace in the department")
-            << QByteArray("M\bI;ANI\n") << "line 1: field 1 holds the control character U+0008";
+            << QByteArray("M\bI;ANI\n") << "baris 1: kolom 1 berisi karakter kendali U+0008";
         QTest::newRow("a field of 100,000 letters")
             << "MI;ANI\nKA;" + QByteArray(100000, 'B') + "\n"
-            << "line 2: field 2 is too long to be read";
+            << "baris 2: kolom 2 terlalu panjang untuk dibaca";
     }
     void textNoNameHoldsRefusesTheFile() {
         QFETCH(QByteArray, csv);
@@ -301,7 +303,7 @@ private slots:
         QString output;
         QCOMPARE(run({"import-students", writeCsv(f, csv), "--dir", f.path()}, &output), 1);
         QVERIFY2(output.contains(named), qPrintable(output));
-        QVERIFY2(output.contains("nothing was stored"), qPrintable(output));
+        QVERIFY2(output.contains("tidak ada yang disimpan"), qPrintable(output));
         QVERIFY(students(f).isEmpty());
 
         // The marks of a class are read the same way.
@@ -370,25 +372,37 @@ private slots:
         QCOMPARE(rs.Text("NamaOpr"), recorded);
     }
 
-    // A class whose grades a clerk has open elsewhere is refused whole: that
-    // clerk's "Simpan" would overwrite the imported marks. A hold its
-    // program left behind is taken over; the import lets go of the class.
+    // Grades a clerk has open elsewhere are refused whole: that clerk's
+    // "Simpan" would overwrite the imported marks. Another course of the
+    // class open elsewhere is no hindrance. A hold its program left behind
+    // (killed: at once; its PC off: once its heartbeat is late) is taken
+    // over; the import lets go of what it took.
     void importedMarksRespectTheClassHeldElsewhere_data() {
-        QTest::addColumn<int>("beatSecondsAgo");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("beatSecondsAgo"); // -1: its program killed a moment ago
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("open elsewhere") << 5 << QStringList{} << true;
-        QTest::newRow("open elsewhere, only checked") << 5 << QStringList{"--check"} << true;
-        QTest::newRow("left by a program that ended") << 600 << QStringList{} << false;
+        const QString grades = "Kelas MI1A mata kuliah 1101";
+        QTest::newRow("open elsewhere") << grades << 5 << QStringList{} << true;
+        QTest::newRow("open elsewhere, only checked")
+            << grades << 5 << QStringList{"--check"} << true;
+        QTest::newRow("another course open elsewhere")
+            << "Kelas MI1A mata kuliah 1102" << 5 << QStringList{} << false;
+        QTest::newRow("left by a program that ended") << grades << 600 << QStringList{} << false;
+        QTest::newRow("left by a program just killed") << grades << -1 << QStringList{} << false;
     }
     void importedMarksRespectTheClassHeldElsewhere() {
+        QFETCH(QString, held);
         QFETCH(int, beatSecondsAgo);
         QFETCH(QStringList, options);
         QFETCH(bool, refused);
         TestFolder f;
         fillClass(f);
-        holdElsewhere(f, "Kelas MI1A", beatSecondsAgo);
-        holdElsewhere(f, "Kelas KA1A");
+        if (beatSecondsAgo < 0)
+            holdOfAKilledProgram(f, held);
+        else
+            holdElsewhere(f, held, beatSecondsAgo);
+        holdElsewhere(f, "Kelas KA1A mata kuliah 1101");
         QString output;
         QCOMPARE(run(QStringList{"import-marks", writeCsv(f, classMarks), "--kodemk", "1101",
                                  "--kelas", "MI1A", "--dir", f.path()} +
@@ -396,12 +410,13 @@ private slots:
                      &output),
                  refused ? 1 : 0);
         QCOMPARE(storedGrades(f), refused ? 0 : 2);
-        const QStringList left = refused ? QStringList{"Kelas KA1A|SITI", "Kelas MI1A|SITI"}
-                                         : QStringList{"Kelas KA1A|SITI"};
+        QStringList left{"Kelas KA1A mata kuliah 1101|SITI"};
+        if (refused || beatSecondsAgo == 5)
+            left << held + "|SITI";
         QCOMPARE(rows(f, "select Apa, NamaOpr from KunciKerja order by Apa"), left);
         if (refused)
-            QVERIFY2(output.contains("class MI1A is open for grades by SITI on TU-PC3 since ") &&
-                         output.contains("nothing was stored"),
+            QVERIFY2(output.contains("sedang dikerjakan oleh SITI di TU-PC3 sejak ") &&
+                         output.contains("Nilai tidak diimpor"),
                      qPrintable(output));
     }
 
@@ -413,7 +428,7 @@ private slots:
                       "MI1A", "--operator", "SIAPA", "--dir", f.path()},
                      &output),
                  1);
-        QVERIFY2(output.contains("operator SIAPA not found"), qPrintable(output));
+        QVERIFY2(output.contains("operator SIAPA tidak ditemukan"), qPrintable(output));
         QCOMPARE(storedGrades(f), 0);
     }
 

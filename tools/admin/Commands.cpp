@@ -41,11 +41,11 @@ constexpr int maxPasswordLength = 10;
 
 bool askNewPassword(QString& password) {
     if (!readPassword(QStringLiteral("Password: "), password)) {
-        fail(QStringLiteral("no password given"));
+        fail(QStringLiteral("password tidak diberikan"));
         return false;
     }
     if (password.isEmpty() || password.size() > maxPasswordLength) {
-        fail(QStringLiteral("the password must have 1 to %1 characters").arg(maxPasswordLength));
+        fail(QStringLiteral("password harus 1 sampai %1 karakter").arg(maxPasswordLength));
         return false;
     }
     return true;
@@ -84,16 +84,16 @@ template <typename Work> int withOwner(const QString& folder, Work work) {
 int init(const QString& folder) {
     const QString path = databaseIn(folder);
     if (QFileInfo::exists(findFileIgnoringCase(folder, QStringLiteral("DBNILAI.mdb"))))
-        return fail(QStringLiteral("%1 already exists; it is left as it is").arg(path));
+        return fail(QStringLiteral("%1 sudah ada; dibiarkan seperti adanya").arg(path));
     if (!QDir(folder).exists())
-        return fail(QStringLiteral("folder %1 does not exist").arg(folder));
+        return fail(QStringLiteral("folder %1 tidak ada").arg(folder));
     try {
         createDatabase(path);
     } catch (const DbError& e) {
         return fail(e);
     }
-    out() << "created " << path << " with " << tableNames().size()
-          << " tables and the history of grade changes" << Qt::endl;
+    out() << path << " dibuat: " << tableNames().size() << " tabel dan riwayat perubahan nilai"
+          << Qt::endl;
     return 0;
 }
 
@@ -143,17 +143,16 @@ int initServer(const QString& folder) {
         }
     }();
     if (!setting)
-        return fail(QStringLiteral("%1 has no %2 naming the server")
+        return fail(QStringLiteral("%1 tidak memiliki %2 yang menyebut servernya")
                         .arg(folder, QLatin1String(ServerSetting::fileName)));
     return withDatabase(folder, [&](Connection& c) {
         if (!c.TableNames().isEmpty())
-            return fail(QStringLiteral("the database %1 already has tables; it is left as it is "
-                                       "(one of an earlier version: tovarin-admin upgrade)")
+            return fail(QStringLiteral("database %1 sudah memiliki tabel; dibiarkan seperti "
+                                       "adanya (database versi sebelumnya: tovarin-admin upgrade)")
                             .arg(c.Location()));
         createServerSchema(c);
-        out() << "created on " << c.Location() << " " << tableNames().size()
-              << " tables, the history of grade changes and the roles tovarin_program and "
-                 "tovarin_report"
+        out() << "dibuat di " << c.Location() << ": " << tableNames().size()
+              << " tabel, riwayat perubahan nilai, dan peran tovarin_program dan tovarin_report"
               << Qt::endl;
         if (const QString kop = letterheadToServer(c, folderLetterhead(folder)); !kop.isEmpty())
             out() << kop << Qt::endl;
@@ -167,7 +166,7 @@ int upgrade(const QString& folder) {
         c.OpenAsOwner(connectionStringFor(folder));
         const SchemaUpgrade done = upgradeSchema(c);
         for (const QString& line : done.added)
-            out() << "added " << line << Qt::endl;
+            out() << "ditambahkan: " << line << Qt::endl;
         for (const QString& line : done.refused)
             err() << line << Qt::endl;
         SchemaChange change = sessionChange(*c.handle());
@@ -177,18 +176,19 @@ int upgrade(const QString& folder) {
               << Qt::endl;
         if (!done.refused.isEmpty())
             return fail(done.added.isEmpty()
-                            ? QStringLiteral("%1 is not up to date").arg(c.Location())
-                            : QStringLiteral("%1 is not up to date; what was added is stored")
+                            ? QStringLiteral("%1 belum mutakhir").arg(c.Location())
+                            : QStringLiteral("%1 belum mutakhir; yang sudah ditambahkan tetap "
+                                             "tersimpan")
                                   .arg(c.Location()));
-        out() << c.Location() << " is up to date" << Qt::endl;
+        out() << c.Location() << " sudah mutakhir" << Qt::endl;
         return 0;
     } catch (const DbError& e) {
         const int status = fail(e);
         if (e.engineMessage().contains(QLatin1String("permission denied")) ||
             e.engineMessage().contains(QLatin1String("must be owner")))
-            err() << "  nothing was changed; the upgrade runs as the database's owner: name that "
-                     "role as owner_user in "
-                  << ServerSetting::fileName << " (its password in this PC's password file)"
+            err() << "  tidak ada yang diubah; upgrade berjalan sebagai pemilik database: "
+                     "sebutkan peran itu sebagai owner_user di "
+                  << ServerSetting::fileName << " (passwordnya di berkas password PC ini)"
                   << Qt::endl;
         return status;
     }
@@ -197,16 +197,22 @@ int upgrade(const QString& folder) {
 int migrate(const QString& folder, const QString& file) {
     const QString source = QFileInfo(file).absoluteFilePath();
     if (!QFileInfo(source).isFile())
-        return fail(QStringLiteral("%1 does not exist").arg(source));
+        return fail(QStringLiteral("%1 tidak ada").arg(source));
     return withDatabase(folder, [&](Connection& c) {
         if (!c.OnServer())
-            return fail(QStringLiteral("%1 has no %2 naming the server to copy into")
+            return fail(QStringLiteral("%1 tidak memiliki %2 yang menyebut server tujuannya")
                             .arg(folder, QLatin1String(ServerSetting::fileName)));
-        const QStringList counts = migrateToServer(source, c);
-        out() << "copied " << source << " to " << c.Location()
-              << " in one transaction; the row counts agree:" << Qt::endl;
-        for (const QString& line : counts)
+        const Migration done = migrateToServer(source, c);
+        out() << source << " disalin ke " << c.Location()
+              << " dalam satu transaksi; jumlah barisnya sama:" << Qt::endl;
+        for (const QString& line : done.counts)
             out() << "  " << line << Qt::endl;
+        if (!done.analyseFailed.isEmpty())
+            out() << "statistik tabel di server belum diperbarui (analyze tidak selesai: "
+                  << done.analyseFailed.simplified()
+                  << "); tidak berbahaya: semuanya sudah tersimpan, dan server memperbaruinya "
+                     "sendiri nanti"
+                  << Qt::endl;
         // The office's letterhead goes with its database: the one beside the
         // file, else the application folder's.
         const QString beside = folderLetterhead(QFileInfo(source).absolutePath());
@@ -221,23 +227,23 @@ int migrate(const QString& folder, const QString& file) {
 int operatorAdd(const QString& folder, const QString& name, const QString& typedStatus) {
     const QString upperName = name.toUpper();
     if (upperName.isEmpty() || upperName.size() > 30)
-        return fail(QStringLiteral("the operator name must have 1 to 30 characters"));
+        return fail(QStringLiteral("nama operator harus 1 sampai 30 karakter"));
     // Stored upper-cased, as every box of the program stores typed text; the
     // login opens every menu for exactly "ADMINISTRATOR".
     const QString status = typedStatus.trimmed().toUpper();
     if (status.isEmpty())
-        return fail(QStringLiteral("--status is required"));
+        return fail(QStringLiteral("--status harus diisi"));
     return withOwner(folder, [&](Connection& c) {
         if (operatorExists(c, upperName))
-            return fail(QStringLiteral("operator %1 already exists").arg(upperName));
+            return fail(QStringLiteral("operator %1 sudah ada").arg(upperName));
         QString password;
         if (!askNewPassword(password))
             return 1;
         addOperator(c, upperName, password, status);
-        out() << "operator " << upperName << " added with status " << status << ": "
+        out() << "operator " << upperName << " ditambahkan dengan status " << status << ": "
               << (status == QLatin1String("ADMINISTRATOR")
-                      ? "administrator, opens every menu including \"Master\" and \"Updating\""
-                      : "restricted operator, the menus \"Master\" and \"Updating\" stay closed")
+                      ? "administrator, membuka semua menu termasuk \"Master\" dan \"Updating\""
+                      : "operator terbatas, menu \"Master\" dan \"Updating\" tetap tertutup")
               << Qt::endl;
         return 0;
     });
@@ -246,12 +252,12 @@ int operatorAdd(const QString& folder, const QString& name, const QString& typed
 int operatorPasswd(const QString& folder, const QString& name) {
     return withOwner(folder, [&](Connection& c) {
         if (!operatorExists(c, name))
-            return fail(QStringLiteral("operator %1 not found").arg(name));
+            return fail(QStringLiteral("operator %1 tidak ditemukan").arg(name));
         QString password;
         if (!askNewPassword(password))
             return 1;
         setOperatorPassword(c, name, password);
-        out() << "password of " << name.toUpper() << " changed" << Qt::endl;
+        out() << "password " << name.toUpper() << " diganti" << Qt::endl;
         return 0;
     });
 }
@@ -283,13 +289,13 @@ int demo(const QString& folder) {
         Recordset rs;
         rs.Open(QStringLiteral("select count(*) as N from Mahasiswa"), c);
         if (rs.Field(QStringLiteral("N")).toInt() > 0)
-            return fail(
-                QStringLiteral("the database already holds students; demo needs an empty one"));
+            return fail(QStringLiteral(
+                "database sudah berisi mahasiswa; demo memerlukan database yang kosong"));
         const DemoSummary summary = fillDemoCollege(c);
-        out() << "demo college: " << summary.students << " students, " << summary.courses
-              << " courses, " << summary.lecturers << " lecturers, " << summary.grades
-              << " stored grades (" << summary.failed << " below 60), " << summary.remedial
-              << " remedial registrations" << Qt::endl;
+        out() << "kampus contoh: " << summary.students << " mahasiswa, " << summary.courses
+              << " mata kuliah, " << summary.lecturers << " dosen, " << summary.grades
+              << " nilai tersimpan (" << summary.failed << " di bawah 60), " << summary.remedial
+              << " pendaftaran remedial" << Qt::endl;
         return 0;
     });
 }
@@ -298,7 +304,7 @@ int backup(const QString& folder, const QString& file) {
     const QString source = backup::databaseIn(folder);
     const QString target = QDir(folder).absoluteFilePath(file);
     if (target == QFileInfo(source).absoluteFilePath())
-        return fail(QStringLiteral("the copy cannot be the database itself"));
+        return fail(QStringLiteral("salinan tidak boleh database itu sendiri"));
     // A copy has a copy's name (a database's, a dump's on a server) and never
     // takes the place of a report file or the letterhead, as the report
     // tool's outputs; an existing file is replaced only when it is a former
@@ -316,11 +322,11 @@ int backup(const QString& folder, const QString& file) {
                                       QStringLiteral("folder tidak dapat dibuat"));
         backup::makeCopy(folder, target);
     } catch (const backup::BackupError& e) {
-        fail(QString::fromLocal8Bit(e.what()));
+        fail(indented(e.message()));
         return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
     }
-    out() << "copied the database of " << folder << " to " << target
-          << " (read back: ok, integrity check ok)" << Qt::endl;
+    out() << "database " << folder << " disalin ke " << target
+          << " (dibaca kembali dan diperiksa: baik)" << Qt::endl;
     return 0;
 }
 
@@ -378,27 +384,26 @@ int restore(const QString& folder, const QString& file) {
     const QString target = backup::databaseIn(folder);
     const QString source = QFileInfo(file).absoluteFilePath();
     if (source == QFileInfo(target).absoluteFilePath())
-        return fail(QStringLiteral("%1 is the database itself").arg(source));
+        return fail(QStringLiteral("%1 adalah database itu sendiri").arg(source));
     if (const QString wrong = backup::whatIsWrongWithCopy(folder, source); !wrong.isEmpty())
-        return fail(
-            QStringLiteral("%1 refused: it %2; the database is left as it is").arg(source, wrong));
+        return fail(QStringLiteral("%1 ditolak: %2; database tidak diubah").arg(source, wrong));
     const QString before = backup::keptCopyPath(folder);
     try {
         backup::restoreCopy(folder, source, before, [&](const QString& why) {
-            out() << "the database is damaged (" << why << "); it is kept as it was in " << before
+            out() << "database rusak (" << why << "); disimpan seperti adanya di " << before
                   << Qt::endl;
         });
     } catch (const backup::BackupError& e) {
-        fail(QString::fromLocal8Bit(e.what()) + QStringLiteral("; the database is left as it is"));
+        fail(indented(e.message()) + QStringLiteral("\n  Database tidak diubah."));
         return e.cause() == DbError::Cause::Busy ? busyStatus : 1;
     } catch (const DbError& e) {
         return fail(e);
     }
-    out() << "the database as it was is kept in " << before << Qt::endl;
+    out() << "database yang lama disimpan di " << before << Qt::endl;
     // Opening the database proves it sound (and gives a file that was
     // replaced whole its history table).
     const int status = withDatabase(folder, [](Connection&) { return 0; });
-    out() << "restored " << source << " into the database of " << folder << Qt::endl;
+    out() << source << " dipulihkan ke database " << folder << Qt::endl;
     return status;
 }
 
@@ -412,9 +417,9 @@ int check(const QString& folder) {
         return fail(e);
     }
     if (!report.integrityChecked)
-        out() << "integrity check: " << report.integrityNote << Qt::endl;
+        out() << "pemeriksaan keutuhan: " << report.integrityNote << Qt::endl;
     else
-        out() << "integrity check: " << (report.integrity.isEmpty() ? "ok" : "FAILED")
+        out() << "pemeriksaan keutuhan: " << (report.integrity.isEmpty() ? "baik" : "GAGAL")
               << (report.integrityNote.isEmpty() ? QString() : " (" + report.integrityNote + ")")
               << Qt::endl;
     for (const QString& line : report.integrity)
@@ -422,12 +427,12 @@ int check(const QString& folder) {
     for (const QString& line : report.findings)
         out() << line << Qt::endl;
     if (report.ok())
-        out() << "all is well" << Qt::endl;
+        out() << "database dalam keadaan baik: tidak ada temuan" << Qt::endl;
     else if (!report.integrity.isEmpty())
-        out() << (report.integrityNote.isEmpty() ? "the file" : "the database") << " is damaged; "
-              << report.findings.size() << " further finding(s)" << Qt::endl;
+        out() << (report.integrityNote.isEmpty() ? "berkas database" : "database") << " rusak; "
+              << report.findings.size() << " temuan lain" << Qt::endl;
     else
-        out() << report.findings.size() << " finding(s)" << Qt::endl;
+        out() << report.findings.size() << " temuan" << Qt::endl;
     return report.ok() ? 0 : 1;
 }
 
@@ -458,7 +463,7 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
                              rs.Text("Operasi"), rs.Text("Aksi"), rs.Text("NIM"), rs.Text("KodeMK"),
                              rs.Text("Kelas"), side(rs, "Lama"), side(rs, "Baru")});
         if (table.size() == 1) {
-            out() << "no grade changes recorded" << Qt::endl;
+            out() << "belum ada perubahan nilai yang tercatat" << Qt::endl;
             return 0;
         }
         std::vector<qsizetype> widths(table[0].size(), 0);
@@ -471,7 +476,7 @@ int history(const QString& folder, const QString& nim, const QString& kodemk) {
                 line += i + 1 < row.size() ? row[i].leftJustified(widths[size_t(i)] + 2) : row[i];
             out() << line << Qt::endl;
         }
-        out() << table.size() - 1 << " change(s), newest first" << Qt::endl;
+        out() << table.size() - 1 << " perubahan, yang terbaru di atas" << Qt::endl;
         return 0;
     });
 }

@@ -17,18 +17,17 @@ using namespace tovarin::data;
 namespace {
 
 QString describe(const sharelock::Holder& h) {
-    return QStringLiteral("%1 on %2 since %3 (by its own clock)")
+    return QStringLiteral("%1 di %2 sejak %3 (menurut jam PC itu)")
         .arg(h.operatorName.isEmpty() ? QStringLiteral("?") : h.operatorName,
              h.computer.isEmpty() ? QStringLiteral("?") : h.computer,
              h.since.isEmpty() ? QStringLiteral("?") : h.since);
 }
 
 int refused(const sharelock::Holder& h) {
-    QString text = h.message();
-    text.replace(QLatin1Char('\r'), QStringLiteral("\n  "));
-    fail(QStringLiteral("the database is in use by %1 (%2 beside it; the folder is shared, one "
-                        "program at a time); nothing was done, try again later\n  %3")
-             .arg(describe(h), QLatin1String(sharelock::lockFileName), text));
+    fail(QStringLiteral("database sedang dipakai oleh %1 (%2 di sampingnya; foldernya dipakai "
+                        "bersama, satu program pada satu waktu); tidak ada yang dikerjakan, "
+                        "coba lagi nanti\n  %3")
+             .arg(describe(h), QLatin1String(sharelock::lockFileName), indented(h.message())));
     return busyStatus;
 }
 
@@ -39,36 +38,38 @@ int shareLock(const QString& folder, const QString& clear) {
     const bool clearing = clear.compare(QLatin1String("lock"), Qt::CaseInsensitive) == 0;
     if (database.isEmpty()) {
         if (clearing)
-            return fail(QStringLiteral("the database is not on a shared folder: it has no %1")
+            return fail(QStringLiteral("database tidak berada di folder bersama: tidak ada %1")
                             .arg(QLatin1String(sharelock::lockFileName)));
         return -1;
     }
     const QString file = sharelock::lockFileFor(database);
-    err() << "watching " << file << " for "
+    err() << "mengamati " << file << " selama "
           << std::chrono::duration_cast<std::chrono::seconds>(sharelock::staleWait()).count()
-          << " s ..." << Qt::endl;
+          << " detik ..." << Qt::endl;
     const sharelock::Finding found = sharelock::watch(file);
     switch (found.state) {
     case sharelock::Finding::State::None:
         if (clearing)
-            return fail(QStringLiteral("%1 holds no lock").arg(file));
-        out() << "lock  nobody has the shared database (no " << sharelock::lockFileName << ")"
-              << Qt::endl;
+            return fail(QStringLiteral("tidak ada kunci: %1 tidak ada").arg(file));
+        out() << "kunci  tidak ada yang memakai database bersama (tidak ada "
+              << sharelock::lockFileName << ")" << Qt::endl;
         return -1;
     case sharelock::Finding::State::Live:
         if (clearing)
             return refused(found.holder);
-        out() << "lock  " << describe(found.holder) << "  live" << Qt::endl;
+        out() << "kunci  " << describe(found.holder) << "  aktif" << Qt::endl;
         return -1;
     case sharelock::Finding::State::Stale:
         if (!clearing) {
-            out() << "lock  " << describe(found.holder)
-                  << "  stale (its heartbeat stopped; holds --clear lock removes it)" << Qt::endl;
+            out() << "kunci  " << describe(found.holder)
+                  << "  usang (detak programnya berhenti; holds --clear lock menghapusnya)"
+                  << Qt::endl;
             return -1;
         }
         if (!sharelock::removeStale(file, found))
-            return fail(QStringLiteral("%1 changed meanwhile; it is left as it is").arg(file));
-        out() << "stale lock of " << describe(found.holder) << " cleared" << Qt::endl;
+            return fail(
+                QStringLiteral("%1 berubah sementara itu; dibiarkan seperti adanya").arg(file));
+        out() << "kunci usang " << describe(found.holder) << " dihapus" << Qt::endl;
         return 0;
     }
     return -1;
@@ -94,30 +95,30 @@ int holds(const QString& folder, const QString& clear) {
         Connection c;
         c.Open(connectionStringFor(folder));
         if (!holds::available(c))
-            return fail(QStringLiteral("this database has no table of holds (KunciKerja): the "
-                                       "program holds nothing on it"));
+            return fail(QStringLiteral("database ini tidak memiliki tabel KunciKerja: program "
+                                       "tidak memegang kunci kerja apa pun di sini"));
         if (!clear.isEmpty()) {
             bool number = false;
             const qlonglong nomor = clear.toLongLong(&number);
             if (!number)
-                return fail(QStringLiteral("--clear needs the number of a hold"));
+                return fail(QStringLiteral("--clear memerlukan nomor kunci kerja"));
             if (!holds::clear(c, nomor))
-                return fail(QStringLiteral("no hold number %1").arg(clear));
-            out() << "hold " << nomor << " cleared" << Qt::endl;
+                return fail(QStringLiteral("tidak ada kunci kerja nomor %1").arg(clear));
+            out() << "kunci kerja " << nomor << " dihapus" << Qt::endl;
             return 0;
         }
         const QList<holds::Hold> all = holds::all(c);
         if (all.isEmpty()) {
-            out() << "nothing is held" << Qt::endl;
+            out() << "tidak ada kunci kerja" << Qt::endl;
             return 0;
         }
         for (const holds::Hold& h : all)
             out() << h.nomor << "  " << h.what << "  " << h.operatorName << "  " << h.computer
-                  << "  since "
+                  << "  sejak "
                   << h.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                  << "  last heartbeat "
+                  << "  detak terakhir "
                   << h.beat.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                  << (h.stale() ? "  stale" : "  live") << Qt::endl;
+                  << (h.stale() ? "  usang" : "  aktif") << Qt::endl;
         return 0;
     } catch (const DbError& e) {
         return fail(e);

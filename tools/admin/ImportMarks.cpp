@@ -17,7 +17,7 @@ namespace admin {
 int importMarks(const QString& folder, const QString& file, const QString& kodeMK,
                 const QString& kelas, const QString& operatorName, bool check) {
     if (kodeMK.isEmpty() || kelas.isEmpty())
-        return fail(QStringLiteral("--kodemk and --kelas are required"));
+        return fail(QStringLiteral("--kodemk dan --kelas harus diisi"));
     std::vector<sheets::CsvRecord> records;
     try {
         records = imports::readImportFile(file, imports::isMarkHeader);
@@ -25,7 +25,7 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
         return fail(e.message());
     }
     if (records.empty())
-        return fail(QStringLiteral("%1 holds no marks").arg(file));
+        return fail(QStringLiteral("%1 tidak berisi nilai").arg(file));
 
     try {
         imports::waitForLocks();
@@ -38,8 +38,8 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
             rs.Open(QStringLiteral("select NamaOpr from Operator where NamaOpr = ?"), c,
                     {operatorName.trimmed().toUpper()});
             if (rs.Eof())
-                return fail(QStringLiteral("operator %1 not found (see: tovarin-admin operator "
-                                           "list)")
+                return fail(QStringLiteral("operator %1 tidak ditemukan (lihat: tovarin-admin "
+                                           "operator list)")
                                 .arg(operatorName.trimmed()));
             who = rs.Text(QStringLiteral("NamaOpr"));
         } else {
@@ -50,33 +50,35 @@ int importMarks(const QString& folder, const QString& file, const QString& kodeM
         const imports::MarkImport marks = imports::checkMarks(c, records, kodeMK, kelas);
         if (!marks.bad.empty()) {
             for (const imports::BadLine& b : marks.bad)
-                err() << (b.line
-                              ? QStringLiteral("%1, line %2: %3").arg(file).arg(b.line).arg(b.why)
-                              : QStringLiteral("%1: %2").arg(file, b.why))
-                      << Qt::endl;
-            return fail(QStringLiteral("nothing was stored: %1 bad line(s)").arg(marks.bad.size()));
+                err()
+                    << (b.line
+                            ? QStringLiteral("%1, baris %2: %3").arg(file).arg(b.line).arg(b.alasan)
+                            : QStringLiteral("%1: %2").arg(file, b.alasan))
+                    << Qt::endl;
+            return fail(
+                QStringLiteral("tidak ada yang disimpan: %1 baris salah").arg(marks.bad.size()));
         }
 
-        const imports::ClassHold hold(c, marks.kelas);
+        const imports::ClassHold hold(c, marks.kelas, marks.kodeMK);
         data::Transaction transaction(c);
         const grades::SaveKind kind = imports::storeMarks(c, marks);
         for (const grades::GradeRow& row : marks.rows)
             out() << row.nim.toString() << "\t" << row.namaMhs.toString() << "\t"
                   << row.total.toString() << "\t" << row.grade.toString() << "\t"
                   << row.ket.toString() << Qt::endl;
-        const QString what = kind == grades::SaveKind::Inserted ? QStringLiteral("inserted")
-                                                                : QStringLiteral("updated");
+        const QString what = kind == grades::SaveKind::Inserted ? QStringLiteral("ditambahkan")
+                                                                : QStringLiteral("diubah");
         if (check) {
-            out() << marks.rows.size() << " grade(s) of " << marks.kodeMK << " " << marks.kelas
-                  << " would be " << what << "; nothing was stored (--check)" << Qt::endl;
+            out() << marks.rows.size() << " nilai " << marks.kodeMK << " " << marks.kelas
+                  << " akan " << what << "; tidak ada yang disimpan (--check)" << Qt::endl;
             return 0; // the transaction rolls back
         }
         transaction.commit();
-        out() << marks.rows.size() << " grade(s) of " << marks.kodeMK << " " << marks.kelas << " "
-              << what << Qt::endl;
+        out() << marks.rows.size() << " nilai " << marks.kodeMK << " " << marks.kelas << " " << what
+              << Qt::endl;
         return 0;
     } catch (const imports::ImportError& e) {
-        return fail(e.why());
+        return fail(indented(e.alasan()));
     } catch (const data::DbError& e) {
         return fail(e);
     }

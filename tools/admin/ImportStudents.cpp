@@ -21,7 +21,7 @@ int importStudents(const QString& folder, const QString& file, bool check) {
         return fail(e.message());
     }
     if (records.empty())
-        return fail(QStringLiteral("%1 holds no student").arg(file));
+        return fail(QStringLiteral("%1 tidak berisi mahasiswa").arg(file));
 
     try {
         imports::waitForLocks();
@@ -35,21 +35,21 @@ int importStudents(const QString& folder, const QString& file, bool check) {
             imports::addStudents(c, records, data::backup::today());
         if (!result.ok()) {
             for (const imports::BadLine& b : result.bad)
-                err() << QStringLiteral("%1, line %2: %3").arg(file).arg(b.line).arg(b.why)
+                err() << QStringLiteral("%1, baris %2: %3").arg(file).arg(b.line).arg(b.alasan)
                       << Qt::endl;
             return fail(
-                QStringLiteral("nothing was stored: %1 bad line(s)").arg(result.bad.size()));
+                QStringLiteral("tidak ada yang disimpan: %1 baris salah").arg(result.bad.size()));
         }
         for (const imports::NewStudent& s : result.students)
             out() << QStringLiteral("%1\t%2\t%3\t%4").arg(s.nim, s.kelas, s.name, s.jurusan)
                   << Qt::endl;
         if (check) {
             out() << result.students.size()
-                  << " student(s) would be added; nothing was stored (--check)" << Qt::endl;
+                  << " mahasiswa akan ditambahkan; tidak ada yang disimpan (--check)" << Qt::endl;
             return 0; // the transaction rolls back
         }
         transaction.commit();
-        out() << result.students.size() << " student(s) added" << Qt::endl;
+        out() << result.students.size() << " mahasiswa ditambahkan" << Qt::endl;
         return 0;
     } catch (const data::DbError& e) {
         return fail(e);

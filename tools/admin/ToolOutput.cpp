@@ -15,18 +15,21 @@ QTextStream& err() {
     return s;
 }
 
+QString indented(const QString& message) {
+    return QString(message).replace(QLatin1Char('\r'), QStringLiteral("\n  "));
+}
+
 int fail(const QString& text) {
     err() << "tovarin-admin: " << text << Qt::endl;
     return 1;
 }
 
 int fail(const tovarin::data::DbError& e) {
-    QString text = e.message();
-    text.replace(QLatin1Char('\r'), QStringLiteral("\n  "));
+    const QString text = indented(e.message());
     if (e.cause() != tovarin::data::DbError::Cause::Busy)
         return fail(text);
-    fail(QStringLiteral("the database is busy (another program holds a lock on it); nothing was "
-                        "done, try again later\n  ") +
+    fail(QStringLiteral("database sedang sibuk (program lain memegang kuncinya); tidak ada yang "
+                        "dikerjakan, coba lagi nanti\n  ") +
          text);
     return busyStatus;
 }

@@ -16,6 +16,10 @@ QTextStream& err();
 // program: nothing was done, and the same command can be run again later.
 inline constexpr int busyStatus = 3;
 
+// A message of the data layer for the operator, whose lines are separated by
+// a carriage return, as lines of the terminal: the later ones indented.
+QString indented(const QString& message);
+
 // Writes "tovarin-admin: TEXT" to standard error; returns exit code 1.
 int fail(const QString& text);
 // The same with the error's message; returns busyStatus for a lock held by

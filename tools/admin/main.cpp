@@ -18,52 +18,58 @@
 namespace {
 
 const char* usage =
-    "usage:\n"
-    "  tovarin-admin init [--dir DIR]\n"
-    "  tovarin-admin init --server [--dir DIR]   (the server DIR/DBNILAI.server names)\n"
-    "  tovarin-admin upgrade [--dir DIR]   (a database made by an earlier version)\n"
-    "  tovarin-admin demo [--dir DIR]\n"
-    "  tovarin-admin operator add NAME --status STATUS [--dir DIR]\n"
-    "  tovarin-admin operator passwd NAME [--dir DIR]\n"
-    "  tovarin-admin operator remove NAME [--dir DIR]\n"
-    "  tovarin-admin operator list [--dir DIR]\n"
-    "  tovarin-admin import-students FILE.csv|FILE.xlsx [--check] [--dir DIR]\n"
-    "  tovarin-admin import-marks FILE.csv|FILE.xlsx --kodemk KODE --kelas KELAS [--operator "
-    "NAME]\n"
-    "                             [--check] [--dir DIR]\n"
-    "  tovarin-admin backup FILE.mdb [--dir DIR]\n"
-    "  tovarin-admin backup --auto [--dir DIR]   (DIR/backup/DBNILAI-TANGGAL.mdb atau .dump)\n"
-    "  tovarin-admin restore FILE [--dir DIR]\n"
-    "  tovarin-admin kop [--set kop.txt] [--dir DIR]   (kop laporan; di server sama untuk semua "
-    "PC)\n"
-    "  tovarin-admin check [--dir DIR]\n"
-    "  tovarin-admin migrate FILE.mdb [--dir DIR]   (into the server DIR/DBNILAI.server names)\n"
-    "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir DIR]\n"
-    "  tovarin-admin holds [--clear NUMBER|lock] [--dir DIR]\n"
+    "Pemakaian:\n"
+    "  tovarin-admin init [--dir FOLDER]\n"
+    "  tovarin-admin init --server [--dir FOLDER]   (server yang disebut FOLDER/DBNILAI.server)\n"
+    "  tovarin-admin upgrade [--dir FOLDER]   (database yang dibuat versi sebelumnya)\n"
+    "  tovarin-admin demo [--dir FOLDER]\n"
+    "  tovarin-admin operator add NAMA --status STATUS [--dir FOLDER]\n"
+    "  tovarin-admin operator passwd NAMA [--dir FOLDER]\n"
+    "  tovarin-admin operator remove NAMA [--dir FOLDER]\n"
+    "  tovarin-admin operator list [--dir FOLDER]\n"
+    "  tovarin-admin import-students BERKAS.csv|BERKAS.xlsx [--check] [--dir FOLDER]\n"
+    "  tovarin-admin import-marks BERKAS.csv|BERKAS.xlsx --kodemk KODE --kelas KELAS "
+    "[--operator NAMA]\n"
+    "                             [--check] [--dir FOLDER]\n"
+    "  tovarin-admin backup BERKAS.mdb [--dir FOLDER]   (di server: BERKAS.dump)\n"
+    "  tovarin-admin backup --auto [--dir FOLDER]   (FOLDER/backup/DBNILAI-TANGGAL.mdb atau "
+    ".dump)\n"
+    "  tovarin-admin restore BERKAS [--dir FOLDER]\n"
+    "  tovarin-admin kop [--set kop.txt] [--dir FOLDER]   (kop laporan; di server sama untuk "
+    "semua PC)\n"
+    "  tovarin-admin check [--dir FOLDER]\n"
+    "  tovarin-admin migrate BERKAS.mdb [--dir FOLDER]   (ke server yang disebut "
+    "FOLDER/DBNILAI.server)\n"
+    "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir FOLDER]\n"
+    "  tovarin-admin holds [--clear NOMOR|lock] [--dir FOLDER]\n"
     "  tovarin-admin --version\n"
-    "DIR is the application folder: by default the tool's own folder, or,\n"
-    "installed, the data folder ($TOVARIN_DATA_DIR, DataFolder= in\n"
-    "/etc/tovarin/tovarin.conf, or ~/.local/share/tovarin).\n"
-    "The grades import-marks changes are recorded under the operator NAME, or\n"
-    "without it under the computer user's login name marked \"(login komputer)\".\n"
-    "backup writes a .mdb name, never over a report file, the letterhead or a\n"
-    "file that is not a database. The imports, backup and restore wait up to a\n"
-    "minute for another program's lock, check three seconds.\n"
-    "Exit status: 0 done (check: all is well), 1 failed (check: something found),\n"
-    "2 wrong usage, 3 the database is busy: another program holds a lock on it,\n"
-    "nothing was done or checked; try again later. A lock is never damage.\n"
-    "On a server check runs the server's own storage check (amcheck) where the\n"
-    "role may, and says in one line how to enable it where it may not.\n"
-    "upgrade adds what an earlier version's database lacks (the table of holds,\n"
-    "the unique index of student numbers), in one transaction, on a server as\n"
-    "the role owner_user names; a student number held twice is named and keeps\n"
-    "the index from being made until it is mended.\n"
-    "On a shared folder (a network share, or DBNILAI.shared beside the\n"
-    "database) one program at a time has the file: demo, the imports, restore,\n"
-    "operator add/passwd and holds --clear take its lock DBNILAI.lock, and are\n"
-    "refused (status 3) while a live program holds it; holds lists it, and\n"
-    "holds --clear lock removes a stale one (its program's heartbeat stopped).\n"
-    "Passwords are read from the terminal without echo, or from standard input.\n";
+    "FOLDER adalah folder aplikasi: bawaan folder alat ini sendiri, atau, bila\n"
+    "terpasang dari paket, folder data ($TOVARIN_DATA_DIR, DataFolder= di\n"
+    "/etc/tovarin/tovarin.conf, atau ~/.local/share/tovarin).\n"
+    "Perubahan nilai oleh import-marks dicatat atas nama operator NAMA, atau\n"
+    "tanpa --operator atas nama login komputer bertanda \"(login komputer)\".\n"
+    "backup menulis berkas bernama *.mdb (database di server: *.dump), tidak\n"
+    "pernah menimpa berkas laporan, kop surat, atau berkas yang bukan salinan\n"
+    "database. Impor, backup dan restore menunggu kunci program lain sampai\n"
+    "satu menit, check tiga detik.\n"
+    "Status keluar: 0 selesai (check: tidak ada temuan), 1 gagal (check: ada\n"
+    "temuan), 2 pemakaian salah, 3 database sedang sibuk: program lain memegang\n"
+    "kuncinya atau server sedang dipulihkan, tidak ada yang dikerjakan atau\n"
+    "diperiksa; coba lagi nanti. Kunci tidak pernah dianggap kerusakan.\n"
+    "Di server, check menjalankan pemeriksaan penyimpanan server itu sendiri\n"
+    "(amcheck) bila perannya boleh, dan bila tidak, menyebutkan dalam satu baris\n"
+    "cara memasangnya.\n"
+    "upgrade menambahkan yang belum ada pada database versi sebelumnya (tabel\n"
+    "KunciKerja, indeks unik NIM), dalam satu transaksi, di server sebagai peran\n"
+    "yang disebut owner_user; NIM yang dipakai dua mahasiswa disebutkan, dan\n"
+    "indeksnya baru dibuat setelah itu diperbaiki.\n"
+    "Di folder bersama (folder jaringan, atau DBNILAI.shared di samping\n"
+    "database) berkasnya dipakai satu program pada satu waktu: demo, impor,\n"
+    "restore, operator add/passwd dan holds --clear memegang kuncinya\n"
+    "DBNILAI.lock, dan ditolak (status 3) selama program yang aktif\n"
+    "memegangnya; holds menampilkannya, dan holds --clear lock menghapus kunci\n"
+    "yang usang (detak programnya berhenti).\n"
+    "Password dibaca dari terminal tanpa ditampilkan, atau dari masukan standar.\n";
 
 int badUsage(const QString& why) {
     QTextStream(stderr) << "tovarin-admin: " << why << "\n" << usage;
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
         const QString& a = args[i];
         if (const auto option = options.find(a); option != options.end()) {
             if (i + 1 >= args.size())
-                return badUsage(a + QStringLiteral(" needs a value"));
+                return badUsage(a + QStringLiteral(" memerlukan nilai"));
             *option->second = args[++i];
         } else if (a == QLatin1String("--check")) {
             check = true;
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
             QTextStream(stdout) << usage;
             return 0;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return badUsage(QStringLiteral("unknown option ") + a);
+            return badUsage(QStringLiteral("pilihan tidak dikenal: ") + a);
         } else {
             words << a;
         }
@@ -165,6 +171,6 @@ int main(int argc, char** argv) {
         return admin::history(folder, nim, kodemk);
     if (words == QStringList{QStringLiteral("holds")})
         return admin::holds(folder, clear);
-    return badUsage(words.isEmpty() ? QStringLiteral("no command")
-                                    : QStringLiteral("unknown command ") + words.join(' '));
+    return badUsage(words.isEmpty() ? QStringLiteral("perintah belum diberikan")
+                                    : QStringLiteral("perintah tidak dikenal: ") + words.join(' '));
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ClassMarks.h"
+#include "Sessions.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The pages of tovarin-web, in Indonesian: plain HTML forms and one style
+// sheet, no script; every value is escaped. A page reads on a phone and by
+// keyboard (labels on every box, the natural tab order).
+namespace tovarin::web::pages {
+
+QString escaped(const QString& text);
+
+// What a page tells above its content.
+struct Notice {
+    enum Kind { Info, Error } kind = Info;
+    QStringList lines;
+};
+
+QString styleSheet();
+
+// `kept`: the fields of a form the session's end interrupted, carried
+// through the login so that nothing typed is lost.
+QString login(const Session& s, const QString& kodeDsn, const Notice& notice,
+              const QHash<QString, QString>& kept = {});
+QString changePassword(const Session& s, const Notice& notice);
+QString classes(const Session& s, const std::vector<Teaching>& teaching, const Notice& notice);
+// The class page: the rows with the typed marks in `typed` (by NIM) where
+// given, else the rows' own; `asRead` what the form says the page read.
+QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
+                  const ClassRows& asRead, const QHash<QString, QString>& typed,
+                  const Notice& notice, const QString& heldBy);
+QString plain(const Session* s, const QString& title, const Notice& notice);
+
+} // namespace tovarin::web::pages

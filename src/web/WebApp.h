@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Sessions.h"
+#include "data/Connection.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+
+namespace tovarin::web {
+
+struct Settings {
+    QString folder;             // the application folder (--dir)
+    bool secureCookies = false; // the proxy speaks TLS to every visitor
+    int idleMinutes = 30;       // a session ends after this long unused
+    int maxHours = 10;          // and this long after the login
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+};
+
+// A request as the routes read it: the fields of the query and the posted
+// form, the session's cookie, the visitor's address, and whether the visitor
+// reached the proxy by TLS.
+struct Request {
+    QString method, path;
+    QHash<QString, QString> fields;
+    QString sessionToken;
+    QString address;
+    bool tls = false;
+};
+
+struct Reply {
+    int status = 200;
+    QString contentType = QStringLiteral("text/html; charset=utf-8");
+    QString body;
+    QString location;    // a redirection (303)
+    QString cookieToken; // a session cookie to set
+    bool dropCookie = false;
+};
+
+inline constexpr const char* sessionCookie = "tovarin_sesi";
+
+// The routes of tovarin-web. Each handler reads like the grade window's
+// procedure: it checks who asks (the session, the form's token, whether the
+// class is his), applies the grade rule and the class save of the grades
+// library, and answers with a page. The database connection is used by one
+// request at a time.
+class WebApp {
+public:
+    explicit WebApp(Settings settings);
+
+    Reply handle(const Request& request);
+    bool secureCookies() const { return m_settings.secureCookies; }
+
+    // Runs `work` on the connection, alone, with the history recording
+    // `lecturer` and the source "web".
+    template <typename Work> auto withDatabase(const QString& lecturer, Work&& work) {
+        std::lock_guard lock(m_dbMutex);
+        prepare(lecturer);
+        return work(m_connection);
+    }
+
+private:
+    Reply route(const Request& r, Session& s);
+    Reply Masuk_Get(const Request& r, Session& s);
+    Reply Masuk_Post(const Request& r, Session& s);
+    Reply Keluar_Post(const Request& r, Session& s);
+    Reply Sandi_Get(const Request& r, Session& s);
+    Reply Sandi_Post(const Request& r, Session& s);
+    Reply KelasSaya_Get(const Request& r, Session& s);
+    Reply Nilai_Get(const Request& r, Session& s);
+    Reply Nilai_Post(const Request& r, Session& s);
+
+    void prepare(const QString& lecturer);
+    static QString lecturerName(const Session& s);
+
+    Settings m_settings;
+    Sessions m_sessions;
+    AddressThrottle m_addresses;
+    std::mutex m_dbMutex;
+    data::Connection m_connection;
+    bool m_opened = false;
+};
+
+} // namespace tovarin::web

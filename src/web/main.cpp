@@ -1,0 +1,137 @@
+// tovarin-web: the lecturers enter their own classes' marks in a browser,
+// through the same grade rule, class save, holds and history as the desktop
+// program. It listens on this machine only by default; the office's reverse
+// proxy (packaging/nginx) speaks TLS to the visitors.
+
+#include "HttpServer.h"
+#include "WebApp.h"
+#include "data/AppFolder.h"
+#include "data/DbError.h"
+#include "data/Holds.h"
+#include "data/LecturerAccount.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+#include <QTextStream>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+const char* usage = "usage: tovarin-web [--dir DIR] [--listen ADDRESS] [--port PORT] [--secure]\n"
+                    "  --dir     the application folder (its DBNILAI.mdb or DBNILAI.server)\n"
+                    "  --listen  the address to listen on (default 127.0.0.1)\n"
+                    "  --port    the port (default 8080)\n"
+                    "  --secure  every visitor comes by TLS (the session cookie is Secure)\n"
+                    "tovarin-web --first-password KODEDSN [--dir DIR]\n"
+                    "  sets a random first password of the lecturer, as the database's owner,\n"
+                    "  prints it once and exits (the office's window \"Akun Web Dosen\" does\n"
+                    "  the same)\n";
+
+int badUsage(const QString& why) {
+    QTextStream(stderr) << "tovarin-web: " << why << "\n" << usage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    tovarin::web::Settings settings;
+    settings.folder = tovarin::data::applicationFolder();
+    QString listen = QStringLiteral("127.0.0.1");
+    int port = 8080;
+    QString firstPasswordOf;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool valued = a == QLatin1String("--dir") || a == QLatin1String("--listen") ||
+                            a == QLatin1String("--port") || a == QLatin1String("--first-password");
+        if (valued && i + 1 >= args.size())
+            return badUsage(a + QStringLiteral(" needs a value"));
+        if (a == QLatin1String("--first-password")) {
+            firstPasswordOf = args[++i];
+        } else if (a == QLatin1String("--dir")) {
+            settings.folder = args[++i];
+        } else if (a == QLatin1String("--listen")) {
+            listen = args[++i];
+        } else if (a == QLatin1String("--port")) {
+            bool ok = false;
+            port = args[++i].toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return badUsage(QStringLiteral("--port needs a number from 1 to 65535"));
+        } else if (a == QLatin1String("--secure")) {
+            settings.secureCookies = true;
+        } else if (a == QLatin1String("--version")) {
+            QTextStream(stdout) << "tovarin-web " << tovarin::data::programVersion() << "\n";
+            return 0;
+        } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            QTextStream(stdout) << usage;
+            return 0;
+        } else {
+            return badUsage(QStringLiteral("unknown argument ") + a);
+        }
+    }
+    settings.folder = QDir(settings.folder).absolutePath();
+    if (!firstPasswordOf.isEmpty()) {
+        try {
+            tovarin::data::Connection owner;
+            owner.OpenAsOwner(tovarin::data::connectionStringFor(settings.folder));
+            const QString password = tovarin::data::lecturer::randomPassword();
+            tovarin::data::lecturer::setFirstPassword(owner, firstPasswordOf.trimmed().toUpper(),
+                                                      password);
+            QTextStream(stdout) << password << "\n";
+            return 0;
+        } catch (const tovarin::data::DbError& e) {
+            QTextStream(stderr) << "tovarin-web: "
+                                << QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                << "\n";
+        } catch (const std::invalid_argument&) {
+            QTextStream(stderr) << "tovarin-web: no lecturer " << firstPasswordOf << "\n";
+        }
+        return 1;
+    }
+    // Holds taken by the web name it as their PC.
+    tovarin::data::holds::setComputerName(QSysInfo::machineHostName() + QStringLiteral(" (web)"));
+
+    tovarin::web::WebApp web(settings);
+    try {
+        const bool accounts = web.withDatabase(QString(), [](tovarin::data::Connection& c) {
+            return c.TableNames().contains(QStringLiteral("AkunDosen"), Qt::CaseInsensitive);
+        });
+        if (!accounts) {
+            QTextStream(stderr) << "tovarin-web: the database has no table AkunDosen yet; run "
+                                   "tovarin-admin upgrade first\n";
+            return 1;
+        }
+    } catch (const tovarin::data::DbError& e) {
+        QTextStream(stderr) << "tovarin-web: "
+                            << QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                            << "\n";
+        return 1;
+    }
+
+    tovarin::web::HttpServer server(web);
+    if (server.bind(listen, port) < 0) {
+        QTextStream(stderr) << "tovarin-web: cannot listen on " << listen << ":" << port << "\n";
+        return 1;
+    }
+    // The server's threads leave SIGTERM and SIGINT to this one, which stops
+    // the server when one comes (systemctl stop, Ctrl-C).
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread serving([&server] { server.run(); });
+    QTextStream(stdout) << "tovarin-web: http://" << listen << ":" << port << "/ (folder "
+                        << settings.folder << ")\n"
+                        << Qt::flush;
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    serving.join();
+    return 0;
+}
