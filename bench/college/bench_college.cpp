@@ -7,6 +7,8 @@
 // students, 2.4 million grades) and the same class and student are measured
 // again; each figure at ten years is printed with its ratio to the first
 // (aim: at most 2 for all but the check, which reads the whole database).
+// At ten years, a whole department's transcripts to the first preview page
+// and to PDF, as they are read and as a whole layout.
 // By default only the first size runs, so ./scripts/bench stays short.
 //
 // With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same on a server, each
@@ -249,6 +251,73 @@ Figures measure(const QString& folder, const QString& reports) {
     return f;
 }
 
+// The peak of this process's resident memory since the last reset, MiB
+// (VmHWM; 0 where the system does not tell it).
+double peakMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Starts the peak over from the memory in use now.
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The transcripts of a whole department ("Nilai Transkrip.rpt", 20,000
+// students at ten years): the preview's first page as the report is read,
+// and as a whole layout does it; the PDF written as the pages are laid out,
+// and from the whole layout. BENCH_TRANSCRIPTS=stream or whole makes only
+// that PDF (so that /usr/bin/time -f %M tells its process's peak).
+void departmentTranscripts(const QString& folder) {
+    printing::ReportRequest request;
+    request.reportFile = folder + QStringLiteral("\\Nilai Transkrip.rpt");
+    request.formula = QStringLiteral("{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'");
+    request.databasePath = QDir(folder).filePath(QStringLiteral("DBNILAI.mdb"));
+    const QString which = qEnvironmentVariable("BENCH_TRANSCRIPTS");
+    const QString pdf = QDir(folder).filePath(QStringLiteral("transkrip.pdf"));
+    QElapsedTimer timer;
+    if (which.isEmpty()) {
+        timer.start();
+        printing::ReportStream stream(request);
+        while (stream.document().pages.empty() && stream.step()) {
+        }
+        const QImage first = printing::pageImage(stream.document(), 0, 96);
+        print("college_department_first_page_ms", msSince(timer), "ms");
+        timer.restart();
+        const auto whole = printing::buildReport(request);
+        const QImage wholeFirst = printing::pageImage(*whole, 0, 96);
+        print("college_department_first_page_whole_ms", msSince(timer), "ms");
+        if (first.isNull() || wholeFirst.isNull())
+            std::exit(1);
+    }
+    if (which.isEmpty() || which == QLatin1String("stream")) {
+        resetPeak();
+        const double before = peakMiB();
+        timer.restart();
+        printing::ReportStream stream(request);
+        const int pages = printing::writePdf(stream, pdf);
+        print("college_department_pdf_s", msSince(timer) / 1000, "s");
+        print("college_department_pdf_pages", pages, "pages");
+        print("college_department_pdf_peak_mib", peakMiB() - before, "MiB");
+    }
+    if (which.isEmpty() || which == QLatin1String("whole")) {
+        resetPeak();
+        const double before = peakMiB();
+        timer.restart();
+        const auto doc = printing::buildReport(request);
+        printing::writePdf(*doc, pdf);
+        print("college_department_pdf_whole_s", msSince(timer) / 1000, "s");
+        print("college_department_pdf_whole_peak_mib", peakMiB() - before, "MiB");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -296,6 +365,10 @@ int main(int argc, char** argv) {
         std::printf("bench: college_ten_years_grades%s %lld grades\n", bench::suffix(),
                     rs.Value(0).toLongLong());
     }
+    if (!qEnvironmentVariableIsEmpty("BENCH_TRANSCRIPTS")) {
+        departmentTranscripts(folder);
+        return 0;
+    }
     const Figures ten = measure(folder, folder);
     for (const auto& [name, ms] : ten.ms) {
         print(name + "_ten_years", ms, "ms");
@@ -306,5 +379,6 @@ int main(int argc, char** argv) {
     // never shrinks with the college).
     for (const auto& [name, mb] : ten.mb)
         print(name + "_ten_years", mb, "MB");
+    departmentTranscripts(folder);
     return 0;
 }

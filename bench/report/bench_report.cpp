@@ -1,7 +1,9 @@
 // bench_report: the report engine on a college of 6,000 students with 40
 // stored grades each. Renders the transcripts of one department (2,000
-// students, 80,000 grade rows) to PDF, and times the first page of the
-// preview (query, layout and drawing of page one). Prints "bench: NAME VALUE UNIT".
+// students, 80,000 grade rows) to PDF as the pages are laid out and from a
+// whole layout, and times the first page of the preview (the report read and
+// laid out up to page one, and drawn), beside a whole layout's. Prints
+// "bench: NAME VALUE UNIT".
 
 #include "RawTranscripts.h"
 #include "data/AppFolder.h"
@@ -37,7 +39,8 @@ void fill(const QString& folder) {
     PreparedStatement mhs(
         c, QStringLiteral("insert into Mahasiswa values (?, ?, ?, ?, 1, 0, 0, 0, 0, 0)"));
     PreparedStatement nilai(
-        c, QStringLiteral("insert into Nilai values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        c, QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                          "Total, Grade, Ket) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const char* departments[] = {"MANAJEMEN INFORMATIKA", "KOMPUTER AKUNTANSI", "TEKNIK KOMPUTER"};
     const char* codes[] = {"MI", "KA", "TK"};
     const char* grades[] = {"A", "B", "C", "D", "E"};
@@ -124,12 +127,38 @@ int main(int argc, char** argv) {
     request.reportFile = folder + QStringLiteral("\\Nilai Transkrip.rpt");
     request.formula = QStringLiteral("{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'");
     request.databasePath = database;
+    const QString pdf = QStringLiteral(TOVARIN_BENCH_DIR "/transkrip.pdf");
     try {
-        // The preview's first page: everything the window needs before it shows.
+        // BENCH_PDF_ONLY=stream or whole: only that PDF, for the peak memory
+        // of the process (/usr/bin/time -f %M).
+        const QString only = qEnvironmentVariable("BENCH_PDF_ONLY");
+        if (only == QLatin1String("stream")) {
+            tovarin::printing::ReportStream stream(request);
+            tovarin::printing::writePdf(stream, pdf);
+            return 0;
+        }
+        if (only == QLatin1String("whole")) {
+            tovarin::printing::writePdf(*tovarin::printing::buildReport(request), pdf);
+            return 0;
+        }
+
+        // The preview's first page: everything the window needs before it
+        // shows (the report read and laid out up to its first page)...
         timer.restart();
-        const auto preview = tovarin::printing::buildReport(request);
-        const QImage first = tovarin::printing::pageImage(*preview, 0, 96);
-        line("report_preview_first_page", timer.elapsed() / 1000.0, "s");
+        {
+            tovarin::printing::ReportStream preview(request);
+            while (preview.document().pages.empty() && preview.step()) {
+            }
+            const QImage first = tovarin::printing::pageImage(preview.document(), 0, 96);
+            line("report_preview_first_page", timer.elapsed() / 1000.0, "s");
+        }
+        // ... and with every page laid out first, as the preview once did.
+        timer.restart();
+        {
+            const auto whole = tovarin::printing::buildReport(request);
+            const QImage first = tovarin::printing::pageImage(*whole, 0, 96);
+            line("report_preview_first_page_whole", timer.elapsed() / 1000.0, "s");
+        }
         if (qEnvironmentVariableIntValue("BENCH_PREVIEW_ONLY") > 0)
             return 0;
 
@@ -137,16 +166,18 @@ int main(int argc, char** argv) {
         const auto doc = tovarin::printing::buildReport(request);
         const double built = timer.elapsed() / 1000.0;
         line("report_transcript_query_layout", built, "s");
-        const QString pdf = QStringLiteral(TOVARIN_BENCH_DIR "/transkrip.pdf");
-        QElapsedTimer render;
-        render.start();
         tovarin::printing::writePdf(*doc, pdf);
-        const double rendered = render.elapsed() / 1000.0;
+        line("report_transcript_pdf_whole", timer.elapsed() / 1000.0, "s");
+
+        // The PDF drawn as the pages are laid out.
+        timer.restart();
+        tovarin::printing::ReportStream stream(request);
+        const int pages = tovarin::printing::writePdf(stream, pdf);
         const double engine = timer.elapsed() / 1000.0;
         line("report_transcript_pdf", engine, "s");
         line("report_transcript_rows", doc->rows.count(), "rows");
-        line("report_transcript_pages", double(doc->pages.size()), "pages");
-        line("report_transcript_pdf_rate", double(doc->pages.size()) / rendered, "pages/s");
+        line("report_transcript_pages", pages, "pages");
+        line("report_transcript_pdf_rate", pages / engine, "pages/s");
         line("report_transcript_pdf_size", QFileInfo(pdf).size() / 1048576.0, "MiB");
 
         // The same pages drawn without the engine: its limit (read from the file).
@@ -160,7 +191,6 @@ int main(int argc, char** argv) {
         line("report_transcript_pdf_raw", raw, "s");
         line("report_transcript_raw_pages", rawPages, "pages");
         line("report_engine_vs_raw", raw > 0 ? engine / raw : 0, "x");
-        (void)first;
     } catch (const tovarin::printing::ReportError& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;

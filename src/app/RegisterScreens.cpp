@@ -15,7 +15,10 @@
 #include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
+#include "officetools/PengesahanNilai.h"
+#include "officetools/PerbaikanNilai.h"
 #include "officetools/PeriksaDatabase.h"
+#include "officetools/PeriodeAkademik.h"
 #include "officetools/RiwayatNilai.h"
 #include "remedial/DaftarHer.h"
 #include "remedial/EntriNilaiHer.h"
@@ -68,4 +71,10 @@ void registerScreens() {
         "mnoperator", [] { return new DataOperator; }, true);
     registry.add(
         "mnakunweb", [] { return new AkunWebDosen; }, true);
+    registry.add(
+        "mnperiode", [] { return new PeriodeAkademik; }, true);
+    registry.add(
+        "mnpengesahan", [] { return new PengesahanNilai; }, false);
+    registry.add(
+        "mnperbaikan", [] { return new PerbaikanNilai; }, true);
 }

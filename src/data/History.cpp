@@ -20,10 +20,16 @@ QString operatorName;
 QString operationText;
 std::function<QString()> operationSource;
 
-// One trigger: `action` names the row, `sides` are "old", "new" or both;
-// `withLogin` when the table has the column of the login.
+// What the history table of a file has beyond its first columns (a file
+// whose steps could not run yet lacks them until they do).
+struct Shape {
+    bool login = false;     // the column of the login
+    bool lifecycle = false; // the period, a correction's reason and approver
+};
+
+// One trigger: `action` names the row, `sides` are "old", "new" or both.
 QString triggerStatement(const char* name, const char* event, const char* action,
-                         const QStringList& sides, const QString& when, bool withLogin) {
+                         const QStringList& sides, const QString& when, Shape shape) {
     QStringList columns{QStringLiteral("Waktu"),   QStringLiteral("NamaOpr"),
                         QStringLiteral("Operasi"), QStringLiteral("Aksi"),
                         QStringLiteral("NIM"),     QStringLiteral("KodeMK"),
@@ -37,9 +43,27 @@ QString triggerStatement(const char* name, const char* event, const char* action
                        key + ".NIM",
                        key + ".KodeMK",
                        key + ".Kelas"};
-    if (withLogin) {
+    if (shape.login) {
         columns << QStringLiteral("Login");
         values << QStringLiteral("tv_login()");
+    }
+    if (shape.lifecycle) {
+        columns << QStringLiteral("Periode") << QStringLiteral("Alasan")
+                << QStringLiteral("Pengesah");
+        values << (key == QLatin1String("new")
+                       ? QStringLiteral("coalesce(new.Periode, (select p.Kode from main.Periode p "
+                                        "where p.Aktif = 1 order by p.Kode limit 1))")
+                       : QStringLiteral("old.Periode"));
+        // A remedial mark folded into a final row: the lock lets only that
+        // through without a correction's permission.
+        values << (sides.size() == 2
+                       ? QStringLiteral("coalesce((select i.Alasan from main.tv_izin i), case "
+                                        "when exists (select 1 from main.StatusNilai s where "
+                                        "s.Periode = new.Periode and s.KodeMK = new.KodeMK and "
+                                        "s.Kelas = new.Kelas and s.Status = 'Final') then 'Ujian "
+                                        "her' end)")
+                       : QStringLiteral("(select i.Alasan from main.tv_izin i)"));
+        values << QStringLiteral("(select i.Pengesah from main.tv_izin i)");
     }
     for (const QString& side : sides)
         for (const MarkColumn& m : markColumns()) {
@@ -53,7 +77,7 @@ QString triggerStatement(const char* name, const char* event, const char* action
              values.join(QStringLiteral(", ")));
 }
 
-QStringList triggerStatements(bool withLogin) {
+QStringList triggerStatements(Shape shape) {
     // The columns compare without regard to case, so the test names the exact
     // comparison: "cukup" made "CUKUP" is a stored change too.
     QStringList changed;
@@ -63,13 +87,12 @@ QStringList triggerStatements(bool withLogin) {
         changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(m.name);
     return {
         triggerStatement("tv_riwayat_tambah", "insert", "TAMBAH", {QStringLiteral("new")}, {},
-                         withLogin),
+                         shape),
         triggerStatement(
             "tv_riwayat_ubah", "update", "UBAH", {QStringLiteral("old"), QStringLiteral("new")},
             QStringLiteral("when ") + changed.join(QStringLiteral(" or ")) + QLatin1Char(' '),
-            withLogin),
-        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {},
-                         withLogin),
+            shape),
+        triggerStatement("tv_riwayat_hapus", "delete", "HAPUS", {QStringLiteral("old")}, {}, shape),
     };
 }
 
@@ -122,10 +145,10 @@ bool hasTable(sqlite3* db, const char* name) {
                   name);
 }
 
-bool hasLoginColumn(sqlite3* db) {
+bool hasHistoryColumn(sqlite3* db, const char* column) {
     return hasRow(db,
                   "select 1 from pragma_table_info('RiwayatNilai') where name = ? collate nocase",
-                  "Login");
+                  column);
 }
 
 } // namespace
@@ -185,7 +208,8 @@ void install(sqlite3* db, const QString& path) {
         return;
     // A file whose steps could not run yet (another program held it) keeps
     // its history without the login until they do.
-    for (const QString& trigger : triggerStatements(hasLoginColumn(db)))
+    for (const QString& trigger :
+         triggerStatements({hasHistoryColumn(db, "Login"), hasHistoryColumn(db, "Alasan")}))
         run(db, path, trigger);
 }
 

@@ -1,6 +1,7 @@
 #include "PasswordFile.h"
 
 #include "DbError.h"
+#include "PgKeywords.h"
 #include "ServerSetting.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace tovarin::data::passwordfile {
 
@@ -94,20 +94,8 @@ QString escaped(const QString& field) {
 }
 
 Probe probe(const ServerSetting& setting) {
-    std::vector<QByteArray> keys, values;
-    for (const auto& [k, v] : setting.connectKeywords()) {
-        keys.push_back(k.toUtf8());
-        values.push_back(v.toUtf8());
-    }
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
     const std::unique_ptr<PGconn, decltype(&PQfinish)> conn(
-        PQconnectdbParams(k.data(), v.data(), 0), &PQfinish);
+        PgKeywords(setting.connectKeywords()).connect(), &PQfinish);
     Probe result;
     if (!conn) {
         result.failure = QStringLiteral("out of memory");

@@ -91,6 +91,10 @@ const QStringList& historyStatements() {
     return statements;
 }
 
+QString periodBefore() {
+    return QStringLiteral("00000");
+}
+
 const QStringList& holdStatements() {
     static const QStringList statements{
         QStringLiteral("create table KunciKerja (Nomor INTEGER PRIMARY KEY, Apa T, NamaOpr T, "

@@ -23,6 +23,9 @@ QString studentNumberIndex();
 const QStringList& historyStatements();
 // The table of the holds on shared work (Holds.h), KunciKerja, and its index.
 const QStringList& holdStatements();
+// The code of the academic period the upgrade gives the grades, remedial
+// registrations and remedial marks stored before the periods: "00000".
+QString periodBefore();
 // All of the above: the schema as the numbered steps first made it, before
 // the columns later steps add (SchemaSteps.h).
 const QStringList& schemaStatements();

@@ -39,8 +39,11 @@
 
 #include "SchemaSteps.h"
 
+#include "Backup.h"
 #include "HealthCheck.h"
 #include "History.h"
+
+#include <QDate>
 
 namespace tovarin::data {
 
@@ -120,8 +123,9 @@ QStringList serverRolesAndRights() {
 
 // How the server's history trigger is written: as the history first had it
 // (the step that made the history keeps making it so), since the step that
-// guards it, and since the step that gave the history the login.
-enum class TriggerForm { First, Guarded, WithLogin };
+// guards it, since the step that gave the history the login, and since the
+// final grades.
+enum class TriggerForm { First, Guarded, WithLogin, WithFinalGrades };
 
 // The history written by the server itself, in the transaction of the change,
 // with the operator and the operation the program's connection has set.
@@ -129,10 +133,13 @@ enum class TriggerForm { First, Guarded, WithLogin };
 // may steer it: its search path is fixed (the caller's temporary tables last)
 // and it names its table with the schema it lives in. With the login: it
 // records the login the change came through (session_user, which no session
-// can set), beside the operator's name, which any session can.
-QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithLogin) {
+// can set), beside the operator's name, which any session can. With the final
+// grades: the period, a correction's reason and approver (tv_izin), and a
+// remedial mark folded into a final row recorded as such.
+QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithFinalGrades) {
     const bool guarded = form != TriggerForm::First;
-    const bool login = form == TriggerForm::WithLogin;
+    const bool login = form == TriggerForm::WithLogin || form == TriggerForm::WithFinalGrades;
+    const bool lifecycle = form == TriggerForm::WithFinalGrades;
     QStringList oldCols, newCols, oldVals, newVals, changed;
     for (const history::MarkColumn& m : history::markColumns()) {
         oldCols << m.name + QStringLiteral("Lama");
@@ -152,14 +159,33 @@ QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithLogin) {
     for (const QString& c : numberColumns)
         changed << QStringLiteral("old.%1 is distinct from new.%1").arg(c);
     const QString head =
-        QStringLiteral("insert into %1RiwayatNilai (Waktu, NamaOpr, %2Operasi, Aksi, NIM, KodeMK, "
-                       "Kelas, ")
+        QStringLiteral("insert into %1RiwayatNilai (Waktu, NamaOpr, %2Operasi, %3Aksi, NIM, "
+                       "KodeMK, Kelas, ")
             .arg(guarded ? QStringLiteral("@schema@.") : QString(),
-                 login ? QStringLiteral("Login, ") : QString());
-    const QString common =
-        login ? QStringLiteral("t, who, session_user, what, ") : QStringLiteral("t, who, what, ");
+                 login ? QStringLiteral("Login, ") : QString(),
+                 lifecycle ? QStringLiteral("Periode, Alasan, Pengesah, ") : QString());
+    const auto context = [login, lifecycle](const char* side) {
+        return (login ? QStringLiteral("t, who, session_user, what, ")
+                      : QStringLiteral("t, who, what, ")) +
+               (lifecycle ? QStringLiteral("%1.Periode, why, approver, ").arg(QLatin1String(side))
+                          : QString());
+    };
     const QString path = guarded ? QStringLiteral("= pg_catalog, @schema@, pg_temp")
                                  : QStringLiteral("from current");
+    // A correction's reason and approver (tv_izin), and a remedial mark
+    // folded into a final row (the lock lets only that through otherwise).
+    const QString reason =
+        lifecycle ? QStringLiteral("  select i.Alasan, i.Pengesah into why, approver from "
+                                   "@schema@.tv_izin i where i.Xid = pg_current_xact_id()::text;\n")
+                  : QString();
+    const QString remedial =
+        lifecycle ? QStringLiteral("      if why is null and exists (select 1 from "
+                                   "@schema@.StatusNilai s where s.Periode = new.Periode and "
+                                   "s.KodeMK = new.KodeMK and s.Kelas = new.Kelas and s.Status = "
+                                   "'Final') then\n"
+                                   "        why := 'Ujian her';\n"
+                                   "      end if;\n")
+                  : QString();
     return QStringLiteral(
                "create or replace function tv_riwayat() returns trigger language plpgsql "
                "security definer set search_path %8 as $$\n"
@@ -167,23 +193,28 @@ QString serverHistoryTrigger(TriggerForm form = TriggerForm::WithLogin) {
                "  t text := to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS');\n"
                "  who text := nullif(current_setting('tovarin.operator', true), '');\n"
                "  what text := nullif(current_setting('tovarin.operasi', true), '');\n"
+               "  why text;\n"
+               "  approver text;\n"
                "begin\n"
+               "%9"
                "  if tg_op = 'INSERT' then\n"
                "    %1%2) values (%3'TAMBAH', new.NIM, new.KodeMK, new.Kelas, %4);\n"
                "    return new;\n"
                "  elsif tg_op = 'UPDATE' then\n"
                "    if %5 then\n"
+               "%10"
                "      %1%6, %2) values (%3'UBAH', new.NIM, new.KodeMK, new.Kelas, %7, %4);\n"
                "    end if;\n"
                "    return new;\n"
                "  else\n"
-               "    %1%6) values (%3'HAPUS', old.NIM, old.KodeMK, old.Kelas, %7);\n"
+               "    %1%6) values (%11'HAPUS', old.NIM, old.KodeMK, old.Kelas, %7);\n"
                "    return old;\n"
                "  end if;\n"
                "end $$")
-        .arg(head, newCols.join(QStringLiteral(", ")), common, newVals.join(QStringLiteral(", ")),
-             changed.join(QStringLiteral(" or ")), oldCols.join(QStringLiteral(", ")),
-             oldVals.join(QStringLiteral(", ")), path);
+        .arg(head, newCols.join(QStringLiteral(", ")), context("new"),
+             newVals.join(QStringLiteral(", ")), changed.join(QStringLiteral(" or ")),
+             oldCols.join(QStringLiteral(", ")), oldVals.join(QStringLiteral(", ")), path, reason)
+        .arg(remedial, context("old"));
 }
 
 // The rights as they stand since the step that guards the history: the
@@ -209,6 +240,305 @@ std::vector<QVariantList> keysWithoutIndex(SchemaChange& change) {
         "current_schema()::regnamespace and not exists (select 1 from pg_index i where "
         "i.indrelid = c.oid and i.indisunique and i.indnatts = 1 and a.attnum = any(i.indkey)) "
         "order by c.relname"));
+}
+
+// The schema's own name, quoted, for the definer functions' search path.
+QString schemaName(SchemaChange& change) {
+    return change.rows(QStringLiteral("select quote_ident(current_schema())"))
+        .front()
+        .value(0)
+        .toString();
+}
+
+// The current academic period the upgrade makes: the half year of today
+// (Ganjil from August to January, Genap from February to July).
+QStringList firstPeriod() {
+    const QDate day = backup::today();
+    const bool ganjil = day.month() >= 8 || day.month() == 1;
+    const int year = day.month() >= 8 ? day.year() : day.year() - 1;
+    const QString code = QStringLiteral("%1%2").arg(year).arg(ganjil ? 1 : 2);
+    const QDate from = ganjil ? QDate(year, 8, 1) : QDate(year + 1, 2, 1);
+    const QDate to = ganjil ? QDate(year + 1, 1, 31) : QDate(year + 1, 7, 31);
+    return {code,
+            QStringLiteral("%1/%2 %3")
+                .arg(year)
+                .arg(year + 1)
+                .arg(ganjil ? QStringLiteral("Ganjil") : QStringLiteral("Genap")),
+            from.toString(Qt::ISODate), to.toString(Qt::ISODate)};
+}
+
+// The tables whose rows record the period they were given in.
+const QStringList periodTables{QStringLiteral("Nilai"), QStringLiteral("PesertaHer"),
+                               QStringLiteral("NilaiHer")};
+
+// Academic periods: the table, the current one, the rows of before it, and
+// the period filled in by the database at every insert that names none.
+void makePeriods(SchemaChange& change) {
+    change.run({QStringLiteral("create table Periode (Kode T, Nama T, Mulai T, Selesai T, "
+                               "Aktif N default 0)"),
+                QStringLiteral("create unique index Periode_Kode on Periode (Kode)")});
+    QStringList columns;
+    for (const QString& table : periodTables)
+        columns << QStringLiteral("alter table %1 add column Periode T").arg(table);
+    columns << QStringLiteral("create index Nilai_Periode on Nilai (Periode, KodeMK, Kelas)");
+    change.run(columns);
+    const QStringList first = firstPeriod();
+    QStringList rows{
+        QStringLiteral("insert into Periode (Kode, Nama, Mulai, Selesai, Aktif) values "
+                       "('%1', '%2', '%3', '%4', 1)")
+            .arg(first[0], first[1], first[2], first[3]),
+        // What was stored before the periods belongs to the one before the
+        // first (the office may rename it).
+        QStringLiteral("insert into Periode (Kode, Nama, Mulai, Selesai, Aktif) select '%1', "
+                       "'sebelum %2', '', '', 0 where exists (select 1 from Nilai) or exists "
+                       "(select 1 from PesertaHer) or exists (select 1 from NilaiHer) or exists "
+                       "(select 1 from RiwayatNilai)")
+            .arg(periodBefore(), first[0])};
+    for (const QString& table : periodTables)
+        rows << QStringLiteral("update %1 set Periode = '%2' where Periode is null")
+                    .arg(table, periodBefore());
+    change.runOwn(rows);
+    QStringList fill;
+    if (change.onServer()) {
+        fill << QStringLiteral(
+                    "create or replace function tv_periode_isi() returns trigger language "
+                    "plpgsql security definer set search_path = pg_catalog, %1, pg_temp as $$\n"
+                    "begin\n"
+                    "  if new.Periode is null then\n"
+                    "    new.Periode := (select p.Kode from %1.Periode p where p.Aktif = 1 "
+                    "order by p.Kode limit 1);\n"
+                    "  end if;\n"
+                    "  return new;\n"
+                    "end $$")
+                    .arg(schemaName(change));
+        for (const QString& table : periodTables)
+            fill << QStringLiteral("create or replace trigger tv_periode_isi before insert on %1 "
+                                   "for each row execute function tv_periode_isi()")
+                        .arg(table);
+        fill << QStringLiteral("grant select, insert, update, delete on Periode to "
+                               "tovarin_program")
+             << QStringLiteral("grant select on Periode to tovarin_report")
+             << QStringLiteral("grant select, usage on all sequences in schema %1 to "
+                               "tovarin_program");
+    } else {
+        for (const QString& table : periodTables)
+            fill << QStringLiteral("create trigger tv_periode_%1 after insert on %1 when "
+                                   "new.Periode is null begin update %1 set Periode = (select "
+                                   "p.Kode from Periode p where p.Aktif = 1 order by p.Kode "
+                                   "limit 1) where rowid = new.rowid; end")
+                        .arg(table);
+    }
+    change.runOwn(fill);
+}
+
+// The history's period (that of before the periods for the rows of before),
+// and a correction's reason and approver.
+void makeHistoryOfFinalGrades(SchemaChange& change) {
+    QStringList columns;
+    for (const char* column : {"Periode", "Alasan", "Pengesah"})
+        if (!change.hasColumn(history::tableName(), QLatin1String(column)))
+            columns << QStringLiteral("alter table RiwayatNilai add column %1 T")
+                           .arg(QLatin1String(column));
+    change.run(columns);
+    change.runOwn({QStringLiteral("update RiwayatNilai set Periode = '%1' where Periode is null "
+                                  "and exists (select 1 from Periode p where p.Kode = '%1')")
+                       .arg(periodBefore())});
+    if (change.onServer())
+        change.runOwn({serverHistoryTrigger(TriggerForm::WithFinalGrades)});
+}
+
+// Whether the two sides of a column are the same (null the same as null).
+QString same(bool server, const QString& column) {
+    return server ? QStringLiteral("old.%1 is not distinct from new.%1").arg(column)
+                  : QStringLiteral("old.%1 is new.%1").arg(column);
+}
+
+// Whether the class of a row (old or new) is final in the row's period.
+QString finalClass(const QString& side, const QString& period) {
+    return QStringLiteral("exists (select 1 from StatusNilai s where s.Periode = %2 and "
+                          "s.KodeMK = %1.KodeMK and s.Kelas = %1.Kelas and s.Status = 'Final')")
+        .arg(side, period);
+}
+
+// What the remedial save alone makes of a final row: the total from the
+// remedial mark (30 % of the total, 70 % of the mark), then the grade from
+// the total and the remark from the grade, the marks left as they are.
+QString remedialChange(bool server) {
+    QStringList kept;
+    for (const char* c : {"Absen", "Tugas", "UTS", "UAS", "NIM", "KodeMK", "Kelas", "Periode"})
+        kept << same(server, QLatin1String(c));
+    const QString grade = QStringLiteral(
+        "case when new.Total = 0 then 'E' when new.Total < 60 then 'D' when new.Total < 75 then "
+        "'C' when new.Total < 85 then 'B' else 'A' end");
+    const QString remark = QStringLiteral(
+        "case when upper(new.Grade) in ('E', 'D') then 'GAGAL' when upper(new.Grade) = 'A' then "
+        "'MEMUASKAN' when upper(new.Grade) = 'B' then 'BAIK' else 'CUKUP' end");
+    return QStringLiteral(
+               "(%1 and ((upper(new.Grade) = upper(old.Grade) and upper(new.Ket) = upper(old.Ket) "
+               "and exists (select 1 from NilaiHer h where h.NIM = new.NIM and h.KodeMK = "
+               "new.KodeMK and abs(new.Total - round(old.Total * 0.3 + h.Nilai * 0.7, 9)) < "
+               "0.000001)) or (%2 and upper(old.Ket) in ('KURANG', 'GAGAL') and upper(new.Grade) "
+               "= %3 and (upper(new.Ket) = upper(old.Ket) or upper(new.Ket) = %4) and exists "
+               "(select 1 from NilaiHer h where h.NIM = new.NIM and h.KodeMK = new.KodeMK))))")
+        .arg(kept.join(QStringLiteral(" and ")), same(server, QStringLiteral("Total")), grade,
+             remark);
+}
+
+// Whether anything of a row that the lock keeps changed.
+QString lockedChange(bool server) {
+    QStringList changed;
+    for (const char* c : {"NIM", "KodeMK", "Kelas", "Periode"})
+        changed << QStringLiteral("not ") + same(server, QLatin1String(c));
+    for (const history::MarkColumn& m : history::markColumns())
+        changed << QStringLiteral("not ") + same(server, m.name);
+    return QLatin1Char('(') + changed.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+// The end of a row trigger's function: the row it was given.
+const QString returnedRow = QStringLiteral("  if tg_op = 'DELETE' then\n"
+                                           "    return old;\n"
+                                           "  end if;\n"
+                                           "  return new;\n"
+                                           "end $$");
+
+const QString lockedText = QStringLiteral(
+    "Nilai kelas ini sudah final: nilainya hanya dapat diubah lewat perbaikan nilai oleh bagian "
+    "akademik");
+
+// The states of a course and class in a period, the lock the database keeps
+// on a final class's grades, the permission a correction gives, the history
+// of who approved what and why.
+void makeLifecycle(SchemaChange& change) {
+    change.run({
+        QStringLiteral("create table StatusNilai (Periode T, KodeMK T, Kelas T, Status T, "
+                       "DiajukanOleh T, DiajukanPada T, DisahkanOleh T, DisahkanPada T, "
+                       "AlasanBuka T)"),
+        QStringLiteral("create unique index StatusNilai_Kelas on StatusNilai (Periode, "
+                       "KodeMK, Kelas)"),
+    });
+    const bool server = change.onServer();
+    // A new row's period, before the database fills it in.
+    const QString newPeriod = QStringLiteral("coalesce(new.Periode, (select p.Kode from Periode "
+                                             "p where p.Aktif = 1 order by p.Kode limit 1))");
+    if (!server) {
+        // The file has no roles: the program decides who may correct, and
+        // says so here, in a row of its own transaction.
+        const QString when = QStringLiteral("not exists (select 1 from tv_izin)");
+        change.runOwn(
+            {QStringLiteral("create table tv_izin (Xid text, Alasan text, Pengesah text)"),
+             QStringLiteral("create trigger tv_final_tambah before insert on Nilai when %1 and "
+                            "%2 begin select raise(abort, '%3'); end")
+                 .arg(finalClass(QStringLiteral("new"), newPeriod), when, lockedText),
+             QStringLiteral("create trigger tv_final_ubah before update on Nilai when %1 and (%2 "
+                            "or %3) and %4 and not %5 begin select raise(abort, '%6'); end")
+                 .arg(lockedChange(false),
+                      finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")),
+                      finalClass(QStringLiteral("new"), QStringLiteral("new.Periode")), when,
+                      remedialChange(false), lockedText),
+             QStringLiteral("create trigger tv_final_hapus before delete on Nilai when %1 and %2 "
+                            "begin select raise(abort, '%3'); end")
+                 .arg(finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), when,
+                      lockedText)});
+        return;
+    }
+    const QString schema = schemaName(change);
+    const QString definer =
+        QStringLiteral("security definer set search_path = pg_catalog, %1, pg_temp").arg(schema);
+    const QString permitted =
+        QStringLiteral(
+            "exists (select 1 from %1.tv_izin i where i.Xid = pg_current_xact_id()::text)")
+            .arg(schema);
+    const QString registrar =
+        QStringLiteral("pg_has_role(session_user, 'tovarin_registrar', 'member')");
+    change.runOwn({
+        QStringLiteral(
+            "do $$begin\n"
+            "  if not exists (select from pg_roles where rolname = 'tovarin_registrar') then\n"
+            "    create role tovarin_registrar nologin;\n"
+            "  end if;\n"
+            "end$$"),
+        // The owner, who makes the schema, is the first administrator.
+        QStringLiteral("grant tovarin_registrar to current_user"),
+        QStringLiteral("grant select, insert, update, delete on StatusNilai to tovarin_program"),
+        QStringLiteral("grant select on StatusNilai to tovarin_report"),
+        QStringLiteral("grant select, usage on all sequences in schema %1 to tovarin_program"),
+        // Only the definer functions below write the permissions.
+        QStringLiteral("create table tv_izin (Xid text primary key, Alasan text, Pengesah text)"),
+        QStringLiteral("revoke all on tv_izin from public"),
+        // (read by the backup, which runs as the clerks' role)
+        QStringLiteral("grant select on tv_izin to tovarin_program, tovarin_report"),
+        QStringLiteral(
+            "create or replace function tv_izin_perbaikan(alasan text, pengesah text) returns "
+            "void language plpgsql %1 as $$\n"
+            "begin\n"
+            "  if not %2 then\n"
+            "    raise exception 'Perbaikan nilai hanya dapat dilakukan oleh bagian akademik "
+            "(peran tovarin_registrar)' using errcode = '42501';\n"
+            "  end if;\n"
+            "  if coalesce(btrim(alasan), '') = '' then\n"
+            "    raise exception 'Alasan perbaikan nilai harus diisi' using errcode = '22023';\n"
+            "  end if;\n"
+            "  delete from %3.tv_izin i where i.Xid <> pg_current_xact_id()::text;\n"
+            "  insert into %3.tv_izin (Xid, Alasan, Pengesah) values "
+            "(pg_current_xact_id()::text, alasan, pengesah) on conflict (Xid) do update set "
+            "Alasan = excluded.Alasan, Pengesah = excluded.Pengesah;\n"
+            "end $$")
+            .arg(definer, registrar, schema),
+        QStringLiteral("create or replace function tv_izin_selesai() returns void language sql "
+                       "%1 as $$delete from %2.tv_izin i where i.Xid = "
+                       "pg_current_xact_id()::text$$")
+            .arg(definer, schema),
+        QStringLiteral("revoke all on function tv_izin_perbaikan(text, text), tv_izin_selesai() "
+                       "from public"),
+        QStringLiteral("grant execute on function tv_izin_perbaikan(text, text), "
+                       "tv_izin_selesai() to tovarin_registrar"),
+        // The lock on a final class's grades.
+        (QStringLiteral(
+             "create or replace function tv_final() returns trigger language plpgsql %1 as $$\n"
+             "begin\n"
+             // (an update reaches it only when a kept column changed: the
+             // trigger's condition; the permission is looked up last)
+             "  if tg_op = 'INSERT' then\n"
+             "    if %3 then\n"
+             "      if not %2 then\n"
+             "        raise exception '%5' using errcode = '42501';\n"
+             "      end if;\n"
+             "    end if;\n"
+             "  elsif tg_op = 'UPDATE' then\n"
+             "    if %4 or %3 then\n"
+             "      if not %6 and not %2 then\n"
+             "        raise exception '%5' using errcode = '42501';\n"
+             "      end if;\n"
+             "    end if;\n"
+             "  elsif %4 then\n"
+             "    if not %2 then\n"
+             "      raise exception '%5' using errcode = '42501';\n"
+             "    end if;\n"
+             "  end if;\n") +
+         returnedRow)
+            .arg(definer, permitted, finalClass(QStringLiteral("new"), newPeriod),
+                 finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), lockedText,
+                 remedialChange(true)),
+        // (named to run after tv_periode_isi, which gives a new row its period)
+        QStringLiteral("create or replace trigger tv_terkunci before insert or delete on Nilai "
+                       "for each row execute function tv_final()"),
+        QStringLiteral("create or replace trigger tv_terkunci_ubah before update on Nilai for "
+                       "each row when (%1) execute function tv_final()")
+            .arg(lockedChange(true)),
+        // Only the registrar makes a class final or opens a final one again.
+        (QStringLiteral(
+             "create or replace function tv_status() returns trigger language plpgsql %1 as $$\n"
+             "begin\n"
+             "  if ((tg_op <> 'INSERT' and old.Status = 'Final') or (tg_op <> 'DELETE' and "
+             "new.Status = 'Final')) and not %2 then\n"
+             "    raise exception 'Pengesahan dan pembukaan kembali nilai hanya dapat dilakukan "
+             "oleh bagian akademik (peran tovarin_registrar)' using errcode = '42501';\n"
+             "  end if;\n") +
+         returnedRow)
+            .arg(definer, registrar),
+        QStringLiteral("create or replace trigger tv_status before insert or update or delete on "
+                       "StatusNilai for each row execute function tv_status()"),
+    });
 }
 
 } // namespace
@@ -364,7 +694,7 @@ const std::vector<SchemaStep>& schemaSteps() {
              // The server's trigger fills it; the file's triggers follow by
              // themselves (History.cpp).
              if (change.onServer())
-                 change.runOwn({serverHistoryTrigger()});
+                 change.runOwn({serverHistoryTrigger(TriggerForm::WithLogin)});
          },
          // The history's own step makes the table again where it went
          // missing (a file copied in from before the history), as it first
@@ -413,6 +743,34 @@ const std::vector<SchemaStep>& schemaSteps() {
                          QStringLiteral("alter table TRDaftarher add column Sesi T"),
                          QStringLiteral("alter table TRNilaiHer add column Sesi T")});
          }},
+
+        {11,
+         QStringLiteral("academic periods: the table Periode, the current period, and the "
+                        "period of every grade, remedial registration and remedial mark"),
+         QStringLiteral("periode akademik: tabel Periode, periode yang berjalan, dan periode "
+                        "setiap nilai, pendaftaran remedial dan nilai remedial"),
+         makePeriods},
+
+        {12,
+         QStringLiteral("the states of a course and class in a period (StatusNilai) and the "
+                        "database's lock on final grades, corrected only with a reason"),
+         QStringLiteral("status nilai setiap mata kuliah dan kelas dalam satu periode "
+                        "(StatusNilai); nilai yang sudah final dikunci oleh database dan hanya "
+                        "dapat diperbaiki dengan alasan"),
+         makeLifecycle},
+
+        {13,
+         QStringLiteral("the period, a correction's reason and its approver in the history "
+                        "RiwayatNilai"),
+         QStringLiteral("periode, alasan perbaikan dan pengesahnya pada riwayat nilai"),
+         makeHistoryOfFinalGrades,
+         // The history's own step makes the table again where it went
+         // missing: the columns are then added again, whatever the version.
+         [](SchemaChange& change) {
+             return change.hasColumn(history::tableName(), QStringLiteral("Alasan"));
+         },
+         {},
+         true},
     };
     return steps;
 }

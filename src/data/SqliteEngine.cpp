@@ -261,8 +261,10 @@ public:
     QStringList tableNames() override {
         const SchemaReading reading(*this);
         QStringList names;
-        auto stmt = compile(QStringLiteral("select name from sqlite_master where type = 'table' "
-                                           "and name not like 'sqlite_%' order by name"));
+        auto stmt =
+            compile(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                   "and name not like 'sqlite_%' and name not like 'tv\\_%' escape "
+                                   "'\\' order by name"));
         while (stmt->step())
             names << stmt->value(0).toString();
         return names;

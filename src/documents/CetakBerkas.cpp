@@ -21,13 +21,6 @@ using tovarin::ui::MessageBox;
 namespace pw = tovarin::printwindows;
 
 namespace {
-QFrame* newPanel(QWidget* parent, const char* name) {
-    auto* panel = tovarin::ui::named(new QFrame(parent), name);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFrameShadow(QFrame::Sunken);
-    return panel;
-}
-
 QGridLayout* panelGrid(QFrame* panel) {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(12, 10, 12, 10);
@@ -46,14 +39,41 @@ bool chosen(const QComboBox* box, const QString& initialText) {
 CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("CetakBerkas"));
     setWindowTitle(QStringLiteral("Cetak Berkas"));
+    makePanels();
+    Command1 =
+        tovarin::ui::newCommandButton(this, "Command1", QStringLiteral("Cetak Form Daftar Nilai"));
+    Label1 = tovarin::ui::newLabel(this, "Label1", QStringLiteral(" Semester"));
+    Label1->hide();
+
+    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
+    layOut();
+    tovarin::ui::orderTabs({CboKTM, CmdCetakKTM, CboKRS, CboSMT, CmdCetakKRS, CboAbsen,
+                            CmdCetakAbsenKelas, CboAbsenUjian, CmdCetakAbsenUjian, Command1});
+    connect(CmdCetakKTM, &QPushButton::clicked, this, &CetakBerkas::CmdCetakKTM_Click);
+    connect(CmdCetakKRS, &QPushButton::clicked, this, &CetakBerkas::CmdCetakKRS_Click);
+    connect(CmdCetakAbsenKelas, &QPushButton::clicked, this,
+            &CetakBerkas::CmdCetakAbsenKelas_Click);
+    connect(CmdCetakAbsenUjian, &QPushButton::clicked, this,
+            &CetakBerkas::CmdCetakAbsenUjian_Click);
+    connect(Command1, &QPushButton::clicked, this, &CetakBerkas::Command1_Click);
+
+    showInitialTexts();
+    setFixedSize(sizeHint());
+    tovarin::ui::centerOnScreen(this);
+    tovarin::ui::closeOnEscape(this);
+    CboKTM->setFocus();
+}
+
+// A panel for each document: its list, what else it asks, its command.
+void CetakBerkas::makePanels() {
     constexpr int wide = 30; // the longest department name
 
-    Picture1 = newPanel(this, "Picture1");
+    Picture1 = tovarin::ui::newSunkenPanel(this, "Picture1");
     CboKTM = tovarin::ui::newListBox(Picture1, "CboKTM", wide);
     CmdCetakKTM =
         tovarin::ui::newCommandButton(Picture1, "CmdCetakKTM", QStringLiteral("Cetak KTM"));
 
-    Picture2 = newPanel(this, "Picture2");
+    Picture2 = tovarin::ui::newSunkenPanel(this, "Picture2");
     CboKRS = tovarin::ui::newListBox(Picture2, "CboKRS", wide, [this] { CboKRS_Click(); });
     Label2 = tovarin::ui::newLabel(Picture2, "Label2", QStringLiteral(" Semester :"));
     CboSMT = tovarin::ui::newListBox(Picture2, "CboSMT", 4);
@@ -66,24 +86,20 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     CmdCetakKRS =
         tovarin::ui::newCommandButton(Picture2, "CmdCetakKRS", QStringLiteral("Cetak Kartu Ujian"));
 
-    Picture3 = newPanel(this, "Picture3");
+    Picture3 = tovarin::ui::newSunkenPanel(this, "Picture3");
     CboAbsen = tovarin::ui::newListBox(Picture3, "CboAbsen", wide);
     CmdCetakAbsenKelas = tovarin::ui::newCommandButton(Picture3, "CmdCetakAbsenKelas",
                                                        QStringLiteral("Cetak Absen Kelas"));
 
-    Picture4 = newPanel(this, "Picture4");
+    Picture4 = tovarin::ui::newSunkenPanel(this, "Picture4");
     CboAbsenUjian = tovarin::ui::newListBox(Picture4, "CboAbsenUjian", wide);
     CmdCetakAbsenUjian = tovarin::ui::newCommandButton(Picture4, "CmdCetakAbsenUjian",
                                                        QStringLiteral("Cetak Absen Ujian"));
+}
 
-    Command1 =
-        tovarin::ui::newCommandButton(this, "Command1", QStringLiteral("Cetak Form Daftar Nilai"));
-    Label1 = tovarin::ui::newLabel(this, "Label1", QStringLiteral(" Semester"));
-    Label1->hide();
-
-    CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
-
-    // One column of command buttons, all as wide as the widest.
+// The panels one below the other, the form's command under them; the
+// commands in one column, all as wide as the widest.
+void CetakBerkas::layOut() {
     int buttonWidth = 0;
     for (QPushButton* b :
          {CmdCetakKTM, CmdCetakKRS, CmdCetakAbsenKelas, CmdCetakAbsenUjian, Command1})
@@ -120,30 +136,6 @@ CetakBerkas::CetakBerkas(QWidget* parent) : Screen(parent) {
     last->addStretch(1);
     last->addWidget(Command1);
     outer->addLayout(last);
-
-    setTabOrder(CboKTM, CmdCetakKTM);
-    setTabOrder(CmdCetakKTM, CboKRS);
-    setTabOrder(CboKRS, CboSMT);
-    setTabOrder(CboSMT, CmdCetakKRS);
-    setTabOrder(CmdCetakKRS, CboAbsen);
-    setTabOrder(CboAbsen, CmdCetakAbsenKelas);
-    setTabOrder(CmdCetakAbsenKelas, CboAbsenUjian);
-    setTabOrder(CboAbsenUjian, CmdCetakAbsenUjian);
-    setTabOrder(CmdCetakAbsenUjian, Command1);
-
-    connect(CmdCetakKTM, &QPushButton::clicked, this, &CetakBerkas::CmdCetakKTM_Click);
-    connect(CmdCetakKRS, &QPushButton::clicked, this, &CetakBerkas::CmdCetakKRS_Click);
-    connect(CmdCetakAbsenKelas, &QPushButton::clicked, this,
-            &CetakBerkas::CmdCetakAbsenKelas_Click);
-    connect(CmdCetakAbsenUjian, &QPushButton::clicked, this,
-            &CetakBerkas::CmdCetakAbsenUjian_Click);
-    connect(Command1, &QPushButton::clicked, this, &CetakBerkas::Command1_Click);
-
-    showInitialTexts();
-    setFixedSize(sizeHint());
-    tovarin::ui::centerOnScreen(this);
-    tovarin::ui::closeOnEscape(this);
-    CboKTM->setFocus();
 }
 
 // The lists, each read on a connection opened for it: classes, departments

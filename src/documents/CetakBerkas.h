@@ -26,6 +26,8 @@ protected:
     void Form_Load() override;
 
 private:
+    void makePanels();
+    void layOut();
     void showInitialTexts();
     void CboKRS_Click();
     void CmdCetakKTM_Click();

@@ -1,6 +1,7 @@
 #include "OlahNilai2.h"
 
 #include "ClassSave.h"
+#include "GradeLifecycle.h"
 #include "Hitunghasil.h"
 #include "Teaching.h"
 #include "data/DbError.h"
@@ -117,6 +118,7 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     LBJumlah->setMinimumWidth(60);
     LBJumlah->setFrameShape(QFrame::StyledPanel);
     LBJumlah->setFrameShadow(QFrame::Sunken);
+    LblStatus = tovarin::ui::newLabel(this, "LblStatus");
 
     Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
     tovarin::ui::refuseMarksAboveMax(*Adodc1, {QStringLiteral("Absen"), QStringLiteral("Tugas"),
@@ -146,6 +148,8 @@ OlahNilai2::OlahNilai2(QWidget* parent) : Screen(parent) {
     classRow->addWidget(Label5);
     classRow->addSpacing(6);
     classRow->addWidget(LBJumlah);
+    classRow->addSpacing(24);
+    classRow->addWidget(LblStatus);
     classRow->addStretch(1);
     choice->addLayout(classRow, 2, 1);
     choice->setColumnStretch(2, 1);
@@ -277,13 +281,28 @@ void OlahNilai2::Combo3_Click() {
         const auto other =
             Hold->tryTake(Module1::ConnString, grades::holdsFor(kelas(), kodeMK(), *Read));
         LBJumlah->setText(QString::number(Adodc1->RecordCount()));
+        const bool final = showState();
         if (other) {
             Watching = other->refusal() + QStringLiteral("\rKelas ini dibuka hanya untuk dilihat.");
             MessageBox::ok(this, Watching);
             return;
         }
-        DataGrid1->setReadOnly(false);
+        DataGrid1->setReadOnly(final);
     });
+}
+
+bool OlahNilai2::showState() {
+    namespace lifecycle = tovarin::grades::lifecycle;
+    const std::optional<lifecycle::Period> period = lifecycle::currentPeriod(*Module1::Conn);
+    const lifecycle::ClassState state =
+        period ? lifecycle::stateOf(*Module1::Conn, period->kode, kodeMK(), kelas())
+               : lifecycle::ClassState{};
+    const bool final = state.state == lifecycle::State::Final;
+    LblStatus->setText(final
+                           ? lifecycle::finalNote(state)
+                           : QStringLiteral("Status nilai: ") + lifecycle::stateText(state.state));
+    CmdSimpanData->setEnabled(!final);
+    return final;
 }
 
 void OlahNilai2::requireHold() {
@@ -413,6 +432,8 @@ void OlahNilai2::putClassDown() {
     emptyText(Combo3);
     LBJumlah->setText(QString());
     Watching.clear();
+    LblStatus->clear();
+    CmdSimpanData->setEnabled(true);
     Combo1->setFocus();
 }
 

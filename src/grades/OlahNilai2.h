@@ -69,6 +69,10 @@ private:
     QComboBox* Combo3;
     QLabel* Label5;
     QLabel* LBJumlah;
+    // The state of the class's grades in the current period; whether it is
+    // final (then shown read only).
+    QLabel* LblStatus;
+    bool showState();
     tovarin::ui::DataGrid* DataGrid1;
     tovarin::ui::Adodc* Adodc1;
     tovarin::ui::WorkHold* Hold;

@@ -21,13 +21,11 @@ qsizetype characterCount(QStringView text) {
 BadLine badText(const sheets::CsvRecord& record) {
     if (record.unclosedQuote)
         return {record.line,
-                QStringLiteral("a quote opened on this line is not closed before the end of the "
-                               "file; nothing after it can be read"),
                 QStringLiteral("tanda petik yang dibuka di baris ini tidak ditutup sampai akhir "
                                "berkas; baris sesudahnya tidak dapat dibaca")};
     for (qsizetype f = 0; f < record.fields.size(); ++f) {
         if (record.isCut(f))
-            return {record.line, QStringLiteral("field %1 is too long to be read").arg(f + 1),
+            return {record.line,
                     QStringLiteral("kolom %1 terlalu panjang untuk dibaca").arg(f + 1)};
         const QString& field = record.fields[f];
         for (qsizetype i = 0; i < field.size(); ++i) {
@@ -38,14 +36,11 @@ BadLine badText(const sheets::CsvRecord& record) {
                 ++i;
             }
             if (c == '\n' || c == '\r')
-                return {record.line, QStringLiteral("field %1 holds a line break").arg(f + 1),
-                        QStringLiteral("kolom %1 berisi pindah baris").arg(f + 1)};
+                return {record.line, QStringLiteral("kolom %1 berisi pindah baris").arg(f + 1)};
             if (!QChar::isPrint(c)) {
                 const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
-                return {
-                    record.line,
-                    QStringLiteral("field %1 holds the control character %2").arg(f + 1).arg(code),
-                    QStringLiteral("kolom %1 berisi karakter kendali %2").arg(f + 1).arg(code)};
+                return {record.line,
+                        QStringLiteral("kolom %1 berisi karakter kendali %2").arg(f + 1).arg(code)};
             }
         }
     }

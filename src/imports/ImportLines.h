@@ -10,11 +10,10 @@
 namespace tovarin::imports {
 
 // A line of an imported file that cannot be stored: its number (0: the file
-// as a whole), why in English (for a log), and why in Indonesian for the
-// windows and tovarin-admin.
+// as a whole) and why, in Indonesian, for the windows and tovarin-admin.
+// (One reason a line: a file of a million bad lines keeps a million.)
 struct BadLine {
     int line = 0;
-    QString why;
     QString alasan;
 };
 

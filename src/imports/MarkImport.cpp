@@ -76,43 +76,34 @@ MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>&
     // students): room for one a line spares the copies of a growing list.
     result.bad.reserve(records.size());
     for (const sheets::CsvRecord& r : records) {
-        if (BadLine bad = badText(r); !bad.why.isEmpty()) {
+        if (BadLine bad = badText(r); !bad.alasan.isEmpty()) {
             result.bad.push_back(bad);
             continue;
         }
         const QString nim = r.fields.value(0).trimmed();
-        BadLine bad{r.line, {}, {}};
+        BadLine bad{r.line, {}};
         int marks[4] = {0, 0, 0, 0};
         if (!students.contains(nim)) {
-            bad.why = QStringLiteral("NIM %1 is not a student of class %2").arg(nim, storedKelas);
             bad.alasan = QStringLiteral("NIM %1 bukan mahasiswa kelas %2").arg(nim, storedKelas);
         } else if (seen.contains(nim)) {
-            bad.why =
-                QStringLiteral("NIM %1 already given on line %2").arg(nim).arg(seen.value(nim));
             bad.alasan =
                 QStringLiteral("NIM %1 sudah ada di baris %2").arg(nim).arg(seen.value(nim));
         } else if (!storedRows.isEmpty() && !storedRows.contains(nim)) {
-            bad.why = QStringLiteral("NIM %1 has no stored grade of %2 in %3 to change")
-                          .arg(nim, course, storedKelas);
             bad.alasan = QStringLiteral("NIM %1 belum mempunyai nilai %2 di kelas %3 untuk diubah")
                              .arg(nim, course, storedKelas);
         } else if (r.fields.size() < 5) {
-            bad.why = QStringLiteral("a NIM and four marks expected");
             bad.alasan = QStringLiteral("harus berisi NIM dan empat nilai");
         } else {
-            for (int i = 0; i < 4 && bad.why.isEmpty(); ++i)
+            for (int i = 0; i < 4 && bad.alasan.isEmpty(); ++i)
                 if (!readMark(r.fields[i + 1], marks[i])) {
                     const QString given = r.fields[i + 1].trimmed();
-                    bad.why =
-                        QStringLiteral("the %1 mark \"%2\" is not a whole number from 0 to 100")
-                            .arg(QLatin1String(markNames[i]), given);
                     bad.alasan = QStringLiteral("nilai %1 \"%2\" bukan bilangan bulat 0 sampai 100")
                                      .arg(QLatin1String(markNames[i]), given);
                 }
         }
         if (!nim.isEmpty() && !seen.contains(nim))
             seen.insert(nim, r.line);
-        if (!bad.why.isEmpty()) {
+        if (!bad.alasan.isEmpty()) {
             result.bad.push_back(bad);
             continue;
         }
@@ -138,17 +129,11 @@ MarkImport checkMarks(data::Connection& c, const std::vector<sheets::CsvRecord>&
     // out of the first grades could never be given a grade of it afterwards.
     if (result.firstGrades && !missingNims.isEmpty())
         result.bad.push_back(
-            {0,
-             QStringLiteral("the class's first grades of %1 are stored for all its %2 students; "
-                            "missing: %3")
-                 .arg(course)
-                 .arg(students.size())
-                 .arg(missingNims.join(QStringLiteral(", "))),
-             QStringLiteral("nilai pertama %1 disimpan untuk seluruh %2 mahasiswa kelas; belum "
-                            "ada: %3")
-                 .arg(course)
-                 .arg(students.size())
-                 .arg(missingNims.join(QStringLiteral(", ")))});
+            {0, QStringLiteral("nilai pertama %1 disimpan untuk seluruh %2 mahasiswa kelas; belum "
+                               "ada: %3")
+                    .arg(course)
+                    .arg(students.size())
+                    .arg(missingNims.join(QStringLiteral(", ")))});
     return result;
 }
 

@@ -54,44 +54,37 @@ StudentImport addStudents(data::Connection& c, const std::vector<sheets::CsvReco
     // nothing more is stored for it. Its lines share the one reason.
     QHash<QString, BadLine> usedUp;
     for (const sheets::CsvRecord& r : records) {
-        if (BadLine bad = badText(r); !bad.why.isEmpty()) {
+        if (BadLine bad = badText(r); !bad.alasan.isEmpty()) {
             result.bad.push_back(bad);
             continue;
         }
         const auto department = departmentOf(r.fields.value(0));
         const QString name = typedName(r.fields.value(1));
-        BadLine bad{r.line, {}, {}};
+        BadLine bad{r.line, {}};
         if (!department) {
             const QString given = r.fields.value(0).trimmed();
-            bad.why = QStringLiteral("unknown department \"%1\" (MI, KA, TK, HT or the full name)")
-                          .arg(given);
             bad.alasan = QStringLiteral("jurusan \"%1\" tidak dikenal (MI, KA, TK, HT atau nama "
                                         "lengkapnya)")
                              .arg(given);
         } else if (name.isEmpty()) {
-            bad.why = QStringLiteral("empty name");
             bad.alasan = QStringLiteral("nama kosong");
         } else if (characterCount(name) > maxNameLength) {
-            bad.why = QStringLiteral("name longer than %1 characters").arg(maxNameLength);
             bad.alasan = QStringLiteral("nama lebih dari %1 karakter").arg(maxNameLength);
         }
         QString nim;
-        if (bad.why.isEmpty()) {
+        if (bad.alasan.isEmpty()) {
             if (const auto known = usedUp.constFind(department->code); known != usedUp.cend())
-                bad = {r.line, known->why, known->alasan};
+                bad = {r.line, known->alasan};
             else
                 nim = masterdata::nextNim(c, *department, date);
-            if (nim.isEmpty() && bad.why.isEmpty()) {
-                bad.why = QStringLiteral("the numbers of %1 for %2 are used up")
-                              .arg(department->fullName)
-                              .arg(date.year());
+            if (nim.isEmpty() && bad.alasan.isEmpty()) {
                 bad.alasan = QStringLiteral("nomor mahasiswa %1 tahun %2 sudah habis")
                                  .arg(department->fullName)
                                  .arg(date.year());
                 usedUp.insert(department->code, bad);
             }
         }
-        if (!bad.why.isEmpty()) {
+        if (!bad.alasan.isEmpty()) {
             result.bad.push_back(bad);
             continue;
         }

@@ -57,8 +57,16 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     Hold = new tovarin::ui::WorkHold(this);
     setObjectName(QStringLiteral("Dosen"));
     setWindowTitle(QStringLiteral("Data Dosen"));
+    QFrame* lecturer = makeLecturer();
+    QFrame* assignments = makeAssignments();
+    const auto [lecturers, courses] = makeReferenceLists();
+    layOut(lecturer, assignments, lecturers, courses);
+    orderTabs();
+    connectHandlers();
+}
 
-    // The lecturer and the mode buttons.
+// The lecturer and the mode buttons.
+QFrame* Dosen::makeLecturer() {
     auto* lecturer = named(new QFrame(this), "Frame1");
     lecturer->setFrameShape(QFrame::StyledPanel);
     Label1 = tovarin::ui::newLabel(lecturer, "Label1", QStringLiteral(" Kode Dosen"));
@@ -82,8 +90,11 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     for (QPushButton* b : Modes->all())
         buttons->addWidget(b);
     fields->addLayout(buttons, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    return lecturer;
+}
 
-    // The assignments: the working-table grid and the entry boxes.
+// The assignments: the working-table grid and the entry boxes.
+QFrame* Dosen::makeAssignments() {
     auto* assignments = named(new QFrame(this), "Frame2");
     assignments->setFrameShape(QFrame::StyledPanel);
     Adodc1 = named(new Adodc(this), "Adodc1");
@@ -135,21 +146,29 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     auto* assignmentBox = new QVBoxLayout(assignments);
     assignmentBox->addWidget(DataGrid1, 1);
     assignmentBox->addLayout(entryRow);
+    return assignments;
+}
 
-    // The reference lists.
-    auto* lecturers = named(new QFrame(this), "Frame3");
-    lecturers->setFrameShape(QFrame::StyledPanel);
-    Adodc2 = named(new Adodc(this), "Adodc2");
-    DataGrid2 = named(new DataGrid(lecturers), "DataGrid2");
-    DataGrid2->setDataSource(Adodc2);
-    (new QVBoxLayout(lecturers))->addWidget(DataGrid2);
-    auto* courses = named(new QFrame(this), "Frame4");
-    courses->setFrameShape(QFrame::StyledPanel);
-    Adodc3 = named(new Adodc(this), "Adodc3");
-    DataGrid3 = named(new DataGrid(courses), "DataGrid3");
-    DataGrid3->setDataSource(Adodc3);
-    (new QVBoxLayout(courses))->addWidget(DataGrid3);
+// The reference lists: the lecturers and the courses.
+std::pair<QFrame*, QFrame*> Dosen::makeReferenceLists() {
+    QFrame* lecturers = makeReferenceList("Frame3", "Adodc2", "DataGrid2", Adodc2, DataGrid2);
+    QFrame* courses = makeReferenceList("Frame4", "Adodc3", "DataGrid3", Adodc3, DataGrid3);
+    return {lecturers, courses};
+}
 
+// A framed grid of a table's rows and its data control.
+QFrame* Dosen::makeReferenceList(const char* frameName, const char* sourceName,
+                                 const char* gridName, Adodc*& source, DataGrid*& grid) {
+    auto* frame = named(new QFrame(this), frameName);
+    frame->setFrameShape(QFrame::StyledPanel);
+    source = named(new Adodc(this), sourceName);
+    grid = named(new DataGrid(frame), gridName);
+    grid->setDataSource(source);
+    (new QVBoxLayout(frame))->addWidget(grid);
+    return frame;
+}
+
+void Dosen::layOut(QFrame* lecturer, QFrame* assignments, QFrame* lecturers, QFrame* courses) {
     auto* left = new QVBoxLayout;
     left->addWidget(lecturer);
     left->addWidget(assignments, 1);
@@ -162,22 +181,15 @@ Dosen::Dosen(QWidget* parent) : Screen(parent) {
     outer->addLayout(right, 9);
     resize(1220, 590);
     tovarin::ui::centerOnScreen(this);
+}
 
-    setTabOrder(Modes->input(), Modes->edit());
-    setTabOrder(Modes->edit(), Modes->remove());
-    setTabOrder(Modes->remove(), Modes->close());
-    setTabOrder(Modes->close(), Text1);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, DataGrid1);
-    setTabOrder(DataGrid1, CmdHapusData);
-    setTabOrder(CmdHapusData, CmdTambahData);
-    setTabOrder(CmdTambahData, Text3);
-    setTabOrder(Text3, Text4);
-    setTabOrder(Text4, Text5);
-    setTabOrder(Text5, Text6);
-    setTabOrder(Text6, DataGrid2);
-    setTabOrder(DataGrid2, DataGrid3);
+void Dosen::orderTabs() {
+    tovarin::ui::orderTabs({Modes->input(), Modes->edit(), Modes->remove(), Modes->close(), Text1,
+                            Text2, DataGrid1, CmdHapusData, CmdTambahData, Text3, Text4, Text5,
+                            Text6, DataGrid2, DataGrid3});
+}
 
+void Dosen::connectHandlers() {
     connect(Modes->input(), &QPushButton::clicked, this, &Dosen::Command1_Click);
     connect(Modes->edit(), &QPushButton::clicked, this, &Dosen::Command2_Click);
     connect(Modes->remove(), &QPushButton::clicked, this, &Dosen::Command3_Click);
@@ -237,6 +249,17 @@ void Dosen::CariDosen() {
     Module1::BukaKoneksi();
     Module1::Rs5->Open(QStringLiteral("select * from Dosen where KodeDsn = ?"), *Module1::Conn,
                        {Text1->text()});
+}
+
+// The lecturer of Text1, looked up; when there is none, says so and
+// leaves the focus in Text1.
+bool Dosen::CariDosenTerdaftar() {
+    CariDosen();
+    if (!Module1::Rs5->Eof())
+        return true;
+    MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));
+    Text1->setFocus();
+    return false;
 }
 
 // ---- The working table --------------------------------------------------
@@ -325,20 +348,8 @@ void Dosen::Command1_Click() {
         Text1->setEnabled(true);
         Text1->setFocus();
     } else if (Modes->input()->text() == Simpan) {
-        if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
-            MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
-            return;
-        }
-        QStringList leftOut;
-        guarded(this, [&] {
-            const QList<Assignment> rows = assignmentsOfTRDosen();
-            Module1::BukaKoneksi();
-            leftOut = leftOutLines(rows, tovarin::masterdata::insertLecturer(
-                                             *Module1::Conn, Text1->text(), Text2->text(), rows));
-            KeadaanAwal();
-            SiapkanTRDosen();
-        });
-        MessageBox::leftOut(this, leftOut);
+        SimpanDosen(!Text1->text().isEmpty() && !Text2->text().isEmpty(),
+                    tovarin::masterdata::insertLecturer);
     }
 }
 
@@ -348,21 +359,27 @@ void Dosen::Command2_Click() {
         Text1->setEnabled(true);
         Text1->setFocus();
     } else if (Modes->edit()->text() == Simpan) {
-        if (Text2->text().isEmpty()) {
-            MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
-            return;
-        }
-        QStringList leftOut;
-        guarded(this, [&] {
-            const QList<Assignment> rows = assignmentsOfTRDosen();
-            Module1::BukaKoneksi();
-            leftOut = leftOutLines(rows, tovarin::masterdata::updateLecturer(
-                                             *Module1::Conn, Text1->text(), Text2->text(), rows));
-            SiapkanTRDosen();
-            KeadaanAwal();
-        });
-        MessageBox::leftOut(this, leftOut);
+        SimpanDosen(!Text2->text().isEmpty(), tovarin::masterdata::updateLecturer);
     }
+}
+
+// Stores the lecturer of Text1 and Text2 with the lines of the working table
+// by `store` (a new lecturer, or one changed) once the boxes `complete`ly
+// hold it; the window is then at rest and the lines left out are told.
+void Dosen::SimpanDosen(bool complete, StoreLecturer store) {
+    if (!complete) {
+        MessageBox::ok(this, QStringLiteral("Data Belum Lengkap...!"));
+        return;
+    }
+    QStringList leftOut;
+    guarded(this, [&] {
+        const QList<Assignment> rows = assignmentsOfTRDosen();
+        Module1::BukaKoneksi();
+        leftOut = leftOutLines(rows, store(*Module1::Conn, Text1->text(), Text2->text(), rows));
+        KeadaanAwal();
+        SiapkanTRDosen();
+    });
+    MessageBox::leftOut(this, leftOut);
 }
 
 void Dosen::Command3_Click() {
@@ -399,24 +416,16 @@ void Dosen::Text1_KeyPress(int& KeyAscii) {
             Text2->clear();
             Text1->setFocus();
         } else if (Modes->edit()->text() == Simpan) {
-            CariDosen();
-            if (Module1::Rs5->Eof()) {
-                MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));
-                Text1->setFocus();
+            if (!CariDosenTerdaftar())
                 return;
-            }
             Text1->setEnabled(false);
             Text2->setEnabled(true);
             Text2->setText(Module1::Rs5->Text(QStringLiteral("namadsn")));
             Text2->setFocus();
             TampilDetail();
         } else if (Modes->remove()->isEnabled()) {
-            CariDosen();
-            if (Module1::Rs5->Eof()) {
-                MessageBox::ok(this, QStringLiteral("Kode Dosen Tidak Terdaftar"));
-                Text1->setFocus();
+            if (!CariDosenTerdaftar())
                 return;
-            }
             Text2->setText(Module1::Rs5->Text(QStringLiteral("namadsn")));
             if (MessageBox::yesNo(this, QStringLiteral("Yakin data akan di hapus"),
                                   QStringLiteral("Konfirmasi")))

@@ -4,6 +4,9 @@
 #include "toolkit/Screen.h"
 #include "toolkit/WorkingTable.h"
 
+#include <utility>
+
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,8 +34,18 @@ protected:
     void Form_Activate() override;
 
 private:
+    QFrame* makeLecturer();
+    QFrame* makeAssignments();
+    std::pair<QFrame*, QFrame*> makeReferenceLists();
+    QFrame* makeReferenceList(const char* frameName, const char* sourceName, const char* gridName,
+                              tovarin::ui::Adodc*& source, tovarin::ui::DataGrid*& grid);
+    void layOut(QFrame* lecturer, QFrame* assignments, QFrame* lecturers, QFrame* courses);
+    void orderTabs();
+    void connectHandlers();
+
     void KeadaanAwal();
     void CariDosen();
+    bool CariDosenTerdaftar();
     void HapusTabel();
     void SiapkanTRDosen();
     void TampilDetail();
@@ -40,6 +53,11 @@ private:
     QList<tovarin::masterdata::Assignment> assignmentsOfTRDosen();
     QStringList leftOutLines(const QList<tovarin::masterdata::Assignment>& rows,
                              const QList<tovarin::masterdata::LeftOutAssignment>& leftOut);
+
+    using StoreLecturer = QList<tovarin::masterdata::LeftOutAssignment> (*)(
+        tovarin::data::Connection&, const QString&, const QString&,
+        const QList<tovarin::masterdata::Assignment>&);
+    void SimpanDosen(bool complete, StoreLecturer store);
 
     void Command1_Click();
     void Command2_Click();

@@ -38,15 +38,31 @@ namespace keys = tovarin::ui::keys;
 namespace {
 // This screen's save caption has no access key.
 const QString Simpan = QStringLiteral("Simpan");
+
+// The grid of a panel's captions and boxes.
+QGridLayout* panelGrid(QFrame* panel) {
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(14, 14, 14, 14);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    return grid;
+}
 } // namespace
 
 Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("Mahasiswa"));
     setWindowTitle(QStringLiteral("Data Mahasiswa"));
+    QFrame* fields = makeFields();
+    QFrame* counters = makeCounters();
+    QHBoxLayout* buttons = makeModeButtons();
+    makeGrid();
+    layOut(fields, counters, buttons);
+    connectHandlers();
+}
 
-    auto* fields = new QFrame(this);
-    fields->setFrameShape(QFrame::StyledPanel);
-    fields->setFrameShadow(QFrame::Sunken);
+// The student: department, NIM, name and class.
+QFrame* Mahasiswa::makeFields() {
+    auto* fields = tovarin::ui::newSunkenPanel(this, "");
     Label1 = tovarin::ui::newLabel(fields, "Label1", QStringLiteral(" Jurusan"));
     CBJurusan = tovarin::ui::newComboBox(fields, "CBJurusan");
     CBJurusan->setFixedWidth(70);
@@ -62,10 +78,7 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     LBKelas = tovarin::ui::newFieldLabel(fields, "LBKelas");
     LBKelas->setFixedWidth(70);
 
-    auto* grid = new QGridLayout(fields);
-    grid->setContentsMargins(14, 14, 14, 14);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(8);
+    QGridLayout* grid = panelGrid(fields);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(CBJurusan, 0, 1);
     grid->addWidget(LBJurusan, 0, 2);
@@ -76,10 +89,12 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     grid->addWidget(Label4, 3, 0);
     grid->addWidget(LBKelas, 3, 1, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
+    return fields;
+}
 
-    auto* counters = new QFrame(this);
-    counters->setFrameShape(QFrame::StyledPanel);
-    counters->setFrameShadow(QFrame::Sunken);
+// How many students each department has.
+QFrame* Mahasiswa::makeCounters() {
+    auto* counters = tovarin::ui::newSunkenPanel(this, "");
     Label12 = tovarin::ui::newLabel(counters, "Label12", QStringLiteral("MI"));
     Label13 = tovarin::ui::newLabel(counters, "Label13", QStringLiteral("KA"));
     Label14 = tovarin::ui::newLabel(counters, "Label14", QStringLiteral("TK"));
@@ -88,10 +103,7 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     LBKA = tovarin::ui::newFieldLabel(counters, "LBKA");
     LBTK = tovarin::ui::newFieldLabel(counters, "LBTK");
     LBHT = tovarin::ui::newFieldLabel(counters, "LBHT", QStringLiteral("0"));
-    auto* counterGrid = new QGridLayout(counters);
-    counterGrid->setContentsMargins(14, 14, 14, 14);
-    counterGrid->setHorizontalSpacing(12);
-    counterGrid->setVerticalSpacing(8);
+    QGridLayout* counterGrid = panelGrid(counters);
     int row = 0;
     for (auto [title, count] : {std::pair{Label12, LBMI}, std::pair{Label13, LBKA},
                                 std::pair{Label14, LBTK}, std::pair{Label6, LBHT}}) {
@@ -101,7 +113,10 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
         counterGrid->addWidget(count, row, 1);
         ++row;
     }
+    return counters;
+}
 
+QHBoxLayout* Mahasiswa::makeModeButtons() {
     Modes = new tovarin::masterdata::ModeButtons(this,
                                                  {"Command1", "Command2", "Command3", "Command4"});
     auto* buttons = new QHBoxLayout;
@@ -109,7 +124,11 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     buttons->addStretch(1);
     for (QPushButton* b : Modes->all())
         buttons->addWidget(b);
+    return buttons;
+}
 
+// The students of the department, with the semesters' enrolment.
+void Mahasiswa::makeGrid() {
     Adodc1 = tovarin::ui::named(new tovarin::ui::Adodc(this), "Adodc1");
     DataGrid1 = tovarin::ui::named(new tovarin::ui::DataGrid(this), "DataGrid1");
     QList<tovarin::ui::GridColumn> columns{
@@ -121,7 +140,9 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
         columns.append(
             {QStringLiteral("SMT%1").arg(smt), QStringLiteral("SMT%1").arg(smt), false, 48});
     DataGrid1->setColumns(columns);
+}
 
+void Mahasiswa::layOut(QFrame* fields, QFrame* counters, QHBoxLayout* buttons) {
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addWidget(fields, 1);
@@ -134,7 +155,9 @@ Mahasiswa::Mahasiswa(QWidget* parent) : Screen(parent) {
     outer->addWidget(DataGrid1, 1);
     resize(940, 620);
     tovarin::ui::centerOnScreen(this);
+}
 
+void Mahasiswa::connectHandlers() {
     // The box is made editable before the tab order is set, so that Shift+Tab
     // walks the order back through it too.
     tovarin::ui::setupCombo(

@@ -3,6 +3,8 @@
 #include "toolkit/Screen.h"
 
 class QComboBox;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +34,13 @@ protected:
     void Form_Activate() override;
 
 private:
+    QFrame* makeFields();
+    QFrame* makeCounters();
+    QHBoxLayout* makeModeButtons();
+    void makeGrid();
+    void layOut(QFrame* fields, QFrame* counters, QHBoxLayout* buttons);
+    void connectHandlers();
+
     void Kosongkan();
     void Aktifkan();
     void NonAktifkan();

@@ -13,7 +13,6 @@
 #include "toolkit/Window.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,22 +21,13 @@
 using namespace tovarin;
 using ui::MessageBox;
 
-ImporMahasiswa::ImporMahasiswa(QWidget* parent) : Screen(parent) {
-    setObjectName(QStringLiteral("ImporMahasiswa"));
-    setWindowTitle(QStringLiteral("Impor Data Mahasiswa"));
-
-    TxtBerkas = ui::newTextBox(this, "TxtBerkas");
-    CmdPilih = ui::newCommandButton(this, "CmdPilih", QStringLiteral("&Pilih..."));
-    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("P&eriksa"));
-    CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("&Simpan"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
-    LblHasil = ui::newLabel(this, "LblHasil");
+ImporMahasiswa::ImporMahasiswa(QWidget* parent)
+    : ImportScreen(parent, "ImporMahasiswa", QStringLiteral("Impor Data Mahasiswa"),
+                   QStringLiteral("Pilih Berkas Mahasiswa")) {
     TblMahasiswa = officetools::newResultTable(this, "TblMahasiswa",
                                                {QStringLiteral("Baris"), QStringLiteral("NIM"),
                                                 QStringLiteral("Nama"), QStringLiteral("Jurusan"),
                                                 QStringLiteral("Kelas")});
-    TblSalah = officetools::newResultTable(this, "TblSalah",
-                                           {QStringLiteral("Baris"), QStringLiteral("Kesalahan")});
     TblSalah->setMaximumHeight(150);
 
     auto* layout = new QGridLayout(this);
@@ -51,33 +41,12 @@ ImporMahasiswa::ImporMahasiswa(QWidget* parent) : Screen(parent) {
     layout->addWidget(ui::newLabel(this, "LblSalah", QStringLiteral("Baris yang salah")), 4, 0, 1,
                       2);
     layout->addWidget(TblSalah, 5, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdPeriksa);
-    buttons->addWidget(CmdSimpan);
-    buttons->addWidget(CmdTutup);
-    layout->addLayout(buttons, 6, 0, 1, 2);
+    layout->addLayout(commandRow(), 6, 0, 1, 2);
     resize(720, 520);
     ui::centerOnScreen(this);
     ui::closeOnEscape(this);
-    setTabOrder(TxtBerkas, CmdPilih);
-    setTabOrder(CmdPilih, CmdPeriksa);
-    setTabOrder(CmdPeriksa, CmdSimpan);
-    setTabOrder(CmdSimpan, CmdTutup);
-    setTabOrder(CmdTutup, TblMahasiswa);
-    setTabOrder(TblMahasiswa, TblSalah);
-    CmdSimpan->setEnabled(false);
+    ui::orderTabs({TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup, TblMahasiswa, TblSalah});
     TxtBerkas->setFocus();
-
-    connect(CmdPilih, &QPushButton::clicked, this, [this] {
-        officetools::chooseFile(this, TxtBerkas, QStringLiteral("Pilih Berkas Mahasiswa"),
-                                QStringLiteral("Berkas data (*.csv *.xlsx);;Semua berkas (*)"));
-    });
-    connect(TxtBerkas, &QLineEdit::returnPressed, this, &ImporMahasiswa::CmdPeriksa_Click);
-    connect(TxtBerkas, &QLineEdit::textChanged, this, [this] { CmdSimpan->setEnabled(false); });
-    connect(CmdPeriksa, &QPushButton::clicked, this, &ImporMahasiswa::CmdPeriksa_Click);
-    connect(CmdSimpan, &QPushButton::clicked, this, &ImporMahasiswa::CmdSimpan_Click);
-    connect(CmdTutup, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void ImporMahasiswa::Form_Load() {
@@ -85,10 +54,7 @@ void ImporMahasiswa::Form_Load() {
 }
 
 bool ImporMahasiswa::run(bool store) {
-    officetools::clearRows(TblMahasiswa);
-    officetools::clearRows(TblSalah);
-    LblHasil->clear();
-    CmdSimpan->setEnabled(false);
+    clearResults({TblMahasiswa, TblSalah});
     const QString file = TxtBerkas->text().trimmed();
     if (file.isEmpty()) {
         MessageBox::ok(this, QStringLiteral("Pilih dulu berkas yang akan diimpor"));
@@ -96,9 +62,8 @@ bool ImporMahasiswa::run(bool store) {
         return false;
     }
     std::vector<sheets::CsvRecord> records;
-    if (!officetools::readImportLines(this, TxtBerkas, imports::isStudentHeader,
-                                      QStringLiteral("Berkas tidak berisi data mahasiswa"),
-                                      records))
+    if (!readLines(imports::isStudentHeader, QStringLiteral("Berkas tidak berisi data mahasiswa"),
+                   records))
         return false;
     imports::StudentImport result;
     bool stored = false;
@@ -123,27 +88,9 @@ bool ImporMahasiswa::run(bool store) {
         officetools::addRow(TblSalah, {QString::number(b.line), b.alasan});
     officetools::fitColumns(TblMahasiswa);
     officetools::fitColumns(TblSalah);
-    if (stored) {
-        LblHasil->setText(QStringLiteral("%1 mahasiswa disimpan").arg(result.students.size()));
-        return true;
-    }
-    if (!result.bad.empty()) {
-        LblHasil->setText(
-            QStringLiteral("%1 baris salah; tidak ada yang dapat disimpan").arg(result.bad.size()));
-        TblSalah->setFocus();
-        return false;
-    }
-    LblHasil->setText(QStringLiteral("%1 mahasiswa siap disimpan").arg(result.students.size()));
-    CmdSimpan->setEnabled(true);
-    CmdSimpan->setFocus();
-    return true;
-}
-
-void ImporMahasiswa::CmdPeriksa_Click() {
-    run(false);
-}
-
-void ImporMahasiswa::CmdSimpan_Click() {
-    if (run(true))
-        MessageBox::ok(this, LblHasil->text());
+    return showOutcome(
+        stored, !result.bad.empty(),
+        QStringLiteral("%1 mahasiswa disimpan").arg(result.students.size()),
+        QStringLiteral("%1 baris salah; tidak ada yang dapat disimpan").arg(result.bad.size()),
+        QStringLiteral("%1 mahasiswa siap disimpan").arg(result.students.size()));
 }

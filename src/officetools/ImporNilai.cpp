@@ -42,22 +42,15 @@ QString number(const QVariant& v, int decimals = 0) {
 
 } // namespace
 
-ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
-    setObjectName(QStringLiteral("ImporNilai"));
-    setWindowTitle(QStringLiteral("Impor Nilai"));
-
+ImporNilai::ImporNilai(QWidget* parent)
+    : ImportScreen(parent, "ImporNilai", QStringLiteral("Impor Nilai"),
+                   QStringLiteral("Pilih Berkas Nilai")) {
     Combo1 = ui::newComboBox(this, "Combo1");
     Combo1->setMinimumWidth(360);
     Combo2 = ui::newComboBox(this, "Combo2");
     Combo2->setMinimumWidth(360);
     Combo3 = ui::newComboBox(this, "Combo3");
     Combo3->setMinimumWidth(120);
-    TxtBerkas = ui::newTextBox(this, "TxtBerkas");
-    CmdPilih = ui::newCommandButton(this, "CmdPilih", QStringLiteral("&Pilih..."));
-    CmdPeriksa = ui::newCommandButton(this, "CmdPeriksa", QStringLiteral("P&eriksa"));
-    CmdSimpan = ui::newCommandButton(this, "CmdSimpan", QStringLiteral("&Simpan"));
-    CmdTutup = ui::newCommandButton(this, "CmdTutup", QStringLiteral("&Tutup"));
-    LblHasil = ui::newLabel(this, "LblHasil");
     TblNilai = officetools::newResultTable(this, "TblNilai",
                                            {QStringLiteral("Baris"), QStringLiteral("NIM"),
                                             QStringLiteral("Nama"), QStringLiteral("Absen"),
@@ -65,8 +58,6 @@ ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
                                             QStringLiteral("UAS"), QStringLiteral("Total"),
                                             QStringLiteral("Grade"), QStringLiteral("Keterangan")});
     TblKurang = officetools::newResultTable(this, "TblKurang", {QStringLiteral("Mahasiswa")});
-    TblSalah = officetools::newResultTable(this, "TblSalah",
-                                           {QStringLiteral("Baris"), QStringLiteral("Kesalahan")});
     TblKurang->setMaximumHeight(120);
     TblSalah->setMaximumHeight(120);
 
@@ -95,12 +86,7 @@ ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
     below->addLayout(bad, 2);
     layout->addLayout(below, 6, 0, 1, 3);
     layout->setRowStretch(5, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdPeriksa);
-    buttons->addWidget(CmdSimpan);
-    buttons->addWidget(CmdTutup);
-    layout->addLayout(buttons, 7, 0, 1, 3);
+    layout->addLayout(commandRow(), 7, 0, 1, 3);
     resize(900, 620);
     ui::centerOnScreen(this);
     ui::closeOnEscape(this);
@@ -108,25 +94,9 @@ ImporNilai::ImporNilai(QWidget* parent) : Screen(parent) {
     ui::setupCombo(Combo1, [this] { Combo1_Click(); }, {});
     ui::setupCombo(Combo2, [this] { Combo2_Click(); }, {});
     ui::setupCombo(Combo3, [this] { CmdSimpan->setEnabled(false); }, {});
-    QWidget* order[] = {Combo1,    Combo2,   Combo3,   TxtBerkas, CmdPilih, CmdPeriksa,
-                        CmdSimpan, CmdTutup, TblNilai, TblKurang, TblSalah};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    CmdSimpan->setEnabled(false);
+    ui::orderTabs({Combo1, Combo2, Combo3, TxtBerkas, CmdPilih, CmdPeriksa, CmdSimpan, CmdTutup,
+                   TblNilai, TblKurang, TblSalah});
     Combo1->setFocus();
-
-    connect(CmdPilih, &QPushButton::clicked, this, [this] {
-        officetools::chooseFile(this, TxtBerkas, QStringLiteral("Pilih Berkas Nilai"),
-                                QStringLiteral("Berkas data (*.csv *.xlsx);;Semua berkas (*)"));
-    });
-    connect(TxtBerkas, &QLineEdit::returnPressed, this, [this] { run(false); });
-    connect(TxtBerkas, &QLineEdit::textChanged, this, [this] { CmdSimpan->setEnabled(false); });
-    connect(CmdPeriksa, &QPushButton::clicked, this, [this] { run(false); });
-    connect(CmdSimpan, &QPushButton::clicked, this, [this] {
-        if (run(true))
-            MessageBox::ok(this, LblHasil->text());
-    });
-    connect(CmdTutup, &QPushButton::clicked, this, &QWidget::close);
 }
 
 QString ImporNilai::kodeDosen() const {
@@ -169,10 +139,7 @@ void ImporNilai::Combo2_Click() {
 }
 
 bool ImporNilai::run(bool store) {
-    for (QTableWidget* t : {TblNilai, TblKurang, TblSalah})
-        officetools::clearRows(t);
-    LblHasil->clear();
-    CmdSimpan->setEnabled(false);
+    clearResults({TblNilai, TblKurang, TblSalah});
     QString missingChoice;
     if (kodeMK().isEmpty())
         missingChoice = QStringLiteral("Pilih dulu dosen dan mata kuliah");
@@ -191,8 +158,7 @@ bool ImporNilai::run(bool store) {
         !ui::entryChosen(this, Combo3, QStringLiteral("Kelas")))
         return false;
     std::vector<sheets::CsvRecord> records;
-    if (!officetools::readImportLines(this, TxtBerkas, imports::isMarkHeader,
-                                      QStringLiteral("Berkas tidak berisi nilai"), records))
+    if (!readLines(imports::isMarkHeader, QStringLiteral("Berkas tidak berisi nilai"), records))
         return false;
     imports::MarkImport marks;
     bool stored = false;
@@ -240,20 +206,11 @@ bool ImporNilai::run(bool store) {
         CmdSimpan->setEnabled(true);
         return false;
     }
-    if (stored) {
-        LblHasil->setText(QStringLiteral("Nilai %1 kelas %2 disimpan: %3 mahasiswa")
-                              .arg(marks.kodeMK, marks.kelas)
-                              .arg(marks.rows.size()));
-        return true;
-    }
-    if (!marks.bad.empty()) {
-        LblHasil->setText(QStringLiteral("%1 kesalahan; tidak ada nilai yang dapat disimpan")
-                              .arg(marks.bad.size()));
-        TblSalah->setFocus();
-        return false;
-    }
-    LblHasil->setText(QStringLiteral("Nilai %1 mahasiswa siap disimpan").arg(marks.rows.size()));
-    CmdSimpan->setEnabled(true);
-    CmdSimpan->setFocus();
-    return true;
+    return showOutcome(
+        stored, !marks.bad.empty(),
+        QStringLiteral("Nilai %1 kelas %2 disimpan: %3 mahasiswa")
+            .arg(marks.kodeMK, marks.kelas)
+            .arg(marks.rows.size()),
+        QStringLiteral("%1 kesalahan; tidak ada nilai yang dapat disimpan").arg(marks.bad.size()),
+        QStringLiteral("Nilai %1 mahasiswa siap disimpan").arg(marks.rows.size()));
 }

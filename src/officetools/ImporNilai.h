@@ -1,12 +1,8 @@
 #pragma once
 
-#include "toolkit/Screen.h"
+#include "ImportScreen.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 // Marks of a class from a CSV file or an .xlsx workbook (NIM and the four
 // marks a line): the operator picks a lecturer, one of the lecturer's
@@ -15,7 +11,7 @@ class QTableWidget;
 // grade rule, the class's students the file leaves out, and the bad lines;
 // "Simpan" stores the marks as the grade window's "Simpan" does, all of them
 // or nothing.
-class ImporNilai : public tovarin::ui::Screen {
+class ImporNilai : public officetools::ImportScreen {
     Q_OBJECT
 public:
     explicit ImporNilai(QWidget* parent = nullptr);
@@ -26,7 +22,7 @@ protected:
 private:
     void Combo1_Click();
     void Combo2_Click();
-    bool run(bool store);
+    bool run(bool store) override;
 
     QString kodeDosen() const;
     QString kodeMK() const;
@@ -35,13 +31,6 @@ private:
     QComboBox* Combo1;
     QComboBox* Combo2;
     QComboBox* Combo3;
-    QLineEdit* TxtBerkas;
-    QPushButton* CmdPilih;
-    QPushButton* CmdPeriksa;
-    QPushButton* CmdSimpan;
-    QPushButton* CmdTutup;
-    QLabel* LblHasil;
     QTableWidget* TblNilai;
     QTableWidget* TblKurang;
-    QTableWidget* TblSalah;
 };

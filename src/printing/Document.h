@@ -7,18 +7,31 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace tovarin::printing {
 
 // The records of a report's query: one value per field of Report::fields.
+// A document printed as it is read lets go of the records no page needs any
+// more: `values` then begins at record `first`.
 struct Rows {
     int columns = 0;
     int records = 0; // counted apart from the values: a report may show no field at all
+    int first = 0;   // the first record `values` holds
     std::vector<QVariant> values;
     int count() const { return records; }
     const QVariant& at(int row, int column) const {
-        return values[size_t(row) * size_t(columns) + size_t(column)];
+        return values[size_t(row - first) * size_t(columns) + size_t(column)];
+    }
+    // Lets go of the records before `row` (kept while they are few, so that
+    // the values are moved seldom).
+    void dropBefore(int row) {
+        const int drop = std::min(row, records) - first;
+        if (drop <= 0 || size_t(drop) * size_t(columns) * 2 < values.size())
+            return;
+        values.erase(values.begin(), values.begin() + std::ptrdiff_t(drop) * columns);
+        first += drop;
     }
 };
 
@@ -39,13 +52,17 @@ struct Page {
     // Per group level: the page's number within its group value and that
     // value's number of pages (by the first record on the page).
     std::vector<int> groupPage, groupPages;
+    // The page's number in the document, and the document's pages (0 while
+    // they are not all laid out: then no page shows them).
+    int number = 0, total = 0;
 };
 
 // The note on the first page of a report whose formula selected nothing.
 inline const char* emptyReportNote = "Tidak ada data yang sesuai dengan pilihan.";
 
-// A report laid out: everything a page needs to be drawn, computed before the
-// first page is shown, so a page can be drawn at any time and in any order.
+// A report laid out: everything a page needs to be drawn. Laid out whole, a
+// page can be drawn at any time and in any order; laid out as it is read
+// (ReportStream), `pages` holds the pages handed on so far.
 struct Document {
     Report report;
     Letterhead letterhead;

@@ -2,6 +2,7 @@
 
 #include "Formula.h"
 #include "Layout.h"
+#include "Render.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "data/AppFolder.h"
@@ -89,36 +90,141 @@ QString documentName(const Document& doc) {
     return name.trimmed();
 }
 
-std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
+namespace {
+// The report file, the letterhead and the check of the report against the
+// database; the select with the formula. Throws ReportError.
+struct Prepared {
+    std::shared_ptr<Document> doc;
+    std::unique_ptr<ReportDatabase> db;
+    ReportQuery query;
+};
+
+Prepared prepare(const ReportRequest& request) {
     const QString path = resolveReportPath(request.reportFile);
-    auto doc = std::make_shared<Document>();
-    doc->report = readReportFile(path);
-    doc->date = request.date.isValid() ? request.date : QDate::currentDate();
-    const ReportDatabase db(request.databasePath.isEmpty() ? reportDatabasePath()
-                                                           : request.databasePath);
+    Prepared p;
+    p.doc = std::make_shared<Document>();
+    Document& doc = *p.doc;
+    doc.report = readReportFile(path);
+    doc.date = request.date.isValid() ? request.date : QDate::currentDate();
+    p.db = std::make_unique<ReportDatabase>(request.databasePath.isEmpty() ? reportDatabasePath()
+                                                                           : request.databasePath);
+    const ReportDatabase& db = *p.db;
     // An office on a server keeps its letterhead there, the same for every
     // PC; otherwise kop.txt beside the report file is the letterhead.
-    if (doc->report.usesLetterhead) {
+    if (doc.report.usesLetterhead) {
         if (const auto kept = db.letterhead())
-            doc->letterhead = readLetterhead(*kept, QStringLiteral("kop (server)"));
+            doc.letterhead = readLetterhead(*kept, QStringLiteral("kop (server)"));
         else
-            doc->letterhead = readLetterheadFile(data::findFileIgnoringCase(
+            doc.letterhead = readLetterheadFile(data::findFileIgnoringCase(
                 QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
     }
-    checkReport(doc->report, db.schema(), db.path());
+    checkReport(doc.report, db.schema(), db.path());
     // A report that takes no selection (an empty form) is not narrowed by a
     // formula the window's report control still holds from an earlier print.
-    const QString formula = doc->report.takesSelection ? request.formula : QString();
-    const ReportQuery query = buildQuery(doc->report, formula, db.schema());
-    doc->rows = db.select(query.sql, query.params, int(doc->report.fields.size()));
-    mergeRecords(doc->rows, doc->report);
-    doc->chosen.assign(doc->report.fields.size(), QString());
+    const QString formula = doc.report.takesSelection ? request.formula : QString();
+    p.query = buildQuery(doc.report, formula, db.schema());
+    doc.chosen.assign(doc.report.fields.size(), QString());
     if (const auto node = parseFormula(formula)) {
-        collectChosen(*node, doc->report, doc->chosen);
-        collectChoices(*node, doc->choices);
+        collectChosen(*node, doc.report, doc.chosen);
+        collectChoices(*node, doc.choices);
     }
-    layoutDocument(*doc);
-    return doc;
+    doc.rows.columns = int(doc.report.fields.size());
+    return p;
+}
+} // namespace
+
+std::shared_ptr<const Document> buildReport(const ReportRequest& request) {
+    Prepared p = prepare(request);
+    Document& doc = *p.doc;
+    doc.rows = p.db->select(p.query.sql, p.query.params, int(doc.report.fields.size()));
+    mergeRecords(doc.rows, doc.report);
+    layoutDocument(doc);
+    return p.doc;
+}
+
+ReportStream::ReportStream(const ReportRequest& request) {
+    Prepared p = prepare(request);
+    m_doc = std::move(p.doc);
+    m_db = std::move(p.db);
+    const int columns = int(m_doc->report.fields.size());
+    if (m_doc->report.merged.isEmpty()) {
+        m_source = m_db->open(p.query.sql, p.query.params, columns);
+    } else {
+        // Records are merged across the whole selection: read whole first.
+        m_doc->rows = m_db->select(p.query.sql, p.query.params, columns);
+        mergeRecords(m_doc->rows, m_doc->report);
+    }
+}
+
+ReportStream::ReportStream(std::shared_ptr<Document> doc, std::unique_ptr<RowSource> source)
+    : m_doc(std::move(doc)), m_source(std::move(source)) {}
+
+struct ReportStream::Feed final : RowSource {
+    explicit Feed(ReportStream& stream) : stream(stream) {}
+    bool next(Rows&) override { return stream.readAhead(); }
+    ReportStream& stream;
+};
+
+ReportStream::~ReportStream() = default;
+
+void ReportStream::setSink(Sink sink) {
+    m_sink = std::move(sink);
+}
+
+void ReportStream::begin() {
+    Sink sink = m_sink;
+    if (!sink)
+        sink = [doc = m_doc.get()](Page&& page) { doc->pages.push_back(std::move(page)); };
+    // The layout reads through the stream, which lets the database go once
+    // the last record is read, ahead or not.
+    if (m_source)
+        m_feed = std::make_unique<Feed>(*this);
+    m_flow = std::make_unique<PageFlow>(*m_doc, m_feed.get(), std::move(sink));
+}
+
+bool ReportStream::step() {
+    if (!m_flow)
+        begin();
+    const bool more = m_flow->step();
+    if (m_sink)
+        m_doc->rows.dropBefore(m_flow->firstNeeded());
+    if (!more) {
+        // The database is let go with the last record.
+        m_source.reset();
+        m_db.reset();
+    }
+    return more;
+}
+
+bool ReportStream::readAhead() {
+    if (!m_source)
+        return false;
+    if (m_source->next(m_doc->rows))
+        return true;
+    m_source.reset();
+    m_db.reset();
+    return false;
+}
+
+void ReportStream::run() {
+    while (step()) {
+    }
+}
+
+bool ReportStream::done() const {
+    return m_flow && m_flow->done();
+}
+
+int writePdf(ReportStream& stream, const QString& path) {
+    PdfFile pdf(stream.document().report, path);
+    int pages = 0;
+    stream.setSink([&](Page&& page) {
+        pdf.add(stream.document(), page);
+        ++pages;
+    });
+    stream.run();
+    pdf.commit();
+    return pages;
 }
 
 } // namespace tovarin::printing

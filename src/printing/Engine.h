@@ -29,4 +29,56 @@ struct ReportRequest {
 // kinds) before anything is shown or written.
 std::shared_ptr<const Document> buildReport(const ReportRequest& request);
 
+class ReportDatabase;
+
+// A report read and laid out a record at a time, so that its first page can
+// be shown or drawn before the last record is read. Each page, once complete
+// and numbered, goes to the sink; without a sink it is kept in
+// document().pages. A stream with a sink lets go of the records no page to
+// come reads.
+class ReportStream {
+public:
+    using Sink = PageFlow::Sink;
+    // Reads and checks the report file and the letterhead and runs the query
+    // up to its first record: throws ReportError as buildReport() does,
+    // before any page exists.
+    explicit ReportStream(const ReportRequest& request);
+    // A document whose records come from `source` (none: doc->rows holds them).
+    ReportStream(std::shared_ptr<Document> doc, std::unique_ptr<RowSource> source);
+    ~ReportStream();
+    ReportStream(const ReportStream&) = delete;
+    ReportStream& operator=(const ReportStream&) = delete;
+
+    // Before the first step.
+    void setSink(Sink sink);
+    // Lays out the next record; false once every page has been handed on.
+    // Throws ReportError (a database that fails while it is read).
+    bool step();
+    void run();
+    // Reads the next record ahead of the layout; false once every record is
+    // read, and the database is let go. A reader that keeps every page (the
+    // preview) reads ahead, so that the file is read in the time a whole
+    // read takes and not held while the pages are laid out.
+    bool readAhead();
+    bool done() const;
+    const Document& document() const { return *m_doc; }
+    std::shared_ptr<const Document> shared() const { return m_doc; }
+
+private:
+    void begin();
+
+    std::shared_ptr<Document> m_doc;
+    std::unique_ptr<ReportDatabase> m_db;
+    std::unique_ptr<RowSource> m_source;
+    struct Feed;
+    std::unique_ptr<Feed> m_feed;
+    Sink m_sink;
+    std::unique_ptr<PageFlow> m_flow;
+};
+
+// Writes the stream's pages to a PDF file as they are laid out, each let go
+// once drawn; the file appears only once it is complete (an error on the way
+// leaves nothing). Returns the pages written. Throws ReportError.
+int writePdf(ReportStream& stream, const QString& path);
+
 } // namespace tovarin::printing

@@ -172,13 +172,12 @@ QString fieldText(const Template::Part& p, const Document& doc, const Placement&
 }
 
 // {page}/{pages} of the document, or within the value of a group.
-QString pageNumber(const Template::Part& p, const Document& doc, int page) {
+QString pageNumber(const Template::Part& p, const Document& doc, const Page& pg) {
     const int level = p.field >= 0 ? groupLevel(doc.report, p.field) : -1;
-    const Page& pg = doc.pages[size_t(page)];
     if (level >= 0 && size_t(level) < pg.groupPage.size())
         return QString::number(p.kind == K::Page ? pg.groupPage[size_t(level)]
                                                  : pg.groupPages[size_t(level)]);
-    return QString::number(p.kind == K::Page ? page + 1 : int(doc.pages.size()));
+    return QString::number(p.kind == K::Page ? pg.number : pg.total);
 }
 
 // The grade points of the record's grade, times its credits when named.
@@ -190,7 +189,8 @@ QString recordGradePoints(const Template::Part& p, const Document& doc, const Pl
     return points >= 0 ? formatNumber(points * credits, p.decimals) : QString();
 }
 
-QString partText(const Template::Part& p, const Document& doc, const Placement& at, int page) {
+QString partText(const Template::Part& p, const Document& doc, const Placement& at,
+                 const Page& page) {
     switch (p.kind) {
     case K::Literal:
         return p.text;
@@ -219,6 +219,10 @@ QString partText(const Template::Part& p, const Document& doc, const Placement& 
 } // namespace
 
 QString evaluate(const Template& text, const Document& doc, const Placement& at, int page) {
+    return evaluate(text, doc, at, doc.pages[size_t(page)]);
+}
+
+QString evaluate(const Template& text, const Document& doc, const Placement& at, const Page& page) {
     QString out;
     for (const Template::Part& p : text.parts)
         out += partText(p, doc, at, page);

@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <climits>
+#include <deque>
+
 namespace tovarin::printing {
 
 namespace {
@@ -14,10 +17,30 @@ bool isNumber(const QVariant& v) {
     return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
 }
 
+// The end of the records of a report's totals while they are still read:
+// a total runs up to the last record read when it is drawn.
+constexpr int openEnd = INT_MAX;
+
+// The first record a page's placements read.
+int firstOf(const Page& page) {
+    int first = INT_MAX;
+    for (const Placement& at : page.items) {
+        if (at.row >= 0)
+            first = std::min(first, at.row);
+        if (at.end != openEnd)
+            first = std::min(first, at.begin);
+    }
+    return first;
+}
+
+// Places the bands a record at a time; each page, once complete, goes to
+// `m_done` with the first record of its groups (per level; -1 for a page
+// without a record).
 class Layouter {
 public:
-    explicit Layouter(Document& doc)
-        : m_doc(doc), m_report(doc.report), m_rowCount(doc.rows.count()),
+    using Done = std::function<void(Page&&, const std::vector<int>&)>;
+    Layouter(Document& doc, RowSource* source, Done done)
+        : m_doc(doc), m_report(doc.report), m_source(source), m_done(std::move(done)),
           m_levels(int(doc.report.groups.size())), m_pageHeader(doc.report.bandIndex.pageHeader),
           m_pageFooter(doc.report.bandIndex.pageFooter), m_detail(doc.report.bandIndex.detail),
           m_reportHeader(doc.report.bandIndex.reportHeader),
@@ -30,14 +53,51 @@ public:
         m_bodyBottom = m_report.pageHeight() - m_report.marginBottom - footer;
     }
 
-    void run() {
-        if (m_report.cards.across > 0)
-            cards();
-        else
-            list();
+    // Lays out the next record, or ends the document; false once the last
+    // page has been handed on.
+    bool step() {
+        const bool cardLayout = m_report.cards.across > 0;
+        switch (m_state) {
+        case State::Before:
+            cardLayout ? beginCards() : beginList();
+            m_state = State::Records;
+            return true;
+        case State::Records:
+            if (has(m_next)) {
+                cardLayout ? cardRecord(m_next) : listRecord(m_next);
+                ++m_next;
+                return true;
+            }
+            cardLayout ? endCards() : endList();
+            hand();
+            m_state = State::Done;
+            return false;
+        case State::Done:
+            break;
+        }
+        return false;
+    }
+    bool done() const { return m_state == State::Done; }
+
+    // The first record the rest of the layout and the page being laid out read.
+    int firstNeeded() const {
+        int first = std::max(0, m_next - 1);
+        for (int b : m_begin)
+            first = std::min(first, b);
+        if (m_lastRow >= 0)
+            first = std::min(first, m_lastRow);
+        return std::min(first, firstOf(m_page));
     }
 
 private:
+    // Whether record r exists, read from the source when it is needed.
+    bool has(int r) {
+        while (r >= m_doc.rows.count() && m_source && !m_sourceEnded)
+            m_sourceEnded = !m_source->next(m_doc.rows);
+        return r < m_doc.rows.count();
+    }
+    int lastRecord() const { return m_doc.rows.count() - 1; }
+
     // The footers that close a group: the repeated one, then its ending.
     double footersHeight(int level) const {
         double h = 0;
@@ -69,9 +129,9 @@ private:
                 return k;
         return m_levels;
     }
-    int groupEnd(int level, int begin) const {
+    int groupEnd(int level, int begin) {
         int r = begin + 1;
-        while (r < m_rowCount && changedLevel(r) > level)
+        while (has(r) && changedLevel(r) > level)
             ++r;
         return r;
     }
@@ -79,22 +139,33 @@ private:
     // Scope of aggregates for a band at group level `level` (-1: the report).
     std::pair<int, int> scope(int level) const {
         if (level < 0 || level >= m_levels)
-            return {0, m_rowCount};
+            return {0, m_source ? openEnd : m_doc.rows.count()};
         return {m_begin[size_t(level)], m_end[size_t(level)]};
     }
 
     void add(int band, int row, double x, double y, int level, int recno = 0) {
         const auto [b, e] = scope(level);
-        m_doc.pages.back().items.push_back({band, row, x, y, b, e, recno});
+        if (row >= 0 && !m_keyed) {
+            m_pageKeys = m_begin;
+            m_keyed = true;
+        }
+        m_page.items.push_back({band, row, x, y, b, e, recno});
+    }
+
+    // The page laid out goes on.
+    void hand() {
+        m_done(std::move(m_page), m_keyed ? m_pageKeys : std::vector<int>(size_t(m_levels), -1));
+        m_page = Page();
     }
 
     void startPage(int row) {
-        m_doc.pages.emplace_back();
+        if (m_pages++ > 0)
+            hand();
+        m_keyed = false;
         m_y = m_report.marginTop;
         m_bodyItems = 0;
         m_repeatedOnPage = 0;
-        m_firstRowOnPage = row;
-        if (m_doc.pages.size() == 1) {
+        if (m_pages == 1) {
             if (m_reportHeader >= 0) {
                 add(m_reportHeader, row, m_report.marginLeft, m_y, -1);
                 m_y += height(m_reportHeader);
@@ -153,7 +224,7 @@ private:
     // The height from record `from` to the end of the records [from, end):
     // their detail bands, the groups that open and close between them, and
     // the footers that close at `end`.
-    double runHeight(int from, int end) const {
+    double runHeight(int from, int end) {
         double h = 0;
         for (int r = from; r < end; ++r) {
             if (r > from) {
@@ -166,10 +237,11 @@ private:
             }
             h += height(m_detail);
         }
-        const int closing = end >= m_rowCount ? 0 : changedLevel(end);
+        const bool last = !has(end);
+        const int closing = last ? 0 : changedLevel(end);
         for (int k = m_levels - 1; k >= closing; --k)
             h += footersHeight(k);
-        if (end >= m_rowCount && m_reportFooter >= 0)
+        if (last && m_reportFooter >= 0)
             h += height(m_reportFooter);
         return h;
     }
@@ -188,7 +260,7 @@ private:
     // The height that must fit on the page from record r on: the last
     // records of a group whose footer keeps them, with the footers; 0 when
     // no such run begins at r.
-    double keepNeeded(int r) const {
+    double keepNeeded(int r) {
         int from = -1, end = -1;
         auto consider = [&](int keep, int begin, int groupEnd) {
             if (keep <= 0)
@@ -201,7 +273,10 @@ private:
         };
         for (int k = 0; k < m_levels; ++k)
             consider(keepOf(m_footers[size_t(k)]), m_begin[size_t(k)], m_end[size_t(k)]);
-        consider(keepOf(m_reportFooter), 0, m_rowCount);
+        // The report's end, where it lies within the records the footer keeps.
+        const int keepLast = keepOf(m_reportFooter);
+        if (keepLast > 0)
+            consider(keepLast, 0, has(r + keepLast) ? openEnd : m_doc.rows.count());
         return from < 0 ? 0 : runHeight(from, end);
     }
 
@@ -231,30 +306,34 @@ private:
     }
 
     // List layout: the bands one below the other, page after page.
-    void list() {
-        startPage(m_rowCount > 0 ? 0 : -1);
+    void beginList() {
+        startPage(has(0) ? 0 : -1);
         noteIfEmpty();
-        for (int r = 0; r < m_rowCount; ++r) {
-            const int level = changedLevel(r);
-            if (r > 0)
-                closeGroups(level, r - 1);
-            openGroups(level, r);
-            for (int k = level; k < m_levels; ++k) {
-                if (m_report.groups[size_t(k)].newPage && r > 0 && m_bodyItems > 0)
-                    newPage(r, k, k);
-                if (m_headers[size_t(k)] >= 0)
-                    placeGroupHeader(k, r);
-            }
-            keepEndingTogether(r);
-            const int inner = m_levels - 1;
-            const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
-            place(m_detail, r, inner, 0, m_levels, recno);
-            m_lastRow = r;
+    }
+
+    void listRecord(int r) {
+        const int level = changedLevel(r);
+        if (r > 0)
+            closeGroups(level, r - 1);
+        openGroups(level, r);
+        for (int k = level; k < m_levels; ++k) {
+            if (m_report.groups[size_t(k)].newPage && r > 0 && m_bodyItems > 0)
+                newPage(r, k, k);
+            if (m_headers[size_t(k)] >= 0)
+                placeGroupHeader(k, r);
         }
-        if (m_rowCount > 0)
-            closeGroups(0, m_rowCount - 1);
+        keepEndingTogether(r);
+        const int inner = m_levels - 1;
+        const int recno = r - (m_levels > 0 ? m_begin[size_t(inner)] : 0) + 1;
+        place(m_detail, r, inner, 0, m_levels, recno);
+        m_lastRow = r;
+    }
+
+    void endList() {
+        if (has(0))
+            closeGroups(0, lastRecord());
         if (m_reportFooter >= 0)
-            place(m_reportFooter, m_rowCount > 0 ? m_rowCount - 1 : -1, -1, 0, 0);
+            place(m_reportFooter, has(0) ? lastRecord() : -1, -1, 0, 0);
         finishPage(m_lastRow);
     }
 
@@ -276,26 +355,29 @@ private:
     }
 
     // Card layout: cells of a fixed size, across and then down the page.
-    void cards() {
+    void beginCards() {
         const int cardLevel = m_report.cards.group;
         m_cardHeader = cardLevel >= 0 ? m_headers[size_t(cardLevel)] : -1;
         m_cardFooter = cardLevel >= 0 ? m_footers[size_t(cardLevel)] : -1;
-        openCardPage(m_rowCount > 0 ? 0 : -1);
+        openCardPage(has(0) ? 0 : -1);
         noteIfEmpty();
-        bool anyCard = false;
-        for (int r = 0; r < m_rowCount; ++r) {
-            const int level = changedLevel(r);
-            openGroups(level, r);
-            if (cardLevel < 0)
-                cardOfRecord(r, level, anyCard);
-            else
-                cardsOfGroup(r, level, anyCard);
-            anyCard = true;
-            m_lastRow = r;
-        }
-        if (anyCard && cardLevel >= 0)
-            closeCard(m_rowCount - 1);
-        cardsReportFooter(anyCard);
+    }
+
+    void cardRecord(int r) {
+        const int level = changedLevel(r);
+        openGroups(level, r);
+        if (m_report.cards.group < 0)
+            cardOfRecord(r, level, m_anyCard);
+        else
+            cardsOfGroup(r, level, m_anyCard);
+        m_anyCard = true;
+        m_lastRow = r;
+    }
+
+    void endCards() {
+        if (m_anyCard && m_report.cards.group >= 0)
+            closeCard(lastRecord());
+        cardsReportFooter(m_anyCard);
         finishPage(m_lastRow);
     }
 
@@ -347,7 +429,7 @@ private:
         if (!c.border)
             return;
         const QPointF o = cellOrigin(m_cell);
-        m_doc.pages.back().frames.push_back(QRectF(o.x(), o.y(), c.width, c.height));
+        m_page.frames.push_back(QRectF(o.x(), o.y(), c.width, c.height));
     }
 
     // A card for each record: its frame and its detail band.
@@ -423,19 +505,28 @@ private:
     // A report without records says so below its headers.
     // With the "nodata" band (letterhead, title and the choice made) above it.
     void noteIfEmpty() {
-        if (m_rowCount > 0)
+        if (has(0))
             return;
         if (m_noData >= 0) {
             add(m_noData, -1, m_report.marginLeft, m_y, -1);
             m_y += height(m_noData);
         }
-        m_doc.pages.back().emptyNoteY = m_y + 4;
+        m_page.emptyNoteY = m_y + 4;
         m_y += 12;
     }
 
     Document& m_doc;
     const Report& m_report;
-    int m_rowCount;
+    RowSource* m_source;
+    bool m_sourceEnded = false;
+    Done m_done;
+    enum class State { Before, Records, Done } m_state = State::Before;
+    int m_next = 0; // the record laid out next
+    Page m_page;    // the page being laid out
+    int m_pages = 0;
+    bool m_keyed = false; // whether m_page holds a record yet
+    std::vector<int> m_pageKeys;
+    bool m_anyCard = false;
     int m_levels;
     // The bands as the reader indexed them (Report::BandIndex).
     const int m_pageHeader, m_pageFooter, m_detail, m_reportHeader, m_reportFooter, m_noData;
@@ -447,7 +538,6 @@ private:
     int m_bodyItems = 0;
     int m_repeatedOnPage = 0;
     int m_headersPlacedFor = -1;
-    int m_firstRowOnPage = -1;
     int m_lastRow = -1;
     // The card layout: the current cell of the page, the top of the page's
     // first row of cards, the height used in the current card (mm), and the
@@ -525,8 +615,199 @@ void numberPagesInGroups(Document& doc) {
 
 void layoutDocument(Document& doc) {
     doc.pages.clear();
-    Layouter(doc).run();
+    Layouter layouter(doc, nullptr, [&doc](Page&& page, const std::vector<int>&) {
+        doc.pages.push_back(std::move(page));
+    });
+    while (layouter.step()) {
+    }
     numberPagesInGroups(doc);
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        doc.pages[p].number = int(p) + 1;
+        doc.pages[p].total = int(doc.pages.size());
+    }
+}
+
+namespace {
+
+using K = Template::Part::Kind;
+
+bool isAggregate(K kind) {
+    switch (kind) {
+    case K::Literal:
+    case K::Field:
+    case K::Page:
+    case K::Pages:
+    case K::Date:
+    case K::Title:
+    case K::RecordNumber:
+    case K::Letterhead:
+    case K::GradePoints:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What a report's pages wait for before they are handed on, read from the
+// templates of its bands.
+struct Waits {
+    bool forEnd = false;     // the document's page count, or a total of the report on every page
+    int forGroups = -1;      // the deepest group level whose page count is shown
+    bool allRecords = false; // a total of the report reads every record's value
+};
+
+Waits waitsOf(const Report& report) {
+    Waits w;
+    const int levels = int(report.groups.size());
+    auto levelOf = [&](int field) {
+        for (int k = 0; k < levels; ++k)
+            if (report.groups[size_t(k)].field == field)
+                return k;
+        return -1;
+    };
+    for (const Band& band : report.bands) {
+        // The records a band's totals run over: its group's, or the report's.
+        const bool grouped = band.kind == Band::Kind::GroupHeader ||
+                             band.kind == Band::Kind::GroupFooter ||
+                             (band.kind == Band::Kind::Detail && levels > 0);
+        auto consider = [&](const Template& text) {
+            for (const Template::Part& p : text.parts) {
+                if (p.kind == K::Pages) {
+                    const int level = p.field >= 0 ? levelOf(p.field) : -1;
+                    if (level < 0)
+                        w.forEnd = true;
+                    else
+                        w.forGroups = std::max(w.forGroups, level);
+                } else if (isAggregate(p.kind) && !grouped) {
+                    // The report's footer comes last, when every record is read.
+                    if (band.kind != Band::Kind::ReportFooter)
+                        w.forEnd = true;
+                    if (p.kind != K::Count)
+                        w.allRecords = true;
+                }
+            }
+        };
+        for (const Element& e : band.elements) {
+            if (e.kind == Element::Kind::Text)
+                consider(e.text);
+            else if (e.kind == Element::Kind::TableRow)
+                for (const Column& c : report.columns)
+                    consider(c.content);
+        }
+    }
+    return w;
+}
+
+// Numbers the pages as they come and hands each on once the numbers it
+// shows are known: within each group value by the page's first record, as
+// numberPagesInGroups() does for a whole document.
+class Numbering {
+public:
+    Numbering(const Report& report, PageFlow::Sink sink)
+        : m_waits(waitsOf(report)), m_levels(int(report.groups.size())), m_sink(std::move(sink)),
+          m_key(size_t(m_levels), -1), m_runStart(size_t(m_levels), 0) {}
+
+    void add(Page&& page, const std::vector<int>& keys) {
+        const int index = m_count++;
+        page.number = index + 1;
+        page.groupPage.assign(size_t(m_levels), 1);
+        page.groupPages.assign(size_t(m_levels), 1);
+        for (int k = 0; k < m_levels; ++k) {
+            if (index > 0 && keys[size_t(k)] != m_key[size_t(k)]) {
+                closeRun(k, index);
+                m_runStart[size_t(k)] = index;
+            }
+            page.groupPage[size_t(k)] = index - m_runStart[size_t(k)] + 1;
+            page.groupPages[size_t(k)] = page.groupPage[size_t(k)];
+        }
+        m_key = keys;
+        m_held.push_back(std::move(page));
+        handSettled();
+    }
+
+    void finish() {
+        for (int k = 0; k < m_levels; ++k)
+            closeRun(k, m_count);
+        for (Page& page : m_held)
+            page.total = m_count;
+        m_waits.forEnd = false;
+        m_waits.forGroups = -1;
+        handSettled();
+    }
+
+    bool readsAllRecords() const { return m_waits.allRecords; }
+
+    // The first record the pages held read.
+    int firstNeeded() const {
+        int first = INT_MAX;
+        for (const Page& page : m_held)
+            first = std::min(first, firstOf(page));
+        return first;
+    }
+
+private:
+    // The pages of group level k from its run's start up to `end` are all.
+    void closeRun(int k, int end) {
+        const int start = m_runStart[size_t(k)];
+        for (int i = std::max(start, m_firstHeld); i < end; ++i)
+            m_held[size_t(i - m_firstHeld)].groupPages[size_t(k)] = end - start;
+    }
+
+    void handSettled() {
+        while (!m_held.empty() && !m_waits.forEnd) {
+            for (int k = 0; k <= m_waits.forGroups; ++k)
+                if (m_runStart[size_t(k)] <= m_firstHeld)
+                    return; // its group goes on
+            m_sink(std::move(m_held.front()));
+            m_held.pop_front();
+            ++m_firstHeld;
+        }
+    }
+
+    Waits m_waits;
+    int m_levels;
+    PageFlow::Sink m_sink;
+    std::deque<Page> m_held; // the pages waiting for their numbers
+    int m_firstHeld = 0;     // the number of pages handed on
+    int m_count = 0;
+    std::vector<int> m_key;      // per level: the group of the last page
+    std::vector<int> m_runStart; // per level: the first page of the last page's group
+};
+
+} // namespace
+
+struct PageFlow::State {
+    State(Document& doc, RowSource* source, Sink sink)
+        : numbering(doc.report, std::move(sink)),
+          layouter(doc, source, [this](Page&& page, const std::vector<int>& keys) {
+              numbering.add(std::move(page), keys);
+          }) {}
+    Numbering numbering;
+    Layouter layouter;
+};
+
+PageFlow::PageFlow(Document& doc, RowSource* source, Sink sink)
+    : d(std::make_unique<State>(doc, source, std::move(sink))) {}
+
+PageFlow::~PageFlow() = default;
+
+bool PageFlow::step() {
+    if (d->layouter.done())
+        return false;
+    if (d->layouter.step())
+        return true;
+    d->numbering.finish();
+    return false;
+}
+
+bool PageFlow::done() const {
+    return d->layouter.done();
+}
+
+int PageFlow::firstNeeded() const {
+    if (d->numbering.readsAllRecords())
+        return 0;
+    return std::min(d->layouter.firstNeeded(), d->numbering.firstNeeded());
 }
 
 } // namespace tovarin::printing

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace tovarin::printing {
 
@@ -41,8 +42,7 @@ class Painter {
 public:
     Painter(QPainter& p, const Document& doc, double dpi) : m_p(p), m_doc(doc), m_dpi(dpi) {}
 
-    void page(int index) {
-        const Page& page = m_doc.pages[size_t(index)];
+    void page(const Page& page) {
         for (const QRectF& f : page.frames) {
             pen(0.3);
             m_p.drawRect(rectMm(f.x(), f.y(), f.width(), f.height(), m_dpi));
@@ -59,7 +59,7 @@ public:
             const Band& band = m_doc.report.bands[size_t(at.band)];
             m_rise = 0;
             for (const Element& e : band.elements)
-                element(e, at, index);
+                element(e, at, page);
         }
     }
 
@@ -160,7 +160,7 @@ private:
         return used;
     }
 
-    void element(const Element& e, const Placement& at, int page) {
+    void element(const Element& e, const Placement& at, const Page& page) {
         switch (e.kind) {
         case Element::Kind::Text:
             if (!(e.ifData && m_doc.rows.count() == 0))
@@ -185,7 +185,7 @@ private:
     }
 
     // A text, moved up by the room the wrapping text before it left empty.
-    void textElement(const Element& e, const Placement& at, int page) {
+    void textElement(const Element& e, const Placement& at, const Page& page) {
         QRectF r = rectMm(at.x + e.x, at.y + e.y, e.w, e.h, m_dpi);
         const double rise = e.follows ? m_rise : 0;
         r.translate(0, -rise);
@@ -258,7 +258,7 @@ private:
         text(nameBox, name, Qt::AlignHCenter, false);
     }
 
-    void table(const Element& e, const Placement& at, int page) {
+    void table(const Element& e, const Placement& at, const Page& page) {
         const Report& r = m_doc.report;
         const bool header = e.kind == Element::Kind::TableHeader;
         double x = at.x + r.columnsX;
@@ -307,6 +307,10 @@ QPageLayout layoutOf(const Report& r) {
 void paintPage(QPainter& painter, const Document& doc, int page, double dpi) {
     if (page < 0 || page >= int(doc.pages.size()))
         return;
+    paintPage(painter, doc, doc.pages[size_t(page)], dpi);
+}
+
+void paintPage(QPainter& painter, const Document& doc, const Page& page, double dpi) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -327,34 +331,59 @@ QImage pageImage(const Document& doc, int page, double dpi) {
     return image;
 }
 
+namespace {
+[[noreturn]] void unwritable(const QString& path, const QString& why = QString()) {
+    throw ReportError(
+        ReportError::Kind::MissingFile,
+        why.isEmpty() ? QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1").arg(path)
+                      : QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2").arg(path, why));
+}
+} // namespace
+
+struct PdfFile::Private {
+    explicit Private(const QString& path) : file(path), writer(nullptr) {}
+    QSaveFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    int pages = 0;
+};
+
+PdfFile::PdfFile(const Report& report, const QString& path) : d(std::make_unique<Private>(path)) {
+    if (!d->file.open(QIODevice::WriteOnly))
+        unwritable(path, d->file.errorString());
+    d->writer = std::make_unique<QPdfWriter>(&d->file);
+    d->writer->setResolution(dpi);
+    d->writer->setPageLayout(layoutOf(report));
+    d->writer->setTitle(report.title);
+    d->writer->setCreator(QStringLiteral("Tovarin"));
+    if (!d->painter.begin(d->writer.get()))
+        unwritable(path);
+}
+
+PdfFile::~PdfFile() {
+    // Not committed: the file is not written.
+    if (d->painter.isActive())
+        d->painter.end();
+}
+
+void PdfFile::add(const Document& doc, const Page& page) {
+    if (d->pages++ > 0)
+        d->writer->newPage();
+    paintPage(d->painter, doc, page, dpi);
+}
+
+void PdfFile::commit() {
+    d->painter.end();
+    d->writer.reset();
+    if (!d->file.commit())
+        unwritable(d->file.fileName(), d->file.errorString());
+}
+
 void writePdf(const Document& doc, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2")
-                              .arg(path, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        constexpr int dpi = 600;
-        writer.setResolution(dpi);
-        writer.setPageLayout(layoutOf(doc.report));
-        writer.setTitle(doc.report.title);
-        writer.setCreator(QStringLiteral("Tovarin"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw ReportError(ReportError::Kind::MissingFile,
-                              QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1").arg(path));
-        for (int i = 0; i < int(doc.pages.size()); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, doc, i, dpi);
-        }
-        painter.end();
-    }
-    if (!file.commit())
-        throw ReportError(ReportError::Kind::MissingFile,
-                          QStringLiteral("Berkas PDF tidak dapat ditulis:\r%1\r%2")
-                              .arg(path, file.errorString()));
+    PdfFile pdf(doc.report, path);
+    for (const Page& page : doc.pages)
+        pdf.add(doc, page);
+    pdf.commit();
 }
 
 } // namespace tovarin::printing

@@ -49,33 +49,72 @@ std::optional<QString> ReportDatabase::letterhead() const {
     }
 }
 
+// The records of a report's select, read one at a time.
+class ReportDatabase::Reader final : public RowSource {
+public:
+    Reader(const ReportDatabase& db, const QString& sql, const QVariantList& params, int columns)
+        : m_path(db.m_path), m_columns(columns) {
+        guard([&] {
+            m_statement = db.m_connection.handle()->prepare(sql);
+            if (m_statement->parameterCount() != params.size())
+                databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
+            m_statement->bind(params);
+            m_pending = m_statement->step();
+            if (m_statement->columnCount() < columns)
+                databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
+        });
+    }
+
+    // How many records the engine says it sends; -1: not known.
+    int expected() const { return m_statement->rowCountHint(); }
+
+    bool next(Rows& rows) override {
+        if (!m_pending)
+            return false;
+        ++rows.records;
+        for (int c = 0; c < m_columns; ++c) {
+            QVariant v = m_statement->value(c);
+            if (v.typeId() == QMetaType::QByteArray)
+                v = QString::fromUtf8(v.toByteArray());
+            rows.values.push_back(std::move(v));
+        }
+        guard([&] {
+            m_pending = m_statement->step();
+            if (!m_pending)
+                m_statement->reset();
+        });
+        return true;
+    }
+
+private:
+    template <typename F> void guard(F&& work) {
+        try {
+            work();
+        } catch (const data::DbError& e) {
+            engineFailure(m_path, e);
+        }
+    }
+
+    QString m_path;
+    int m_columns;
+    std::unique_ptr<data::engine::Statement> m_statement;
+    bool m_pending = false;
+};
+
 Rows ReportDatabase::select(const QString& sql, const QVariantList& params, int columns) const {
     Rows rows;
     rows.columns = columns;
-    try {
-        const auto stmt = m_connection.handle()->prepare(sql);
-        if (stmt->parameterCount() != params.size())
-            databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
-        stmt->bind(params);
-        bool row = stmt->step();
-        if (stmt->columnCount() < columns)
-            databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
-        if (const int expected = stmt->rowCountHint(); expected > 0)
-            rows.values.reserve(size_t(expected) * size_t(columns));
-        for (; row; row = stmt->step()) {
-            ++rows.records;
-            for (int c = 0; c < columns; ++c) {
-                QVariant v = stmt->value(c);
-                if (v.typeId() == QMetaType::QByteArray)
-                    v = QString::fromUtf8(v.toByteArray());
-                rows.values.push_back(std::move(v));
-            }
-        }
-        stmt->reset();
-    } catch (const data::DbError& e) {
-        engineFailure(m_path, e);
+    Reader reader(*this, sql, params, columns);
+    if (const int expected = reader.expected(); expected > 0)
+        rows.values.reserve(size_t(expected) * size_t(columns));
+    while (reader.next(rows)) {
     }
     return rows;
+}
+
+std::unique_ptr<RowSource> ReportDatabase::open(const QString& sql, const QVariantList& params,
+                                                int columns) const {
+    return std::make_unique<Reader>(*this, sql, params, columns);
 }
 
 ReportQuery buildQuery(const Report& report, const QString& formula, const SchemaInfo& schema) {

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "Formula.h"
+#include "Layout.h"
 #include "SchemaInfo.h"
 #include "data/Connection.h"
 
@@ -34,8 +35,13 @@ public:
 
     // Runs a select; the values are bound parameters. Throws ReportError.
     Rows select(const QString& sql, const QVariantList& params, int columns) const;
+    // Runs a select up to its first record; the records are then read one at
+    // a time, while the database is open. Throws ReportError.
+    std::unique_ptr<RowSource> open(const QString& sql, const QVariantList& params,
+                                    int columns) const;
 
 private:
+    class Reader;
     mutable data::Connection m_connection;
     QString m_path;
     SchemaInfo m_schema;

@@ -91,13 +91,44 @@ QList<int> saveRemedialMarks(Connection& connection, data::Recordset& lookup, co
                                {share, row.nim, kodeMK});
         }
 
-        connection.Execute(QStringLiteral(
-            "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
-            "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 and "
-            "val(Total)<85,'B','A')))) where ket ='KURANG' OR KET='GAGAL'"));
-        connection.Execute(QStringLiteral(
-            "Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A','MEMUASKAN',"
-            "iif(grade='B','BAIK','CUKUP'))) where ket ='KURANG' OR KET='GAGAL'"));
+        // Grades and remarks after a remedial examination follow the
+        // remedial rule, not the grade rule of grades::gradeForTotal (A from
+        // 90, B from 80, C from 60, D from 40, E below): here A is from 85, B
+        // from 75 up to 85, C from 60 up to 75, D above 0 and below 60, E at
+        // exactly 0; a total neither 0 nor covered by a band (below 0) reads
+        // as A. The remark follows the letter, but D is "GAGAL" here where
+        // the grade rule has "KURANG": a total still below 60 after the
+        // examination has failed. The two are separate rules and stay so;
+        // this one is written once, here. Both statements rewrite every row
+        // whose remark is "KURANG" or "GAGAL", in every course, whether or
+        // not its student sat the examination, and the first leaves the
+        // remark as it was, so the second meets the same rows. A row brought
+        // to "CUKUP" or better is no longer touched by a later save. A final
+        // grade is regraded only by its own remedial mark (below).
+        // A final grade is regraded only by its own remedial mark: the rows
+        // of the other final classes keep their grade and remark (a database
+        // an earlier version made, not yet upgraded, has no final grades).
+        const QString keepFinal =
+            connection.TableNames().contains(QStringLiteral("StatusNilai"), Qt::CaseInsensitive)
+                ? QStringLiteral(
+                      " and not exists (select 1 from StatusNilai s where s.Periode = "
+                      "Nilai.Periode and s.KodeMK = Nilai.KodeMK and s.Kelas = Nilai.Kelas and "
+                      "s.Status = 'Final' and not exists (select 1 from NilaiHer h where h.NIM = "
+                      "Nilai.NIM and h.KodeMK = Nilai.KodeMK))")
+                : QString();
+        const QString remedialRows = keepFinal.isEmpty()
+                                         ? QStringLiteral(" where ket ='KURANG' OR KET='GAGAL'")
+                                         : QStringLiteral(" where (ket ='KURANG' OR KET='GAGAL')");
+        connection.Execute(
+            QStringLiteral(
+                "Update Nilai Set Grade=iif (val(Total)=0,'E',iif(val(Total)>0 and "
+                "val(Total)<60,'D',iif(val(Total)>=60 and val(Total)<75,'C',iif(val(Total)>=75 "
+                "and val(Total)<85,'B','A'))))") +
+            remedialRows + keepFinal);
+        connection.Execute(
+            QStringLiteral("Update Nilai Set ket=iif (Grade='E' or Grade='D','GAGAL',iif(grade='A',"
+                           "'MEMUASKAN',iif(grade='B','BAIK','CUKUP')))") +
+            remedialRows + keepFinal);
         return leftOut;
     });
 }

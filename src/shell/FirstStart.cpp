@@ -57,6 +57,31 @@ QLabel* label(const QString& text, QWidget* parent) {
     return newLabel(parent, "", text);
 }
 
+// The grid of a page's labelled boxes.
+QGridLayout* pageGrid(QFrame* page) {
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(18, 14, 18, 14);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    return grid;
+}
+
+// A row of `grid` for each label and box, the box `narrow` as wide as it is
+// rather than the column; returns the number of rows.
+int addRows(QGridLayout* grid, const QList<QPair<QString, QLineEdit*>>& rows,
+            QLineEdit* narrow = nullptr) {
+    QWidget* page = grid->parentWidget();
+    for (int row = 0; row < rows.size(); ++row) {
+        grid->addWidget(label(rows[row].first, page), row, 0);
+        QLineEdit* box = rows[row].second;
+        if (box == narrow)
+            grid->addWidget(box, row, 1, Qt::AlignLeft);
+        else
+            grid->addWidget(box, row, 1);
+    }
+    return int(rows.size());
+}
+
 // Writes the whole file or leaves the old one: the reason it failed, or
 // empty.
 QString writeWhole(const QString& path, const QByteArray& bytes) {
@@ -95,7 +120,27 @@ QString withLetterhead(const QString& kop, const QList<QPair<QString, QString>>&
 FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("FirstStart"));
     setWindowTitle(QStringLiteral("Persiapan Tovarin"));
+    makeChoices();
+    makeNewDatabasePage();
+    makeExistingDatabasePage();
+    makeServerPage();
+    layOut();
+    tovarin::ui::orderTabs(
+        {OptBaru,  OptBuka,         OptServer,   TxtNamaKampus, TxtAlamat,  TxtKota,   TxtTelepon,
+         TxtEmail, TxtNamaAdmin,    TxtPassword, TxtUlangi,     TxtBerkas,  CmdCari,   TxtServer,
+         TxtPort,  TxtNamaDatabase, TxtUser,     TxtSandi,      TxtService, CmdLanjut, CmdKeluar});
+    connectKeys();
+    connect(OptBaru, &QRadioButton::toggled, this, &FirstStart::chooseMode);
+    connect(OptServer, &QRadioButton::toggled, this, &FirstStart::chooseMode);
+    connect(CmdCari, &QPushButton::clicked, this, &FirstStart::CmdCari_Click);
+    connect(CmdLanjut, &QPushButton::clicked, this, &FirstStart::CmdLanjut_Click);
+    connect(CmdKeluar, &QPushButton::clicked, this, [] { tovarin::ui::Program::end(); });
+    chooseMode();
+    TxtNamaKampus->setFocus();
+}
 
+// The folder's state and the three ways to start.
+void FirstStart::makeChoices() {
     const QString folder = QDir::toNativeSeparators(tovarin::data::applicationFolder());
     LblFolder = newLabel(
         this, "LblFolder",
@@ -106,10 +151,11 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     OptServer =
         named(new QRadioButton(QStringLiteral("&Hubungkan ke server database"), this), "OptServer");
     OptBaru->setChecked(true);
+}
 
-    FrameBaru = named(new QFrame, "FrameBaru");
-    FrameBaru->setFrameShape(QFrame::StyledPanel);
-    FrameBaru->setFrameShadow(QFrame::Sunken);
+// A new database: the college's letterhead and its first administrator.
+void FirstStart::makeNewDatabasePage() {
+    FrameBaru = tovarin::ui::newSunkenPanel(nullptr, "FrameBaru");
     TxtNamaKampus = newTextBox(FrameBaru, "TxtNamaKampus");
     TxtAlamat = newTextBox(FrameBaru, "TxtAlamat");
     TxtKota = newTextBox(FrameBaru, "TxtKota");
@@ -118,23 +164,15 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     TxtNamaAdmin = newTextBox(FrameBaru, "TxtNamaAdmin");
     TxtPassword = newTextBox(FrameBaru, "TxtPassword");
     TxtUlangi = newTextBox(FrameBaru, "TxtUlangi");
-    auto* baru = new QGridLayout(FrameBaru);
-    baru->setContentsMargins(18, 14, 18, 14);
-    baru->setHorizontalSpacing(12);
-    baru->setVerticalSpacing(8);
-    const QList<QPair<QString, QLineEdit*>> rows{
-        {QStringLiteral(" Nama kampus"), TxtNamaKampus},
-        {QStringLiteral(" Alamat"), TxtAlamat},
-        {QStringLiteral(" Kota"), TxtKota},
-        {QStringLiteral(" Telepon"), TxtTelepon},
-        {QStringLiteral(" Email"), TxtEmail},
-        {QStringLiteral(" Nama administrator"), TxtNamaAdmin},
-        {QStringLiteral(" Password"), TxtPassword},
-        {QStringLiteral(" Ulangi password"), TxtUlangi}};
-    for (int row = 0; row < rows.size(); ++row) {
-        baru->addWidget(label(rows[row].first, FrameBaru), row, 0);
-        baru->addWidget(rows[row].second, row, 1);
-    }
+    QGridLayout* baru = pageGrid(FrameBaru);
+    addRows(baru, {{QStringLiteral(" Nama kampus"), TxtNamaKampus},
+                   {QStringLiteral(" Alamat"), TxtAlamat},
+                   {QStringLiteral(" Kota"), TxtKota},
+                   {QStringLiteral(" Telepon"), TxtTelepon},
+                   {QStringLiteral(" Email"), TxtEmail},
+                   {QStringLiteral(" Nama administrator"), TxtNamaAdmin},
+                   {QStringLiteral(" Password"), TxtPassword},
+                   {QStringLiteral(" Ulangi password"), TxtUlangi}});
     baru->setColumnStretch(1, 1);
     TxtNamaKampus->setMinimumWidth(380);
     tovarin::ui::setMaxLength(TxtNamaKampus, 100);
@@ -148,10 +186,11 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     tovarin::ui::setMaxLength(TxtUlangi, 10);
     tovarin::ui::setPasswordMask(TxtPassword);
     tovarin::ui::setPasswordMask(TxtUlangi);
+}
 
-    FrameBuka = named(new QFrame, "FrameBuka");
-    FrameBuka->setFrameShape(QFrame::StyledPanel);
-    FrameBuka->setFrameShadow(QFrame::Sunken);
+// An existing database file, checked and then copied in.
+void FirstStart::makeExistingDatabasePage() {
+    FrameBuka = tovarin::ui::newSunkenPanel(nullptr, "FrameBuka");
     TxtBerkas = newTextBox(FrameBuka, "TxtBerkas");
     CmdCari = newButton(FrameBuka, "CmdCari", QStringLiteral("&Cari..."));
     auto* buka = new QGridLayout(FrameBuka);
@@ -165,10 +204,11 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
         0, 1, 3);
     buka->setRowStretch(2, 1);
     buka->setColumnStretch(1, 1);
+}
 
-    FrameServer = named(new QFrame, "FrameServer");
-    FrameServer->setFrameShape(QFrame::StyledPanel);
-    FrameServer->setFrameShadow(QFrame::Sunken);
+// A database server and how to reach it.
+void FirstStart::makeServerPage() {
+    FrameServer = tovarin::ui::newSunkenPanel(nullptr, "FrameServer");
     TxtServer = newTextBox(FrameServer, "TxtServer");
     TxtPort = newCodeBox(FrameServer, "TxtPort", 5);
     TxtPort->setText(QStringLiteral("5432"));
@@ -182,33 +222,26 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     tovarin::ui::setMaxLength(TxtUser, 63);
     tovarin::ui::setMaxLength(TxtSandi, 100);
     tovarin::ui::setMaxLength(TxtService, 63);
-    const QList<QPair<QString, QLineEdit*>> serverRows{
-        {QStringLiteral(" Server"), TxtServer},
-        {QStringLiteral(" Port"), TxtPort},
-        {QStringLiteral(" Nama database"), TxtNamaDatabase},
-        {QStringLiteral(" Pengguna"), TxtUser},
-        {QStringLiteral(" Password"), TxtSandi},
-        {QStringLiteral(" Atau nama layanan"), TxtService}};
-    auto* server = new QGridLayout(FrameServer);
-    server->setContentsMargins(18, 14, 18, 14);
-    server->setHorizontalSpacing(12);
-    server->setVerticalSpacing(8);
-    for (int row = 0; row < serverRows.size(); ++row) {
-        server->addWidget(label(serverRows[row].first, FrameServer), row, 0);
-        QLineEdit* box = serverRows[row].second;
-        if (box == TxtPort)
-            server->addWidget(box, row, 1, Qt::AlignLeft);
-        else
-            server->addWidget(box, row, 1);
-    }
+    QGridLayout* server = pageGrid(FrameServer);
+    const int rows = addRows(server,
+                             {{QStringLiteral(" Server"), TxtServer},
+                              {QStringLiteral(" Port"), TxtPort},
+                              {QStringLiteral(" Nama database"), TxtNamaDatabase},
+                              {QStringLiteral(" Pengguna"), TxtUser},
+                              {QStringLiteral(" Password"), TxtSandi},
+                              {QStringLiteral(" Atau nama layanan"), TxtService}},
+                             TxtPort);
     server->addWidget(
         label(QStringLiteral(" Password disimpan di berkas password PC ini (hanya dapat dibaca\n"
                              " pemakai komputer ini), tidak di folder program."),
               FrameServer),
-        serverRows.size(), 0, 1, 2);
-    server->setRowStretch(serverRows.size() + 1, 1);
+        rows, 0, 1, 2);
+    server->setRowStretch(rows + 1, 1);
     server->setColumnStretch(1, 1);
+}
 
+// The choices above the page of the one chosen, the buttons below.
+void FirstStart::layOut() {
     Halaman = named(new QStackedWidget(this), "Halaman");
     Halaman->addWidget(FrameBaru);
     Halaman->addWidget(FrameBuka);
@@ -232,47 +265,29 @@ FirstStart::FirstStart(QWidget* parent) : Screen(parent) {
     outer->addLayout(buttons);
     setFixedSize(sizeHint());
     tovarin::ui::centerOnScreen(this);
+}
 
-    setTabOrder(OptBaru, OptBuka);
-    setTabOrder(OptBuka, OptServer);
-    setTabOrder(OptServer, TxtNamaKampus);
-    for (int row = 0; row + 1 < rows.size(); ++row)
-        setTabOrder(rows[row].second, rows[row + 1].second);
-    setTabOrder(TxtUlangi, TxtBerkas);
-    setTabOrder(TxtBerkas, CmdCari);
-    setTabOrder(CmdCari, TxtServer);
-    for (int row = 0; row + 1 < serverRows.size(); ++row)
-        setTabOrder(serverRows[row].second, serverRows[row + 1].second);
-    setTabOrder(TxtService, CmdLanjut);
-    setTabOrder(CmdLanjut, CmdKeluar);
-
-    // Enter moves on to the next box; in the last one it goes on as "Lanjut".
-    for (int row = 0; row < rows.size(); ++row) {
-        QLineEdit* box = rows[row].second;
-        QWidget* next = row + 1 < rows.size() ? rows[row + 1].second : nullptr;
-        const bool letters = box == TxtNamaAdmin || box == TxtPassword || box == TxtUlangi;
-        tovarin::ui::onKeyPress(box, [this, next, letters](int& k) {
-            if (letters)
-                tovarin::ui::keys::upperCase(k);
-            boxKeyPress(k, next);
-        });
-    }
-    tovarin::ui::onKeyPress(TxtBerkas, [this](int& k) { boxKeyPress(k, nullptr); });
-    for (int row = 0; row < serverRows.size(); ++row) {
-        QWidget* next = row + 1 < serverRows.size() ? serverRows[row + 1].second : nullptr;
-        tovarin::ui::onKeyPress(serverRows[row].second,
-                                [this, next](int& k) { boxKeyPress(k, next); });
-    }
+// Enter moves on to the next box of a page; in the last one it goes on as
+// "Lanjut". Enter on a choice goes to its page.
+void FirstStart::connectKeys() {
+    const auto movesOn = [this](const QList<QLineEdit*>& boxes) {
+        for (int row = 0; row < boxes.size(); ++row) {
+            QLineEdit* box = boxes[row];
+            QWidget* next = row + 1 < boxes.size() ? boxes[row + 1] : nullptr;
+            const bool letters = box == TxtNamaAdmin || box == TxtPassword || box == TxtUlangi;
+            tovarin::ui::onKeyPress(box, [this, next, letters](int& k) {
+                if (letters)
+                    tovarin::ui::keys::upperCase(k);
+                boxKeyPress(k, next);
+            });
+        }
+    };
+    movesOn({TxtNamaKampus, TxtAlamat, TxtKota, TxtTelepon, TxtEmail, TxtNamaAdmin, TxtPassword,
+             TxtUlangi});
+    movesOn({TxtBerkas});
+    movesOn({TxtServer, TxtPort, TxtNamaDatabase, TxtUser, TxtSandi, TxtService});
     for (QRadioButton* option : {OptBaru, OptBuka, OptServer})
         tovarin::ui::onKeyPress(option, [this](int& k) { boxKeyPress(k, Halaman); });
-
-    connect(OptBaru, &QRadioButton::toggled, this, &FirstStart::chooseMode);
-    connect(OptServer, &QRadioButton::toggled, this, &FirstStart::chooseMode);
-    connect(CmdCari, &QPushButton::clicked, this, &FirstStart::CmdCari_Click);
-    connect(CmdLanjut, &QPushButton::clicked, this, &FirstStart::CmdLanjut_Click);
-    connect(CmdKeluar, &QPushButton::clicked, this, [] { tovarin::ui::Program::end(); });
-    chooseMode();
-    TxtNamaKampus->setFocus();
 }
 
 void FirstStart::boxKeyPress(int& KeyAscii, QWidget* next) {

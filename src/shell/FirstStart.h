@@ -26,6 +26,13 @@ signals:
     void databaseReady();
 
 private:
+    void makeChoices();
+    void makeNewDatabasePage();
+    void makeExistingDatabasePage();
+    void makeServerPage();
+    void layOut();
+    void connectKeys();
+
     void boxKeyPress(int& KeyAscii, QWidget* next);
     void chooseMode();
     void CmdCari_Click();

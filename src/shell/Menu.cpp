@@ -2,7 +2,10 @@
 
 #include "MenuBackground.h"
 #include "data/AppFolder.h"
+#include "data/DbError.h"
+#include "grades/GradeLifecycle.h"
 #include "printing/preview/ReportControl.h"
+#include "shell/core/Module1.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Keyboard.h"
@@ -65,7 +68,10 @@ const QList<Entry>& menuTree() {
           {"mnperiksadb", "Periksa Database"},
           {"mnriwayatnilai", "Riwayat Nilai"},
           {"mnoperator", "Data Operator"},
-          {"mnakunweb", "Akun Web Dosen"}}},
+          {"mnakunweb", "Akun Web Dosen"},
+          {"mnperiode", "Periode Akademik"},
+          {"mnpengesahan", "Pengesahan Nilai"},
+          {"mnperbaikan", "Perbaikan Nilai"}}},
         {"mnkeluar", "Keluar", {}},
     };
     return tree;
@@ -93,6 +99,8 @@ Menu::Menu(QWidget* parent) : QMainWindow(parent) {
                                           QStringLiteral(" Tovarin versi ") +
                                               tovarin::data::programVersion() + QLatin1Char(' '));
     STBAR->addPermanentWidget(version);
+    LblPeriode = tovarin::ui::newLabel(STBAR, "LblPeriode");
+    STBAR->addPermanentWidget(LblPeriode);
 
     CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
@@ -144,6 +152,7 @@ void Menu::buildMenus() {
 void Menu::setOperator(const QString& name, const QString& status) {
     STBAR->setPanelText(2, name);
     STBAR->setPanelText(3, status);
+    showPeriod();
     const bool administrator = status == QLatin1String("ADMINISTRATOR");
     for (QMenu* menu : {mnmaster, mnupdating, mnalat}) {
         menu->menuAction()->setEnabled(administrator);
@@ -170,6 +179,25 @@ void Menu::keepShareLock(std::unique_ptr<tovarin::data::sharelock::ShareLock> lo
         tovarin::ui::MessageBox::ok(this, m_shareLock->lostMessage());
     });
     watch->start();
+}
+
+void Menu::showPeriod() {
+    // Shown once the program is connected; nothing to show before.
+    if (!Module1::Conn || !Module1::Conn->IsOpen())
+        return;
+    try {
+        LblPeriode->setText(QStringLiteral(" Periode: ") +
+                            tovarin::grades::lifecycle::periodCaption(*Module1::Conn) +
+                            QLatin1Char(' '));
+    } catch (const tovarin::data::DbError&) {
+        // (a step that waits for another program's lock: shown next time)
+    }
+}
+
+void Menu::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showPeriod();
 }
 
 void Menu::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QLabel;
+
 class QMenu;
 class QToolBar;
 
@@ -33,10 +35,15 @@ public:
     void keepShareLock(std::unique_ptr<tovarin::data::sharelock::ShareLock> lock);
 
     tovarin::ui::StatusBar* STBAR;
+    // The current academic period, read again whenever the window becomes
+    // active (an administrator may have changed it).
+    QLabel* LblPeriode;
+    void showPeriod();
     tovarin::printing::ReportControl* CR;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();

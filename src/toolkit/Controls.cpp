@@ -35,6 +35,13 @@ QLabel* newValueLabel(QWidget* parent, const char* name) {
     return label;
 }
 
+QFrame* newSunkenPanel(QWidget* parent, const char* name) {
+    auto* panel = named(new QFrame(parent), name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    return panel;
+}
+
 QLineEdit* newTextBox(QWidget* parent, const char* name) {
     return named(new QLineEdit(parent), name);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,10 @@ QLabel* newLabel(QWidget* parent, const char* name, const QString& text = QStrin
 QLabel* newFieldLabel(QWidget* parent, const char* name, const QString& text = QString());
 // A value the program writes: a sunken panel as tall as a text box, plain text.
 QLabel* newValueLabel(QWidget* parent, const char* name);
+
+// A sunken panel that groups controls (`parent` may be none: a page a
+// stack takes later).
+QFrame* newSunkenPanel(QWidget* parent, const char* name);
 
 QLineEdit* newTextBox(QWidget* parent, const char* name);
 // A box for a code of `digits` digits, as wide as they need.

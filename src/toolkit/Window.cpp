@@ -20,6 +20,11 @@ void centerOnScreen(QWidget* window) {
     window->move(frame.topLeft());
 }
 
+void orderTabs(std::initializer_list<QWidget*> controls) {
+    for (auto w = controls.begin(); controls.size() > 1 && w + 1 != controls.end(); ++w)
+        QWidget::setTabOrder(*w, *(w + 1));
+}
+
 namespace {
 const char* const closesOnEscape = "tovarinClosesOnEscape";
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace tovarin::ui {
 
 // Places a top-level window in the middle of the screen it is on.
 void centerOnScreen(QWidget* window);
+
+// Tab goes from each of `controls` to the next, first to last.
+void orderTabs(std::initializer_list<QWidget*> controls);
 
 // Escape closes the window, as its "Tutup" does, wherever the focus is in it
 // (a box whose key handler takes no Escape included), unless something takes

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Holds.h"
 #include "data/Recordset.h"
+#include "grades/GradeLifecycle.h"
 #include "grades/GradeRule.h"
 
 #include <QSet>
@@ -260,6 +261,13 @@ std::optional<QString> saveMarks(data::Connection& c, const Teaching& t, const C
         }
     } release{c, what, holding};
     try {
+        // A final class is refused by the database itself; said here first.
+        namespace lifecycle = grades::lifecycle;
+        if (const auto period = lifecycle::currentPeriod(c)) {
+            const lifecycle::ClassState s = lifecycle::stateOf(c, period->kode, t.kodeMK, t.kelas);
+            if (s.state == lifecycle::State::Final)
+                return lifecycle::finalNote(s) + QStringLiteral(" Nilai tidak disimpan.");
+        }
         data::Recordset stored;
         grades::saveClass(c, stored, t.kelas, t.kodeMK, rows, {}, read.read, read.rows);
     } catch (const holds::Refused& e) {

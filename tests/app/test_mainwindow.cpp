@@ -2,6 +2,7 @@
 #include "printing/preview/PreviewWindow.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/Menu.h"
+#include "shell/core/Module1.h"
 #include "support/TestFolder.h"
 #include "support/Windows.h"
 #include "toolkit/MessageBox.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -55,6 +57,9 @@ const QList<Opens>& menuItems() {
         {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
         {"mnoperator", "DataOperator", "Data Operator", true, true},
         {"mnakunweb", "AkunWebDosen", "Akun Web Dosen", true, true},
+        {"mnperiode", "PeriodeAkademik", "Periode Akademik", true, true},
+        {"mnpengesahan", "PengesahanNilai", "Pengesahan Nilai", false, true},
+        {"mnperbaikan", "PerbaikanNilai", "Perbaikan Nilai", true, true},
     };
     return items;
 }
@@ -194,6 +199,31 @@ private slots:
             QVERIFY2(ScreenRegistry::instance().contains(o.item), o.item);
         QVERIFY(!ScreenRegistry::instance().contains("mnwajibremed"));
         QVERIFY(!ScreenRegistry::instance().contains("mnkeluar"));
+    }
+
+    // The status bar shows the current academic period, read again when the
+    // main window becomes active after another window changed it.
+    void statusBarShowsTheCurrentPeriod() {
+        folder->exec("update Periode set Kode = '20261', Nama = '2026/2027 Ganjil' where Aktif = "
+                     "1");
+        Module1::BukaKoneksi();
+        openMenu(QStringLiteral("ADMINISTRATOR"));
+        QLabel* period = menu->findChild<QLabel*>("LblPeriode");
+        QVERIFY(period);
+        QCOMPARE(period->text().trimmed(), QString("Periode: 2026/2027 Ganjil (20261)"));
+        folder->exec("insert into Periode (Kode, Nama, Mulai, Selesai, Aktif) values ('20262', "
+                     "'2026/2027 Genap', '2027-02-01', '2027-07-31', 0)");
+        folder->exec("update Periode set Aktif = case when Kode = '20262' then 1 else 0 end");
+        {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QCOMPARE(period->text().trimmed(), QString("Periode: 2026/2027 Ganjil (20261)"));
+        }
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QTRY_COMPARE(period->text().trimmed(), QString("Periode: 2026/2027 Genap (20262)"));
     }
 
     // The remedial list is a report shown in the preview beside the main window.

@@ -192,8 +192,11 @@ private slots:
         auto* hold = window->findChild<tovarin::ui::WorkHold*>();
         QVERIFY(hold);
         QVERIFY(hold->take(folder->connectionString(), "Data dosen"));
-        // The heartbeat's first beat comes at once: it lands first.
+        // A beat lands before the other program writes (the heartbeat's
+        // first one may have come before this, or may come now: another is
+        // asked for so that one surely comes after the stale time).
         folder->exec("update KunciKerja set Denyut = '2000-01-01 00:00:00'");
+        QMetaObject::invokeMethod(hold, &tovarin::ui::WorkHold::beat, Qt::QueuedConnection);
         QTRY_VERIFY(rows(*folder, "select Denyut from KunciKerja") !=
                     QStringList{"2000-01-01 00:00:00"});
         folder->exec("update KunciKerja set Denyut = '2000-01-01 00:00:00'");

@@ -7,6 +7,7 @@
 #include "printing/preview/PreviewWindow.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/LogIn.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
 #include "support/Tools.h"
@@ -337,6 +338,7 @@ class TestWalk : public QObject {
         QTRY_VERIFY2((preview = shownPreview()),
                      qPrintable("no preview; the last message: " + lastMessage()));
         QTRY_VERIFY(preview->isActiveWindow());
+        QTRY_VERIFY(preview->layoutDone());
         const tovarin::printing::Document& doc = preview->document();
         QStringList values;
         for (const QVariant& v : doc.rows.values)
@@ -432,17 +434,9 @@ private slots:
     }
 
     void login() {
-        auto* login = new Login;
-        login->setAttribute(Qt::WA_DeleteOnClose);
-        connect(login, &Login::menuOpened, this, [this](Menu* m) { menu = m; });
-        login->show();
-        login->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(login));
-        expectFocus("TxtNamaOpr");
-        enter("admin");
-        expectFocus("TxtPasswordOpr");
-        enter("rahasia");
-        QTRY_VERIFY(menu);
+        Login* login = openLogin(menu);
+        QVERIFY(login);
+        QVERIFY(logIn(login, "admin", "rahasia", menu));
         QVERIFY(QTest::qWaitForWindowActive(menu));
     }
 

@@ -1016,10 +1016,11 @@ private slots:
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
-        // Besides the office's tables: the history, the holds on shared work
-        // and the lecturers' web accounts, and on a server its letterhead and
-        // the record of its backups.
-        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen"};
+        // Besides the office's tables: the history, the holds on shared work,
+        // the lecturers' web accounts, the academic periods and the states of
+        // the grades, and on a server its letterhead and the record of its
+        // backups.
+        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen", "Periode", "StatusNilai"};
         if (TestFolder::onServer())
             own << "KopSurat"
                 << "CadanganServer";

@@ -315,7 +315,9 @@ private slots:
                  SQLITE_OK);
         QCOMPARE(count(c, "RiwayatNilai"), 1);
         Recordset rs;
-        rs.Open("select count(*) as N from sqlite_master where type = 'trigger'", c);
+        rs.Open("select count(*) as N from sqlite_master where type = 'trigger' and name like "
+                "'tv_riwayat%'",
+                c);
         QCOMPARE(rs.Field("N").toInt(), 0);
         sqlite3_close(other);
     }

@@ -179,6 +179,8 @@ QString untouched(const TestFolder& f) {
 // What a database made before the versions may have at the most: the work
 // of the first five steps (the later ones came with the versions).
 const int madeBeforeTheVersions = 5;
+// The step that brings the academic periods.
+const int periodsStep = 11;
 
 } // namespace
 
@@ -208,7 +210,16 @@ private slots:
         QCOMPARE(versionOf(made), newestSchemaVersion());
         const QStringList newest = schemaOf(made);
 
-        const auto f = madeBy(steps, unnumbered);
+        // A grade, a remedial registration and mark stored before the periods.
+        const QString before = QStringLiteral(
+            "insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1105', 'BASIS DATA', 3, "
+            "'1'); insert into Mahasiswa (NIM, NamaMhs, Kelas) values ('2601005', 'EKA', 'MI1B'); "
+            "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+            "Grade, Ket) values ('MI1B', '1105', '2601005', 'EKA', 0, 0, 0, 70, 28, 'E', "
+            "'GAGAL'); insert into PesertaHer (Nim, KodeMK) values ('2601005', '1105'); insert "
+            "into NilaiHer (KodeMK, NIM, Nilai) values ('1105', '2601005', 60)");
+        const bool beforePeriods = steps < periodsStep;
+        const auto f = madeBy(steps, unnumbered, beforePeriods ? before : QString());
         if (steps >= 2)
             addRows(*f); // (the file's own opening brings it up to date here)
         Connection c;
@@ -224,7 +235,19 @@ private slots:
         SchemaChange change = sessionChange(*c.handle());
         QVERIFY(missingSteps(change).empty());
         if (steps >= 2)
-            QCOMPARE(rows(c, "select NIM, Total from Nilai"), QStringList{"2601001|30"});
+            QCOMPARE(rows(c, "select NIM, Total from Nilai where NIM = '2601001'"),
+                     QStringList{"2601001|30"});
+        // Every row of before the periods has the period the upgrade named.
+        if (beforePeriods) {
+            const QStringList current = rows(c, "select Kode from Periode where Aktif = 1");
+            QCOMPARE(current.size(), 1);
+            QCOMPARE(rows(c, "select Kode, Nama, Aktif from Periode where Kode = '00000'"),
+                     QStringList{"00000|sebelum " + current[0] + "|0"});
+            QCOMPARE(rows(c, "select Periode from Nilai where NIM = '2601005' union all select "
+                             "Periode from PesertaHer union all select Periode from NilaiHer"),
+                     (QStringList{"00000", "00000", "00000"}));
+        }
+        QCOMPARE(rows(c, "select count(*) from Nilai where Periode is null"), QStringList{"0"});
 
         const SchemaUpgrade second = upgradeSchema(c);
         QCOMPARE(second.added, QStringList());

@@ -298,11 +298,12 @@ struct Colleges {
     Connection asOwner; // the server's database as its owner
 };
 
-// Statements the program runs on the server as the database's owner: the
-// program's role only reads the operators.
+// Statements the program runs on the server as the database's owner (or,
+// for the lecturers' accounts, as the web's own role): the program's role
+// only reads the operators and the accounts.
 bool runsAsOwner(const QString& statement) {
     static const QRegularExpression writesOperators(
-        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+Operator\\b"),
+        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+(Operator|AkunDosen)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return writesOperators.match(statement).hasMatch();
 }
@@ -317,6 +318,12 @@ const struct {
      "program never names a key in an insert, and the server never gives one twice"},
     {"sqlite_master", "a test of the file's own schema"},
     {"typeof(", "a test of how the file stores a value"},
+    {"insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh",
+     "a test makes a class final directly; on the server only the registrar's role may, "
+     "through the validation"},
+    {"tv_izin",
+     "the file's permission of a correction, written by the program itself; on the server a "
+     "definer function that only the registrar's role may call writes it"},
 };
 
 std::unique_ptr<Colleges> makeColleges() {

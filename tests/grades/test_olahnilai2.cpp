@@ -777,8 +777,9 @@ private slots:
         const QStringList ours = stored.isEmpty()
                                      ? QStringList{"Kelas MI1A", "Kelas MI1A mata kuliah 1101"}
                                      : QStringList{"Kelas MI1A mata kuliah 1101"};
-        QCOMPARE(rows("select Apa from KunciKerja where Program = '" +
-                      tovarin::data::holds::instanceId() + "' order by Apa"),
+        QCOMPARE(tovarin::test::rows(*folder,
+                                     "select Apa from KunciKerja where Program = ? order by Apa",
+                                     {tovarin::data::holds::instanceId()}),
                  ours);
         type(0, Absen, "80");
         QTest::mouseClick(button("CmdSimpanData"), Qt::LeftButton);
@@ -922,6 +923,32 @@ private slots:
         QVERIFY(refused);
         QCOMPARE(othersStored(),
                  (QStringList{"2501001|90|LAIN", "2501002|90|LAIN", "2501003|90|LAIN"}));
+    }
+
+    // A class whose grades are final in the current period opens read only,
+    // saying who validated it and when; one that is not says its state.
+    void aFinalClassOpensReadOnly() {
+        storeZeroGrades();
+        folder->exec("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh, "
+                     "DisahkanPada) select Kode, '1101', 'MI1A', 'Final', 'RINA', '2027-01-04 "
+                     "10:00:00' from Periode where Aktif = 1");
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1B");
+        QCOMPARE(screen->findChild<QLabel*>("LblStatus")->text(), QString("Status nilai: Draf"));
+        QVERIFY(button("CmdSimpanData")->isEnabled());
+        choose("D01     ANDI WIJAYA", "1101     ALGORITMA", "MI1A");
+        QCOMPARE(screen->findChild<QLabel*>("LblStatus")->text(),
+                 QString("Nilai kelas ini sudah final, disahkan oleh RINA pada 2027-01-04 "
+                         "10:00:00."));
+        QVERIFY(!button("CmdSimpanData")->isEnabled());
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(0, Uas));
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClicks(grid(), "90");
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QVERIFY(!grid()->isEditing());
+        QTest::keyClick(grid(), Qt::Key_Return);
+        QCOMPARE(cell(0, Uas), QString("0"));
+        QCOMPARE(rows("select distinct UAS from Nilai"), QStringList{"0"});
     }
 };
 

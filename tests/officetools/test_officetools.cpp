@@ -9,7 +9,10 @@
 #include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
 #include "officetools/ImporNilai.h"
+#include "officetools/PengesahanNilai.h"
+#include "officetools/PerbaikanNilai.h"
 #include "officetools/PeriksaDatabase.h"
+#include "officetools/PeriodeAkademik.h"
 #include "officetools/RiwayatNilai.h"
 #include "printing/preview/ReportControl.h"
 #include "sheets/Workbooks.h"
@@ -199,10 +202,11 @@ private slots:
     void everyToolWindowClosesByKeyboard_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("escape"); // else Alt+T
-        const char* const names[] = {"Impor Data Mahasiswa",   "Impor Nilai",
-                                     "Cadangan dan Pemulihan", "Periksa Database",
-                                     "Riwayat Nilai",          "Data Operator"};
-        for (int i = 0; i < 6; ++i) {
+        const char* const names[] = {
+            "Impor Data Mahasiswa", "Impor Nilai",      "Cadangan dan Pemulihan",
+            "Periksa Database",     "Riwayat Nilai",    "Data Operator",
+            "Periode Akademik",     "Pengesahan Nilai", "Perbaikan Nilai"};
+        for (int i = 0; i < int(std::size(names)); ++i) {
             QTest::addRow("%s, Alt+T", names[i]) << i << false;
             QTest::addRow("%s, Escape", names[i]) << i << true;
         }
@@ -227,8 +231,17 @@ private slots:
         case 4:
             w = new RiwayatNilai;
             break;
-        default:
+        case 5:
             w = new DataOperator;
+            break;
+        case 6:
+            w = new PeriodeAkademik;
+            break;
+        case 7:
+            w = new PengesahanNilai;
+            break;
+        default:
+            w = new PerbaikanNilai;
             break;
         }
         show(w);
@@ -586,8 +599,128 @@ private slots:
                        QString("Total 0, seharusnya %1 menurut nilai 0, 0, 0, 100").arg(total)}}));
     }
 
-    // Changes of the grade table, newest first, filtered; "Cetak" prints
-    // with the same filter.
+    // A period typed and stored, then made the current one; a code that is
+    // not a period's is refused, nothing stored.
+    void academicPeriods() {
+        folder->exec("update Periode set Kode = '20261', Nama = '2026/2027 Ganjil' where Aktif = "
+                     "1");
+        show(new PeriodeAkademik);
+        QCOMPARE(label("LblBerjalan"), QString("Periode berjalan: 2026/2027 Ganjil (20261)"));
+        QCOMPARE(table("TblPeriode")->rowCount(), 1);
+        type("TxtKode", "2026");
+        type("TxtNama", "2026/2027 Genap");
+        type("TxtMulai", "2027-02-01");
+        type("TxtSelesai", "2027-07-31");
+        QTest::keyClick(child<QLineEdit>("TxtSelesai"), Qt::Key_Return);
+        QVERIFY2(lastMessage().startsWith("Kode periode harus lima angka"),
+                 qPrintable(lastMessage()));
+        QCOMPARE(rows("select count(*) from Periode"), QStringList{"1"});
+        type("TxtKode", "20262");
+        QTest::keyClick(child<QLineEdit>("TxtSelesai"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("Periode 20262 sudah disimpan"));
+        press("CmdBerjalan");
+        QCOMPARE(rows("select Kode, Nama, Mulai, Selesai, Aktif from Periode order by Kode"),
+                 (QStringList{"20261|2026/2027 Ganjil|2026-08-01|2027-01-31|0",
+                              "20262|2026/2027 Genap|2027-02-01|2027-07-31|1"}));
+        QCOMPARE(label("LblBerjalan"), QString("Periode berjalan: 2026/2027 Genap (20262)"));
+        // A grade stored now is of the new period.
+        folder->exec("insert into Nilai (Kelas, KodeMK, NIM, UAS) values ('MI1A', '1101', "
+                     "'2501001', 80)");
+        QCOMPARE(rows("select Periode from Nilai"), QStringList{"20262"});
+    }
+
+    // The current period's classes with their states: a class with a mark
+    // missing is refused, naming the student; a complete one is submitted,
+    // validated and opened again with a reason.
+    void validationOfGrades() {
+        folder->loginAsRegistrar();
+        folder->exec("update Periode set Kode = '20261', Nama = '2026/2027 Ganjil' where Aktif = "
+                     "1");
+        fillClasses();
+        for (const char* nim : {"2501001", "2501002", "2501003"})
+            folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                         "Total, Grade, Ket) values ('MI1A', '1101', ?, '', 80, 80, 80, 80, 80, "
+                         "'B', 'BAIK')",
+                         {nim});
+        data::history::setOperator("RINA");
+        show(new PengesahanNilai);
+        QCOMPARE(label("LblPeriode"), QString("Periode: 2026/2027 Ganjil (20261)"));
+        QCOMPARE(cells(table("TblKelas")),
+                 (QList<QStringList>{
+                     {"1101", "ALGORITMA", "MI1A", "ANDI WIJAYA", "3", "0", "Draf", "", ""},
+                     {"1101", "ALGORITMA", "MI1B", "ANDI WIJAYA", "1", "1", "Draf", "", ""}}));
+        QTableWidget* list = table("TblKelas");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        press("CmdAjukan");
+        QVERIFY2(lastMessage().endsWith("Nilai yang belum diisi:\r2501004 DEWI"),
+                 qPrintable(lastMessage()));
+        QTest::keyClick(list, Qt::Key_Up);
+        press("CmdSahkan");
+        QVERIFY2(lastMessage().contains("belum diajukan"), qPrintable(lastMessage()));
+        press("CmdAjukan");
+        QCOMPARE(lastMessage(), QString("Nilai mata kuliah 1101 kelas MI1A sudah diajukan"));
+        list->setFocus();
+        QCOMPARE(list->currentRow(), 0);
+        press("CmdSahkan");
+        QCOMPARE(lastMessage(),
+                 QString("Nilai mata kuliah 1101 kelas MI1A sudah disahkan: nilainya final dan "
+                         "dikunci"));
+        QCOMPARE(rows("select Periode, KodeMK, Kelas, Status, DiajukanOleh, DisahkanOleh from "
+                      "StatusNilai"),
+                 QStringList{"20261|1101|MI1A|Final|RINA|RINA"});
+        QCOMPARE(cells(list)[0][6], QString("Final"));
+        press("CmdBuka");
+        QCOMPARE(lastMessage(), QString("Tulis dulu alasan membuka kembali"));
+        type("TxtAlasan", "UAS salah ketik");
+        QTest::keyClick(child<QLineEdit>("TxtAlasan"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("Nilai mata kuliah 1101 kelas MI1A dibuka kembali (draf)"));
+        QCOMPARE(rows("select Status from StatusNilai"), QStringList{"Draf"});
+        QVERIFY(rows("select AlasanBuka from StatusNilai")[0].startsWith("UAS salah ketik (RINA"));
+    }
+
+    // A final grade corrected with the reason typed: stored by the grade
+    // rule, recorded with reason and approver, the class still final.
+    void correctionOfAFinalGrade() {
+        folder->loginAsRegistrar();
+        fillClasses();
+        for (const char* nim : {"2501001", "2501002", "2501003"})
+            folder->exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, "
+                         "Total, Grade, Ket) values ('MI1A', '1101', ?, 'X', 80, 80, 80, 80, 80, "
+                         "'B', 'BAIK')",
+                         {nim});
+        const QString periode = rows("select Kode from Periode where Aktif = 1").value(0);
+        folder->exec("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh) "
+                     "values (?, '1101', 'MI1A', 'Final', 'RINA')",
+                     {periode});
+        data::history::setOperator("RINA");
+        show(new PerbaikanNilai);
+        type("TxtNIM", "2501002");
+        QTest::keyClick(child<QLineEdit>("TxtNIM"), Qt::Key_Return);
+        type("TxtKodeMK", "1101");
+        QTest::keyClick(child<QLineEdit>("TxtKodeMK"), Qt::Key_Return);
+        QVERIFY2(label("LblTersimpan").contains("(Final): Absen 80"),
+                 qPrintable(label("LblTersimpan")));
+        for (const auto& [box, mark] : {std::pair{"TxtAbsen", "90"}, std::pair{"TxtTugas", "90"},
+                                        std::pair{"TxtUTS", "90"}, std::pair{"TxtUAS", "95"}})
+            type(box, mark);
+        QTest::keyClick(child<QLineEdit>("TxtUAS"), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("Alasan perbaikan harus diisi"));
+        QCOMPARE(rows("select UAS from Nilai where NIM = '2501002'"), QStringList{"80"});
+        type("TxtAlasan", "UAS salah baca");
+        QTest::keyClick(child<QLineEdit>("TxtAlasan"), Qt::Key_Return);
+        QCOMPARE(lastMessage(), QString("Nilai 2501002 mata kuliah 1101 sudah diperbaiki"));
+        QCOMPARE(rows("select Absen, UAS, cast(Total as text), Grade, Ket from Nilai where NIM = "
+                      "'2501002'"),
+                 QStringList{"90|95|92|A|MEMUASKAN"});
+        QCOMPARE(rows("select NamaOpr, Alasan, Pengesah, Periode, UASLama, UASBaru from "
+                      "RiwayatNilai where Alasan is not null"),
+                 QStringList{"RINA|UAS salah baca|RINA|" + periode + "|80|95"});
+        QCOMPARE(rows("select Status from StatusNilai"), QStringList{"Final"});
+    }
+
     // The operators kept by the keyboard: one added with a role and a
     // password typed twice (stored as the tool stores it), a role changed, a
     // password set, one removed after the question.
@@ -752,6 +885,8 @@ private slots:
         QCOMPARE(operators(), before);
     }
 
+    // Changes of the grade table, newest first, filtered; "Cetak" prints
+    // with the same filter.
     void historyOfGrades() {
         fillClasses();
         data::history::setOperator("SITI");

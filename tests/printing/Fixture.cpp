@@ -33,12 +33,13 @@ void fillCollege(const TestFolder& f) {
     f.exec(nilai, {"KA1A", "2101", "2502001", "DEWI", 70, "B", "BAIK"});
     f.exec(nilai, {"KA1A", "2201", "2502001", "DEWI", 55, "D", "KURANG"});
     f.exec(nilai, {"KA1A", "2101", "2502002", "EKO", 90, "A", "MEMUASKAN"});
-    const QString her = QStringLiteral("insert into PesertaHer values (?, ?)");
+    const QString her = QStringLiteral("insert into PesertaHer (Nim, KodeMK) values (?, ?)");
     f.exec(her, {"2501001", "1102"});
     f.exec(her, {"2501001", "1102"});
     f.exec(her, {"2501002", "1101"});
     f.exec(her, {"2502001", "2201"});
-    f.exec(QStringLiteral("insert into NilaiHer values (?, ?, ?)"), {"1102", "2501001", 70});
+    f.exec(QStringLiteral("insert into NilaiHer (KodeMK, NIM, Nilai) values (?, ?, ?)"),
+           {"1102", "2501001", 70});
 }
 
 void writeFile(const TestFolder& folder, const QString& name, const QString& text) {

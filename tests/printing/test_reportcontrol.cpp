@@ -29,10 +29,30 @@ using ui::MessageBox;
 class TestReportControl : public QObject {
     Q_OBJECT
 
-    static bool run(ReportControl& cr, const QString& file, const QString& formula = QString()) {
+    // A college with the shipped reports, and the report control of a
+    // window that prints.
+    struct Printing {
+        explicit Printing(const QString& subfolder = QString()) : f(subfolder) {
+            test::fillCollege(f);
+            test::copyShippedReports(f);
+        }
+        TestFolder f;
+        QWidget owner;
+        ReportControl cr{&owner};
+    };
+
+    // The first semester's grades of class MI1A; the exam cards of a
+    // department's first semester.
+    inline static const QString classMI1A = "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'";
+    inline static const QString examCards =
+        "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
+        "{matakuliah.smt}[1]='1'";
+
+    // Runs `report`, a file of the application folder, as a print command does.
+    static bool run(ReportControl& cr, const QString& report, const QString& formula = QString()) {
         if (!formula.isNull())
             cr.setSelectionFormula(formula);
-        cr.setReportFileName(file);
+        cr.setReportFileName(data::applicationFolder() + report);
         cr.setWindowState(ReportControl::Maximized);
         cr.refreshDataLocations();
         return cr.setAction(ReportControl::Action::Preview);
@@ -75,7 +95,7 @@ private slots:
             test::writeFile(f, "DBNILAI.mdb", "bukan database");
         QWidget owner;
         ReportControl cr(&owner);
-        QVERIFY(!run(cr, data::applicationFolder() + file, formula));
+        QVERIFY(!run(cr, file, formula));
         QCOMPARE(MessageBox::messages().size(), 1);
         QVERIFY2(MessageBox::messages()[0].text.contains(message),
                  qPrintable(MessageBox::messages()[0].text));
@@ -84,18 +104,13 @@ private slots:
     }
 
     void runShowsAMaximisedPreviewDrawnAsNeeded() {
-        TestFolder f("Folder Dengan Spasi");
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        ReportControl cr(&owner);
+        Printing p("Folder Dengan Spasi");
+        p.owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.owner));
         // The name as a print command writes it, in other letter case.
-        QVERIFY(run(cr, data::applicationFolder() + "\\NILAI kelas.rpt",
-                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
+        QVERIFY(run(p.cr, "\\NILAI kelas.rpt", classMI1A));
         QVERIFY(MessageBox::messages().isEmpty());
-        printing::PreviewWindow* preview = cr.preview();
+        printing::PreviewWindow* preview = p.cr.preview();
         QVERIFY(preview);
         QVERIFY(preview->isWindow());
         QVERIFY(preview->windowState() & Qt::WindowMaximized);
@@ -112,38 +127,33 @@ private slots:
         preview->zoomInAction()->trigger();
         QVERIFY(preview->zoom() > before);
         // The owner is untouched: still shown, in its own state, not the preview.
-        QVERIFY(owner.isVisible());
-        QCOMPARE(owner.windowState(), Qt::WindowNoState);
-        QVERIFY(preview != &owner && !owner.isAncestorOf(preview));
-        QVERIFY(preview->savePdf(f.path() + "/rincian.pdf"));
-        QVERIFY(QFile::exists(f.path() + "/rincian.pdf"));
-        QVERIFY(!preview->savePdf(f.path() + "/tidak/ada/rincian.pdf"));
+        QVERIFY(p.owner.isVisible());
+        QCOMPARE(p.owner.windowState(), Qt::WindowNoState);
+        QVERIFY(preview != &p.owner && !p.owner.isAncestorOf(preview));
+        QVERIFY(preview->savePdf(p.f.path() + "/rincian.pdf"));
+        QVERIFY(QFile::exists(p.f.path() + "/rincian.pdf"));
+        QVERIFY(!preview->savePdf(p.f.path() + "/tidak/ada/rincian.pdf"));
         QCOMPARE(MessageBox::messages().size(), 1);
         // The same document as a spreadsheet, by the name's ending.
         QCOMPARE(preview->excelAction()->text(), QString("Simpan sebagai &Excel..."));
-        QVERIFY(preview->saveSpreadsheet(f.path() + "/rincian.xlsx"));
-        QVERIFY(preview->saveSpreadsheet(f.path() + "/rincian.csv"));
-        QFile csv(f.path() + "/rincian.csv");
+        QVERIFY(preview->saveSpreadsheet(p.f.path() + "/rincian.xlsx"));
+        QVERIFY(preview->saveSpreadsheet(p.f.path() + "/rincian.csv"));
+        QFile csv(p.f.path() + "/rincian.csv");
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QVERIFY(csv.readAll().startsWith("\xEF\xBB\xBF"));
-        QVERIFY(QFile::exists(f.path() + "/rincian.xlsx"));
-        QVERIFY(!preview->saveSpreadsheet(f.path() + "/tidak/ada/rincian.xlsx"));
+        QVERIFY(QFile::exists(p.f.path() + "/rincian.xlsx"));
+        QVERIFY(!preview->saveSpreadsheet(p.f.path() + "/tidak/ada/rincian.xlsx"));
         QCOMPARE(MessageBox::messages().size(), 2);
         preview->close();
-        QTRY_VERIFY(!cr.preview());
+        QTRY_VERIFY(!p.cr.preview());
     }
 
     // The preview opens with the page as wide as the window; a zoom the
     // operator chooses stays while paging and resizing.
     void previewOpensFittedAndKeepsTheChosenZoom() {
-        TestFolder f;
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        ReportControl cr(&owner);
-        QVERIFY(run(cr, data::applicationFolder() + "\\Nilai Kelas.rpt",
-                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
-        printing::PreviewWindow* preview = cr.preview();
+        Printing p;
+        QVERIFY(run(p.cr, "\\Nilai Kelas.rpt", classMI1A));
+        printing::PreviewWindow* preview = p.cr.preview();
         QVERIFY(QTest::qWaitForWindowExposed(preview));
         auto* view = preview->findChild<QScrollArea*>();
         QVERIFY(view);
@@ -181,14 +191,9 @@ private slots:
     void commandsAnswerTheirUnderlinedLetter() {
         QFETCH(int, key);
         QFETCH(QString, dialog);
-        TestFolder f;
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        ReportControl cr(&owner);
-        QVERIFY(run(cr, data::applicationFolder() + "\\Nilai Kelas.rpt",
-                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
-        printing::PreviewWindow* preview = cr.preview();
+        Printing p;
+        QVERIFY(run(p.cr, "\\Nilai Kelas.rpt", classMI1A));
+        printing::PreviewWindow* preview = p.cr.preview();
         QVERIFY(QTest::qWaitForWindowExposed(preview));
         QString opened;
         QTimer::singleShot(0, preview, [&opened] {
@@ -202,7 +207,7 @@ private slots:
         preview->activateWindow();
         QTRY_VERIFY(preview->isActiveWindow());
         QTest::keyClick(preview, Qt::Key_T, Qt::AltModifier);
-        QTRY_VERIFY(!cr.preview());
+        QTRY_VERIFY(!p.cr.preview());
     }
 
     // Saving proposes the document's title with the choice made, the same
@@ -219,15 +224,9 @@ private slots:
     void saveProposesTheTitleAndSaysWhenWritten() {
         QFETCH(QString, command);
         QFETCH(QString, ending);
-        TestFolder f;
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        ReportControl cr(&owner);
-        QVERIFY(run(cr, data::applicationFolder() + "\\KPU.rpt",
-                    "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
-                    "{matakuliah.smt}[1]='1'"));
-        printing::PreviewWindow* preview = cr.preview();
+        Printing p;
+        QVERIFY(run(p.cr, "\\KPU.rpt", examCards));
+        printing::PreviewWindow* preview = p.cr.preview();
         QVERIFY(QTest::qWaitForWindowExposed(preview));
         const QString name = "Kartu Peserta Ujian - KOMPUTER AKUNTANSI - 1";
         QCOMPARE(printing::documentName(preview->document()), name);
@@ -256,14 +255,9 @@ private slots:
     // The preview's commands show the letter Alt reaches; the keys that turn
     // the pages are written in the status bar and in the tooltips.
     void previewShowsItsKeys() {
-        TestFolder f;
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        ReportControl cr(&owner);
-        QVERIFY(run(cr, data::applicationFolder() + "\\Nilai Kelas.rpt",
-                    "{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"));
-        printing::PreviewWindow* preview = cr.preview();
+        Printing p;
+        QVERIFY(run(p.cr, "\\Nilai Kelas.rpt", classMI1A));
+        printing::PreviewWindow* preview = p.cr.preview();
         auto* bar = preview->findChild<QToolBar*>();
         QVERIFY(bar);
         const QList<std::pair<QAction*, QString>> underlined{
@@ -288,40 +282,31 @@ private slots:
     }
 
     void formulaIsKeptUntilSetAgain() {
-        TestFolder f;
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        ReportControl cr(&owner);
-        QVERIFY(run(cr, data::applicationFolder() + "\\KTM.rpt",
-                    "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"));
-        QCOMPARE(cr.preview()->document().rows.count(), 2);
+        Printing p;
+        QVERIFY(run(p.cr, "\\KTM.rpt", "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'"));
+        QCOMPARE(p.cr.preview()->document().rows.count(), 2);
         // A command without a filter sets none: the earlier one still applies.
-        QVERIFY(run(cr, data::applicationFolder() + "\\KTM.rpt"));
-        QCOMPARE(cr.preview()->document().rows.count(), 2);
-        QVERIFY(run(cr, data::applicationFolder() + "\\KTM.rpt", "{Mahasiswa.Kelas}='MI1A'"));
-        QCOMPARE(cr.preview()->document().rows.count(), 2);
-        QCOMPARE(test::detailValues(cr.preview()->document(), 0, "Mahasiswa.NIM"),
+        QVERIFY(run(p.cr, "\\KTM.rpt"));
+        QCOMPARE(p.cr.preview()->document().rows.count(), 2);
+        QVERIFY(run(p.cr, "\\KTM.rpt", "{Mahasiswa.Kelas}='MI1A'"));
+        QCOMPARE(p.cr.preview()->document().rows.count(), 2);
+        QCOMPARE(test::detailValues(p.cr.preview()->document(), 0, "Mahasiswa.NIM"),
                  (QStringList{"2501001", "2501002"}));
     }
 
     void formTakesNoKeptFormula() {
-        TestFolder f;
-        test::fillCollege(f);
-        test::copyShippedReports(f);
-        QWidget owner;
-        ReportControl cr(&owner);
-        QVERIFY(run(cr, data::applicationFolder() + "\\KPU.rpt",
-                    "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI' and {matakuliah.kodemk}[1]='2' and "
-                    "{matakuliah.smt}[1]='1'"));
-        QCOMPARE(test::detailValues(cr.preview()->document(), 0, "Mahasiswa.NIM/MataKuliah.KodeMK"),
-                 (QStringList{"2502001/2101", "2502002/2101"}));
+        Printing p;
+        QVERIFY(run(p.cr, "\\KPU.rpt", examCards));
+        QCOMPARE(
+            test::detailValues(p.cr.preview()->document(), 0, "Mahasiswa.NIM/MataKuliah.KodeMK"),
+            (QStringList{"2502001/2101", "2502002/2101"}));
         // The grade-list form sets no formula: the exam card's is still held,
         // names a table the form does not read, and is not applied.
-        QVERIFY(run(cr, data::applicationFolder() + "\\form daftar nilai.rpt"));
+        QVERIFY(run(p.cr, "\\form daftar nilai.rpt"));
         QVERIFY(MessageBox::messages().isEmpty());
-        QCOMPARE(cr.preview()->pageCount(), 3);
-        QCOMPARE(cr.preview()->document().rows.count(), 5);
+        QTRY_VERIFY(p.cr.preview()->layoutDone());
+        QCOMPARE(p.cr.preview()->pageCount(), 3);
+        QCOMPARE(p.cr.preview()->document().rows.count(), 5);
     }
 };
 

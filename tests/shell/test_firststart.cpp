@@ -10,6 +10,7 @@
 #include "shell/FirstStart.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/LogIn.h"
 #include "support/TestFolder.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Program.h"
@@ -167,20 +168,9 @@ private slots:
             (QStringList{"DBNILAI.mdb", "kop.txt"}));
 
         QPointer<Menu> menu;
-        auto* login = new Login;
-        connect(login, &Login::menuOpened, this, [&menu](Menu* m) { menu = m; });
-        login->show();
-        login->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(login));
-        auto* name = login->findChild<QLineEdit*>("TxtNamaOpr");
-        auto* password = login->findChild<QLineEdit*>("TxtPasswordOpr");
-        QTRY_VERIFY(name->hasFocus());
-        QTest::keyClicks(name, "ani");
-        QTest::keyClick(name, Qt::Key_Return);
-        QTRY_VERIFY(password->hasFocus());
-        QTest::keyClicks(password, "rahasia");
-        QTest::keyClick(password, Qt::Key_Return);
-        QTRY_VERIFY(menu);
+        QPointer<Login> login = tovarin::test::openLogin(menu);
+        QVERIFY(login);
+        QVERIFY(tovarin::test::logIn(login, "ani", "rahasia", menu));
         QCOMPARE(menu->findChild<tovarin::ui::StatusBar*>("STBAR")->panelText(3),
                  QString("ADMINISTRATOR"));
         delete menu;

@@ -7,6 +7,7 @@
 #include "data/ShareLock.h"
 #include "shell/Login.h"
 #include "shell/Menu.h"
+#include "support/LogIn.h"
 #include "support/ShareHolder.h"
 #include "support/TestFolder.h"
 #include "support/Windows.h"
@@ -48,13 +49,8 @@ class TestLogin : public QObject {
         QTest::keyClick(box, Qt::Key_Return);
     }
     void openLogin() {
-        login = new Login;
-        login->setAttribute(Qt::WA_DeleteOnClose);
-        connect(login, &Login::menuOpened, this, [this](Menu* m) { menu = m; });
-        login->show();
-        login->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(login));
-        QTRY_VERIFY(nameBox()->hasFocus());
+        login = tovarin::test::openLogin(menu);
+        QVERIFY(login);
     }
 
 private slots:
@@ -208,9 +204,7 @@ private slots:
     void aLockTakenOverWhileTheProgramStalledIsTold() {
         TOVARIN_SQLITE_ONLY("the lock file of a database file on a share; a server locks itself");
         declareShared(*folder);
-        enter(nameBox(), "admin");
-        enter(passwordBox(), "rahasia");
-        QVERIFY(menu);
+        QVERIFY(tovarin::test::logIn(login, "admin", "rahasia", menu));
         OtherPcOnShare other(*folder); // took the lock over, and beats
         QTRY_COMPARE(MessageBox::messages().size(), 1);
         QCOMPARE(lastMessage(),
@@ -256,9 +250,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, administrator);
         folder->addOperator("SITI", "pw", status);
-        enter(nameBox(), "siti");
-        enter(passwordBox(), "pw");
-        QVERIFY(menu);
+        QVERIFY(tovarin::test::logIn(login, "siti", "pw", menu));
         QCOMPARE(menu->STBAR->panelText(3), status);
         for (const char* name : {"mnmaster", "mnupdating"})
             QCOMPARE(menu->findChild<QMenu*>(name)->menuAction()->isEnabled(), administrator);
@@ -267,9 +259,7 @@ private slots:
 
     void firstOperatorWhosePasswordMatches() {
         folder->addOperator("ADMIN", "lain", "PETUGAS");
-        enter(nameBox(), "admin");
-        enter(passwordBox(), "lain");
-        QVERIFY(menu);
+        QVERIFY(tovarin::test::logIn(login, "admin", "lain", menu));
         QCOMPARE(menu->STBAR->panelText(3), QString("PETUGAS"));
     }
 
@@ -302,9 +292,7 @@ private slots:
                 openLogin();
             }
             qputenv("TOVARIN_TODAY", day);
-            enter(nameBox(), "budi");
-            enter(passwordBox(), "abc");
-            QVERIFY(menu);
+            QVERIFY(tovarin::test::logIn(login, "budi", "abc", menu));
             QTRY_VERIFY(backups.exists(QStringLiteral("DBNILAI-%1.mdb").arg(day)));
         }
         qunsetenv("TOVARIN_TODAY");
@@ -366,9 +354,7 @@ private slots:
                 n += m.text.contains("tovarin-admin upgrade");
             return n;
         };
-        enter(nameBox(), "budi");
-        enter(passwordBox(), "abc");
-        QVERIFY(menu);
+        QVERIFY(tovarin::test::logIn(login, "budi", "abc", menu));
         QTest::qWait(100);
         QCOMPARE(upgradeMessages(), 0);
         delete menu;
@@ -377,9 +363,7 @@ private slots:
         folder->exec("create index Mahasiswa_NIM on Mahasiswa (NIM)");
         MessageBox::clearMessages();
         openLogin();
-        enter(nameBox(), "budi");
-        enter(passwordBox(), "abc");
-        QVERIFY(menu);
+        QVERIFY(tovarin::test::logIn(login, "budi", "abc", menu));
         QTRY_COMPARE(upgradeMessages(), 1);
         QString text;
         for (const auto& m : MessageBox::messages())
@@ -400,9 +384,7 @@ private slots:
         QFile blocker(folder->path() + "/backup"); // a file where the folder belongs
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        enter(nameBox(), "admin");
-        enter(passwordBox(), "rahasia");
-        QVERIFY(menu);
+        QVERIFY(tovarin::test::logIn(login, "admin", "rahasia", menu));
         QVERIFY(menu->isVisible());
         QTRY_COMPARE(MessageBox::messages().size(), 1);
         QVERIFY(lastMessage().startsWith("Cadangan harian database gagal dibuat."));

@@ -97,6 +97,14 @@ QString TestFolder::databasePath() const {
     return QDir(m_path).filePath(QStringLiteral("DBNILAI.mdb"));
 }
 
+void TestFolder::loginAsRegistrar() const {
+    if (m_server.isEmpty())
+        return;
+    writeSetting(m_path, QStringLiteral("host = %1\ndbname = %2\nuser = tovarin_akademik\n"
+                                        "report_user = tovarin_reader\nowner_user = postgres\n")
+                             .arg(serverFolder(), m_server));
+}
+
 QString TestFolder::connectionString() const {
     return data::connectionStringFor(m_path);
 }

@@ -42,6 +42,10 @@ public:
     // and a folder whose setting connects to this database as it (`name`,
     // if given, gets the role's name). The role is dropped with the folder.
     QString loginRole(const QString& memberOf, QString* name = nullptr);
+    // On a server, the folder's program logs in as the academic office's
+    // role (in tovarin_registrar: validates, reopens and corrects final
+    // grades) instead of the clerk's; nothing on the file.
+    void loginAsRegistrar() const;
     // Makes every `event` ("insert", "update", "update of Grade", "delete")
     // on a row of `table` fail with `message`, on either engine, or only the
     // rows of `condition` ("new.NIM = '2501003'"): for tests of a failing

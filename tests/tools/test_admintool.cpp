@@ -92,6 +92,59 @@ class TestAdminTool : public QObject {
     }
 
 private slots:
+    // A class submitted, validated, reopened and a grade corrected by the
+    // tool, with the window's rules: only an ADMINISTRATOR validates, on a
+    // server only a login role in tovarin_registrar; the history keeps the
+    // correction's reason and approver.
+    void finalGradesByTheTool() {
+        tovarin::test::TestFolder f;
+        f.exec("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1101', 'ALGORITMA', "
+               "3, '1')");
+        f.exec("insert into Mahasiswa (NIM, NamaMhs, Kelas) values ('2601001', 'ANI', 'MI1A')");
+        f.exec("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+               "Grade, Ket) values ('MI1A', '1101', '2601001', 'ANI', 80, 80, 80, 80, 80, 'B', "
+               "'BAIK')");
+        f.addOperator("RINA", "rahasia", "ADMINISTRATOR");
+        f.addOperator("SITI", "rahasia", "OPERATOR");
+        QString output;
+        QCOMPARE(run({"period", "add", "20262", "2026/2027 Genap", "2027-02-01", "2027-07-31",
+                      "--dir", f.path()}),
+                 0);
+        QCOMPARE(run({"period", "--dir", f.path()}, {}, &output), 0);
+        QVERIFY2(output.contains("  20262\t2026/2027 Genap\t2027-02-01\t2027-07-31"),
+                 qPrintable(output));
+        const QStringList cls{"--kodemk", "1101", "--kelas", "mi1a", "--dir", f.path()};
+        QCOMPARE(run(QStringList{"submit"} + cls, {}, &output), 0);
+        QVERIFY2(output.endsWith(": Diajukan\n"), qPrintable(output));
+        QCOMPARE(run(QStringList{"validate"} + cls, {}, &output), 1);
+        QCOMPARE(run(QStringList{"validate", "--operator", "siti"} + cls, {}, &output), 1);
+        QVERIFY2(output.contains("bukan ADMINISTRATOR"), qPrintable(output));
+        if (tovarin::test::TestFolder::onServer()) {
+            // The clerks' login role is refused by the server's own check.
+            QCOMPARE(run(QStringList{"validate", "--operator", "rina"} + cls, {}, &output), 1);
+            QVERIFY2(output.contains("tovarin_registrar"), qPrintable(output));
+            f.loginAsRegistrar();
+        }
+        QCOMPARE(run(QStringList{"validate", "--operator", "rina"} + cls, {}, &output), 0);
+        QVERIFY2(output.endsWith(": Final\n"), qPrintable(output));
+        const QStringList correction{"correct", "--nim",   "2601001",     "--kodemk",
+                                     "1101",    "--marks", "90,90,90,90", "--operator",
+                                     "rina",    "--dir",   f.path()};
+        QCOMPARE(run(correction, {}, &output), 1);
+        QVERIFY2(output.contains("Alasan perbaikan nilai harus diisi"), qPrintable(output));
+        QCOMPARE(run(correction + QStringList{"--reason", "salah ketik"}, {}, &output), 0);
+        QCOMPARE(tovarin::test::rows(f, "select Grade, Ket from Nilai"),
+                 QStringList{"A|MEMUASKAN"});
+        QCOMPARE(tovarin::test::rows(f, "select NamaOpr, Operasi, Alasan, Pengesah from "
+                                        "RiwayatNilai where Alasan is not null"),
+                 QStringList{"RINA|tovarin-admin correct|salah ketik|RINA"});
+        QCOMPARE(run(QStringList{"reopen", "--operator", "rina"} + cls, {}, &output), 1);
+        QCOMPARE(run(QStringList{"reopen", "--operator", "rina", "--reason", "UAS ulang"} + cls, {},
+                     &output),
+                 0);
+        QVERIFY2(output.endsWith(": Draf\n"), qPrintable(output));
+    }
+
     // A server is copied by pg_dump and read back; a restore waits for
     // everyone to close the program, keeps the database as it was first and
     // brings back what the copy held.
@@ -395,7 +448,8 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja', 'AkunDosen')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen', 'Periode', 'StatusNilai', "
+                "'tv_izin')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
         for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
@@ -947,7 +1001,9 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith("pemeriksaan keutuhan: baik (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
-        QVERIFY2(lines[0].contains("20 tabel"), qPrintable(output));
+        // ... and the academic periods, the states of the grades and the
+        // permission of a correction.
+        QVERIFY2(lines[0].contains("23 tabel"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -232,6 +232,7 @@ private slots:
     void onlyTheLecturersOwnClasses();
     void aStalePageIsTold();
     void aClassOpenOnAPcIsRefused();
+    void aFinalClassIsRefused();
     void anExpiredSessionKeepsTheTypedMarks();
     void formsNeedTheirToken();
     void loginsAreThrottled();
@@ -503,6 +504,27 @@ void TestWeb::aClassOpenOnAPcIsRefused() {
     QVERIFY2(p.body.contains(web::pages::escaped(test::heldMessage(QStringLiteral("Kelas MI1A")))),
              qPrintable(p.body));
     QVERIFY(p.body.contains(QStringLiteral("Nilai tidak disimpan")));
+    QCOMPARE(nilaiRows(f), 0);
+}
+
+// A class whose grades are final in the current period takes no marks from
+// the web: the page says who validated it, and nothing is stored.
+void TestWeb::aFinalClassIsRefused() {
+    TestFolder f;
+    fillCollege(f);
+    f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh, "
+                          "DisahkanPada) select Kode, '1101', 'MI1A', 'Final', 'RINA', "
+                          "'2027-01-04 10:00:00' from Periode where Aktif = 1"));
+    Web web(f);
+    web.logInD01();
+    auto form = web.classForm();
+    Web::type(form, {{"80", "90", "70", "60"}, {"80", "90", "70", "60"}, {"1", "2", "3", "4"}});
+    form[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    const Page p = web.post(QStringLiteral("/nilai"), form);
+    QCOMPARE(p.status, 409);
+    QVERIFY2(p.body.contains(QStringLiteral("Nilai kelas ini sudah final, disahkan oleh RINA pada "
+                                            "2027-01-04 10:00:00.")),
+             qPrintable(p.body));
     QCOMPARE(nilaiRows(f), 0);
 }
 

@@ -2,6 +2,7 @@
 // restores copies, checks it, and shows the history of grade changes.
 
 #include "Commands.h"
+#include "GradeCommands.h"
 #include "HoldsCommand.h"
 #include "ImportMarks.h"
 #include "ImportStudents.h"
@@ -42,6 +43,12 @@ const char* usage =
     "FOLDER/DBNILAI.server)\n"
     "  tovarin-admin history [--nim NIM] [--kodemk KODE] [--dir FOLDER]\n"
     "  tovarin-admin holds [--clear NOMOR|lock] [--dir FOLDER]\n"
+    "  tovarin-admin period [add KODE NAMA MULAI SELESAI | set KODE] [--dir FOLDER]\n"
+    "  tovarin-admin submit|validate --kodemk KODE --kelas KELAS [--operator NAMA] [--dir FOLDER]\n"
+    "  tovarin-admin validate --all --operator NAMA [--dir FOLDER]   (semua yang diajukan)\n"
+    "  tovarin-admin reopen --kodemk KODE --kelas KELAS --reason ALASAN --operator NAMA\n"
+    "  tovarin-admin correct --nim NIM --kodemk KODE --marks ABSEN,TUGAS,UTS,UAS\n"
+    "                        --reason ALASAN --operator NAMA [--dir FOLDER]\n"
     "  tovarin-admin --version\n"
     "FOLDER adalah folder aplikasi: bawaan folder alat ini sendiri, atau, bila\n"
     "terpasang dari paket, folder data ($TOVARIN_DATA_DIR, DataFolder= di\n"
@@ -69,7 +76,12 @@ const char* usage =
     "DBNILAI.lock, dan ditolak (status 3) selama program yang aktif\n"
     "memegangnya; holds menampilkannya, dan holds --clear lock menghapus kunci\n"
     "yang usang (detak programnya berhenti).\n"
-    "Password dibaca dari terminal tanpa ditampilkan, atau dari masukan standar.\n";
+    "Password dibaca dari terminal tanpa ditampilkan, atau dari masukan standar.\n"
+    "period, submit, validate, reopen dan correct: periode akademik dan nilai\n"
+    "final pada periode berjalan. validate, reopen dan correct hanya untuk\n"
+    "--operator ADMINISTRATOR; di server hanya untuk login dalam peran\n"
+    "tovarin_registrar. validate ditolak selama ada nilai yang kosong\n"
+    "(mahasiswanya disebutkan); reopen dan correct wajib dengan --reason.\n";
 
 int badUsage(const QString& why) {
     QTextStream(stderr) << "tovarin-admin: " << why << "\n" << usage;
@@ -82,15 +94,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList words;
     QString folder = tovarin::data::applicationFolder();
-    QString status, nim, kodemk, kelas, operatorName, clear, letterheadFile;
+    QString status, nim, kodemk, kelas, operatorName, clear, letterheadFile, reason, marks;
     const std::map<QString, QString*> options{
-        {QStringLiteral("--dir"), &folder},  {QStringLiteral("--status"), &status},
-        {QStringLiteral("--nim"), &nim},     {QStringLiteral("--kodemk"), &kodemk},
-        {QStringLiteral("--kelas"), &kelas}, {QStringLiteral("--operator"), &operatorName},
-        {QStringLiteral("--clear"), &clear}, {QStringLiteral("--set"), &letterheadFile}};
+        {QStringLiteral("--dir"), &folder},    {QStringLiteral("--status"), &status},
+        {QStringLiteral("--nim"), &nim},       {QStringLiteral("--kodemk"), &kodemk},
+        {QStringLiteral("--kelas"), &kelas},   {QStringLiteral("--operator"), &operatorName},
+        {QStringLiteral("--clear"), &clear},   {QStringLiteral("--set"), &letterheadFile},
+        {QStringLiteral("--reason"), &reason}, {QStringLiteral("--marks"), &marks}};
     bool check = false;
     bool server = false;
     bool automatic = false;
+    bool all = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -104,6 +118,8 @@ int main(int argc, char** argv) {
             server = true;
         } else if (a == QLatin1String("--auto")) {
             automatic = true;
+        } else if (a == QLatin1String("--all")) {
+            all = true;
         } else if (a == QLatin1String("--version")) {
             QTextStream(stdout) << "tovarin-admin " << tovarin::data::programVersion() << "\n";
             return 0;
@@ -171,6 +187,15 @@ int main(int argc, char** argv) {
         return admin::history(folder, nim, kodemk);
     if (words == QStringList{QStringLiteral("holds")})
         return admin::holds(folder, clear);
+    if (command == QLatin1String("period"))
+        return admin::period(folder, words.mid(1));
+    const admin::GradeOptions grade{kodemk, kelas, nim, operatorName, reason, marks, all};
+    if (words.size() == 1 &&
+        (command == QLatin1String("submit") || command == QLatin1String("validate") ||
+         command == QLatin1String("reopen")))
+        return admin::classState(folder, command, grade);
+    if (words == QStringList{QStringLiteral("correct")})
+        return admin::correct(folder, grade);
     return badUsage(words.isEmpty() ? QStringLiteral("perintah belum diberikan")
                                     : QStringLiteral("perintah tidak dikenal: ") + words.join(' '));
 }

@@ -149,12 +149,23 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        const QDir here = QDir::current();
+        // A PDF alone is written as its pages are laid out, each let go once
+        // drawn: the memory stays flat however long the document is.
+        if (!pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty() && !pagesOnly) {
+            tovarin::printing::ReportStream stream(request);
+            const int pages = tovarin::printing::writePdf(stream, here.absoluteFilePath(pdf));
+            print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
+                              .arg(pdf)
+                              .arg(pages)
+                              .arg(stream.document().rows.count()));
+            return 0;
+        }
         const auto doc = tovarin::printing::buildReport(request);
         if (pagesOnly) {
             print(stdout, QString::number(doc->pages.size()));
             return 0;
         }
-        const QDir here = QDir::current();
         if (!pdf.isEmpty()) {
             tovarin::printing::writePdf(*doc, here.absoluteFilePath(pdf));
             print(stdout, QStringLiteral("%1: %2 halaman, %3 data")

@@ -8,8 +8,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
@@ -35,6 +38,19 @@ const double zoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 
 PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* parent)
     : QMainWindow(parent, Qt::Window), m_doc(std::move(doc)) {
+    setUp();
+}
+
+PreviewWindow::PreviewWindow(std::unique_ptr<ReportStream> stream, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_doc(stream->shared()), m_stream(std::move(stream)) {
+    setUp();
+    if (m_stream && m_stream->done())
+        m_stream.reset();
+    if (m_stream)
+        QTimer::singleShot(0, this, &PreviewWindow::layOutMore);
+}
+
+void PreviewWindow::setUp() {
     const QString title = m_doc->report.title.isEmpty() ? m_doc->report.file : m_doc->report.title;
     setWindowTitle(QStringLiteral("Pratinjau - %1").arg(title));
 
@@ -154,6 +170,68 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* paren
 
 PreviewWindow::~PreviewWindow() = default;
 
+namespace {
+// How long the layout runs before the window handles its events again.
+constexpr int layoutSliceMs = 30;
+} // namespace
+
+void PreviewWindow::layOutMore() {
+    if (!m_stream)
+        return;
+    if (layOut(layoutSliceMs) && m_stream)
+        QTimer::singleShot(0, this, &PreviewWindow::layOutMore);
+}
+
+// Returns false when the database failed: told, and the window closes.
+bool PreviewWindow::layOut(int budgetMs) {
+    QElapsedTimer timer;
+    timer.start();
+    const int before = pageCount();
+    try {
+        auto inTime = [&] { return budgetMs < 0 || timer.elapsed() < budgetMs; };
+        // The records first: the database is read in the time a whole read
+        // takes, not held while the pages are laid out.
+        while (inTime() && m_stream->readAhead()) {
+        }
+        bool more = true;
+        while (more && inTime())
+            more = m_stream->step();
+        if (!more)
+            m_stream.reset();
+    } catch (const ReportError& e) {
+        m_stream.reset();
+        ui::MessageBox::show(this, e.message());
+        close();
+        return false;
+    }
+    if (pageCount() != before || !m_stream)
+        pagesAdded();
+    else
+        refreshStatus();
+    return true;
+}
+
+bool PreviewWindow::finishLayout() {
+    if (!m_stream)
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = layOut(-1);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void PreviewWindow::pagesAdded() {
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, pageCount()));
+    }
+    m_pageOf->setText(QStringLiteral(" dari %1 ").arg(pageCount()));
+    if (m_view->pixmap().isNull())
+        refresh();
+    else
+        refreshStatus();
+}
+
 QString PreviewWindow::statusText() const {
     return m_status->text();
 }
@@ -257,18 +335,29 @@ void PreviewWindow::refresh() {
     m_zoomBox->setCurrentIndex(zi);
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
-    m_next->setEnabled(m_page + 1 < pageCount());
-    m_last->setEnabled(m_page + 1 < pageCount());
     m_zoomIn->setEnabled(m_zoom < zoomSteps[std::size(zoomSteps) - 1] - 0.01);
     m_zoomOut->setEnabled(m_zoom > zoomSteps[0] + 0.01);
-    m_status->setText(QStringLiteral("Halaman %1 dari %2    %3 data    %4")
-                          .arg(m_page + 1)
-                          .arg(pageCount())
-                          .arg(m_doc->rows.count())
-                          .arg(zoomText));
+    refreshStatus();
+}
+
+// The page, the pages and records laid out so far and the zoom.
+void PreviewWindow::refreshStatus() {
+    m_next->setEnabled(m_page + 1 < pageCount());
+    m_last->setEnabled(m_page + 1 < pageCount());
+    QString text = QStringLiteral("Halaman %1 dari %2    %3 data    %4")
+                       .arg(m_page + 1)
+                       .arg(pageCount())
+                       .arg(m_doc->rows.count())
+                       .arg(QStringLiteral("%1%").arg(int(std::lround(m_zoom * 100))));
+    // The counts so far, while the rest is still being laid out.
+    if (m_stream)
+        text += QStringLiteral("    menyusun halaman...");
+    m_status->setText(text);
 }
 
 void PreviewWindow::print() {
+    if (!finishLayout())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     // Printing to a file proposes the name that saving proposes.
     printer.setDocName(documentName(*m_doc));
@@ -290,6 +379,8 @@ void PreviewWindow::saved(const QString& path) {
 }
 
 bool PreviewWindow::savePdf(const QString& path) {
+    if (!finishLayout())
+        return false;
     try {
         writePdf(*m_doc, path);
         saved(path);
@@ -301,6 +392,8 @@ bool PreviewWindow::savePdf(const QString& path) {
 }
 
 bool PreviewWindow::saveSpreadsheet(const QString& path) {
+    if (!finishLayout())
+        return false;
     try {
         if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
             writeCsv(*m_doc, path);

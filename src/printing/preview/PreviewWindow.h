@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/Document.h"
+#include "printing/Engine.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -19,10 +20,15 @@ namespace tovarin::printing {
 // The preview of a report: one page at a time, drawn only when it is shown;
 // page navigation, zoom, printing through the system's print dialog and
 // saving as PDF or as a spreadsheet. A window of its own beside the window that ran the report.
+// Opened on a report still being laid out, it shows the pages laid out so far
+// and lays out the rest a little at a time while the window stays usable;
+// the page count settles when the layout ends.
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit PreviewWindow(std::shared_ptr<const Document> doc, QWidget* parent = nullptr);
+    // A report whose first page (or none) is laid out: the rest follows.
+    explicit PreviewWindow(std::unique_ptr<ReportStream> stream, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     const Document& document() const { return *m_doc; }
@@ -31,6 +37,11 @@ public:
     double zoom() const { return m_zoom; }     // 1.0 = actual size
     // How many pages have been drawn so far (pages are drawn when shown).
     int pagesDrawn() const { return m_drawn; }
+    // Whether every page is laid out.
+    bool layoutDone() const { return !m_stream; }
+    // Lays out the rest at once (before printing or saving). False when the
+    // database failed on the way: that was told and the window closes.
+    bool finishLayout();
 
     void showPage(int index);
     // The operator's zoom: kept from page to page until chosen again.
@@ -73,8 +84,15 @@ private:
     void saved(const QString& path);
     void refresh();
     double dpi() const;
+    void setUp();
+    // Lays out for a moment, then lets the window's events be handled.
+    void layOutMore();
+    bool layOut(int budgetMs);
+    void pagesAdded();
+    void refreshStatus();
 
     std::shared_ptr<const Document> m_doc;
+    std::unique_ptr<ReportStream> m_stream; // while pages are still laid out
     int m_page = 0;
     double m_zoom = 1.0;
     int m_drawn = 0;

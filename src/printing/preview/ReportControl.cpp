@@ -88,13 +88,16 @@ bool ReportControl::setAction(Action action) {
         recordedRuns().append(Run{d->file, d->formula, d->state, d->database});
         return true;
     }
-    std::shared_ptr<const Document> doc;
+    std::unique_ptr<ReportStream> stream;
     try {
         ReportRequest request;
         request.reportFile = d->file;
         request.formula = d->formula;
         request.databasePath = d->database.isEmpty() ? reportDatabasePath() : d->database;
-        doc = buildReport(request);
+        // The preview opens on the first page; the window lays out the rest.
+        stream = std::make_unique<ReportStream>(request);
+        while (stream->document().pages.empty() && stream->step()) {
+        }
     } catch (const ReportError& e) {
         ui::MessageBox::show(d->owner, e.message());
         return false;
@@ -112,7 +115,7 @@ bool ReportControl::setAction(Action action) {
     }
     // The preview belongs to the owner's window, so a modal print window does
     // not block it, yet it is a window of its own.
-    auto* window = new PreviewWindow(std::move(doc), d->owner ? d->owner->window() : nullptr);
+    auto* window = new PreviewWindow(std::move(stream), d->owner ? d->owner->window() : nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     d->preview = window;
     switch (d->state) {
