@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace clerks {
 
@@ -140,6 +142,40 @@ QString key(const QJsonObject& e) {
     return e["kodemk"].toString() + '/' + e["kelas"].toString();
 }
 
+// One save reported stored of a class: what the class held before it, what
+// it stored, the rows its clerk typed.
+struct Save {
+    Marks before, after;
+    QSet<QString> typed;
+    QString clerk;
+    double t = 0;
+};
+
+QString clock(double t) {
+    return QDateTime::fromMSecsSinceEpoch(qint64(t), Qt::UTC).toString("HH:mm:ss");
+}
+
+// One stop of the server and its start again (ms since the epoch; -1: not
+// logged), as scripts/clerks logs them.
+struct Restart {
+    QString mode;
+    double stopping = -1, stopped = -1, started = -1;
+};
+
+QList<Restart> restartsOf(const QList<QJsonObject>& events) {
+    QList<Restart> list;
+    for (const QJsonObject& e : events) {
+        const QString ev = e["event"].toString();
+        if (ev == "server_stopping")
+            list << Restart{e["mode"].toString(), e["t"].toDouble()};
+        else if (ev == "server_stopped" && !list.isEmpty())
+            list.last().stopped = e["t"].toDouble();
+        else if (ev == "server_started" && !list.isEmpty())
+            list.last().started = e["t"].toDouble();
+    }
+    return list;
+}
+
 } // namespace
 
 int snapshot(const QString& dir, const QString& out) {
@@ -159,7 +195,7 @@ int snapshot(const QString& dir, const QString& out) {
 }
 
 int check(const QString& dir, const QString& logs, const QString& snapshotFile,
-          const QString& backupDir) {
+          const QString& backupDir, int restartsAsked) {
     Report report;
     const QList<QJsonObject> events = readLogs(logs);
     QJsonObject before;
@@ -214,8 +250,19 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     // held before it (no row typed by another clerk).
     const Classes start = fromJson(before["classes"].toObject());
     QMap<QString, QList<Marks>> savedSets; // every stored set of a class
+    QMap<QString, QList<Save>> savesOf;    // every save of a class, in order
+    const QList<Restart> restarts = restartsOf(events);
     {
         const Classes now = db.classes();
+        // The history of grades, written in the transaction of each change:
+        // "NIM/KodeMK/Kelas/operator/marks" of every row written.
+        QSet<QString> written;
+        for (const QStringList& r :
+             db.rows("select NIM, KodeMK, Kelas, NamaOpr, AbsenBaru, TugasBaru, UTSBaru, UASBaru "
+                     "from RiwayatNilai where Aksi <> 'HAPUS'"))
+            written << QStringList{r[0], r[1], r[2], r[3], marksOf(r.mid(4))}.join('/');
+        int changedRows = 0, lostRows = 0, beforeStop = 0, lostBeforeStop = 0;
+        QStringList lostDetails;
         QMap<QString, QJsonObject> last;
         QMap<QString, Marks> state = start;
         int saves = 0, notStored = 0, foreign = 0;
@@ -233,9 +280,32 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
             for (const QJsonValue& v : e["typed"].toArray())
                 typed << v.toString();
             const Marks& was = state[k];
+            // A save stored in the minute before a stop of the server.
+            const double t = e["t"].toDouble();
+            const bool nearStop =
+                std::any_of(restarts.begin(), restarts.end(), [t](const Restart& r) {
+                    return t <= r.stopping && t > r.stopping - 60000;
+                });
+            beforeStop += nearStop;
+            bool lost = false;
             for (auto r = saved.begin(); r != saved.end(); ++r) {
-                if (typed.contains(r.key()))
+                if (typed.contains(r.key())) {
+                    if (r.value() == was.value(r.key(), "0|0|0|0"))
+                        continue;
+                    ++changedRows;
+                    const QString row =
+                        QStringList{r.key(), e["kodemk"].toString(), e["kelas"].toString(),
+                                    e["clerk"].toString(), r.value()}
+                            .join('/');
+                    if (!written.contains(row)) {
+                        ++lostRows;
+                        lost = true;
+                        lostDetails
+                            << QString("%1 %2 %3 by %4 at %5: no such row written")
+                                   .arg(k, r.key(), r.value(), e["clerk"].toString(), clock(t));
+                    }
                     continue;
+                }
                 const QString expected = was.value(r.key(), "0|0|0|0");
                 if (r.value() != expected) {
                     ++foreign;
@@ -244,10 +314,26 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
                                                e["file"].toString(), e["clerk"].toString());
                 }
             }
+            lostBeforeStop += nearStop && lost;
+            savesOf[k] << Save{was, saved, typed, e["clerk"].toString(), t};
             state[k] = saved;
             savedSets[k] << saved;
             last[k] = e;
         }
+        QString nearStops;
+        if (!restarts.isEmpty())
+            nearStops = QString("; %1 saves stored in the minute before a stop of the server, %2 "
+                                "of them lost")
+                            .arg(beforeStop)
+                            .arg(lostBeforeStop);
+        report.result("saves_kept", lostRows == 0,
+                      QString("%1 rows changed by saves reported stored, %2 of them not in the "
+                              "history of grades (the save's own transaction)%3")
+                          .arg(changedRows)
+                          .arg(lostRows)
+                          .arg(nearStops));
+        for (const QString& d : lostDetails.mid(0, 40))
+            report.detail(d);
         int differ = 0;
         QStringList details;
         for (auto l = last.begin(); l != last.end(); ++l) {
@@ -401,8 +487,8 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
         for (const QString& d : badDetails.mid(0, 20))
             report.detail("bad: " + d);
         for (auto f = forms.begin(); f != forms.end(); ++f)
-            report.detail(
-                QString("%1x %2").arg(f.value()).arg(QString(f.key()).replace('\r', " / ")));
+            report.detail(QString("%1x %2").arg(f.value()).arg(
+                QString(f.key()).replace(QRegularExpression("[\\r\\n]+\\s*"), " / ")));
     }
 
     // The windows: no wait past a second without a busy cursor.
@@ -447,17 +533,36 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
     }
 
     // The copy taken during the run: a state some moment of the run had,
-    // class by class (the marks of the start or of one stored save).
+    // class by class (the marks of the start or of one stored save; or of a
+    // class being typed in: the grid writes a stored class's row to Nilai as
+    // it moves on to the next, before "Simpan").
     if (!backupDir.isEmpty()) {
         Database copy(backupDir);
         const Classes copied = copy.classes();
-        int classes = 0, mixed = 0;
+        int classes = 0, mixed = 0, typing = 0;
         for (auto k = copied.begin(); k != copied.end(); ++k) {
             ++classes;
             QList<Marks> sets{start.value(k.key())};
             sets << savedSets.value(k.key());
             if (sets.contains(k.value()))
                 continue;
+            const QList<Save> saves = savesOf.value(k.key());
+            const auto inProgress = std::find_if(saves.begin(), saves.end(), [&](const Save& s) {
+                if (s.before.keys() != k->keys())
+                    return false;
+                for (auto r = k->begin(); r != k->end(); ++r)
+                    if (r.value() != s.before.value(r.key()) &&
+                        (!s.typed.contains(r.key()) || r.value() != s.after.value(r.key())))
+                        return false;
+                return true;
+            });
+            if (inProgress != saves.end()) {
+                ++typing;
+                report.detail(QString("copy: class %1 caught while %2 typed in it (its rows as "
+                                      "before the save %3 stored, some typed rows already in)")
+                                  .arg(k.key(), inProgress->clerk, clock(inProgress->t)));
+                continue;
+            }
             ++mixed;
             // Which rows of the copy no set holds, and whether each row is
             // at least one of some save (rows of two saves mixed).
@@ -489,11 +594,94 @@ int check(const QString& dir, const QString& logs, const QString& snapshotFile,
         for (const QStringList& r : copy.rows("select NIM from Mahasiswa"))
             strangers += !known.contains(r[0]);
         report.result("backup_consistent", mixed == 0 && strangers == 0,
-                      QString("%1 classes in the copy, %2 hold no one save's marks; %3 students "
-                              "nobody reported stored")
+                      QString("%1 classes in the copy, %2 hold no one save's marks (%3 more "
+                              "caught while a clerk typed in them); %4 students nobody reported "
+                              "stored")
                           .arg(classes)
                           .arg(mixed)
+                          .arg(typing)
                           .arg(strangers));
+    }
+
+    // The server stopped and started again while the clerks worked: every
+    // stop was followed by a start; after each start a clerk's first step may
+    // be told that the server cannot be reached (a session the server ended),
+    // and its retry in the same window works: no clerk is told so twice after
+    // the server is back, and no window is given up.
+    if (restartsAsked > 0 || !restarts.isEmpty()) {
+        QStringList each;
+        bool allBack = true;
+        for (const Restart& r : restarts) {
+            allBack = allBack && r.started >= 0;
+            each << QString("%1 at %2, down %3 s")
+                        .arg(r.mode, clock(r.stopping))
+                        .arg(r.started >= 0 ? (r.started - r.stopping) / 1000.0 : -1.0, 0, 'f', 1);
+        }
+        report.result("server_restarts", restarts.size() == restartsAsked && allBack,
+                      QString("%1 of %2 restarts, each started again: %3")
+                          .arg(restarts.size())
+                          .arg(restartsAsked)
+                          .arg(each.join("; ")));
+        int whileDown = 0, firstAfter = 0, again = 0, driver = 0;
+        QStringList details;
+        for (int i = 0; i < restarts.size(); ++i) {
+            const double back = restarts[i].started;
+            const double next = i + 1 < restarts.size() ? restarts[i + 1].stopping
+                                                        : std::numeric_limits<double>::max();
+            QMap<QString, QList<QJsonObject>> toldAfter; // by clerk
+            for (const QJsonObject& e : events) {
+                const double began = e["began"].toDouble(e["t"].toDouble());
+                if (e["event"] == "driver_unreachable" && e["t"].toDouble() >= back &&
+                    e["t"].toDouble() < next)
+                    ++driver;
+                if (e["event"] != "unreachable")
+                    continue;
+                if (began >= restarts[i].stopping && (back < 0 || began < back))
+                    ++whileDown;
+                else if (back >= 0 && began >= back && began < next)
+                    toldAfter[e["clerk"].toString()] << e;
+            }
+            for (auto c = toldAfter.begin(); c != toldAfter.end(); ++c) {
+                ++firstAfter;
+                again += int(c->size()) - 1;
+                if (c->size() > 1)
+                    for (const QJsonObject& e : *c)
+                        details << QString("%1 told again after the start at %2: %3")
+                                       .arg(c.key(), clock(back), shortLine(e));
+            }
+        }
+        report.result("restart_retries", again == 0,
+                      QString("%1 tries told that the server could not be reached while it was "
+                              "down; after it was back %2 clerks' first steps told so and tried "
+                              "again, %3 tries told so again (%4 of the drivers' own looks)")
+                          .arg(whileDown)
+                          .arg(firstAfter)
+                          .arg(again)
+                          .arg(driver));
+        for (const QString& d : details.mid(0, 40))
+            report.detail(d);
+        // A window whose failed try emptied it: its retry finds nothing to
+        // save ("Data belum lengkap"), what the clerk typed gone.
+        int reopened = 0, emptied = 0;
+        for (const QJsonObject& e : events) {
+            if (e["event"] == "window_reopened") {
+                ++reopened;
+                report.detail("given up: " + shortLine(e));
+            }
+            if (e["event"] != "retried")
+                continue;
+            for (const QString& text : textsOf(e))
+                if (text.contains("belum lengkap", Qt::CaseInsensitive)) {
+                    ++emptied;
+                    report.detail("emptied by its failed try: " + shortLine(e));
+                }
+        }
+        report.result("restart_windows_kept", reopened == 0 && emptied == 0,
+                      QString("%1 windows given up to be opened again (a step told that the "
+                              "server could not be reached for two minutes), %2 emptied by a "
+                              "try that failed")
+                          .arg(reopened)
+                          .arg(emptied));
     }
 
     // The class of the killed program was taken within 15 s (its holds go

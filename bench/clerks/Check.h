@@ -14,8 +14,9 @@ int snapshot(const QString& dir, const QString& out);
 
 // `logs`: the folder of the clerks' *.jsonl; `snapshotFile` as written by
 // snapshot(); `backupDir`: a folder whose database is the copy taken during
-// the run (empty: no copy to judge).
+// the run (empty: no copy to judge); `restarts`: how many times the server
+// was to be stopped and started again during the run (logged by the runner).
 int check(const QString& dir, const QString& logs, const QString& snapshotFile,
-          const QString& backupDir);
+          const QString& backupDir, int restarts);
 
 } // namespace clerks

@@ -10,6 +10,7 @@
 //   clerk take --dir APPDIR --name .. --pc .. --log FILE --kelas MI1A --seconds N
 //   clerk snapshot --dir OWNERDIR --out FILE
 //   clerk check --dir OWNERDIR --logs DIR [--snapshot FILE] [--backup OWNERDIR2]
+//               [--restarts N]
 
 #include "Check.h"
 #include "Drive.h"
@@ -17,6 +18,7 @@
 
 #include "data/AppFolder.h"
 #include "data/Connection.h"
+#include "data/DbError.h"
 #include "data/History.h"
 #include "data/Holds.h"
 #include "data/Recordset.h"
@@ -43,7 +45,9 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 using tovarin::ui::DataGrid;
@@ -54,6 +58,7 @@ namespace {
 struct Options {
     QString command, dir, name, pc, log, roles, kelas, logs, snapshot, backup, out;
     int seconds = 600;
+    int restarts = 0;
     unsigned seed = 0;
 };
 
@@ -87,6 +92,8 @@ Options parse(const QStringList& args) {
             o.seconds = value.toInt();
         else if (key == "--seed")
             o.seed = value.toUInt();
+        else if (key == "--restarts")
+            o.restarts = value.toInt();
         else
             qFatal("clerk: unknown option %s", qPrintable(key));
     }
@@ -96,6 +103,38 @@ Options parse(const QStringList& args) {
 QJsonArray toJson(const QStringList& list) {
     return QJsonArray::fromStringList(list);
 }
+
+qint64 now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// A code typed into a box and Enter pressed; what the box held (a try told
+// that the server cannot be reached) is typed over.
+void enter(QLineEdit* box, const QString& text) {
+    drive::focus(box);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Whether a message says that the server could not be reached and the step
+// is to be tried again once it is back; not when it says that the work is
+// stored all the same (and nothing is left to click again).
+bool unreachable(const QStringList& texts) {
+    for (const QString& t : texts) {
+        const bool lost = t.contains("Server database tidak dapat dihubungi") ||
+                          t.contains("Hubungan ke server database terputus");
+        const bool stored = t.contains("telah tersimpan") && !t.contains("\"Simpan\" lagi");
+        if (lost && !stored)
+            return true;
+    }
+    return false;
+}
+
+// How long a clerk goes on trying a step told that the server cannot be
+// reached before giving up its window (the server is down for 30 s in the
+// campaign).
+constexpr qint64 patienceMs = 120000;
 
 class Clerk {
 public:
@@ -114,15 +153,31 @@ private:
     int between(int low, int high) { return low + int(m_random() % unsigned(high - low + 1)); }
     QStringList column(const QString& sql, const QVariantList& params = {});
     void step(const QString& what) { m_watchdog.setStep(what); }
-    // The messages shown since the last call, logged under `event`.
-    QStringList messages(const QString& event, QJsonObject fields = {});
+    // Does one step of the work in an open window and returns the messages
+    // it was shown. A step told that the server cannot be reached is done
+    // again in the same window every two seconds until it is not, as a clerk
+    // would, each such try logged; nothing when the clerk gave the window up
+    // after patienceMs of it (logged, the window closed).
+    std::optional<QStringList> tried(const QString& what, const std::function<void()>& action,
+                                     QWidget* window);
+    // A new window of type W shown in `w`; one whose opening was told that
+    // the server cannot be reached is closed and opened again. False (the
+    // window closed) when it was not shown or given up; the messages of the
+    // opening in `texts`.
+    template <typename W> bool open(QPointer<W>& w, const QString& name, QStringList& texts);
+    // open() for a screen that one PC at a time works in; false when it is
+    // held elsewhere.
+    template <typename W> bool openScreen(QPointer<W>& w, const QString& name);
+    // tried() with the messages logged under the screen's class and `logStep`;
+    // false when the window was given up.
+    bool logged(QWidget* w, const QString& what, const QString& logStep,
+                const std::function<void()>& action);
 
     void students(const QString& department);
     // Picks the class; false (and the window closed) when it was refused.
     bool openClass(QPointer<OlahNilai2>& w, const QString& kodeDsn, const QString& kodeMK,
                    const QString& kelas);
     void marks(const QString& classPrefix);
-    bool openScreen(QWidget* screen, const QString& name);
     void registration();
     void remedialMarks();
     bool semester(bool rebuild);
@@ -136,9 +191,21 @@ private:
     tovarin::data::Connection m_db;
 };
 
+// The clerk's own look at the database (what to work on next): while the
+// server cannot be reached it looks again every two seconds.
 QStringList Clerk::column(const QString& sql, const QVariantList& params) {
     tovarin::data::Recordset rs;
-    rs.Open(sql, m_db, params);
+    for (const qint64 first = now();;) {
+        try {
+            rs.Open(sql, m_db, params);
+            break;
+        } catch (const tovarin::data::DbError& e) {
+            if (!e.unreachable() || now() - first > patienceMs)
+                throw;
+            m_log.write("driver_unreachable", {{"error", QString::fromUtf8(e.what())}});
+            drive::pause(2000);
+        }
+    }
     QStringList values;
     for (; !rs.Eof(); rs.MoveNext()) {
         QStringList row;
@@ -149,39 +216,103 @@ QStringList Clerk::column(const QString& sql, const QVariantList& params) {
     return values;
 }
 
-QStringList Clerk::messages(const QString& event, QJsonObject fields) {
-    const QStringList texts = drive::newMessages();
-    for (const QString& text : texts) {
-        QJsonObject f = fields;
-        f.insert("text", text);
-        m_log.write(event, f);
+std::optional<QStringList> Clerk::tried(const QString& what, const std::function<void()>& action,
+                                        QWidget* window) {
+    const QPointer<QWidget> w = window;
+    const qint64 first = now();
+    for (int attempt = 1;; ++attempt) {
+        // What was shown since the last step (a window closed, say) is its own.
+        for (const QString& text : drive::newMessages())
+            m_log.write("message", {{"step", "before " + what}, {"text", text}});
+        step(what);
+        const qint64 began = now();
+        if (!window || w)
+            action();
+        const QStringList texts = drive::newMessages();
+        if (!unreachable(texts)) {
+            if (attempt > 1)
+                m_log.write("retried",
+                            {{"step", what}, {"tries", attempt}, {"messages", toJson(texts)}});
+            return texts;
+        }
+        m_log.write(
+            "unreachable",
+            {{"step", what}, {"try", attempt}, {"began", began}, {"messages", toJson(texts)}});
+        if (now() - first > patienceMs) {
+            m_log.write("window_reopened", {{"step", what}, {"tries", attempt}});
+            if (w)
+                w->close();
+            drive::pause(50);
+            return std::nullopt;
+        }
+        drive::pause(2000);
     }
-    return texts;
+}
+
+bool Clerk::logged(QWidget* w, const QString& what, const QString& logStep,
+                   const std::function<void()>& action) {
+    const QString window = w->metaObject()->className();
+    const auto shown = tried(what, action, w);
+    for (const QString& text : shown.value_or(QStringList()))
+        m_log.write("message", {{"window", window}, {"step", logStep}, {"text", text}});
+    return shown.has_value();
+}
+
+template <typename W> bool Clerk::open(QPointer<W>& w, const QString& name, QStringList& texts) {
+    bool shown = false;
+    const auto opened = tried(
+        name + ": open",
+        [&] {
+            if (w) { // its opening was told that the server cannot be reached
+                w->close();
+                drive::pause(50);
+            }
+            w = new W;
+            shown = drive::show(w);
+        },
+        nullptr);
+    texts = opened.value_or(QStringList());
+    if (opened && shown && w && w->isVisible())
+        return true;
+    if (w)
+        w->close();
+    drive::pause(50);
+    delete w;
+    return false;
 }
 
 // New students of one department, a few in one sitting, each named after the
 // clerk and its count so that the checker finds who typed it.
 void Clerk::students(const QString& department) {
-    step("students: open");
-    QPointer<Mahasiswa> w = new Mahasiswa;
-    if (!drive::show(w)) {
-        m_log.write("window_not_shown", {{"window", "Mahasiswa"}});
-        delete w;
+    QPointer<Mahasiswa> w;
+    QStringList opening;
+    if (!open(w, "Mahasiswa", opening)) {
+        m_log.write("window_not_shown", {{"window", "Mahasiswa"}, {"messages", toJson(opening)}});
         return;
     }
-    messages("message", {{"window", "Mahasiswa"}, {"step", "open"}});
+    for (const QString& text : opening)
+        m_log.write("message", {{"window", "Mahasiswa"}, {"step", "open"}, {"text", text}});
     const int count = between(2, 4);
     for (int i = 0; i < count && w; ++i) {
         auto* input = w->findChild<QPushButton*>("Command1");
         auto* box = w->findChild<QComboBox*>("CBJurusan");
-        step("students: input");
-        drive::click(input);
-        if (!drive::pick(box, box->findText(department))) {
+        const auto inputTexts = tried(
+            "students: input", [&] { drive::click(input); }, w);
+        bool picked = false;
+        const auto pickTexts =
+            inputTexts ? tried(
+                             "students: department",
+                             [&] { picked = drive::pick(box, box->findText(department)); }, w)
+                       : std::nullopt;
+        if (!pickTexts)
+            return;
+        if (!picked) {
             m_log.write("step_failed", {{"step", "pick department"}});
             break;
         }
         const QString shown = w->findChild<QLineEdit*>("TNIM")->text();
         const QString name = QString("%1 MHS %2").arg(m_options.name).arg(++m_sequence);
+        step("students: name");
         drive::focus(w->findChild<QLineEdit*>("TNama"));
         // A clerk takes a while over the name: long enough for another to
         // store a student of the department meanwhile.
@@ -190,10 +321,16 @@ void Clerk::students(const QString& department) {
             drive::pause(between(20, 150));
         }
         drive::type("\r");
-        drive::focus(input, 1000);
-        step("students: save");
-        QTest::keyClick(input, Qt::Key_Return);
-        const QStringList texts = drive::newMessages();
+        const auto saveTexts = tried(
+            "students: save",
+            [&] {
+                drive::focus(input, 1000);
+                QTest::keyClick(input, Qt::Key_Return);
+            },
+            w);
+        if (!saveTexts)
+            return;
+        const QStringList texts = *inputTexts + *pickTexts + *saveTexts;
         // Stored: the window is back at rest, its boxes empty.
         const bool saved = w && w->findChild<QLineEdit*>("TNama")->text().isEmpty() &&
                            input->text() != QLatin1String("Simpan");
@@ -220,24 +357,39 @@ void Clerk::students(const QString& department) {
 
 bool Clerk::openClass(QPointer<OlahNilai2>& w, const QString& kodeDsn, const QString& kodeMK,
                       const QString& kelas) {
-    step("marks: open");
-    w = new OlahNilai2;
-    if (!drive::show(w)) {
-        m_log.write("window_not_shown", {{"window", "OlahNilai2"}});
-        delete w;
+    QStringList texts;
+    if (!open(w, "OlahNilai2", texts)) {
+        m_log.write("window_not_shown", {{"window", "OlahNilai2"}, {"messages", toJson(texts)}});
         return false;
     }
-    auto* c1 = w->findChild<QComboBox*>("Combo1");
-    auto* c2 = w->findChild<QComboBox*>("Combo2");
-    auto* c3 = w->findChild<QComboBox*>("Combo3");
-    step("marks: lecturer");
-    bool picked = drive::pick(c1, drive::entryStartingWith(c1, kodeDsn + ' '));
-    step("marks: course");
-    picked = picked && drive::pick(c2, drive::entryStartingWith(c2, kodeMK + ' '));
-    step("marks: class");
-    picked = picked && drive::pick(c3, c3->findText(kelas));
+    // Each box's entry is looked for again at every try: a try told that the
+    // server cannot be reached may have left the next box empty.
+    bool picked = true;
+    const auto pickStep = [&](const QString& what, const char* box, const QString& entry,
+                              bool byPrefix) {
+        if (!picked)
+            return true;
+        const auto shown = tried(
+            "marks: " + what,
+            [&] {
+                auto* c = w->findChild<QComboBox*>(box);
+                picked = drive::pick(c, byPrefix ? drive::entryStartingWith(c, entry + ' ')
+                                                 : c->findText(entry));
+            },
+            w);
+        if (shown)
+            texts << *shown;
+        return shown.has_value();
+    };
+    if (!pickStep("lecturer", "Combo1", kodeDsn, true) ||
+        !pickStep("course", "Combo2", kodeMK, true) || !pickStep("class", "Combo3", kelas, false))
+        return false;
     const QJsonObject what{{"kodemk", kodeMK}, {"kelas", kelas}};
-    const QStringList texts = messages("message", what);
+    for (const QString& text : texts) {
+        QJsonObject f = what;
+        f.insert("text", text);
+        m_log.write("message", f);
+    }
     if (!picked || !texts.isEmpty()) {
         QJsonObject f = what;
         f.insert("messages", toJson(texts));
@@ -277,27 +429,41 @@ void Clerk::marks(const QString& classPrefix) {
             QString::number(between(60, 100)), QString::number(between(40, 100)),
             QString::number(10 * m_number + m_sequence % 10), QString::number(between(40, 100))};
         bool ok = true;
-        for (int c = 0; c < 4 && ok; ++c)
-            ok = drive::typeCell(grid, row, 3 + c, marks[c]);
+        for (int c = 0; c < 4 && ok; ++c) {
+            const auto shown = tried(
+                "marks: typing", [&] { ok = drive::typeCell(grid, row, 3 + c, marks[c]); }, w);
+            if (!shown)
+                return;
+            for (const QString& text : *shown)
+                m_log.write(
+                    "message",
+                    {{"kodemk", kodeMK}, {"kelas", kelas}, {"step", "typing"}, {"text", text}});
+        }
         if (!ok)
             m_log.write("step_failed", {{"step", "typing"}, {"row", row}});
         typed << drive::cell(grid, row, 0);
         drive::pause(between(50, 300));
     }
-    messages("message", {{"kodemk", kodeMK}, {"kelas", kelas}, {"step", "typing"}});
     drive::pause(between(200, 1500));
     if (!w)
         return;
-    QJsonArray grades;
-    for (int r = 0; r < grid->model()->rowCount(); ++r) {
-        QJsonArray row{drive::cell(grid, r, 0)};
-        for (int c = 3; c <= 7; ++c) // the four marks and the total
-            row.append(drive::cell(grid, r, c));
-        grades.append(row);
-    }
-    step("marks: save");
-    drive::click(w->findChild<QPushButton*>("CmdSimpanData"));
-    const QStringList texts = drive::newMessages();
+    QJsonArray grades; // what the grid showed at the try of the save that was not told
+    const auto shown = tried(
+        "marks: save",
+        [&] {
+            grades = {};
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                QJsonArray row{drive::cell(grid, r, 0)};
+                for (int c = 3; c <= 7; ++c) // the four marks and the total
+                    row.append(drive::cell(grid, r, c));
+                grades.append(row);
+            }
+            drive::click(w->findChild<QPushButton*>("CmdSimpanData"));
+        },
+        w);
+    if (!shown)
+        return;
+    const QStringList texts = *shown;
     const bool stored =
         texts.isEmpty() && w && w->findChild<QComboBox*>("Combo3")->currentText().isEmpty();
     m_log.write(stored ? "marks_stored" : "marks_not_stored", {{"kodemk", kodeMK},
@@ -313,11 +479,9 @@ void Clerk::marks(const QString& classPrefix) {
 
 // Shows a screen that one PC at a time works in; false (the screen closed)
 // when it is held elsewhere.
-bool Clerk::openScreen(QWidget* screen, const QString& name) {
-    QPointer<QWidget> w = screen;
-    const bool shown = drive::show(w);
-    const QStringList refused = drive::newMessages();
-    if (shown && w && w->isVisible() && refused.isEmpty()) {
+template <typename W> bool Clerk::openScreen(QPointer<W>& w, const QString& name) {
+    QStringList refused;
+    if (open(w, name, refused) && refused.isEmpty()) {
         m_log.write("screen_taken", {{"window", name}});
         return true;
     }
@@ -335,24 +499,21 @@ void Clerk::registration() {
     if (failing.isEmpty())
         return;
     const QStringList chosen = failing[between(0, int(failing.size()) - 1)].split('|');
-    step("registration: open");
-    QPointer<DaftarHer> w = new DaftarHer;
+    QPointer<DaftarHer> w;
     if (!openScreen(w, "DaftarHer"))
         return;
-    step("registration: nim");
     auto* nim = w->findChild<QLineEdit*>("TxtNIM");
-    drive::focus(nim);
-    QTest::keyClicks(nim, chosen[0]);
-    QTest::keyClick(nim, Qt::Key_Return);
-    messages("message", {{"window", "DaftarHer"}, {"step", "nim"}});
+    if (!logged(w, "registration: nim", "nim", [&] { enter(nim, chosen[0]); }))
+        return;
     auto* grid = w->findChild<DataGrid*>("DataGrid1");
-    step("registration: codes");
-    drive::typeCell(grid, 0, 1, chosen[1]);
-    messages("message", {{"window", "DaftarHer"}, {"step", "code"}});
+    if (!logged(w, "registration: codes", "code", [&] { drive::typeCell(grid, 0, 1, chosen[1]); }))
+        return;
     drive::pause(between(200, 1500));
-    step("registration: save");
-    drive::click(w->findChild<QPushButton*>("CmdSimpan"));
-    const QStringList texts = drive::newMessages();
+    const auto shown = tried(
+        "registration: save", [&] { drive::click(w->findChild<QPushButton*>("CmdSimpan")); }, w);
+    if (!shown)
+        return;
+    const QStringList texts = *shown;
     const bool stored = w && w->findChild<QLineEdit*>("TxtNIM")->text().isEmpty();
     m_log.write(stored ? "registration_stored" : "registration_not_stored",
                 {{"nim", chosen[0]}, {"codes", toJson({chosen[1]})}, {"messages", toJson(texts)}});
@@ -370,26 +531,23 @@ void Clerk::remedialMarks() {
     if (failing.isEmpty())
         return;
     const QStringList chosen = failing[between(0, int(failing.size()) - 1)].split('|');
-    step("remedial: open");
-    QPointer<EntriNilaiHer> w = new EntriNilaiHer;
+    QPointer<EntriNilaiHer> w;
     if (!openScreen(w, "EntriNilaiHer"))
         return;
-    step("remedial: course");
     auto* code = w->findChild<QLineEdit*>("TxtKodeMK");
-    drive::focus(code);
-    QTest::keyClicks(code, chosen[0]);
-    QTest::keyClick(code, Qt::Key_Return);
-    messages("message", {{"window", "EntriNilaiHer"}, {"step", "course"}});
+    if (!logged(w, "remedial: course", "course", [&] { enter(code, chosen[0]); }))
+        return;
     auto* grid = w->findChild<DataGrid*>("DataGrid1");
     const QString mark = QString::number(std::min(100, 40 + 10 * m_number + (++m_sequence) % 10));
-    step("remedial: typing");
-    drive::typeCell(grid, 0, 1, chosen[1]);
-    drive::typeCell(grid, 0, 3, mark);
-    messages("message", {{"window", "EntriNilaiHer"}, {"step", "typing"}});
+    if (!logged(w, "remedial: nim", "typing", [&] { drive::typeCell(grid, 0, 1, chosen[1]); }) ||
+        !logged(w, "remedial: mark", "typing", [&] { drive::typeCell(grid, 0, 3, mark); }))
+        return;
     drive::pause(between(200, 1500));
-    step("remedial: save");
-    drive::click(w->findChild<QPushButton*>("CmdSimpan"));
-    const QStringList texts = drive::newMessages();
+    const auto shown = tried(
+        "remedial: save", [&] { drive::click(w->findChild<QPushButton*>("CmdSimpan")); }, w);
+    if (!shown)
+        return;
+    const QStringList texts = *shown;
     const bool stored = w && w->findChild<QLineEdit*>("TxtKodeMK")->text().isEmpty();
     m_log.write(
         stored ? "remedial_stored" : "remedial_not_stored",
@@ -404,15 +562,34 @@ void Clerk::remedialMarks() {
 // window said it was done.
 bool Clerk::semester(bool rebuild) {
     const QString name = rebuild ? "UpdateMaster" : "TransferMhs";
-    step(name + ": open");
-    QPointer<QWidget> w =
-        rebuild ? static_cast<QWidget*>(new UpdateMaster) : static_cast<QWidget*>(new TransferMhs);
-    drive::show(w);
-    step(name + ": run");
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    drive::click(w->findChild<QPushButton*>("Command1"));
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch() - start;
-    const QStringList texts = drive::newMessages();
+    QPointer<QWidget> w;
+    QStringList texts;
+    bool shown = false;
+    if (rebuild) {
+        QPointer<UpdateMaster> u;
+        shown = open(u, name, texts);
+        w = u;
+    } else {
+        QPointer<TransferMhs> t;
+        shown = open(t, name, texts);
+        w = t;
+    }
+    if (!shown) {
+        m_log.write("window_not_shown", {{"window", name}, {"messages", toJson(texts)}});
+        return false;
+    }
+    qint64 ms = 0;
+    const auto run = tried(
+        name + ": run",
+        [&] {
+            const qint64 start = now();
+            drive::click(w->findChild<QPushButton*>("Command1"));
+            ms = now() - start;
+        },
+        w);
+    if (!run)
+        return false;
+    texts << *run;
     const bool done = !w || !w->isVisible();
     m_log.write(done ? "semester_done" : "semester_refused",
                 {{"window", name}, {"ms", ms}, {"messages", toJson(texts)}});
@@ -513,7 +690,7 @@ int main(int argc, char** argv) {
         if (o.command == "snapshot")
             return clerks::snapshot(o.dir, o.out);
         if (o.command == "check")
-            return clerks::check(o.dir, o.logs, o.snapshot, o.backup);
+            return clerks::check(o.dir, o.logs, o.snapshot, o.backup, o.restarts);
         MessageBox::setRecording(true);
         tovarin::data::history::setOperator(o.name);
         // As the program records it: the caption of the window in front.

@@ -265,7 +265,7 @@ void DaftarHer::CmdSimpan_Click() {
         TxtNIM->setFocus();
         return;
     }
-    Blank();
+    Blank(QStringLiteral("Pendaftaran her telah tersimpan."));
     TxtNIM->clear();
     TxtNIM->setFocus();
     MessageBox::leftOut(this, leftOut);
@@ -288,8 +288,8 @@ void DaftarHer::CmdTutup_Click() {
 // After a save: the student goes whatever happens, so that nobody is
 // registered twice; a working table that could not be emptied is emptied
 // before the next student.
-void DaftarHer::Blank() {
-    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {});
+void DaftarHer::Blank(const QString& stored) {
+    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {}, stored);
     clearStudent();
 }
 

@@ -36,7 +36,8 @@ private:
     void CmdSimpan_Click();
     void CmdBatal_Click();
     void CmdTutup_Click();
-    void Blank();
+    // After a save, `stored` is what it stored, told if the emptying fails.
+    void Blank(const QString& stored = {});
     void clearStudent();
     void TabelKosong();
 

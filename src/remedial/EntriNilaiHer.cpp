@@ -270,7 +270,7 @@ void EntriNilaiHer::CmdSimpan_Click() {
                                .arg(numbers[i], marks[size_t(i)].nim);
         }))
         return;
-    Blank();
+    Blank(QStringLiteral("Nilai her telah tersimpan."));
     if (Rows == tovarin::ui::WorkingRows::Own)
         Hold->release(); // the course is done
     TxtKodeMK->clear();
@@ -291,8 +291,8 @@ void EntriNilaiHer::CmdTutup_Click() {
 }
 
 // A working table that could not be emptied is emptied before the next course.
-void EntriNilaiHer::Blank() {
-    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {LblNamaMk, LblJumlah});
+void EntriNilaiHer::Blank(const QString& stored) {
+    TableLeftOver = !tovarin::remedial::blank(this, *Adodc1, {LblNamaMk, LblJumlah}, stored);
 }
 
 void EntriNilaiHer::TabelKosong() {

@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "WorkingTable.h"
+#include "data/DbError.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/Controls.h"
 #include "toolkit/DataGrid.h"
@@ -94,8 +95,17 @@ bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count) {
     return false;
 }
 
-bool blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels) {
-    const bool emptied = ui::guarded(screen, [&] { ui::resetWorkingTable(source, workingRows); });
+bool blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels,
+           const QString& stored) {
+    const bool emptied = ui::guarded(screen, [&] {
+        try {
+            ui::resetWorkingTable(source, workingRows);
+        } catch (data::DbError& e) {
+            if (!stored.isEmpty())
+                e.setStoredBefore(stored);
+            throw;
+        }
+    });
     for (QLabel* label : labels)
         label->clear();
     return emptied;

@@ -70,7 +70,10 @@ bool readyToSave(QWidget* screen, QLineEdit* box, QLabel* count);
 
 // The grid back to its empty numbered rows (an engine error is shown over
 // `screen`) and `labels` cleared; false when the table could not be emptied.
-bool blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels);
+// After a save, `stored` says what it stored (one sentence): an error of the
+// emptying tells it instead of saying that nothing was stored.
+bool blank(QWidget* screen, ui::Adodc& source, std::initializer_list<QLabel*> labels,
+           const QString& stored = {});
 
 // A working table a save left holding what it saved (emptying it failed, the
 // database away) is emptied before the window's next piece of work, so that

@@ -16,4 +16,10 @@ void addCourse(const tovarin::test::TestFolder& folder, const QString& code, con
 void addGrade(const tovarin::test::TestFolder& folder, const QString& nim, const QString& code,
               double total);
 
+// On the server: the session that next does `event` on `table` is ended by
+// the server meanwhile (as a server stopped or restarted ends its sessions),
+// every time, until keepLinkOn() of the same table.
+void cutLinkOn(const tovarin::test::TestFolder& folder, const QString& table, const QString& event);
+void keepLinkOn(const tovarin::test::TestFolder& folder, const QString& table);
+
 } // namespace remedialtest

@@ -361,16 +361,35 @@ private slots:
 
     // A working table that cannot be emptied after a save (the database
     // gone at that moment) is emptied before the next student: the saved
-    // student's codes are never registered for anyone again.
+    // student's codes are never registered for anyone again. The clerk is
+    // told that the registration is stored, never that nothing was.
+    void savedCodesLeftInTheTableGoBeforeTheNextStudent_data() {
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("emptying refused") << false;
+        QTest::newRow("link lost while emptying") << true;
+    }
     void savedCodesLeftInTheTableGoBeforeTheNextStudent() {
+        QFETCH(bool, linkLost);
+        if (linkLost && !TestFolder::onServer())
+            QSKIP("a link that can be lost is the server's");
         enterNim("2501001");
         typeCell(grid(), 0, 1, "1101");
-        folder->failOn("TRDaftarher", "delete", "ditolak");
+        if (linkLost)
+            cutLinkOn(*folder, "TRDaftarher", "delete");
+        else
+            folder->failOn("TRDaftarher", "delete", "ditolak");
         click("CmdSimpan");
         QCOMPARE(registrations("2501001"), 1);
-        QVERIFY(lastMessage().contains("ditolak"));
+        QVERIFY2(lastMessage().contains("Pendaftaran her telah tersimpan."),
+                 qPrintable(lastMessage()));
+        QVERIFY2(!lastMessage().contains("tidak ada yang disimpan", Qt::CaseInsensitive),
+                 qPrintable(lastMessage()));
+        QVERIFY(linkLost || lastMessage().contains("ditolak"));
         QCOMPARE(nimBox()->text(), QString());
-        folder->stopFailing();
+        if (linkLost)
+            keepLinkOn(*folder, "TRDaftarher");
+        else
+            folder->stopFailing();
         MessageBox::clearMessages();
         enterNim("2501002");
         verifyEmptyGrid();

@@ -353,16 +353,34 @@ private slots:
 
     // A working table that cannot be emptied after a save (the database
     // gone at that moment) is emptied before the next course: the saved
-    // marks are never stored for another course.
+    // marks are never stored for another course. The clerk is told that the
+    // marks are stored, never that nothing was.
+    void savedMarksLeftInTheTableGoBeforeTheNextCourse_data() {
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("emptying refused") << false;
+        QTest::newRow("link lost while emptying") << true;
+    }
     void savedMarksLeftInTheTableGoBeforeTheNextCourse() {
+        QFETCH(bool, linkLost);
+        if (linkLost && !TestFolder::onServer())
+            QSKIP("a link that can be lost is the server's");
         enterCode("1101");
         enterRow(0, "2501001", "80");
-        folder->failOn("TRNilaiHer", "delete", "ditolak");
+        if (linkLost)
+            cutLinkOn(*folder, "TRNilaiHer", "delete");
+        else
+            folder->failOn("TRNilaiHer", "delete", "ditolak");
         click("CmdSimpan");
         QCOMPARE(marks(), 1);
-        QVERIFY(lastMessage().contains("ditolak"));
+        QVERIFY2(lastMessage().contains("Nilai her telah tersimpan."), qPrintable(lastMessage()));
+        QVERIFY2(!lastMessage().contains("tidak ada yang disimpan", Qt::CaseInsensitive),
+                 qPrintable(lastMessage()));
+        QVERIFY(linkLost || lastMessage().contains("ditolak"));
         QVERIFY(codeBox()->text().isEmpty());
-        folder->stopFailing();
+        if (linkLost)
+            keepLinkOn(*folder, "TRNilaiHer");
+        else
+            folder->stopFailing();
         MessageBox::clearMessages();
         enterCode("1102");
         QCOMPARE(MessageBox::messages().size(), 0);
