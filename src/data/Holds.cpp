@@ -3,6 +3,7 @@
 #include "History.h"
 #include "JoinedTransaction.h"
 #include "Recordset.h"
+#include "StoredTime.h"
 
 #include <QCryptographicHash>
 #include <QSysInfo>
@@ -16,22 +17,10 @@ namespace tovarin::data::holds {
 
 namespace {
 
-const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
 std::mutex nameMutex;
 QString& computerOverride() {
     static QString name;
     return name;
-}
-
-QString stamp(const QDateTime& t) {
-    return t.toUTC().toString(timeFormat);
-}
-
-QDateTime parse(const QString& text) {
-    QDateTime t = QDateTime::fromString(text, timeFormat);
-    t.setTimeZone(QTimeZone::utc());
-    return t;
 }
 
 // The time every program judges the holds by: the server's clock, so that
@@ -43,7 +32,7 @@ QDateTime databaseNow(Connection& c) {
     rs.Open(QStringLiteral("select to_char(now() at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS') "
                            "as Sekarang"),
             c);
-    return parse(rs.Text(QStringLiteral("Sekarang")));
+    return fromStoredTime(rs.Text(QStringLiteral("Sekarang")));
 }
 
 // A hold of another program lives while that program's mark is held and its
@@ -55,8 +44,8 @@ Hold read(Connection& c, const Recordset& rs, const QDateTime& now) {
     h.operatorName = rs.Text(QStringLiteral("NamaOpr"));
     h.computer = rs.Text(QStringLiteral("Komputer"));
     h.program = rs.Text(QStringLiteral("Program"));
-    h.since = parse(rs.Text(QStringLiteral("Sejak")));
-    h.beat = parse(rs.Text(QStringLiteral("Denyut")));
+    h.since = fromStoredTime(rs.Text(QStringLiteral("Sejak")));
+    h.beat = fromStoredTime(rs.Text(QStringLiteral("Denyut")));
     const qint64 age = h.beat.isValid() ? h.beat.secsTo(now) : staleAfterSeconds() + 1;
     h.freeWithin = int(std::max<qint64>(1, staleAfterSeconds() - age));
     h.stalled = age > staleAfterSeconds() ||
@@ -157,8 +146,8 @@ std::optional<Hold> take(Connection& c, const QStringList& whats) {
             c.Execute(QStringLiteral("delete from KunciKerja where Apa = ?"), {what});
             c.Execute(QStringLiteral("insert into KunciKerja (Apa, NamaOpr, Komputer, Program, "
                                      "Sejak, Denyut) values (?, ?, ?, ?, ?, ?)"),
-                      {what, history::currentOperator(), computerName(), instanceId(), stamp(now),
-                       stamp(now)});
+                      {what, history::currentOperator(), computerName(), instanceId(),
+                       storedTime(now), storedTime(now)});
         }
         return std::nullopt;
     });
@@ -176,7 +165,7 @@ void release(Connection& c, const QString& what) {
 void beat(Connection& c) {
     c.HoldMark(markOf(instanceId()));
     c.Execute(QStringLiteral("update KunciKerja set Denyut = ? where Program = ?"),
-              {stamp(databaseNow(c)), instanceId()});
+              {storedTime(databaseNow(c)), instanceId()});
 }
 
 std::optional<Hold> lost(Connection& c, const QStringList& whats) {

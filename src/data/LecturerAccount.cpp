@@ -4,6 +4,7 @@
 #include "JoinedTransaction.h"
 #include "Password.h"
 #include "Recordset.h"
+#include "StoredTime.h"
 
 #include <QTimeZone>
 
@@ -14,18 +15,6 @@
 namespace tovarin::data::lecturer {
 
 namespace {
-
-const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString stamp(const QDateTime& t) {
-    return t.toUTC().toString(timeFormat);
-}
-
-QDateTime parse(const QString& text) {
-    QDateTime t = QDateTime::fromString(text, timeFormat);
-    t.setTimeZone(QTimeZone::utc());
-    return t;
-}
 
 // A hash of a password nobody has, so that an unknown code costs as long as
 // a known one.
@@ -49,7 +38,7 @@ std::vector<Account> accounts(Connection& c) {
         a.namaDsn = rs.Text(QStringLiteral("NamaDsn"));
         a.exists = !rs.Text(QStringLiteral("Akun")).isEmpty();
         a.mustChange = a.exists && rs.Field(QStringLiteral("HarusGanti")).toInt() != 0;
-        a.lockedUntil = parse(rs.Text(QStringLiteral("TerkunciSampai")));
+        a.lockedUntil = fromStoredTime(rs.Text(QStringLiteral("TerkunciSampai")));
         list.push_back(a);
     }
     return list;
@@ -74,7 +63,7 @@ void setFirstPassword(Connection& c, const QString& kodeDsn, const QString& pass
         c.Execute(QStringLiteral("delete from AkunDosen where KodeDsn = ?"), {code});
         c.Execute(QStringLiteral("insert into AkunDosen (KodeDsn, Sandi, HarusGanti, GagalMasuk, "
                                  "TerkunciSampai, Diubah) values (?, ?, 1, 0, NULL, ?)"),
-                  {code, hash, stamp(QDateTime::currentDateTimeUtc())});
+                  {code, hash, storedTime(QDateTime::currentDateTimeUtc())});
     });
 }
 
@@ -94,7 +83,7 @@ Login logIn(Connection& c, const QString& kodeDsn, const QString& password, cons
         }
         result.kodeDsn = rs.Text(QStringLiteral("KodeDsn"));
         result.namaDsn = rs.Text(QStringLiteral("NamaDsn"));
-        const QDateTime locked = parse(rs.Text(QStringLiteral("TerkunciSampai")));
+        const QDateTime locked = fromStoredTime(rs.Text(QStringLiteral("TerkunciSampai")));
         if (locked.isValid() && locked > now) {
             result.outcome = Outcome::Locked;
             result.lockedUntil = locked;
@@ -114,7 +103,7 @@ Login logIn(Connection& c, const QString& kodeDsn, const QString& password, cons
             result.lockedUntil = now.addSecs(lockMinutes * 60);
             c.Execute(QStringLiteral("update AkunDosen set GagalMasuk = 0, TerkunciSampai = ? "
                                      "where KodeDsn = ?"),
-                      {stamp(result.lockedUntil), result.kodeDsn});
+                      {storedTime(result.lockedUntil), result.kodeDsn});
         } else {
             c.Execute(QStringLiteral("update AkunDosen set GagalMasuk = ? where KodeDsn = ?"),
                       {failed, result.kodeDsn});
@@ -126,7 +115,7 @@ Login logIn(Connection& c, const QString& kodeDsn, const QString& password, cons
 void changePassword(Connection& c, const QString& kodeDsn, const QString& password) {
     c.Execute(QStringLiteral("update AkunDosen set Sandi = ?, HarusGanti = 0, Diubah = ? where "
                              "KodeDsn = ?"),
-              {hashPassword(password), stamp(QDateTime::currentDateTimeUtc()), kodeDsn});
+              {hashPassword(password), storedTime(QDateTime::currentDateTimeUtc()), kodeDsn});
 }
 
 bool isPassword(Connection& c, const QString& kodeDsn, const QString& password) {

@@ -21,7 +21,12 @@ const char* const markCaptions[] = {"Absen", "Tugas", "UTS", "UAS"};
 QVariant GradeRow::*const markSlots[] = {&GradeRow::absen, &GradeRow::tugas, &GradeRow::uts,
                                          &GradeRow::uas};
 
-// A cell as text, a whole number without a fraction.
+QString who(const GradeRow& row) {
+    return cellText(row.nim) + QLatin1Char(' ') + cellText(row.namaMhs);
+}
+
+} // namespace
+
 QString cellText(const QVariant& v) {
     if (v.isNull())
         return QString();
@@ -31,12 +36,6 @@ QString cellText(const QVariant& v) {
         return QString::number(d, 'g', 15);
     return v.toString();
 }
-
-QString who(const GradeRow& row) {
-    return cellText(row.nim) + QLatin1Char(' ') + cellText(row.namaMhs);
-}
-
-} // namespace
 
 std::vector<Teaching> teachingOf(data::Connection& c, const QString& kodeDsn) {
     data::Recordset rs;

@@ -40,6 +40,10 @@ ClassRows readClass(data::Connection& c, const Teaching& t);
 // back: "absen|tugas|uts|uas|total|grade|ket".
 QString asReadText(const grades::GradeRow& row);
 
+// A cell of a class's rows as text: a number as the desktop shows it
+// (a whole number without a fraction), an empty cell empty.
+QString cellText(const QVariant& v);
+
 // The posted form of a class page: row i has NIM "nim<i>", the marks
 // "absen<i>", "tugas<i>", "uts<i>", "uas<i>", and as read "asli<i>";
 // "baca" is "baru" or "ubah" as the rows were read.

@@ -6,16 +6,6 @@ namespace tovarin::web::pages {
 
 namespace {
 
-QString cell(const QVariant& v) {
-    if (v.isNull())
-        return QString();
-    bool number = false;
-    const double d = v.toDouble(&number);
-    if (number && v.typeId() != QMetaType::QString)
-        return QString::number(d, 'g', 15);
-    return v.toString();
-}
-
 QString hidden(const QString& name, const QString& value) {
     return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
         .arg(escaped(name), escaped(value));
@@ -167,8 +157,8 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
     QString rows;
     for (size_t i = 0; i < shown.rows.size(); ++i) {
         const grades::GradeRow& row = shown.rows[i];
-        const QString nim = cell(row.nim);
-        const QString name = cell(row.namaMhs);
+        const QString nim = cellText(row.nim);
+        const QString name = cellText(row.namaMhs);
         QString cells =
             QStringLiteral("<td>%1%2</td><td>%3</td>")
                 .arg(escaped(nim), hidden(QStringLiteral("nim%1").arg(i), nim), escaped(name));
@@ -176,7 +166,7 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
             const QString field = QLatin1String(marks[m]) + QString::number(i);
             const QString key = QLatin1String(marks[m]) + QLatin1Char(':') + nim;
             const QString value =
-                typed.contains(key) ? typed.value(key) : cell(row.get(QLatin1String(marks[m])));
+                typed.contains(key) ? typed.value(key) : cellText(row.get(QLatin1String(marks[m])));
             cells +=
                 QStringLiteral("<td class=\"nilai\"><input type=\"text\" id=\"%1\" "
                                "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
@@ -184,11 +174,11 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                                "placeholder=\"%2\" title=\"%2\"></td>")
                     .arg(escaped(field), QLatin1String(captions[m]), escaped(name), escaped(value));
         }
-        cells +=
-            QStringLiteral("<td class=\"angka hasil\" data-judul=\"Total\">%1</td>"
-                           "<td class=\"hasil\" data-judul=\"Grade\">%2</td>"
-                           "<td class=\"hasil\" data-judul=\"Ket\">%3</td>")
-                .arg(escaped(cell(row.total)), escaped(cell(row.grade)), escaped(cell(row.ket)));
+        cells += QStringLiteral("<td class=\"angka hasil\" data-judul=\"Total\">%1</td>"
+                                "<td class=\"hasil\" data-judul=\"Grade\">%2</td>"
+                                "<td class=\"hasil\" data-judul=\"Ket\">%3</td>")
+                     .arg(escaped(cellText(row.total)), escaped(cellText(row.grade)),
+                          escaped(cellText(row.ket)));
         const grades::GradeRow& read = i < asRead.rows.size() ? asRead.rows[i] : row;
         cells += hidden(QStringLiteral("asli%1").arg(i), asReadText(read));
         rows += QStringLiteral("<tr>") + cells + QStringLiteral("</tr>");

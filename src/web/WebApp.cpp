@@ -98,6 +98,15 @@ QStringList forLecturer(const data::DbError& e) {
     return lines;
 }
 
+// The lecturer asked for a course and class he does not teach: refused
+// before anything of it is read (`stored`: the refusal of a save says so).
+Reply notTheirClass(Session& s, bool stored) {
+    return page(
+        pages::plain(&s, QStringLiteral("Bukan kelas Anda"),
+                     error({QStringLiteral("Mata kuliah dan kelas ini tidak Anda ajar.") +
+                            (stored ? QStringLiteral(" Tidak ada yang disimpan.") : QString())})),
+        403);
+}
 } // namespace
 
 WebApp::WebApp(Settings settings)
@@ -319,10 +328,7 @@ Reply WebApp::Nilai_Get(const Request& r, Session& s) {
             findTeaching(c, s.kodeDsn, r.fields.value(QStringLiteral("mk")),
                          r.fields.value(QStringLiteral("kelas")));
         if (!t)
-            return page(pages::plain(&s, QStringLiteral("Bukan kelas Anda"),
-                                     error({QStringLiteral("Mata kuliah dan kelas ini tidak Anda "
-                                                           "ajar.")})),
-                        403);
+            return notTheirClass(s, false);
         const ClassRows now = readClass(c, *t);
         const Notice n = info(s.notice);
         s.notice.clear();
@@ -339,10 +345,7 @@ Reply WebApp::Nilai_Post(const Request& r, Session& s) {
             findTeaching(c, s.kodeDsn, r.fields.value(QStringLiteral("mk")),
                          r.fields.value(QStringLiteral("kelas")));
         if (!t)
-            return page(pages::plain(&s, QStringLiteral("Bukan kelas Anda"),
-                                     error({QStringLiteral("Mata kuliah dan kelas ini tidak Anda "
-                                                           "ajar. Tidak ada yang disimpan.")})),
-                        403);
+            return notTheirClass(s, true);
         const ClassRows now = readClass(c, *t);
         const Posted posted = readPosted(r.fields);
         const QHash<QString, QString> typed = typedByNim(r.fields);
