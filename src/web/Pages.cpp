@@ -168,10 +168,11 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
             const QString value =
                 typed.contains(key) ? typed.value(key) : cellText(row.get(QLatin1String(marks[m])));
             cells +=
-                QStringLiteral("<td class=\"nilai\"><input type=\"text\" id=\"%1\" "
-                               "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
-                               "maxlength=\"3\" aria-label=\"%2 %3\" "
-                               "placeholder=\"%2\" title=\"%2\"></td>")
+                QStringLiteral(
+                    "<td class=\"nilai\" data-judul=\"%2\"><input type=\"text\" id=\"%1\" "
+                    "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
+                    "maxlength=\"3\" aria-label=\"%2 %3\" "
+                    "placeholder=\"%2\" title=\"%2\"></td>")
                     .arg(escaped(field), QLatin1String(captions[m]), escaped(name), escaped(value));
         }
         cells += QStringLiteral("<td class=\"angka hasil\" data-judul=\"Total\">%1</td>"
