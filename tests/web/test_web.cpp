@@ -748,6 +748,15 @@ void TestWeb::cookiesAndHeaders() {
     const auto csp = plain.headers.find("Content-Security-Policy");
     QVERIFY(csp != plain.headers.end());
     QVERIFY(QString::fromStdString(csp->second).contains(QStringLiteral("default-src 'none'")));
+    // A page refused by the routes has one policy, the one that lets its
+    // style sheet in (the library's own answers have their own).
+    const Page missing = web.get(QStringLiteral("/tidak-ada"));
+    QCOMPARE(missing.status, 404);
+    const auto policies = missing.headers.equal_range("Content-Security-Policy");
+    QCOMPARE(std::distance(policies.first, policies.second), 1);
+    QVERIFY(QString::fromStdString(policies.first->second)
+                .contains(QStringLiteral("style-src "
+                                         "'self'")));
     web.cookie.clear();
     const Page proxied = web.get(QStringLiteral("/masuk"), {{"X-Forwarded-Proto", "https"}});
     QVERIFY(proxied.setCookie.contains(QStringLiteral("; Secure")));
