@@ -1,5 +1,7 @@
 #include "Pages.h"
 
+#include "grades/GradeRule.h"
+
 #include <QUrl>
 
 namespace tovarin::web::pages {
@@ -93,15 +95,23 @@ QString styleSheet() {
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"
         "ul.kelas{list-style:none;padding:0}ul.kelas li{background:#fff;border:1px solid #ccc;"
         "border-radius:4px;margin:.4em 0}ul.kelas a{display:flex;flex-wrap:wrap;gap:.5em;"
-        "justify-content:space-between;align-items:center;padding:.7em 1em}"
+        "justify-content:space-between;align-items:center;padding:.7em 1em;text-decoration:none}"
+        "ul.kelas a span:first-child{text-decoration:underline}"
+        "input.salah{border:2px solid #c0392b;background:#fde8e8}"
+        // On a phone each student is a card: NIM and name, the four marks
+        // side by side under their names, then the results.
         "@media (max-width:40em){"
         "table.nilai thead{display:none}"
-        "table.nilai,table.nilai tbody,table.nilai tr,table.nilai td{display:block;width:100%}"
-        "table.nilai tr{border:1px solid #ccc;margin:0 0 .7em;padding:.3em}"
-        "table.nilai td{border:none;padding:.2em .3em}"
-        "table.nilai td.nilai{display:inline-block;width:auto}"
-        "table.nilai td[data-judul]::before{content:attr(data-judul) ' ';font-weight:bold}"
-        "table.nilai td.hasil{display:inline-block;width:auto}"
+        "table.nilai,table.nilai tbody{display:block;width:100%;background:none}"
+        "table.nilai tr{display:grid;grid-template-columns:repeat(4,minmax(0,1fr));"
+        "gap:.3em .6em;border:1px solid #ccc;border-radius:4px;margin:0 0 .7em;padding:.5em;"
+        "background:#fff}"
+        "table.nilai td{display:block;border:none;padding:0;text-align:left}"
+        "table.nilai td:nth-child(2){grid-column:2/-1;font-weight:bold}"
+        "table.nilai td[data-judul]::before{content:attr(data-judul);display:block;"
+        "font-size:.85em;font-weight:bold;color:#444}"
+        "table.nilai td input{width:100%;max-width:none}"
+        "table.nilai td.ket{grid-column:3/-1}"
         "}");
 }
 
@@ -175,13 +185,16 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
     const lifecycle::ClassState& state = shown.state;
     const bool final = state.state == lifecycle::State::Final;
     QString rows;
+    bool focusGiven = false;
     for (size_t i = 0; i < shown.rows.size(); ++i) {
         const grades::GradeRow& row = shown.rows[i];
         const QString nim = cellText(row.nim);
         const QString name = cellText(row.namaMhs);
+        const grades::GradeRow& read = i < asRead.rows.size() ? asRead.rows[i] : row;
         QString cells =
-            QStringLiteral("<td>%1%2</td><td>%3</td>")
-                .arg(escaped(nim), hidden(QStringLiteral("nim%1").arg(i), nim), escaped(name));
+            QStringLiteral("<td>%1%2%3</td><td>%4</td>")
+                .arg(escaped(nim), hidden(QStringLiteral("nim%1").arg(i), nim),
+                     hidden(QStringLiteral("asli%1").arg(i), asReadText(read)), escaped(name));
         for (int m = 0; m < 4; ++m) {
             const QString field = QLatin1String(marks[m]) + QString::number(i);
             const QString key = QLatin1String(marks[m]) + QLatin1Char(':') + nim;
@@ -192,25 +205,33 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                              .arg(QLatin1String(captions[m]), escaped(value));
                 continue;
             }
-            cells +=
-                QStringLiteral(
-                    "<td class=\"nilai\" data-judul=\"%2\"><input type=\"text\" id=\"%1\" "
-                    "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
-                    "maxlength=\"3\" aria-label=\"%2 %3\" "
-                    "placeholder=\"%2\" title=\"%2\"></td>")
-                    .arg(escaped(field), QLatin1String(captions[m]), escaped(name), escaped(value));
+            // A mark the save refused is marked, the first one focused.
+            QString refused;
+            if (typed.contains(key) && !grades::typedMark(value.trimmed())) {
+                refused = QStringLiteral(" class=\"salah\" aria-invalid=\"true\" "
+                                         "aria-describedby=\"pesan\"");
+                if (!focusGiven)
+                    refused += QStringLiteral(" autofocus");
+                focusGiven = true;
+            }
+            cells += QStringLiteral(
+                         "<td class=\"nilai\" data-judul=\"%2\"><input type=\"text\" id=\"%1\" "
+                         "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
+                         "maxlength=\"3\" aria-label=\"%2 %3\" "
+                         "placeholder=\"%2\" title=\"%2\"%5></td>")
+                         .arg(escaped(field), QLatin1String(captions[m]), escaped(name),
+                              escaped(value), refused);
         }
         cells += QStringLiteral("<td class=\"angka hasil\" data-judul=\"Total\">%1</td>"
                                 "<td class=\"hasil\" data-judul=\"Grade\">%2</td>"
-                                "<td class=\"hasil\" data-judul=\"Ket\">%3</td>")
+                                "<td class=\"hasil ket\" data-judul=\"Ket\">%3</td>")
                      .arg(escaped(cellText(row.total)), escaped(cellText(row.grade)),
                           escaped(cellText(row.ket)));
-        const grades::GradeRow& read = i < asRead.rows.size() ? asRead.rows[i] : row;
-        cells += hidden(QStringLiteral("asli%1").arg(i), asReadText(read));
         rows += QStringLiteral("<tr>") + cells + QStringLiteral("</tr>");
     }
     Notice shownNotice = n;
-    if (!heldBy.isEmpty() && !final)
+    // Said once: a refused save names the holder already.
+    if (!heldBy.isEmpty() && !final && !n.lines.join(QLatin1Char('\n')).contains(heldBy))
         shownNotice.lines << heldBy +
                                  QStringLiteral(": nilai baru dapat disimpan setelah kelas itu "
                                                 "ditutup di sana.");

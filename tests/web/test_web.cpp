@@ -410,8 +410,16 @@ void TestWeb::badMarksStoreNothing() {
     const Page p = web.post(QStringLiteral("/nilai"), form);
     QCOMPARE(p.status, 422);
     QVERIFY2(p.body.contains(web::pages::escaped(message)), qPrintable(p.body));
-    // What was typed stays in the form.
+    // What was typed stays in the form, the refused box marked and focused,
+    // the others not.
     QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("uts1")), mark);
+    static const QRegularExpression marked(
+        QStringLiteral("id=\"([a-z]+[0-9])\"[^>]*aria-invalid=\"true\"[^>]*autofocus"));
+    QStringList boxes;
+    for (auto it = marked.globalMatch(p.body); it.hasNext();)
+        boxes << it.next().captured(1);
+    QCOMPARE(boxes, QStringList{"uts1"});
+    QCOMPARE(p.body.count(QStringLiteral("aria-invalid")), 1);
     QCOMPARE(nilaiRows(f), 0);
 }
 

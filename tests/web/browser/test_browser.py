@@ -251,6 +251,13 @@ class Browser:
         except TimeoutException:
             raise Failure("%s stays on %s" % (keys, self.path()))
 
+    def retype(self, value):
+        """Types `value` over the focused box's (Ctrl+A first) and sends the
+        form with Enter."""
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(
+            Keys.CONTROL).perform()
+        self.send(value, Keys.ENTER)
+
     def tab_to(self, wanted, most=40):
         """Presses Tab from the top of the page until `wanted` (an id, or the
         start of a link's or button's text) has the focus, on a page just
@@ -333,18 +340,21 @@ def scenario(db, web, browser, hold_program, first):
     browser.send(Keys.ENTER)
     for k, (mark, message) in enumerate(BAD_MARKS):
         if k > 0:
-            browser.tab_to("uts1")
-            browser.send(mark, Keys.ENTER)
+            browser.retype(mark)
         browser.wait_for_path("/nilai")
         browser.says(message, "Tidak ada yang disimpan")
         value = browser.driver.find_element(By.ID, "uts1").get_attribute("value")
         check(value == mark, "the box keeps %r, not %r" % (value, mark))
         check(db.rows(nilai) == [], "a bad mark %s stored %s" % (mark, db.rows(nilai)))
+        # The refused box has the focus, marked for every reader.
+        check(browser.focused() == "uts1", "after %s the focus is on %r" % (mark,
+                                                                           browser.focused()))
+        check(browser.driver.find_element(By.ID, "uts1").get_attribute("aria-invalid") == "true",
+              "the box of %s is not marked" % mark)
         browser.shoot("05-nilai-salah-%d" % (k + 1))
 
     # Mended, the class is stored by the grade rule.
-    browser.tab_to("uts1")
-    browser.send(marks[1][2], Keys.ENTER)
+    browser.retype(marks[1][2])
     browser.wait_for_path("/nilai")
     browser.says("Nilai 1101 kelas MI1A tersimpan.")
     stored = db.rows(nilai)
