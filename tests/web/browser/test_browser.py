@@ -273,7 +273,13 @@ class Browser:
 
     def shoot(self, name):
         """Photographs the whole page at every size; the phone's must not
-        scroll sideways."""
+        scroll sideways, and every box and button must have a name a
+        screen reader tells."""
+        nameless = self.driver.execute_script(
+            "return [...document.querySelectorAll('input:not([type=hidden]), button, a')]"
+            ".filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label')"
+            " && !e.textContent.trim()).map(e => e.outerHTML)")
+        check(not nameless, "on %s without a name: %s" % (name, nameless))
         for size in SIZES:
             label, width, height, phone = size
             self.size(size)
