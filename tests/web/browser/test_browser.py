@@ -179,6 +179,7 @@ class Web:
         raise Failure("tovarin-web did not start (its log: %s)" % log.name)
 
     def stop(self):
+        """Stops it as systemctl does (SIGTERM); its exit status."""
         if self.process.poll() is None:
             self.process.terminate()
             try:
@@ -186,6 +187,7 @@ class Web:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        return self.process.returncode
 
 
 class Browser:
@@ -453,6 +455,8 @@ def main():
         web = Web(args.web, db.web, log)
         browser = Browser(work, shots)
         scenario(db, web, browser, args.hold, first)
+        status = web.stop()
+        check(status == 0, "tovarin-web ended with %d on SIGTERM" % status)
         print("browser: passed; the pages are in %s" % shots)
         return 0
     except (Failure, subprocess.CalledProcessError) as e:
