@@ -214,4 +214,8 @@ QString plain(const Session* s, const QString& title, const Notice& n) {
                  notice(n) + QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
 }
 
+QString withBody(const Session* s, const QString& title, const Notice& n, const QString& body) {
+    return frame(s, title, notice(n) + body);
+}
+
 } // namespace tovarin::web::pages
