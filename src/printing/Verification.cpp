@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "Evaluate.h"
+#include "Render.h"
 #include "ReportError.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
@@ -193,6 +194,15 @@ void PrintedCopy::issueAll() {
     } catch (const data::DbError& e) {
         unrecorded(e);
     }
+}
+
+void writePrintedPdf(const Document& doc, const QString& path) {
+    PdfFile pdf(doc.report, path);
+    PrintedCopy copy(doc);
+    copy.issueAll();
+    for (const Page& page : doc.pages)
+        pdf.add(doc, page);
+    pdf.commit();
 }
 
 std::optional<QString> currentValues(const data::printings::Printing& printing,

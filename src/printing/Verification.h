@@ -70,6 +70,11 @@ private:
     std::shared_ptr<Recorder> m_recorder;
 };
 
+// A printed copy written to a PDF file: the file opened first (a folder that
+// cannot take it fails before any code is given), then every code recorded,
+// then the pages written. Throws ReportError.
+void writePrintedPdf(const Document& doc, const QString& path);
+
 // The values the record's document would print now (the report file of the
 // application folder `folder`, on `databasePath`), or none when it would
 // print nothing for the student. Throws ReportError.

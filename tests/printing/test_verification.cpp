@@ -11,8 +11,10 @@
 #include "printing/Render.h"
 #include "printing/ReportError.h"
 #include "printing/Verification.h"
+#include "printing/preview/PreviewWindow.h"
 #include "support/Rows.h"
 #include "support/Tools.h"
+#include "toolkit/MessageBox.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -48,9 +50,7 @@ QMap<QString, data::printings::Printing> recorded(const TestFolder& f) {
 
 // The document printed as one copy to a PDF; the text of its pages.
 QStringList printed(const printing::Document& doc, const QString& pdf) {
-    printing::PrintedCopy copy(doc);
-    copy.issueAll();
-    printing::writePdf(doc, pdf);
+    printing::writePrintedPdf(doc, pdf);
     return test::pdfPages(pdf);
 }
 
@@ -143,18 +143,29 @@ private slots:
         QCOMPARE(codes.size(), byNim.size());
     }
 
-    // The screen's preview and a spreadsheet are no printed copies.
-    void thePreviewShowsNoCode() {
+    // The preview's "Simpan sebagai PDF" prints a copy: its codes are
+    // recorded, none where the file cannot be written; the screen shows a
+    // code no copy has.
+    void thePreviewSavesAPrintedCopy() {
         TestFolder f;
         test::fillCollege(f);
         test::copyShippedReports(f);
-        const auto doc = test::build(f, "Nilai Transkrip.rpt", transcripts);
-        printing::writePdf(*doc, f.path() + "/preview.pdf");
-        const QString page = test::pdfPageText(f.path() + "/preview.pdf", 1);
-        QVERIFY2(plain(page).contains(QStringLiteral("Kode verifikasi: 0000000000")),
-                 qPrintable(page));
-        QVERIFY(plain(page).contains("http://localhost:8080/verifikasi/0000000000"));
+        ui::MessageBox::setRecording(true);
+        printing::PreviewWindow preview(test::build(f, "Nilai Transkrip.rpt", transcripts));
+        QVERIFY(!preview.savePdf(f.path() + "/tidak/ada/t.pdf"));
         QCOMPARE(test::count(f, "Cetakan"), 0);
+        QVERIFY(preview.savePdf(f.path() + "/t.pdf"));
+        QCOMPARE(test::count(f, "Cetakan"), 3);
+        const QString code =
+            test::scalar(f, "select Kode from Cetakan where NIM = '2501001'").toString();
+        QVERIFY(plain(test::pdfPageText(f.path() + "/t.pdf", 1)).contains(code));
+        QVERIFY(!preview.document().issuer);
+        printing::writePdf(preview.document(), f.path() + "/layar.pdf");
+        const QString screen = plain(test::pdfPageText(f.path() + "/layar.pdf", 1));
+        QVERIFY2(screen.contains("Kode verifikasi: 0000000000"), qPrintable(screen));
+        // A letterhead without an address of its own: the plain default.
+        QVERIFY(screen.contains("http://localhost:8080/verifikasi/0000000000"));
+        QCOMPARE(test::count(f, "Cetakan"), 3);
     }
 
     // Each printing is a copy of its own, with codes of its own; drawing a

@@ -176,9 +176,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!pdf.isEmpty()) {
-            tovarin::printing::PrintedCopy copy(*doc);
-            copy.issueAll();
-            tovarin::printing::writePdf(*doc, here.absoluteFilePath(pdf));
+            tovarin::printing::writePrintedPdf(*doc, here.absoluteFilePath(pdf));
             print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
                               .arg(pdf)
                               .arg(doc->pages.size())

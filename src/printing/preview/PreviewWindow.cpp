@@ -385,9 +385,7 @@ bool PreviewWindow::savePdf(const QString& path) {
     if (!finishLayout())
         return false;
     try {
-        PrintedCopy copy(*m_doc);
-        copy.issueAll();
-        writePdf(*m_doc, path);
+        writePrintedPdf(*m_doc, path);
         saved(path);
         return true;
     } catch (const ReportError& e) {
