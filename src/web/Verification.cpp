@@ -67,7 +67,9 @@ QString body(const data::printings::Printing& p, const Values& printed,
         html += QStringLiteral("<dt>%1</dt><dd id=\"%2\">%3</dd>")
                     .arg(escaped(label), escaped(label.section(QLatin1Char(' '), 0, 0).toLower()),
                          escaped(value));
-    html += QStringLiteral("</dl><h2>Nilai yang dicetak</h2><table id=\"nilai\"><thead><tr>");
+    // On a phone (where a QR code is read) the table scrolls sideways alone.
+    html += QStringLiteral("</dl><h2>Nilai yang dicetak</h2><div class=\"gulir\"><table "
+                           "id=\"nilai\"><thead><tr>");
     for (const QString& c : printed.captions)
         html += QStringLiteral("<th>") + escaped(c) + QStringLiteral("</th>");
     if (standing == Standing::Changed)
@@ -85,7 +87,7 @@ QString body(const data::printings::Printing& p, const Values& printed,
         }
         html += QStringLiteral("</tr>");
     }
-    return html + QStringLiteral("</tbody></table>");
+    return html + QStringLiteral("</tbody></table></div>");
 }
 
 } // namespace
