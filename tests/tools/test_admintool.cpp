@@ -51,7 +51,7 @@ class TestAdminTool : public QObject {
         c.Open(connectionString);
         QStringList n;
         for (const char* t : {"Mahasiswa", "MataKuliah", "DETAILDOSEN", "Master", "TransNilai",
-                              "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai"}) {
+                              "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai", "Cetakan"}) {
             Recordset rs;
             rs.Open(QStringLiteral("select count(*) from ") + t, c);
             n << t + QStringLiteral(" ") + rs.Value(0).toString();
@@ -230,6 +230,13 @@ private slots:
         const QString file = office.filePath("DBNILAI.mdb");
         QCOMPARE(run({"init", "--dir", office.path()}), 0);
         QCOMPARE(run({"demo", "--dir", office.path()}), 0);
+        {
+            // A copy printed before the move.
+            Connection c;
+            c.Open(tovarin::data::connectionStringFor(office.path()));
+            c.Execute("insert into Cetakan (Kode, NIM, Nama, Isi) values ('AAAAAAAAAA', "
+                      "'2501001', 'ANDI', '{}')");
+        }
         if (refused) {
             Connection c;
             c.Open(tovarin::data::connectionStringFor(office.path()));
