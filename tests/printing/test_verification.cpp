@@ -145,7 +145,7 @@ private slots:
 
     // The preview's "Simpan sebagai PDF" prints a copy: its codes are
     // recorded, none where the file cannot be written; the screen shows a
-    // code no copy has.
+    // code no copy has, a spreadsheet none.
     void thePreviewSavesAPrintedCopy() {
         TestFolder f;
         test::fillCollege(f);
@@ -165,6 +165,14 @@ private slots:
         QVERIFY2(screen.contains("Kode verifikasi: 0000000000"), qPrintable(screen));
         // A letterhead without an address of its own: the plain default.
         QVERIFY(screen.contains("http://localhost:8080/verifikasi/0000000000"));
+        // A spreadsheet of it carries no code, nor the address's line.
+        QVERIFY(preview.saveSpreadsheet(f.path() + "/t.csv"));
+        QFile csv(f.path() + "/t.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString sheet = QString::fromUtf8(csv.readAll());
+        QVERIFY2(sheet.contains("Jumlah mata kuliah:") && !sheet.contains("erifikasi") &&
+                     !sheet.contains("keaslian"),
+                 qPrintable(sheet));
         QCOMPARE(test::count(f, "Cetakan"), 3);
     }
 
