@@ -9,7 +9,6 @@
 #include "data/History.h"
 #include "data/Printings.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
