@@ -4,6 +4,7 @@
 
 #include "Evaluate.h"
 
+#include "Verification.h"
 #include "data/Dialect.h"
 
 #include <QLocale>
@@ -189,6 +190,16 @@ QString recordGradePoints(const Template::Part& p, const Document& doc, const Pl
     return points >= 0 ? formatNumber(points * credits, p.decimals) : QString();
 }
 
+// The code of the printed copy of the placement's group; on the screen the
+// code no copy has.
+QString verificationCode(const Template::Part& p, const Document& doc, const Placement& at) {
+    if (at.row < 0)
+        return {};
+    if (!doc.issuer)
+        return QString::fromLatin1(previewCode);
+    return doc.issuer->code(doc, groupLevel(doc.report, p.field), at.begin, at.end);
+}
+
 QString partText(const Template::Part& p, const Document& doc, const Placement& at,
                  const Page& page) {
     switch (p.kind) {
@@ -209,6 +220,12 @@ QString partText(const Template::Part& p, const Document& doc, const Placement& 
         return doc.letterhead.value(p.text);
     case K::GradePoints:
         return recordGradePoints(p, doc, at);
+    case K::VerificationCode:
+        return verificationCode(p, doc, at);
+    case K::VerificationAddress: {
+        const QString code = verificationCode(p, doc, at);
+        return code.isEmpty() ? QString() : verificationAddress(doc, code);
+    }
     default: {
         const QString value = aggregate(p, doc, at);
         return value.isEmpty() ? p.empty : value;

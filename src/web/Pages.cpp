@@ -92,6 +92,12 @@ QString styleSheet() {
         ".status.diajukan{border-color:#2e86c1;color:#154360;background:#e8f4fd}"
         ".status.final{border-color:#1e8449;color:#145a32;background:#e9f7ef}"
         ".keadaan{font-weight:bold}.catatan{font-size:.9em;color:#444;margin:0 0 1em}"
+        "h2{font-size:1.1em;margin:1.2em 0 .5em}"
+        "dl.cetakan{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;margin:0;"
+        "background:#fff;border:1px solid #ccc;border-radius:4px;padding:.7em 1em}"
+        "dl.cetakan dt{font-weight:bold}dl.cetakan dd{margin:0}"
+        "td.berubah{background:#fde8e8;color:#7b1d13}"
+        ".gulir{overflow-x:auto}"
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"
         "ul.kelas{list-style:none;padding:0}ul.kelas li{background:#fff;border:1px solid #ccc;"
         "border-radius:4px;margin:.4em 0}ul.kelas a{display:flex;flex-wrap:wrap;gap:.5em;"
@@ -288,6 +294,10 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
 QString plain(const Session* s, const QString& title, const Notice& n) {
     return frame(s, title,
                  notice(n) + QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
+}
+
+QString withBody(const Session* s, const QString& title, const Notice& n, const QString& body) {
+    return frame(s, title, notice(n) + body);
 }
 
 } // namespace tovarin::web::pages

@@ -39,5 +39,7 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                   const ClassRows& asRead, const QHash<QString, QString>& typed,
                   const Notice& notice, const QString& heldBy);
 QString plain(const Session* s, const QString& title, const Notice& notice);
+// A page whose content (`body`, escaped by its maker) a route builds itself.
+QString withBody(const Session* s, const QString& title, const Notice& notice, const QString& body);
 
 } // namespace tovarin::web::pages

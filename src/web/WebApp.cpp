@@ -182,6 +182,8 @@ Reply WebApp::route(const Request& r, Session& s) {
         return get ? Masuk_Get(r, s) : Masuk_Post(r, s);
     if (r.path == QLatin1String("/") && get)
         return redirect(s.loggedIn() ? QStringLiteral("/kelas") : QStringLiteral("/masuk"));
+    if (get && r.path.startsWith(QLatin1String("/verifikasi/")))
+        return Verifikasi_Get(r);
     const bool known = r.path == QLatin1String("/keluar") || r.path == QLatin1String("/sandi") ||
                        r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai");
     if (!known || !(get || post))

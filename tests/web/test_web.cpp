@@ -7,6 +7,8 @@
 #include "data/DbError.h"
 #include "data/LecturerAccount.h"
 #include "data/Recordset.h"
+#include "printing/Engine.h"
+#include "printing/Verification.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,7 +121,7 @@ public:
     explicit Web(const TestFolder& f) : folder(f) {
         data::setApplicationFolder(QString());
         web::Settings settings;
-        settings.folder = webFolder(f, m_dir);
+        settings.folder = appFolder = webFolder(f, m_dir);
         settings.now = [this] { return QDateTime::currentDateTimeUtc().addSecs(offset.load()); };
         app = std::make_unique<web::WebApp>(settings);
         server = std::make_unique<web::HttpServer>(*app);
@@ -172,6 +175,7 @@ public:
     }
 
     const TestFolder& folder;
+    QString appFolder; // the web's own
     std::atomic<qint64> offset{0};
     QString cookie;
     std::unique_ptr<web::WebApp> app;
@@ -217,6 +221,34 @@ int nilaiRows(const TestFolder& f) {
     return test::scalar(f, QStringLiteral("select count(*) from Nilai")).toInt();
 }
 
+// The office prints the transcripts of the college's students, ANDI's with
+// two grades and EKO's with one (the report files in the office's folder and
+// in the web's); the codes by NIM.
+QHash<QString, QString> printTranscripts(const TestFolder& f, const Web& web) {
+    f.exec(QStringLiteral("update Mahasiswa set Jurusan = 'MANAJEMEN INFORMATIKA'"));
+    f.exec(QStringLiteral("update MataKuliah set SKS = 3, SMT = '1'"));
+    f.exec(QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                          "UAS, Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'ANDI', 80, "
+                          "80, 80, 80, 85, 'A', 'MEMUASKAN'), ('MI1A', '1102', '2501001', "
+                          "'ANDI', 70, 70, 70, 70, 70, 'B', 'BAIK'), ('MI1B', '1102', '2502001', "
+                          "'EKO', 60, 60, 60, 60, 60, 'C', 'CUKUP')"));
+    const QDir source(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + QStringLiteral("/reports"));
+    for (const QString& folder : {f.path(), web.appFolder})
+        for (const char* name : {"Nilai Transkrip.rpt", "kop.txt"})
+            QFile::copy(source.filePath(QLatin1String(name)),
+                        QDir(folder).filePath(QLatin1String(name)));
+    printing::ReportRequest request;
+    request.reportFile = f.path() + QStringLiteral("\\Nilai Transkrip.rpt");
+    request.formula = QStringLiteral("{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'");
+    request.databasePath = f.databasePath();
+    const auto doc = printing::buildReport(request);
+    printing::PrintedCopy(*doc).issueAll();
+    QHash<QString, QString> codes;
+    for (const QString& row : test::rows(f, QStringLiteral("select NIM, Kode from Cetakan")))
+        codes.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
+    return codes;
+}
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -242,6 +274,9 @@ private slots:
     void cookiesAndHeaders();
     void oversizedRequestsAreRefused();
     void clerksCannotChangeTheAccounts();
+    void aPrintedCopyIsVerified();
+    void unknownCodesAreToldAndThrottled_data();
+    void unknownCodesAreToldAndThrottled();
 };
 
 void TestWeb::firstLoginMustChangeThePassword() {
@@ -819,6 +854,86 @@ void TestWeb::clerksCannotChangeTheAccounts() {
         }
         QVERIFY2(refused, qPrintable(sql));
     }
+}
+
+// Whoever holds a printed transcript opens its code's page without a login:
+// the student's name and NIM, when, the document and its values as printed,
+// and whether a grade was corrected since. Nothing else of the student.
+void TestWeb::aPrintedCopyIsVerified() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    const QHash<QString, QString> codes = printTranscripts(f, web);
+    QCOMPARE(codes.size(), 2);
+    const QString path = QStringLiteral("/verifikasi/") + codes[QStringLiteral("2501001")];
+    Page p = web.get(path);
+    QCOMPARE(p.status, 200);
+    for (const char* shown :
+         {"Dokumen ini asli", "<dd id=\"dokumen\">Transkrip Nilai</dd>",
+          "<dd id=\"nama\">ANDI</dd>", "<dd id=\"nim\">2501001</dd>",
+          "<td>1101</td><td>ALGORITMA</td><td>1</td><td>3</td><td>85,00</td><td>A</td>",
+          "<td>1102</td><td>BASIS DATA</td><td>1</td><td>3</td><td>70,00</td><td>B</td>"})
+        QVERIFY2(p.body.contains(QLatin1String(shown)), shown);
+    const QString today = QLocale(QLocale::Indonesian, QLocale::Indonesia)
+                              .toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+    QVERIFY2(p.body.contains(QStringLiteral("<dd id=\"dicetak\">") + today), qPrintable(p.body));
+    // Neither the student's class and department, nor another's grades,
+    // nor who printed it.
+    for (const char* hidden : {"MI1A", "MANAJEMEN INFORMATIKA", "EKO", "login komputer", "Kelas"})
+        QVERIFY2(!p.body.contains(QLatin1String(hidden)), hidden);
+    QVERIFY(!p.body.contains(QStringLiteral("<script")));
+    // The code as a person types it.
+    QCOMPARE(web.get(path.toLower()).status, 200);
+    // A corrected grade: the page says so and which row no longer holds; the
+    // other student's copy still holds.
+    f.exec(QStringLiteral("update Nilai set Total = 90, Grade = 'A' where NIM = '2501001' and "
+                          "KodeMK = '1102'"));
+    p = web.get(path);
+    QCOMPARE(p.status, 200);
+    QVERIFY2(p.body.contains(QStringLiteral("Nilai mahasiswa ini telah berubah sejak dokumen ini "
+                                            "dicetak (perbaikan nilai)")),
+             qPrintable(p.body));
+    QVERIFY(p.body.contains(QStringLiteral("<td>A</td><td>4</td><td>12</td><td>sama</td>")));
+    QVERIFY(p.body.contains(QStringLiteral("<td>70,00</td><td>B</td><td>3</td><td>9</td><td "
+                                           "class=\"berubah\"><strong>berubah</strong>")));
+    QVERIFY(web.get(QStringLiteral("/verifikasi/") + codes[QStringLiteral("2502001")])
+                .body.contains(QStringLiteral("Dokumen ini asli")));
+    // Every grade of the student gone: changed, too.
+    f.exec(QStringLiteral("delete from Nilai where NIM = '2501001'"));
+    QVERIFY(web.get(path).body.contains(QStringLiteral("telah berubah")));
+    // The web only reads the record.
+    QCOMPARE(test::count(f, QStringLiteral("Cetakan")), 2);
+}
+
+void TestWeb::unknownCodesAreToldAndThrottled_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("no printing's") << "AAAAAAAAAA";
+    QTest::newRow("too short") << "ABC";
+    QTest::newRow("sql in the code") << "A'%20or%20'1'='1";
+    QTest::newRow("very long") << QString(500, QLatin1Char('K'));
+}
+void TestWeb::unknownCodesAreToldAndThrottled() {
+    QFETCH(QString, code);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    const QHash<QString, QString> codes = printTranscripts(f, web);
+    const Page p = web.get(QStringLiteral("/verifikasi/") + code);
+    QCOMPARE(p.status, 404);
+    QVERIFY2(p.body.contains(QStringLiteral("tidak dikenal: tidak ada dokumen yang dicetak "
+                                            "dengan kode ini")),
+             qPrintable(p.body));
+    QVERIFY(!p.body.contains(QStringLiteral("ANDI")));
+    // One address guessing codes waits, even for a real one; another does not.
+    int status = 0;
+    for (int i = 0; i < 40 && status != 429; ++i)
+        status = web.get(QStringLiteral("/verifikasi/") + code).status;
+    QCOMPARE(status, 429);
+    const QString real = QStringLiteral("/verifikasi/") + codes[QStringLiteral("2501001")];
+    QCOMPARE(web.get(real).status, 429);
+    QCOMPARE(web.get(real, {{"X-Real-IP", "192.0.2.7"}}).status, 200);
+    web.offset = 16 * 60;
+    QCOMPARE(web.get(real).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestWeb)
