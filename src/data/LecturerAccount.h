@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WebAccount.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,12 +14,14 @@ class Connection;
 // The lecturers' web logins (table AkunDosen): one account a lecturer
 // (KodeDsn of Dosen), the password as its salted argon2id hash (Password.h),
 // whether it must be changed at the next login, the wrong passwords typed
-// since the last good one, and until when the account is locked.
+// since the last good one, and until when the account is locked
+// (WebAccount.h, the accounts of every kind).
 namespace lecturer {
 
-// Wrong passwords in a row that lock an account, and for how long.
-inline constexpr int attemptsBeforeLock = 5;
-inline constexpr int lockMinutes = 15;
+inline const webaccount::Kind kind{"AkunDosen", "Dosen", "KodeDsn", "NamaDsn"};
+
+using webaccount::attemptsBeforeLock;
+using webaccount::lockMinutes;
 
 struct Account {
     QString kodeDsn;
@@ -39,7 +43,7 @@ QString randomPassword();
 // that is no lecturer, DbError.
 void setFirstPassword(Connection& connection, const QString& kodeDsn, const QString& password);
 
-enum class Outcome { Accepted, Refused, Locked };
+using webaccount::Outcome;
 struct Login {
     Outcome outcome = Outcome::Refused;
     QString kodeDsn; // as stored

@@ -64,6 +64,17 @@ QStringList ifMissing(const QStringList& statements) {
     return result;
 }
 
+// The role of tovarin-web's login, which reads and changes the accounts of
+// the web.
+QString webRole() {
+    return QStringLiteral("do $$begin\n"
+                          "  if not exists (select from pg_roles where rolname = "
+                          "'tovarin_web') then\n"
+                          "    create role tovarin_web nologin;\n"
+                          "  end if;\n"
+                          "end$$");
+}
+
 // The functions of the office's dialect that the server lacks.
 QStringList serverFunctions() {
     return {
@@ -721,16 +732,9 @@ const std::vector<SchemaStep>& schemaSteps() {
              // operators' for the login): a clerk's backup copies every
              // table. It changes none; the reports do not see them.
              if (change.onServer())
-                 change.runOwn(
-                     {QStringLiteral("do $$begin\n"
-                                     "  if not exists (select from pg_roles where rolname = "
-                                     "'tovarin_web') then\n"
-                                     "    create role tovarin_web nologin;\n"
-                                     "  end if;\n"
-                                     "end$$"),
-                      QStringLiteral("revoke all on AkunDosen from public"),
-                      QStringLiteral("grant select, update on AkunDosen to tovarin_web"),
-                      QStringLiteral("grant select on AkunDosen to tovarin_program")});
+                 change.runOwn({webRole(), QStringLiteral("revoke all on AkunDosen from public"),
+                                QStringLiteral("grant select, update on AkunDosen to tovarin_web"),
+                                QStringLiteral("grant select on AkunDosen to tovarin_program")});
          }},
 
         {10,
@@ -771,6 +775,28 @@ const std::vector<SchemaStep>& schemaSteps() {
          },
          {},
          true},
+
+        {14,
+         QStringLiteral("the students' web accounts AkunMahasiswa (a student reads his own "
+                        "grades in tovarin-web)"),
+         QStringLiteral("tabel AkunMahasiswa (akun web mahasiswa untuk melihat nilainya "
+                        "sendiri)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("create table AkunMahasiswa (NIM T, Sandi T, "
+                                        "HarusGanti N default 1, GagalMasuk N default 0, "
+                                        "TerkunciSampai T, Diubah T)"),
+                         QStringLiteral("create unique index AkunMahasiswa_NIM on AkunMahasiswa "
+                                        "(NIM)")});
+             // As the lecturers' accounts: the web's role reads them and
+             // changes a password, the office sets first passwords as the
+             // owner, a clerk's role only reads them (its backup copies
+             // every table), the reports do not see them.
+             if (change.onServer())
+                 change.runOwn(
+                     {webRole(), QStringLiteral("revoke all on AkunMahasiswa from public"),
+                      QStringLiteral("grant select, update on AkunMahasiswa to tovarin_web"),
+                      QStringLiteral("grant select on AkunMahasiswa to tovarin_program")});
+         }},
     };
     return steps;
 }

@@ -4,14 +4,12 @@
 
 namespace tovarin::web::pages {
 
-namespace {
-
 QString hidden(const QString& name, const QString& value) {
     return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
         .arg(escaped(name), escaped(value));
 }
 
-QString notice(const Notice& n) {
+QString noticeHtml(const Notice& n) {
     if (n.lines.isEmpty())
         return {};
     QString items;
@@ -24,11 +22,15 @@ QString notice(const Notice& n) {
 
 QString frame(const Session* s, const QString& title, const QString& body) {
     QString nav;
+    const QString links = s && s->student()
+                              ? QStringLiteral("<a href=\"/nilai-saya\">Nilai Saya</a> "
+                                               "<a href=\"/transkrip\">Transkrip</a> "
+                                               "<a href=\"/remedial\">Remedial</a> ")
+                              : QStringLiteral("<a href=\"/kelas\">Kelas Saya</a> ");
     if (s && s->loggedIn())
-        nav = QStringLiteral("<nav><span class=\"dosen\">%1</span> ").arg(escaped(s->namaDsn)) +
+        nav = QStringLiteral("<nav><span class=\"dosen\">%1</span> ").arg(escaped(s->name())) +
               (s->mustChange ? QString()
-                             : QStringLiteral("<a href=\"/kelas\">Kelas Saya</a> "
-                                              "<a href=\"/sandi\">Ganti Sandi</a> ")) +
+                             : links + QStringLiteral("<a href=\"/sandi\">Ganti Sandi</a> ")) +
               QStringLiteral("<form method=\"post\" action=\"/keluar\" class=\"keluar\">%1"
                              "<button type=\"submit\">Keluar</button></form></nav>")
                   .arg(hidden(QStringLiteral("csrf"), s->csrf));
@@ -40,8 +42,6 @@ QString frame(const Session* s, const QString& title, const QString& body) {
                           "<main><h1>%1</h1>%3</main></body></html>\n")
         .arg(escaped(title), nav, body);
 }
-
-} // namespace
 
 QString escaped(const QString& text) {
     QString e = text.toHtmlEscaped();
@@ -93,17 +93,23 @@ QString styleSheet() {
         "}");
 }
 
-QString login(const Session& s, const QString& kodeDsn, const Notice& n,
+QString login(const Session& s, const QString& kode, bool student, const Notice& n,
               const QHash<QString, QString>& kept) {
     QString keptFields;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         keptFields += hidden(QStringLiteral("simpan_") + it.key(), it.value());
+    const QString checked = QStringLiteral(" checked");
     return frame(
         &s, QStringLiteral("Masuk"),
-        notice(n) +
+        noticeHtml(n) +
             QStringLiteral(
                 "<form method=\"post\" action=\"/masuk\">%1%2"
-                "<label for=\"kode\">Kode Dosen</label>"
+                "<fieldset class=\"peran\"><legend>Masuk sebagai</legend>"
+                "<label><input type=\"radio\" name=\"peran\" id=\"peran-dosen\" "
+                "value=\"dosen\"%4> Dosen</label>"
+                "<label><input type=\"radio\" name=\"peran\" id=\"peran-mahasiswa\" "
+                "value=\"mahasiswa\"%5> Mahasiswa</label></fieldset>"
+                "<label for=\"kode\">Kode Dosen atau NIM</label>"
                 "<input type=\"text\" id=\"kode\" name=\"kode\" value=\"%3\" autocomplete="
                 "\"username\" autocapitalize=\"characters\" required autofocus>"
                 "<label for=\"sandi\">Sandi</label>"
@@ -111,13 +117,30 @@ QString login(const Session& s, const QString& kodeDsn, const Notice& n,
                 "\"current-password\" required>"
                 "<div class=\"tombol\"><button type=\"submit\" id=\"masuk\">Masuk</button></div>"
                 "</form>")
-                .arg(hidden(QStringLiteral("csrf"), s.csrf), keptFields, escaped(kodeDsn)));
+                .arg(hidden(QStringLiteral("csrf"), s.csrf), keptFields, escaped(kode),
+                     student ? QString() : checked, student ? checked : QString()));
+}
+
+QString home(const Session& s) {
+    return s.student() ? QStringLiteral("/nilai-saya") : QStringLiteral("/kelas");
+}
+
+bool forStudents(const QString& path) {
+    for (const char* p : {"/nilai-saya", "/transkrip", "/remedial", "/unduh/khs",
+                          "/unduh/transkrip", "/unduh/remedial"})
+        if (path == QLatin1String(p))
+            return true;
+    return false;
+}
+
+bool forLecturers(const QString& path) {
+    return path == QLatin1String("/unduh/form") || path == QLatin1String("/unduh/kelas");
 }
 
 QString changePassword(const Session& s, const Notice& n) {
     return frame(
         &s, QStringLiteral("Ganti Sandi"),
-        notice(n) +
+        noticeHtml(n) +
             QStringLiteral(
                 "<form method=\"post\" action=\"/sandi\">%1"
                 "<label for=\"lama\">Sandi sekarang</label>"
@@ -145,7 +168,7 @@ QString classes(const Session& s, const std::vector<Teaching>& teaching, const N
     if (teaching.empty())
         items = QStringLiteral("<li>Belum ada kelas yang Anda ajar.</li>");
     return frame(&s, QStringLiteral("Kelas Saya"),
-                 notice(n) + QStringLiteral("<ul class=\"kelas\">") + items +
+                 noticeHtml(n) + QStringLiteral("<ul class=\"kelas\">") + items +
                      QStringLiteral("</ul>"));
 }
 
@@ -206,12 +229,17 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                                                     ? QStringLiteral("ubah")
                                                     : QStringLiteral("baru")),
                  rows);
-    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas, notice(shownNotice) + form);
+    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas, noticeHtml(shownNotice) + form);
 }
 
 QString plain(const Session* s, const QString& title, const Notice& n) {
-    return frame(s, title,
-                 notice(n) + QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
+    const bool student = s && s->student();
+    return frame(
+        s, title,
+        noticeHtml(n) +
+            QStringLiteral("<p><a href=\"%1\">Kembali ke %2</a></p>")
+                .arg(student ? QStringLiteral("/nilai-saya") : QStringLiteral("/kelas"),
+                     student ? QStringLiteral("Nilai Saya") : QStringLiteral("Kelas Saya")));
 }
 
 } // namespace tovarin::web::pages

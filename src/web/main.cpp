@@ -10,8 +10,8 @@
 #include "data/Holds.h"
 #include "data/LecturerAccount.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -38,7 +38,10 @@ int badUsage(const QString& why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The documents to download are drawn with Qt Gui, which needs a
+    // platform: the offscreen one, since the web shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     tovarin::web::Settings settings;
     settings.folder = tovarin::data::applicationFolder();
     QString listen = QStringLiteral("127.0.0.1");

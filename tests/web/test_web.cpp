@@ -670,5 +670,5 @@ void TestWeb::clerksCannotChangeTheAccounts() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestWeb)
+QTEST_MAIN(TestWeb)
 #include "test_web.moc"
