@@ -128,6 +128,11 @@ Prepared prepare(const ReportRequest& request) {
     Prepared p = readDocument(request);
     Document& doc = *p.doc;
     const ReportDatabase& db = *p.db;
+    if (!doc.report.memoryColumns.isEmpty())
+        throw ReportFileError(doc.report.file, doc.report.fromLine,
+                              QStringLiteral("data %1 diserahkan program di memori: laporan ini "
+                                             "hanya dicetak dari jendelanya")
+                                  .arg(doc.report.from));
     checkReport(doc.report, db.schema(), db.path());
     // A report that takes no selection (an empty form) is not narrowed by a
     // formula the window's report control still holds from an earlier print;
@@ -247,20 +252,21 @@ int compareValues(const QVariant& a, const QVariant& b) {
 std::unique_ptr<ReportStream> memoryReport(const ReportRequest& request, const MemoryTable& table) {
     Prepared p = readDocument(request);
     Document& doc = *p.doc;
-    QStringList columns;
-    for (const QString& c : table.columns)
-        columns << c + QStringLiteral(" T");
-    checkReport(
-        doc.report,
-        SchemaInfo::fromStatements({QStringLiteral("create table %1 (%2)")
-                                        .arg(table.name, columns.join(QStringLiteral(", ")))}),
-        table.name);
+    const auto refused = [&](const QString& what) {
+        return ReportFileError(doc.report.file, doc.report.fromLine, what);
+    };
+    if (doc.report.memoryColumns.isEmpty() ||
+        doc.report.from.compare(table.name, Qt::CaseInsensitive) != 0)
+        throw refused(QStringLiteral("data %1 memory ... diharapkan").arg(table.name));
+    checkReport(doc.report, SchemaInfo(), table.name);
     std::vector<int> source; // per report field, its column of the table
     for (const FieldRef& f : doc.report.fields) {
         int column = 0;
         while (column < table.columns.size() &&
                table.columns[column].compare(f.column, Qt::CaseInsensitive) != 0)
             ++column;
+        if (column == table.columns.size())
+            throw refused(QStringLiteral("kolom %1 tidak diserahkan program").arg(f.column));
         source.push_back(column);
     }
     std::vector<size_t> order(table.rows.size());
