@@ -23,13 +23,7 @@ inline const webaccount::Kind kind{"AkunDosen", "Dosen", "KodeDsn", "NamaDsn"};
 using webaccount::attemptsBeforeLock;
 using webaccount::lockMinutes;
 
-struct Account {
-    QString kodeDsn;
-    QString namaDsn;
-    bool exists = false;     // a password has been set
-    bool mustChange = false; // the first password, not yet changed
-    QDateTime lockedUntil;   // UTC; invalid when not locked
-};
+using webaccount::Account;
 
 // Every lecturer of Dosen, with his account (or none), by code.
 std::vector<Account> accounts(Connection& connection);
@@ -43,28 +37,8 @@ QString randomPassword();
 // that is no lecturer, DbError.
 void setFirstPassword(Connection& connection, const QString& kodeDsn, const QString& password);
 
-using webaccount::Outcome;
-struct Login {
-    Outcome outcome = Outcome::Refused;
-    QString kodeDsn; // as stored
-    QString namaDsn; // as stored
-    bool mustChange = false;
-    QDateTime lockedUntil; // Locked: until when (UTC)
-};
-
-// Checks a login at `now` (UTC). A wrong password counts against the
-// account; the attemptsBeforeLock-th locks it for lockMinutes, and while it
-// is locked even the right password is refused (Locked). A good login clears
-// the count. An unknown code is Refused as a wrong password is, and takes as
-// long. Throws DbError.
-Login logIn(Connection& connection, const QString& kodeDsn, const QString& password,
-            const QDateTime& now);
-
-// Replaces the password with `password`, no longer to be changed. Throws
-// DbError.
-void changePassword(Connection& connection, const QString& kodeDsn, const QString& password);
-// Whether `password` is the lecturer's present one.
-bool isPassword(Connection& connection, const QString& kodeDsn, const QString& password);
+// The logins, password changes and checks are those of every kind of
+// account (WebAccount.h), with `kind`.
 
 } // namespace lecturer
 

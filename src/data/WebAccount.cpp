@@ -33,6 +33,15 @@ QString sql(const Kind& k, QString text) {
 
 } // namespace
 
+QString stateText(const Account& a, const QDateTime& now) {
+    if (!a.exists)
+        return QStringLiteral("belum ada");
+    if (a.lockedUntil.isValid() && a.lockedUntil > now)
+        return QStringLiteral("terkunci sampai %1")
+            .arg(a.lockedUntil.toLocalTime().toString(QStringLiteral("HH:mm")));
+    return a.mustChange ? QStringLiteral("sandi pertama belum diganti") : QStringLiteral("aktif");
+}
+
 std::vector<Account> accounts(Connection& c, const Kind& k) {
     Recordset rs;
     rs.Open(sql(k, QStringLiteral("select %P.%K, %P.%N, %A.%K as Akun, %A.HarusGanti, "

@@ -39,6 +39,10 @@ struct Account {
     QDateTime lockedUntil;   // UTC; invalid when not locked
 };
 
+// How the office's windows name an account's state at `now`: "belum ada",
+// "terkunci sampai 14:05", "sandi pertama belum diganti" or "aktif".
+QString stateText(const Account& account, const QDateTime& now);
+
 // Every person of the kind's table, with his account (or none), by key.
 std::vector<Account> accounts(Connection& connection, const Kind& kind);
 

@@ -29,15 +29,6 @@ using namespace tovarin;
 
 namespace {
 
-QString stateOf(const data::webaccount::Account& a) {
-    if (!a.exists)
-        return QStringLiteral("belum ada");
-    if (a.lockedUntil.isValid() && a.lockedUntil > QDateTime::currentDateTimeUtc())
-        return QStringLiteral("terkunci sampai %1")
-            .arg(a.lockedUntil.toLocalTime().toString(QStringLiteral("HH:mm")));
-    return a.mustChange ? QStringLiteral("sandi pertama belum diganti") : QStringLiteral("aktif");
-}
-
 // The letters' data, in memory only: the passwords are never stored.
 printing::MemoryTable letters(const std::vector<data::student::FirstPassword>& given) {
     printing::MemoryTable table;
@@ -132,7 +123,8 @@ void AkunWebMahasiswa::Tampilkan() {
             rs.Open(QStringLiteral("select Kelas from Mahasiswa where NIM = ?"), owner, {nim});
             const data::webaccount::Account a = byNim.value(nim);
             officetools::addRow(TblAkun,
-                                {nim, a.name, rs.Text(QStringLiteral("Kelas")), stateOf(a)});
+                                {nim, a.name, rs.Text(QStringLiteral("Kelas")),
+                                 data::webaccount::stateText(a, QDateTime::currentDateTimeUtc())});
         }
     });
     officetools::fitColumns(TblAkun);

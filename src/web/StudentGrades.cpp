@@ -10,10 +10,20 @@ namespace lifecycle = grades::lifecycle;
 
 namespace {
 
-lifecycle::State stateOf(data::Connection& c, const data::Recordset& rs) {
-    return lifecycle::stateOf(c, rs.Text(QStringLiteral("Periode")),
-                              rs.Text(QStringLiteral("KodeMK")), rs.Text(QStringLiteral("Kelas")))
-        .state;
+// The course of a record and its class's state in the record's period.
+void readCourse(data::Connection& c, const data::Recordset& rs, CourseLine& l) {
+    l.kodeMK = rs.Text(QStringLiteral("KodeMK"));
+    l.namaMK = rs.Text(QStringLiteral("NamaMK"));
+    l.smt = rs.Text(QStringLiteral("SMT"));
+    l.sks = rs.Field(QStringLiteral("SKS"));
+    l.total = rs.Field(QStringLiteral("Total"));
+    l.grade = rs.Text(QStringLiteral("Grade"));
+    l.ket = rs.Text(QStringLiteral("Ket"));
+    const lifecycle::State s = lifecycle::stateOf(c, rs.Text(QStringLiteral("Periode")), l.kodeMK,
+                                                  rs.Text(QStringLiteral("Kelas")))
+                                   .state;
+    l.final = s == lifecycle::State::Final;
+    l.state = lifecycle::stateText(s);
 }
 
 } // namespace
@@ -30,21 +40,12 @@ std::vector<GradeLine> gradesOf(data::Connection& c, const QString& nim) {
     std::vector<GradeLine> lines;
     for (; !rs.Eof(); rs.MoveNext()) {
         GradeLine l;
-        l.kodeMK = rs.Text(QStringLiteral("KodeMK"));
-        l.namaMK = rs.Text(QStringLiteral("NamaMK"));
-        l.smt = rs.Text(QStringLiteral("SMT"));
-        l.sks = rs.Field(QStringLiteral("SKS"));
+        readCourse(c, rs, l);
         l.absen = rs.Field(QStringLiteral("Absen"));
         l.tugas = rs.Field(QStringLiteral("Tugas"));
         l.uts = rs.Field(QStringLiteral("UTS"));
         l.uas = rs.Field(QStringLiteral("UAS"));
-        l.total = rs.Field(QStringLiteral("Total"));
-        l.grade = rs.Text(QStringLiteral("Grade"));
-        l.ket = rs.Text(QStringLiteral("Ket"));
         lines.push_back(l);
-        const lifecycle::State s = stateOf(c, rs);
-        lines.back().final = s == lifecycle::State::Final;
-        lines.back().state = lifecycle::stateText(s);
     }
     return lines;
 }
@@ -82,17 +83,8 @@ std::vector<RemedialLine> remedialOf(data::Connection& c, const QString& nim) {
     std::vector<RemedialLine> lines;
     for (; !rs.Eof(); rs.MoveNext()) {
         RemedialLine l;
-        l.kodeMK = rs.Text(QStringLiteral("KodeMK"));
-        l.namaMK = rs.Text(QStringLiteral("NamaMK"));
-        l.smt = rs.Text(QStringLiteral("SMT"));
-        l.sks = rs.Field(QStringLiteral("SKS"));
+        readCourse(c, rs, l);
         l.nilaiHer = rs.Field(QStringLiteral("Nilai"));
-        l.total = rs.Field(QStringLiteral("Total"));
-        l.grade = rs.Text(QStringLiteral("Grade"));
-        l.ket = rs.Text(QStringLiteral("Ket"));
-        const lifecycle::State s = stateOf(c, rs);
-        l.final = s == lifecycle::State::Final;
-        l.state = lifecycle::stateText(s);
         lines.push_back(l);
     }
     return lines;

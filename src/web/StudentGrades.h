@@ -16,12 +16,17 @@ class Connection;
 // class in its period; and his remedial registrations with their results.
 namespace tovarin::web {
 
-struct GradeLine {
+// A course of the student with its result and the state of its class.
+struct CourseLine {
     QString kodeMK, namaMK, smt;
-    QVariant sks, absen, tugas, uts, uas, total;
+    QVariant sks, total;
     QString grade, ket;
     bool final = false;
     QString state; // "Draf", "Diajukan", "Final"
+};
+
+struct GradeLine : CourseLine {
+    QVariant absen, tugas, uts, uas;
 };
 
 // By semester, then course (the transcript's order).
@@ -37,12 +42,8 @@ struct Standing {
 };
 Standing standingOf(const std::vector<GradeLine>& lines);
 
-struct RemedialLine {
-    QString kodeMK, namaMK, smt;
-    QVariant sks, nilaiHer, total;
-    QString grade, ket;
-    bool final = false;
-    QString state;
+struct RemedialLine : CourseLine {
+    QVariant nilaiHer; // null: not marked yet
 };
 // The student's registrations for a remedial examination, by course.
 std::vector<RemedialLine> remedialOf(data::Connection& c, const QString& nim);

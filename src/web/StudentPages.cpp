@@ -79,6 +79,18 @@ QString download(const QString& address, const QString& caption) {
         .arg(escaped(address), escaped(caption));
 }
 
+// The grades, their SKS and average (`average`: its caption), and the
+// document to download.
+QString gradesWithStanding(const std::vector<GradeLine>& lines, bool withSemester,
+                           const QString& average, const QString& address, const QString& caption) {
+    const Standing st = standingOf(lines);
+    return gradeTable(lines, withSemester) +
+           QStringLiteral("<p class=\"jumlah\">Jumlah SKS: <strong>%1</strong>. %2: "
+                          "<strong>%3</strong></p>")
+               .arg(escaped(st.sks), escaped(average), escaped(st.average)) +
+           notFinalNote(anyNotFinal(lines)) + download(address, caption);
+}
+
 Reply htmlPage(const QString& html) {
     Reply r;
     r.body = html;
@@ -117,17 +129,12 @@ Reply WebApp::NilaiSaya_Get(const Request& r, Session& s) {
     if (semesters.isEmpty()) {
         body += QStringLiteral("<p>Belum ada nilai Anda yang tersimpan.</p>");
     } else {
-        const Standing st = standingOf(lines);
         body += QStringLiteral("<ul class=\"semester\">%1</ul><h2>Semester %2</h2>")
                     .arg(choice, escaped(smt)) +
-                gradeTable(lines, false) +
-                QStringLiteral("<p class=\"jumlah\">Jumlah SKS: <strong>%1</strong>. Indeks "
-                               "Prestasi Semester (IPS): <strong>%2</strong></p>")
-                    .arg(escaped(st.sks), escaped(st.average)) +
-                notFinalNote(anyNotFinal(lines)) +
-                download(QStringLiteral("/unduh/khs?smt=") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(smt)),
-                         QStringLiteral("Unduh Kartu Hasil Studi semester ") + smt);
+                gradesWithStanding(lines, false, QStringLiteral("Indeks Prestasi Semester (IPS)"),
+                                   QStringLiteral("/unduh/khs?smt=") +
+                                       QString::fromLatin1(QUrl::toPercentEncoding(smt)),
+                                   QStringLiteral("Unduh Kartu Hasil Studi semester ") + smt);
     }
     return htmlPage(pages::frame(&s, QStringLiteral("Nilai Saya"), body));
 }
@@ -139,13 +146,9 @@ Reply WebApp::Transkrip_Get(const Request&, Session& s) {
     if (all.empty()) {
         body = QStringLiteral("<p>Belum ada nilai Anda yang tersimpan.</p>");
     } else {
-        const Standing st = standingOf(all);
-        body = gradeTable(all, true) +
-               QStringLiteral("<p class=\"jumlah\">Jumlah SKS: <strong>%1</strong>. Indeks "
-                              "Prestasi Kumulatif (IPK): <strong>%2</strong></p>")
-                   .arg(escaped(st.sks), escaped(st.average)) +
-               notFinalNote(anyNotFinal(all)) +
-               download(QStringLiteral("/unduh/transkrip"), QStringLiteral("Unduh Transkrip"));
+        body = gradesWithStanding(all, true, QStringLiteral("Indeks Prestasi Kumulatif (IPK)"),
+                                  QStringLiteral("/unduh/transkrip"),
+                                  QStringLiteral("Unduh Transkrip"));
     }
     return htmlPage(pages::frame(&s, QStringLiteral("Transkrip"), body));
 }
