@@ -85,7 +85,7 @@ QString styleSheet() {
         "fieldset.peran label{display:inline-block;font-weight:normal;margin:.4em 1.5em .2em 0}"
         "td.belum{color:#7b1d13}.catatan{font-size:.9em;color:#444}"
         "ul.semester{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.4em 1em}"
-        "ul.semester a,p.unduh a{display:inline-block;padding:.4em 0}"
+        "ul.semester li,p.unduh a{display:inline-block;padding:.4em 0}"
         "ul.kelas{list-style:none;padding:0}ul.kelas li{background:#fff;border:1px solid #ccc;"
         "border-radius:4px;margin:.4em 0}ul.kelas a{display:block;padding:.7em 1em}"
         "@media (max-width:40em){"
@@ -96,6 +96,7 @@ QString styleSheet() {
         "table.nilai td.nilai{display:inline-block;width:auto}"
         "table.nilai td[data-judul]::before{content:attr(data-judul) ' ';font-weight:bold}"
         "table.nilai td.hasil{display:inline-block;width:auto}"
+        "table.saya td.angka{display:inline-block;width:auto;text-align:left;margin-right:.6em}"
         "}");
 }
 
@@ -235,7 +236,16 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                                                     ? QStringLiteral("ubah")
                                                     : QStringLiteral("baru")),
                  rows);
-    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas, noticeHtml(shownNotice) + form);
+    const QString query = QStringLiteral("mk=%1&amp;kelas=%2")
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(t.kodeMK)),
+                                   QString::fromLatin1(QUrl::toPercentEncoding(t.kelas)));
+    const QString downloads =
+        QStringLiteral("<p class=\"unduh\"><a href=\"/unduh/form?%1\">Unduh formulir daftar "
+                       "nilai (PDF)</a></p><p class=\"unduh\"><a href=\"/unduh/kelas?%1\">Unduh "
+                       "rincian nilai kelas (PDF)</a></p>")
+            .arg(query);
+    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
+                 noticeHtml(shownNotice) + form + downloads);
 }
 
 QString plain(const Session* s, const QString& title, const Notice& n) {

@@ -56,7 +56,7 @@ QString gradeTable(const std::vector<GradeLine>& lines, bool withSemester) {
                  cell(QStringLiteral("Ket"), escaped(l.ket)) + stateCell(l.final, l.state);
         rows += QStringLiteral("<tr>") + cells + QStringLiteral("</tr>");
     }
-    return QStringLiteral("<table class=\"nilai\"><thead><tr>%1</tr></thead><tbody>%2</tbody>"
+    return QStringLiteral("<table class=\"nilai saya\"><thead><tr>%1</tr></thead><tbody>%2</tbody>"
                           "</table>")
         .arg(head, rows);
 }
@@ -174,7 +174,7 @@ Reply WebApp::Remedial_Get(const Request&, Session& s) {
                     cell(QStringLiteral("Grade"), escaped(l.grade)) +
                     cell(QStringLiteral("Ket"), escaped(l.ket)) + stateCell(l.final, l.state) +
                     QStringLiteral("</tr>");
-        body = QStringLiteral("<table class=\"nilai\"><thead><tr><th>Kode</th><th>Mata Kuliah"
+        body = QStringLiteral("<table class=\"nilai saya\"><thead><tr><th>Kode</th><th>Mata Kuliah"
                               "</th><th>Smt</th><th>Nilai Remedial</th><th>Total Akhir</th>"
                               "<th>Grade</th><th>Ket</th><th>Status</th></tr></thead><tbody>%1"
                               "</tbody></table><p class=\"catatan\">Tanda - : nilai remedial "

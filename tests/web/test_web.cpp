@@ -1011,6 +1011,10 @@ void TestWeb::lecturersDownloadTheirOwnClasses() {
     Web web(f);
     fillGrades(f, web.folderPath);
     web.logInD01();
+    // The class page offers both documents.
+    const QString classPage = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body;
+    QVERIFY(classPage.contains(QStringLiteral("href=\"/unduh/form?mk=1101&amp;kelas=MI1A\"")));
+    QVERIFY(classPage.contains(QStringLiteral("href=\"/unduh/kelas?mk=1101&amp;kelas=MI1A\"")));
     const Page p = web.get(path);
     QCOMPARE(p.status, status);
     const QString text = p.bytes.startsWith("%PDF") ? pdfText(p.bytes) : p.body;
