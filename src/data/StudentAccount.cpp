@@ -31,7 +31,8 @@ QStringList studentsOf(Connection& c, const QString& jurusan, const QString& kel
     return nims;
 }
 
-std::vector<FirstPassword> setFirstPasswords(Connection& c, const QStringList& nims) {
+std::vector<FirstPassword> setFirstPasswords(Connection& c, const QStringList& nims,
+                                             const Progress& progress) {
     return inTransaction(c, [&] {
         std::vector<FirstPassword> given;
         for (const QString& nim : nims) {
@@ -46,6 +47,8 @@ std::vector<FirstPassword> setFirstPasswords(Connection& c, const QStringList& n
                             webaccount::randomPassword()};
             webaccount::setFirstPassword(c, kind, p.nim, p.password);
             given.push_back(std::move(p));
+            if (progress)
+                progress(int(given.size()), int(nims.size()));
         }
         return given;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Progress.h"
 #include "WebAccount.h"
 
 #include <QString>
@@ -31,8 +32,10 @@ QStringList studentsOf(Connection& connection, const QString& jurusan, const QSt
 // Gives each student of `nims` a new random first password, all in one
 // transaction (or none), to be changed at his first login; only the hashes
 // are stored. The passwords come back for the letters, in the order given.
-// Throws std::invalid_argument for a NIM that is no student, DbError.
-std::vector<FirstPassword> setFirstPasswords(Connection& connection, const QStringList& nims);
+// Each hash takes a while: `progress` is told after each student. Throws
+// std::invalid_argument for a NIM that is no student, DbError.
+std::vector<FirstPassword> setFirstPasswords(Connection& connection, const QStringList& nims,
+                                             const Progress& progress = {});
 
 } // namespace student
 

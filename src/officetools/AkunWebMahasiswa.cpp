@@ -10,6 +10,7 @@
 #include "printing/Engine.h"
 #include "printing/preview/ReportControl.h"
 #include "shell/core/Module1.h"
+#include "toolkit/BusyWork.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
@@ -171,8 +172,10 @@ void AkunWebMahasiswa::Berikan(const QStringList& nims) {
         Module1::BukaKoneksi();
         data::Connection owner;
         owner.OpenAsOwner(Module1::ConnString);
+        ui::BusyWork busy(this, QStringLiteral("Membuat sandi pertama ..."));
         try {
-            given = data::student::setFirstPasswords(owner, nims);
+            given = data::student::setFirstPasswords(
+                owner, nims, [&](int done, int total) { busy.progress(done, total); });
         } catch (const std::invalid_argument&) {
             gone = true; // (nothing stored)
         }
