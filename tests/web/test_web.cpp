@@ -305,6 +305,9 @@ private slots:
     void aStalePageIsTold();
     void aClassOpenOnAPcIsRefused();
     void aFinalClassIsRefused();
+    void submittingAClass_data();
+    void submittingAClass();
+    void myClassesShowTheirState();
     void anExpiredSessionKeepsTheTypedMarks();
     void formsNeedTheirToken();
     void loginsAreThrottled();
@@ -487,8 +490,16 @@ void TestWeb::badMarksStoreNothing() {
     const Page p = web.post(QStringLiteral("/nilai"), form);
     QCOMPARE(p.status, 422);
     QVERIFY2(p.body.contains(web::pages::escaped(message)), qPrintable(p.body));
-    // What was typed stays in the form.
+    // What was typed stays in the form, the refused box marked and focused,
+    // the others not.
     QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("uts1")), mark);
+    static const QRegularExpression marked(
+        QStringLiteral("id=\"([a-z]+[0-9])\"[^>]*aria-invalid=\"true\"[^>]*autofocus"));
+    QStringList boxes;
+    for (auto it = marked.globalMatch(p.body); it.hasNext();)
+        boxes << it.next().captured(1);
+    QCOMPARE(boxes, QStringList{"uts1"});
+    QCOMPARE(p.body.count(QStringLiteral("aria-invalid")), 1);
     QCOMPARE(nilaiRows(f), 0);
 }
 
@@ -592,20 +603,151 @@ void TestWeb::aClassOpenOnAPcIsRefused() {
 void TestWeb::aFinalClassIsRefused() {
     TestFolder f;
     fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    // The page was opened before the class was validated.
+    auto form = web.classForm();
     f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh, "
                           "DisahkanPada) select Kode, '1101', 'MI1A', 'Final', 'RINA', "
                           "'2027-01-04 10:00:00' from Periode where Aktif = 1"));
-    Web web(f);
-    web.logInD01();
-    auto form = web.classForm();
+    const QString note =
+        QStringLiteral("Nilai kelas ini sudah final, disahkan oleh RINA pada 2027-01-04 10:00:00.");
     Web::type(form, {{"80", "90", "70", "60"}, {"80", "90", "70", "60"}, {"1", "2", "3", "4"}});
     form[QStringLiteral("aksi")] = QStringLiteral("simpan");
     const Page p = web.post(QStringLiteral("/nilai"), form);
     QCOMPARE(p.status, 409);
-    QVERIFY2(p.body.contains(QStringLiteral("Nilai kelas ini sudah final, disahkan oleh RINA pada "
-                                            "2027-01-04 10:00:00.")),
-             qPrintable(p.body));
+    QVERIFY2(p.body.contains(note), qPrintable(p.body));
     QCOMPARE(nilaiRows(f), 0);
+    // Opened now, the page shows the class without a box or a button.
+    const Page shown = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A"));
+    QCOMPARE(shown.status, 200);
+    QVERIFY2(shown.body.contains(note), qPrintable(shown.body));
+    QVERIFY(shown.body.contains(QStringLiteral("2501003")));
+    for (const char* control : {"<form method=\"post\" action=\"/nilai\"", "<input type=\"text\"",
+                                "id=\"simpan\"", "id=\"ajukan\""})
+        QVERIFY2(!shown.body.contains(QLatin1String(control)), control);
+    form[QStringLiteral("aksi")] = QStringLiteral("ajukan");
+    const Page submitted = web.post(QStringLiteral("/nilai"), form);
+    QCOMPARE(submitted.status, 409);
+    QCOMPARE(test::scalar(f, QStringLiteral("select Status from StatusNilai")).toString(),
+             QStringLiteral("Final"));
+}
+
+// "Ajukan" submits the class's stored marks for the current period: refused,
+// the class left a draft, while a student's mark is missing (the students
+// named) or a typed mark is not stored yet.
+void TestWeb::submittingAClass_data() {
+    QTest::addColumn<bool>("saved");        // the class's marks stored first
+    QTest::addColumn<QString>("meanwhile"); // run as the owner after that
+    QTest::addColumn<QString>("uas0");      // typed before "Ajukan", if any
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("nothing stored")
+        << false << QString() << QString() << 409
+        << QStringList{"Nilai mata kuliah 1101 kelas MI1A belum lengkap, tidak dapat diajukan.",
+                       "<li>2501001 ANDI</li><li>2501002 CITRA</li><li>2501003 DEWI</li>"}
+        << "";
+    QTest::newRow("a mark emptied elsewhere")
+        << true << "update Nilai set UAS = null where NIM = '2501003'" << QString() << 409
+        << QStringList{"belum lengkap", "<li>2501003 DEWI</li></ul>"} << "";
+    QTest::newRow("a student new to the class")
+        << true << "insert into Mahasiswa (NIM, NamaMhs, Kelas) values ('2501004', 'FAJAR', 'MI1A')"
+        << QString() << 409 << QStringList{"<li>2501004 FAJAR</li></ul>"} << "";
+    QTest::newRow("a mark typed, not stored")
+        << true << QString() << "99" << 409
+        << QStringList{"Nilai yang Anda ketik untuk 2501001 ANDI belum disimpan"} << "";
+    QTest::newRow("complete") << true << QString() << QString() << 303
+                              << QStringList{"Nilai 1101 kelas MI1A sudah diajukan."}
+                              << "Diajukan|D01 BUDI";
+}
+
+void TestWeb::submittingAClass() {
+    QFETCH(bool, saved);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, uas0);
+    QFETCH(int, status);
+    QFETCH(QStringList, told);
+    QFETCH(QString, state);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    if (saved) {
+        auto form = web.classForm();
+        Web::type(
+            form,
+            {{"80", "90", "70", "60"}, {"100", "100", "100", "100"}, {"0", "10", "20", "39"}});
+        form[QStringLiteral("aksi")] = QStringLiteral("simpan");
+        QCOMPARE(web.post(QStringLiteral("/nilai"), form).status, 303);
+    }
+    if (!meanwhile.isEmpty())
+        f.exec(meanwhile);
+    const QStringList stored = test::rows(f, QStringLiteral("select NIM, Absen, Tugas, UTS, UAS "
+                                                            "from Nilai order by NIM"));
+    auto form = web.classForm();
+    if (!uas0.isEmpty())
+        form[QStringLiteral("uas0")] = uas0;
+    form[QStringLiteral("aksi")] = QStringLiteral("ajukan");
+    Page p = web.post(QStringLiteral("/nilai"), form);
+    QCOMPARE(p.status, status);
+    if (status == 303)
+        p = web.get(p.location);
+    for (const QString& line : told)
+        QVERIFY2(p.body.contains(line), qPrintable(p.body));
+    QCOMPARE(test::rows(f, QStringLiteral("select Status, DiajukanOleh from StatusNilai")),
+             state.isEmpty() ? QStringList() : QStringList{state});
+    // A submission stores no mark.
+    QCOMPARE(test::rows(f, QStringLiteral("select NIM, Absen, Tugas, UTS, UAS from Nilai order by "
+                                          "NIM")),
+             stored);
+    if (!uas0.isEmpty())
+        QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("uas0")), uas0);
+    if (state.isEmpty())
+        return;
+    // Submitted, the page says by whom and still takes marks, but no second
+    // submission.
+    QVERIFY(p.body.contains(QStringLiteral("Diajukan oleh D01 BUDI pada ")));
+    QVERIFY(p.body.contains(QStringLiteral("id=\"simpan\"")));
+    QVERIFY(!p.body.contains(QStringLiteral("id=\"ajukan\"")));
+    auto again = formOf(p.body, QStringLiteral("/nilai"));
+    again[QStringLiteral("aksi")] = QStringLiteral("ajukan");
+    const Page twice = web.post(QStringLiteral("/nilai"), again);
+    QCOMPARE(twice.status, 409);
+    QVERIFY2(
+        twice.body.contains(QStringLiteral("Nilai mata kuliah 1101 kelas MI1A sudah diajukan")),
+        qPrintable(twice.body));
+}
+
+void TestWeb::myClassesShowTheirState() {
+    TestFolder f;
+    fillCollege(f);
+    f.exec(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK) values ('1103', 'JARINGAN')"));
+    f.exec(QStringLiteral("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
+                          "('D01', '1102', 'MI1A'), ('D01', '1103', 'MI1A')"));
+    f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DiajukanOleh, "
+                          "DiajukanPada, DisahkanOleh, DisahkanPada) select Kode, '1102', 'MI1A', "
+                          "'Diajukan', 'D01 BUDI', '2027-01-03 09:00:00', null, null from Periode "
+                          "where Aktif = 1 union all select Kode, '1103', 'MI1A', 'Final', "
+                          "'D01 BUDI', '2027-01-03 09:00:00', 'RINA', '2027-01-04 10:00:00' from "
+                          "Periode where Aktif = 1"));
+    // A state of another period is not this one's.
+    f.exec(QStringLiteral("insert into Periode (Kode, Nama, Mulai, Selesai, Aktif) values "
+                          "('20092', 'LAMA', '2010-02-01', '2010-07-31', 0)"));
+    f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status) values "
+                          "('20092', '1101', 'MI1A', 'Final')"));
+    Web web(f);
+    web.logInD01();
+    const QString body = web.get(QStringLiteral("/kelas")).body;
+    static const QRegularExpression item(
+        QStringLiteral("<li><a [^>]*><span>([0-9]+) [^<]*</span> <span class=\"status "
+                       "[a-z]+\">([A-Za-z]+)</span></a></li>"));
+    QStringList states;
+    for (auto it = item.globalMatch(body); it.hasNext();) {
+        const auto m = it.next();
+        states << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+    }
+    QCOMPARE(states, QStringList({"1101 Draf", "1102 Diajukan", "1103 Final"}));
 }
 
 void TestWeb::anExpiredSessionKeepsTheTypedMarks() {
@@ -694,6 +836,15 @@ void TestWeb::cookiesAndHeaders() {
     const auto csp = plain.headers.find("Content-Security-Policy");
     QVERIFY(csp != plain.headers.end());
     QVERIFY(QString::fromStdString(csp->second).contains(QStringLiteral("default-src 'none'")));
+    // A page refused by the routes has one policy, the one that lets its
+    // style sheet in (the library's own answers have their own).
+    const Page missing = web.get(QStringLiteral("/tidak-ada"));
+    QCOMPARE(missing.status, 404);
+    const auto policies = missing.headers.equal_range("Content-Security-Policy");
+    QCOMPARE(std::distance(policies.first, policies.second), 1);
+    QVERIFY(QString::fromStdString(policies.first->second)
+                .contains(QStringLiteral("style-src "
+                                         "'self'")));
     web.cookie.clear();
     const Page proxied = web.get(QStringLiteral("/masuk"), {{"X-Forwarded-Proto", "https"}});
     QVERIFY(proxied.setCookie.contains(QStringLiteral("; Secure")));
