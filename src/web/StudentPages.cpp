@@ -129,8 +129,10 @@ Reply WebApp::NilaiSaya_Get(const Request& r, Session& s) {
     if (semesters.isEmpty()) {
         body += QStringLiteral("<p>Belum ada nilai Anda yang tersimpan.</p>");
     } else {
-        body += QStringLiteral("<ul class=\"semester\">%1</ul><h2>Semester %2</h2>")
-                    .arg(choice, escaped(smt)) +
+        // The other semesters a link away.
+        if (semesters.size() > 1)
+            body += QStringLiteral("<ul class=\"semester\">%1</ul>").arg(choice);
+        body += QStringLiteral("<h2>Semester %1</h2>").arg(escaped(smt)) +
                 gradesWithStanding(lines, false, QStringLiteral("Indeks Prestasi Semester (IPS)"),
                                    QStringLiteral("/unduh/khs?smt=") +
                                        QString::fromLatin1(QUrl::toPercentEncoding(smt)),
