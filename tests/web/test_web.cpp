@@ -880,7 +880,15 @@ void TestWeb::clerksCannotChangeTheAccounts() {
     clerk.Open(f.connectionString());
     data::Connection reports;
     reports.OpenForReports(f.connectionString());
+    // The web changes a password, but makes or removes no account.
+    QTemporaryDir dir;
+    data::Connection web;
+    web.Open(data::connectionStringFor(webFolder(f, dir)));
     const QList<std::pair<data::Connection*, QString>> refusedActs{
+        {&web, QStringLiteral("delete from AkunDosen")},
+        {&web, QStringLiteral("insert into AkunDosen (KodeDsn, Sandi) values ('D09', 'x')")},
+        {&web, QStringLiteral("delete from AkunMahasiswa")},
+        {&web, QStringLiteral("insert into AkunMahasiswa (NIM, Sandi) values ('2509999', 'x')")},
         {&clerk, QStringLiteral("update AkunDosen set HarusGanti = 0")},
         {&clerk, QStringLiteral("update AkunDosen set Sandi = 'x'")},
         {&clerk, QStringLiteral("delete from AkunDosen")},
