@@ -105,6 +105,17 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
+    // Installed, the documents to download are made by the report files of
+    // the web's folder, where the office may edit them: the shipped ones
+    // missing there are copied in, as the program does.
+    if (const QString shipped = tovarin::data::shippedFilesFolder(); !shipped.isEmpty()) {
+        try {
+            tovarin::data::provideShippedFiles(shipped, settings.folder);
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "tovarin-web: " << e.what() << "\n";
+            return 1;
+        }
+    }
     // Holds taken by the web name it as their PC.
     tovarin::data::holds::setComputerName(QSysInfo::machineHostName() + QStringLiteral(" (web)"));
 
