@@ -1038,6 +1038,8 @@ void TestWeb::aStudentReachesOnlyHisOwnRows_data() {
         row("remedial document", QStringLiteral("/unduh/remedial?") + other, "JARINGAN");
         row("a lecturer's form", QStringLiteral("/unduh/form?") + other, "");
         row("a lecturer's class", QStringLiteral("/unduh/kelas?") + other, "");
+        row("password",
+            QStringLiteral("/sandi?lama=rahasia-1&baru=ganti-123&ulang=ganti-123&") + other, "");
     }
 }
 
@@ -1050,6 +1052,14 @@ void TestWeb::aStudentReachesOnlyHisOwnRows() {
     Web web(f);
     fillGrades(f, web.folderPath);
     web.logInAndi();
+    // CITRA's account is left as it is, whatever ANDI sends.
+    studentPassword(f, QStringLiteral("2501002"));
+    const auto citra = [&] {
+        return ownerScalar(f, QStringLiteral("select Sandi || HarusGanti from AkunMahasiswa "
+                                             "where NIM = '2501002'"))
+            .toString();
+    };
+    const QString before = citra();
     Page p;
     if (method == QLatin1String("GET")) {
         p = web.get(path);
@@ -1064,12 +1074,15 @@ void TestWeb::aStudentReachesOnlyHisOwnRows() {
             formOf(web.get(QStringLiteral("/nilai-saya")).body, QStringLiteral("/keluar"))
                 .value(QStringLiteral("csrf"));
         p = web.post(path.left(path.indexOf(QLatin1Char('?'))), form);
-        // A form changes nothing here: back to the student's first page.
+        QCOMPARE(citra(), before);
+        // Back to the student's first page: a form changes nothing here, but
+        // his own password.
         if (p.status == 303) {
             QCOMPARE(p.location, QStringLiteral("/nilai-saya"));
             return;
         }
     }
+    QCOMPARE(citra(), before);
     const QString text = p.bytes.startsWith("%PDF") ? pdfText(p.bytes) : p.body;
     QVERIFY2(!text.contains(QStringLiteral("CITRA")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("2501002")), qPrintable(text));
