@@ -11,6 +11,7 @@
 #include "masterdata/MataKuliah.h"
 #include "masterdata/Pemakai.h"
 #include "officetools/AkunWebDosen.h"
+#include "officetools/AkunWebMahasiswa.h"
 #include "officetools/Cadangan.h"
 #include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
@@ -71,6 +72,8 @@ void registerScreens() {
         "mnoperator", [] { return new DataOperator; }, true);
     registry.add(
         "mnakunweb", [] { return new AkunWebDosen; }, true);
+    registry.add(
+        "mnakunwebmhs", [] { return new AkunWebMahasiswa; }, true);
     registry.add(
         "mnperiode", [] { return new PeriodeAkademik; }, true);
     registry.add(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WebAccount.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,20 +14,16 @@ class Connection;
 // The lecturers' web logins (table AkunDosen): one account a lecturer
 // (KodeDsn of Dosen), the password as its salted argon2id hash (Password.h),
 // whether it must be changed at the next login, the wrong passwords typed
-// since the last good one, and until when the account is locked.
+// since the last good one, and until when the account is locked
+// (WebAccount.h, the accounts of every kind).
 namespace lecturer {
 
-// Wrong passwords in a row that lock an account, and for how long.
-inline constexpr int attemptsBeforeLock = 5;
-inline constexpr int lockMinutes = 15;
+inline const webaccount::Kind kind{"AkunDosen", "Dosen", "KodeDsn", "NamaDsn"};
 
-struct Account {
-    QString kodeDsn;
-    QString namaDsn;
-    bool exists = false;     // a password has been set
-    bool mustChange = false; // the first password, not yet changed
-    QDateTime lockedUntil;   // UTC; invalid when not locked
-};
+using webaccount::attemptsBeforeLock;
+using webaccount::lockMinutes;
+
+using webaccount::Account;
 
 // Every lecturer of Dosen, with his account (or none), by code.
 std::vector<Account> accounts(Connection& connection);
@@ -39,28 +37,8 @@ QString randomPassword();
 // that is no lecturer, DbError.
 void setFirstPassword(Connection& connection, const QString& kodeDsn, const QString& password);
 
-enum class Outcome { Accepted, Refused, Locked };
-struct Login {
-    Outcome outcome = Outcome::Refused;
-    QString kodeDsn; // as stored
-    QString namaDsn; // as stored
-    bool mustChange = false;
-    QDateTime lockedUntil; // Locked: until when (UTC)
-};
-
-// Checks a login at `now` (UTC). A wrong password counts against the
-// account; the attemptsBeforeLock-th locks it for lockMinutes, and while it
-// is locked even the right password is refused (Locked). A good login clears
-// the count. An unknown code is Refused as a wrong password is, and takes as
-// long. Throws DbError.
-Login logIn(Connection& connection, const QString& kodeDsn, const QString& password,
-            const QDateTime& now);
-
-// Replaces the password with `password`, no longer to be changed. Throws
-// DbError.
-void changePassword(Connection& connection, const QString& kodeDsn, const QString& password);
-// Whether `password` is the lecturer's present one.
-bool isPassword(Connection& connection, const QString& kodeDsn, const QString& password);
+// The logins, password changes and checks are those of every kind of
+// account (WebAccount.h), with `kind`.
 
 } // namespace lecturer
 

@@ -64,6 +64,33 @@ QStringList ifMissing(const QStringList& statements) {
     return result;
 }
 
+// The role of tovarin-web's login, which reads and changes the accounts of
+// the web.
+QString webRole() {
+    return QStringLiteral("do $$begin\n"
+                          "  if not exists (select from pg_roles where rolname = "
+                          "'tovarin_web') then\n"
+                          "    create role tovarin_web nologin;\n"
+                          "  end if;\n"
+                          "end$$");
+}
+
+// A table of web accounts (WebAccount.h) keyed by `key`. The hashes are the
+// web's: its login role (in tovarin_web) reads them and changes a password;
+// the office sets a first password as the owner. The program's role reads
+// them (as it reads the operators' for the login): a clerk's backup copies
+// every table. It changes none; the reports do not see them.
+void makeWebAccounts(SchemaChange& change, const QString& table, const QString& key) {
+    change.run({QStringLiteral("create table %1 (%2 T, Sandi T, HarusGanti N default 1, "
+                               "GagalMasuk N default 0, TerkunciSampai T, Diubah T)")
+                    .arg(table, key),
+                QStringLiteral("create unique index %1_%2 on %1 (%2)").arg(table, key)});
+    if (change.onServer())
+        change.runOwn({webRole(), QStringLiteral("revoke all on %1 from public").arg(table),
+                       QStringLiteral("grant select, update on %1 to tovarin_web").arg(table),
+                       QStringLiteral("grant select on %1 to tovarin_program").arg(table)});
+}
+
 // The functions of the office's dialect that the server lacks.
 QStringList serverFunctions() {
     return {
@@ -710,27 +737,7 @@ const std::vector<SchemaStep>& schemaSteps() {
                         "his own classes in tovarin-web)"),
          QStringLiteral("tabel AkunDosen (akun web dosen untuk mengisi nilai kelasnya sendiri)"),
          [](SchemaChange& change) {
-             change.run({QStringLiteral("create table AkunDosen (KodeDsn T, Sandi T, "
-                                        "HarusGanti N default 1, GagalMasuk N default 0, "
-                                        "TerkunciSampai T, Diubah T)"),
-                         QStringLiteral("create unique index AkunDosen_KodeDsn on AkunDosen "
-                                        "(KodeDsn)")});
-             // The hashes are the web's: its login role (in tovarin_web)
-             // reads and writes them; the office sets a first password as
-             // the owner. The program's role reads them (as it reads the
-             // operators' for the login): a clerk's backup copies every
-             // table. It changes none; the reports do not see them.
-             if (change.onServer())
-                 change.runOwn(
-                     {QStringLiteral("do $$begin\n"
-                                     "  if not exists (select from pg_roles where rolname = "
-                                     "'tovarin_web') then\n"
-                                     "    create role tovarin_web nologin;\n"
-                                     "  end if;\n"
-                                     "end$$"),
-                      QStringLiteral("revoke all on AkunDosen from public"),
-                      QStringLiteral("grant select, update on AkunDosen to tovarin_web"),
-                      QStringLiteral("grant select on AkunDosen to tovarin_program")});
+             makeWebAccounts(change, QStringLiteral("AkunDosen"), QStringLiteral("KodeDsn"));
          }},
 
         {10,
@@ -790,6 +797,15 @@ const std::vector<SchemaStep>& schemaSteps() {
                                 QStringLiteral("grant select, insert on Cetakan to "
                                                "tovarin_program, tovarin_report"),
                                 QStringLiteral("grant select on Cetakan to tovarin_web")});
+         }},
+
+        {15,
+         QStringLiteral("the students' web accounts AkunMahasiswa (a student reads his own "
+                        "grades in tovarin-web)"),
+         QStringLiteral("tabel AkunMahasiswa (akun web mahasiswa untuk melihat nilainya "
+                        "sendiri)"),
+         [](SchemaChange& change) {
+             makeWebAccounts(change, QStringLiteral("AkunMahasiswa"), QStringLiteral("NIM"));
          }},
     };
     return steps;

@@ -17,17 +17,6 @@
 
 using namespace tovarin;
 
-namespace {
-QString stateOf(const data::lecturer::Account& a) {
-    if (!a.exists)
-        return QStringLiteral("belum ada");
-    if (a.lockedUntil.isValid() && a.lockedUntil > QDateTime::currentDateTimeUtc())
-        return QStringLiteral("terkunci sampai %1")
-            .arg(a.lockedUntil.toLocalTime().toString(QStringLiteral("HH:mm")));
-    return a.mustChange ? QStringLiteral("sandi pertama belum diganti") : QStringLiteral("aktif");
-}
-} // namespace
-
 AkunWebDosen::AkunWebDosen(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("AkunWebDosen"));
     setWindowTitle(QStringLiteral("Akun Web Dosen"));
@@ -71,7 +60,9 @@ void AkunWebDosen::Tampilkan() {
         data::Connection owner;
         owner.OpenAsOwner(Module1::ConnString);
         for (const data::lecturer::Account& a : data::lecturer::accounts(owner))
-            officetools::addRow(TblAkun, {a.kodeDsn, a.namaDsn, stateOf(a)});
+            officetools::addRow(
+                TblAkun,
+                {a.key, a.name, data::webaccount::stateText(a, QDateTime::currentDateTimeUtc())});
     });
     officetools::fitColumns(TblAkun);
     if (TblAkun->rowCount())

@@ -8,6 +8,8 @@
 #include "data/AppFolder.h"
 #include "data/ConnectionString.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,7 +101,8 @@ struct Prepared {
     ReportQuery query;
 };
 
-Prepared prepare(const ReportRequest& request) {
+// The report file, the print date and the letterhead. Throws ReportError.
+Prepared readDocument(const ReportRequest& request) {
     const QString path = resolveReportPath(request.reportFile);
     Prepared p;
     p.doc = std::make_shared<Document>();
@@ -118,10 +121,27 @@ Prepared prepare(const ReportRequest& request) {
             doc.letterhead = readLetterheadFile(data::findFileIgnoringCase(
                 QFileInfo(path).absolutePath(), QString::fromLatin1(letterheadFileName)));
     }
+    return p;
+}
+
+Prepared prepare(const ReportRequest& request) {
+    Prepared p = readDocument(request);
+    Document& doc = *p.doc;
+    const ReportDatabase& db = *p.db;
+    if (!doc.report.memoryColumns.isEmpty())
+        throw ReportFileError(doc.report.file, doc.report.fromLine,
+                              QStringLiteral("data %1 diserahkan program di memori: laporan ini "
+                                             "hanya dicetak dari jendelanya")
+                                  .arg(doc.report.from));
     checkReport(doc.report, db.schema(), db.path());
     // A report that takes no selection (an empty form) is not narrowed by a
-    // formula the window's report control still holds from an earlier print.
-    const QString formula = doc.report.takesSelection ? request.formula : QString();
+    // formula the window's report control still holds from an earlier print;
+    // the caller's required condition narrows every report.
+    QString formula = doc.report.takesSelection ? request.formula : QString();
+    if (!request.required.isEmpty())
+        formula = formula.trimmed().isEmpty()
+                      ? request.required
+                      : QStringLiteral("(%1) and (%2)").arg(formula, request.required);
     p.query = buildQuery(doc.report, formula, db.schema());
     doc.databasePath = db.path();
     doc.formula = formula;
@@ -215,6 +235,66 @@ void ReportStream::run() {
 
 bool ReportStream::done() const {
     return m_flow && m_flow->done();
+}
+
+namespace {
+// Values ordered as the database orders them for a report: numbers by value,
+// text without regard to letter case, an empty value first.
+int compareValues(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    bool na = false, nb = false;
+    const double da = a.toDouble(&na), db = b.toDouble(&nb);
+    if (na && nb && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+        return da < db ? -1 : da > db ? 1 : 0;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+} // namespace
+
+std::unique_ptr<ReportStream> memoryReport(const ReportRequest& request, const MemoryTable& table) {
+    Prepared p = readDocument(request);
+    Document& doc = *p.doc;
+    const auto refused = [&](const QString& what) {
+        return ReportFileError(doc.report.file, doc.report.fromLine, what);
+    };
+    if (doc.report.memoryColumns.isEmpty() ||
+        doc.report.from.compare(table.name, Qt::CaseInsensitive) != 0)
+        throw refused(QStringLiteral("data %1 memory ... diharapkan").arg(table.name));
+    checkReport(doc.report, SchemaInfo(), table.name);
+    std::vector<int> source; // per report field, its column of the table
+    for (const FieldRef& f : doc.report.fields) {
+        int column = 0;
+        while (column < table.columns.size() &&
+               table.columns[column].compare(f.column, Qt::CaseInsensitive) != 0)
+            ++column;
+        if (column == table.columns.size())
+            throw refused(QStringLiteral("kolom %1 tidak diserahkan program").arg(f.column));
+        source.push_back(column);
+    }
+    std::vector<size_t> order(table.rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<Report::SortKey> keys;
+    for (const Report::Group& g : doc.report.groups)
+        keys.push_back({g.field, false});
+    keys.insert(keys.end(), doc.report.sort.begin(), doc.report.sort.end());
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        for (const Report::SortKey& k : keys) {
+            const int column = source[size_t(k.field)];
+            const int c = compareValues(table.rows[x].value(column), table.rows[y].value(column));
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    doc.rows.columns = int(source.size());
+    for (size_t i : order) {
+        for (int column : source)
+            doc.rows.values.push_back(table.rows[i].value(column));
+        ++doc.rows.records;
+    }
+    doc.chosen.assign(doc.report.fields.size(), QString());
+    return std::make_unique<ReportStream>(p.doc, nullptr);
 }
 
 int writePdf(ReportStream& stream, const QString& path) {

@@ -4,8 +4,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace tovarin::printing {
 
@@ -22,6 +25,19 @@ struct ReportRequest {
     QString formula;      // empty: every record
     QString databasePath; // empty: reportDatabasePath()
     QDate date;           // print date; invalid: today
+    // A condition every record must meet, whatever the formula or the
+    // report file says (a web visitor's own records): and-ed with the
+    // formula, and applied even by a report of `selection none`. A report
+    // that lacks its fields is refused (FormulaError).
+    QString required;
+};
+
+// A table the program hands a report in memory instead of the database, for
+// what must never be stored (the first passwords of a letter).
+struct MemoryTable {
+    QString name;
+    QStringList columns;
+    std::vector<QVariantList> rows; // a value per column
 };
 
 // Reads and checks the report file and the letterhead, runs the query with
@@ -75,6 +91,12 @@ private:
     Sink m_sink;
     std::unique_ptr<PageFlow> m_flow;
 };
+
+// A report whose `data` is `table`, the only table it reads: its records are
+// the table's rows in the order of the report's groups and sort; no
+// selection formula applies. The letterhead is the database's, as for any
+// report. Throws ReportError (a report naming another table or column).
+std::unique_ptr<ReportStream> memoryReport(const ReportRequest& request, const MemoryTable& table);
 
 // Writes the stream's pages to a PDF file as they are laid out, each let go
 // once drawn; the file appears only once it is complete (an error on the way

@@ -31,6 +31,8 @@ bool isNumeric(const QVariant& v) {
     return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
 }
 
+} // namespace
+
 QString formatNumber(double d, int decimals) {
     if (decimals >= 0)
         return locale().toString(d, 'f', decimals);
@@ -54,9 +56,13 @@ QString formatValue(const QVariant& v, int decimals) {
     return s;
 }
 
+namespace {
+
 double number(const QVariant& v) {
     return data::dialect::val(v).toDouble();
 }
+
+} // namespace
 
 int gradePoints(const QVariant& grade) {
     const QString g = grade.toString().trimmed().toUpper();
@@ -77,6 +83,20 @@ int gradePoints(const QVariant& grade) {
         return -1;
     }
 }
+
+void GradePointSum::add(const QVariant& grade, const QVariant& sks) {
+    const int points = gradePoints(grade);
+    if (points < 0)
+        return;
+    weighted += points * number(sks);
+    credits += number(sks);
+}
+
+double GradePointSum::average() const {
+    return credits > 0 ? weighted / credits : 0;
+}
+
+namespace {
 
 // The records [begin, end) an aggregate of a placement runs over.
 struct Span {
@@ -121,18 +141,12 @@ QString extreme(const Template::Part& p, const Span& s) {
 
 // The grade points times the credits, or their average per credit.
 QString gradePointTotal(const Template::Part& p, const Span& s) {
-    double weighted = 0, credits = 0;
-    for (int r = s.begin; r < s.end; ++r) {
-        const int points = gradePoints(s.rows.at(r, p.field));
-        if (points < 0)
-            continue;
-        const double sks = number(s.rows.at(r, p.field2));
-        weighted += points * sks;
-        credits += sks;
-    }
+    GradePointSum sum;
+    for (int r = s.begin; r < s.end; ++r)
+        sum.add(s.rows.at(r, p.field), s.rows.at(r, p.field2));
     if (p.kind == K::TotalGradePoints)
-        return formatNumber(weighted, p.decimals);
-    return formatNumber(credits > 0 ? weighted / credits : 0, p.decimals < 0 ? 2 : p.decimals);
+        return formatNumber(sum.weighted, p.decimals);
+    return formatNumber(sum.average(), p.decimals < 0 ? 2 : p.decimals);
 }
 
 QString aggregate(const Template::Part& p, const Document& doc, const Placement& at) {

@@ -236,6 +236,15 @@ void Reader::dataStatement() {
         fail(QStringLiteral("data sudah ditentukan"));
     m_report.fromLine = m_line;
     m_report.from = tableName();
+    // data Table memory Column...: the program hands the table in memory.
+    if (takeWord("memory")) {
+        do {
+            const QString column = word(QStringLiteral("nama kolom"));
+            if (!isName(column))
+                fail(QStringLiteral("nama kolom salah: %1").arg(column));
+            m_report.memoryColumns << column;
+        } while (!atEnd());
+    }
 }
 
 // merge Table...: joined tables whose rows are listed in one record.

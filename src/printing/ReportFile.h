@@ -117,6 +117,9 @@ struct Report {
 
     QString from;
     int fromLine = 0;
+    // `data Table memory Column...`: the table is not the database's; the
+    // program hands its rows in memory (memoryReport), with these columns.
+    QStringList memoryColumns;
     struct Join {
         QString table;
         std::vector<std::pair<FieldRef, FieldRef>> on; // empty: every combination

@@ -44,7 +44,15 @@ void resolve(const Report& report, const SchemaInfo& schema, FieldRef& f,
 
 } // namespace
 
-void checkReport(Report& report, const SchemaInfo& schema, const QString& database) {
+void checkReport(Report& report, const SchemaInfo& databaseSchema, const QString& database) {
+    // A table handed in memory is the only one such a report reads.
+    QStringList columns;
+    for (const QString& c : report.memoryColumns)
+        columns << c + QStringLiteral(" T");
+    const SchemaInfo memory =
+        SchemaInfo::fromStatements({QStringLiteral("create table %1 (%2)")
+                                        .arg(report.from, columns.join(QStringLiteral(", ")))});
+    const SchemaInfo& schema = report.memoryColumns.isEmpty() ? databaseSchema : memory;
     report.from = tableName(report, schema, database, report.from, report.fromLine);
     QStringList tables{report.from};
     for (auto& j : report.joins) {

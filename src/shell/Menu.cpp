@@ -69,6 +69,7 @@ const QList<Entry>& menuTree() {
           {"mnriwayatnilai", "Riwayat Nilai"},
           {"mnoperator", "Data Operator"},
           {"mnakunweb", "Akun Web Dosen"},
+          {"mnakunwebmhs", "Akun Web Mahasiswa"},
           {"mnperiode", "Periode Akademik"},
           {"mnpengesahan", "Pengesahan Nilai"},
           {"mnperbaikan", "Perbaikan Nilai"}}},

@@ -88,7 +88,16 @@ struct HttpServer::Impl {
         res.set_header("X-Frame-Options", "DENY");
         res.set_header("Referrer-Policy", "no-referrer");
         res.set_header("Cache-Control", "no-store");
-        res.set_content(reply.body.toStdString(), reply.contentType.toStdString().c_str());
+        if (!reply.attachment.isEmpty()) {
+            // A document to save (a PDF), under a name of letters, digits
+            // and dashes only.
+            res.set_header("Content-Disposition",
+                           "attachment; filename=\"" + reply.attachment.toStdString() + "\"");
+            res.set_content(std::string(reply.bytes.constData(), size_t(reply.bytes.size())),
+                            reply.contentType.toStdString().c_str());
+        } else {
+            res.set_content(reply.body.toStdString(), reply.contentType.toStdString().c_str());
+        }
         logRequest(r.address, req, res.status);
     }
 };

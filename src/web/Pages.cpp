@@ -6,14 +6,12 @@
 
 namespace tovarin::web::pages {
 
-namespace {
-
 QString hidden(const QString& name, const QString& value) {
     return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
         .arg(escaped(name), escaped(value));
 }
 
-QString notice(const Notice& n) {
+QString noticeHtml(const Notice& n) {
     if (n.lines.isEmpty())
         return {};
     QString items;
@@ -26,11 +24,15 @@ QString notice(const Notice& n) {
 
 QString frame(const Session* s, const QString& title, const QString& body) {
     QString nav;
+    const QString links = s && s->student()
+                              ? QStringLiteral("<a href=\"/nilai-saya\">Nilai Saya</a> "
+                                               "<a href=\"/transkrip\">Transkrip</a> "
+                                               "<a href=\"/remedial\">Remedial</a> ")
+                              : QStringLiteral("<a href=\"/kelas\">Kelas Saya</a> ");
     if (s && s->loggedIn())
-        nav = QStringLiteral("<nav><span class=\"dosen\">%1</span> ").arg(escaped(s->namaDsn)) +
+        nav = QStringLiteral("<nav><span class=\"dosen\">%1</span> ").arg(escaped(s->name())) +
               (s->mustChange ? QString()
-                             : QStringLiteral("<a href=\"/kelas\">Kelas Saya</a> "
-                                              "<a href=\"/sandi\">Ganti Sandi</a> ")) +
+                             : links + QStringLiteral("<a href=\"/sandi\">Ganti Sandi</a> ")) +
               QStringLiteral("<form method=\"post\" action=\"/keluar\" class=\"keluar\">%1"
                              "<button type=\"submit\">Keluar</button></form></nav>")
                   .arg(hidden(QStringLiteral("csrf"), s->csrf));
@@ -42,6 +44,8 @@ QString frame(const Session* s, const QString& title, const QString& body) {
                           "<main><h1>%1</h1>%3</main></body></html>\n")
         .arg(escaped(title), nav, body);
 }
+
+namespace {
 
 // The state of a class as a label: "Draf", "Diajukan", "Final".
 QString stateBadge(grades::lifecycle::State state) {
@@ -99,6 +103,12 @@ QString styleSheet() {
         "td.berubah{background:#fde8e8;color:#7b1d13}"
         ".gulir{overflow-x:auto}"
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"
+        "fieldset.peran{border:none;padding:0;margin:.5em 0}"
+        "fieldset.peran legend{font-weight:bold;padding:0}"
+        "fieldset.peran label{display:inline-block;font-weight:normal;margin:.4em 1.5em .2em 0}"
+        "td.belum{color:#7b1d13}.catatan{font-size:.9em;color:#444}"
+        "ul.semester{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.4em 1em}"
+        "ul.semester li,p.unduh a{display:inline-block;padding:.4em 0}"
         "ul.kelas{list-style:none;padding:0}ul.kelas li{background:#fff;border:1px solid #ccc;"
         "border-radius:4px;margin:.4em 0}ul.kelas a{display:flex;flex-wrap:wrap;gap:.5em;"
         "justify-content:space-between;align-items:center;padding:.7em 1em;text-decoration:none}"
@@ -121,17 +131,23 @@ QString styleSheet() {
         "}");
 }
 
-QString login(const Session& s, const QString& kodeDsn, const Notice& n,
+QString login(const Session& s, const QString& kode, bool student, const Notice& n,
               const QHash<QString, QString>& kept) {
     QString keptFields;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         keptFields += hidden(QStringLiteral("simpan_") + it.key(), it.value());
+    const QString checked = QStringLiteral(" checked");
     return frame(
         &s, QStringLiteral("Masuk"),
-        notice(n) +
+        noticeHtml(n) +
             QStringLiteral(
                 "<form method=\"post\" action=\"/masuk\">%1%2"
-                "<label for=\"kode\">Kode Dosen</label>"
+                "<fieldset class=\"peran\"><legend>Masuk sebagai</legend>"
+                "<label><input type=\"radio\" name=\"peran\" id=\"peran-dosen\" "
+                "value=\"dosen\"%4> Dosen</label>"
+                "<label><input type=\"radio\" name=\"peran\" id=\"peran-mahasiswa\" "
+                "value=\"mahasiswa\"%5> Mahasiswa</label></fieldset>"
+                "<label for=\"kode\">Kode Dosen atau NIM</label>"
                 "<input type=\"text\" id=\"kode\" name=\"kode\" value=\"%3\" autocomplete="
                 "\"username\" autocapitalize=\"characters\" required autofocus>"
                 "<label for=\"sandi\">Sandi</label>"
@@ -139,13 +155,30 @@ QString login(const Session& s, const QString& kodeDsn, const Notice& n,
                 "\"current-password\" required>"
                 "<div class=\"tombol\"><button type=\"submit\" id=\"masuk\">Masuk</button></div>"
                 "</form>")
-                .arg(hidden(QStringLiteral("csrf"), s.csrf), keptFields, escaped(kodeDsn)));
+                .arg(hidden(QStringLiteral("csrf"), s.csrf), keptFields, escaped(kode),
+                     student ? QString() : checked, student ? checked : QString()));
+}
+
+QString home(const Session& s) {
+    return s.student() ? QStringLiteral("/nilai-saya") : QStringLiteral("/kelas");
+}
+
+bool forStudents(const QString& path) {
+    for (const char* p : {"/nilai-saya", "/transkrip", "/remedial", "/unduh/khs",
+                          "/unduh/transkrip", "/unduh/remedial"})
+        if (path == QLatin1String(p))
+            return true;
+    return false;
+}
+
+bool forLecturers(const QString& path) {
+    return path == QLatin1String("/unduh/form") || path == QLatin1String("/unduh/kelas");
 }
 
 QString changePassword(const Session& s, const Notice& n) {
     return frame(
         &s, QStringLiteral("Ganti Sandi"),
-        notice(n) +
+        noticeHtml(n) +
             QStringLiteral(
                 "<form method=\"post\" action=\"/sandi\">%1"
                 "<label for=\"lama\">Sandi sekarang</label>"
@@ -178,7 +211,7 @@ QString classes(const Session& s, const std::vector<Teaching>& teaching,
     if (teaching.empty())
         items = QStringLiteral("<li>Belum ada kelas yang Anda ajar.</li>");
     return frame(&s, QStringLiteral("Kelas Saya"),
-                 notice(n) + QStringLiteral("<ul class=\"kelas\">") + items +
+                 noticeHtml(n) + QStringLiteral("<ul class=\"kelas\">") + items +
                      QStringLiteral("</ul>"));
 }
 
@@ -261,9 +294,18 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                        "Mahasiswa</th><th>Absen</th><th>Tugas</th><th>UTS</th><th>UAS</th>"
                        "<th>Total</th><th>Grade</th><th>Ket</th></tr></thead><tbody>") +
         rows + QStringLiteral("</tbody></table>");
+    // The class's documents, whatever its state.
+    const QString query = QStringLiteral("mk=%1&amp;kelas=%2")
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(t.kodeMK)),
+                                   QString::fromLatin1(QUrl::toPercentEncoding(t.kelas)));
+    const QString downloads =
+        QStringLiteral("<p class=\"unduh\"><a href=\"/unduh/form?%1\">Unduh formulir daftar "
+                       "nilai (PDF)</a></p><p class=\"unduh\"><a href=\"/unduh/kelas?%1\">Unduh "
+                       "rincian nilai kelas (PDF)</a></p>")
+            .arg(query);
     if (final)
         return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
-                     notice(shownNotice) + heading + table +
+                     noticeHtml(shownNotice) + heading + table + downloads +
                          QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
     // "Ajukan" only while the class is a draft: it submits the stored marks.
     const QString submit =
@@ -288,12 +330,17 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                                                     : QStringLiteral("baru")),
                  table, submit);
     return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
-                 notice(shownNotice) + heading + form);
+                 noticeHtml(shownNotice) + heading + form + downloads);
 }
 
 QString plain(const Session* s, const QString& title, const Notice& n) {
-    return frame(s, title,
-                 notice(n) + QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
+    const bool student = s && s->student();
+    return frame(
+        s, title,
+        noticeHtml(n) +
+            QStringLiteral("<p><a href=\"%1\">Kembali ke %2</a></p>")
+                .arg(student ? QStringLiteral("/nilai-saya") : QStringLiteral("/kelas"),
+                     student ? QStringLiteral("Nilai Saya") : QStringLiteral("Kelas Saya")));
 }
 
 QString withBody(const Session* s, const QString& title, const Notice& n, const QString& body) {

@@ -26,8 +26,16 @@ QString styleSheet();
 
 // `kept`: the fields of a form the session's end interrupted, carried
 // through the login so that nothing typed is lost.
-QString login(const Session& s, const QString& kodeDsn, const Notice& notice,
+// The one login of lecturers and students: "Masuk sebagai" Dosen or
+// Mahasiswa (`student`: the choice made), the code or NIM and the password.
+QString login(const Session& s, const QString& kode, bool student, const Notice& notice,
               const QHash<QString, QString>& kept = {});
+// The first page of the session's kind ("/kelas", "/nilai-saya").
+QString home(const Session& s);
+// Whether a path is one of the students' pages (their documents included),
+// or one of the lecturers' documents.
+bool forStudents(const QString& path);
+bool forLecturers(const QString& path);
 QString changePassword(const Session& s, const Notice& notice);
 // `states`: each class's state in the current period, as `teaching` lists them.
 QString classes(const Session& s, const std::vector<Teaching>& teaching,
@@ -41,5 +49,11 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
 QString plain(const Session* s, const QString& title, const Notice& notice);
 // A page whose content (`body`, escaped by its maker) a route builds itself.
 QString withBody(const Session* s, const QString& title, const Notice& notice, const QString& body);
+
+// A page of the site: its header with the session's links, the title and
+// the body (HTML); the notice's own HTML.
+QString frame(const Session* s, const QString& title, const QString& body);
+QString noticeHtml(const Notice& n);
+QString hidden(const QString& name, const QString& value);
 
 } // namespace tovarin::web::pages

@@ -74,6 +74,15 @@ Session Sessions::open(const QDateTime& now, const QString& replaced, const QStr
     return s;
 }
 
+Session Sessions::openStudent(const QDateTime& now, const QString& replaced, const QString& nim,
+                              const QString& namaMhs, bool mustChange) {
+    Session s = open(now, replaced, {}, {}, mustChange);
+    s.nim = nim;
+    s.namaMhs = namaMhs;
+    update(s);
+    return s;
+}
+
 void Sessions::update(const Session& session) {
     std::lock_guard lock(m_mutex);
     if (auto it = m_sessions.find(session.token); it != m_sessions.end())

@@ -11,17 +11,24 @@ namespace tovarin::web {
 
 // A visitor's session, known by the random token of its cookie. Before the
 // login it only carries the form token of the login form; after it, the
-// lecturer. Sessions live in the server's memory: a restart logs everybody
+// lecturer or the student. Sessions live in the server's memory: a restart logs everybody
 // out, which is safe.
 struct Session {
     QString token;
     QString csrf;    // the token every form of the session carries
-    QString kodeDsn; // empty before the login
+    QString kodeDsn; // a lecturer's session; empty before the login
     QString namaDsn;
+    QString nim; // a student's session; empty before the login
+    QString namaMhs;
     bool mustChange = false;
     QString notice; // told once, on the next page
     QDateTime created, seen;
-    bool loggedIn() const { return !kodeDsn.isEmpty(); }
+    bool loggedIn() const { return lecturer() || student(); }
+    bool lecturer() const { return !kodeDsn.isEmpty(); }
+    bool student() const { return !nim.isEmpty(); }
+    // Who is logged in: the code or NIM, and the name.
+    const QString& key() const { return lecturer() ? kodeDsn : nim; }
+    const QString& name() const { return lecturer() ? namaDsn : namaMhs; }
 };
 
 // The sessions of the server, safe to use from its threads. A session ends
@@ -38,6 +45,9 @@ public:
     // login is worth nothing after it.
     Session open(const QDateTime& now, const QString& replaced = {}, const QString& kodeDsn = {},
                  const QString& namaDsn = {}, bool mustChange = false);
+    // The same for a student after his login.
+    Session openStudent(const QDateTime& now, const QString& replaced, const QString& nim,
+                        const QString& namaMhs, bool mustChange);
     // Stores what a handler changed of a live session.
     void update(const Session& session);
     void close(const QString& token);

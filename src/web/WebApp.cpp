@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "data/History.h"
 #include "data/LecturerAccount.h"
+#include "data/StudentAccount.h"
 
 #include <QTextStream>
 #include <QUrl>
@@ -124,7 +125,7 @@ void WebApp::prepare(const QString& lecturer) {
 }
 
 QString WebApp::lecturerName(const Session& s) {
-    return s.kodeDsn + QLatin1Char(' ') + s.namaDsn;
+    return s.key() + QLatin1Char(' ') + s.name();
 }
 
 Reply WebApp::handle(const Request& r) {
@@ -151,7 +152,7 @@ Reply WebApp::handle(const Request& r) {
             if (!kept.isEmpty())
                 lines << QStringLiteral("Nilai yang Anda ketik BELUM disimpan; setelah masuk "
                                         "nilai itu ditampilkan lagi untuk disimpan.");
-            reply = page(pages::login(s, {}, error(lines), kept), 401);
+            reply = page(pages::login(s, {}, false, error(lines), kept), 401);
         } else {
             reply = route(r, s);
         }
@@ -181,11 +182,13 @@ Reply WebApp::route(const Request& r, Session& s) {
     if (r.path == QLatin1String("/masuk"))
         return get ? Masuk_Get(r, s) : Masuk_Post(r, s);
     if (r.path == QLatin1String("/") && get)
-        return redirect(s.loggedIn() ? QStringLiteral("/kelas") : QStringLiteral("/masuk"));
+        return redirect(s.loggedIn() ? pages::home(s) : QStringLiteral("/masuk"));
     if (get && r.path.startsWith(QLatin1String("/verifikasi/")))
         return Verifikasi_Get(r);
+    const bool forStudents = pages::forStudents(r.path);
     const bool known = r.path == QLatin1String("/keluar") || r.path == QLatin1String("/sandi") ||
-                       r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai");
+                       r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai") ||
+                       forStudents || pages::forLecturers(r.path);
     if (!known || !(get || post))
         return page(pages::plain(&s, QStringLiteral("Halaman tidak ada"),
                                  error({QStringLiteral("Alamat ini tidak ada.")})),
@@ -193,76 +196,100 @@ Reply WebApp::route(const Request& r, Session& s) {
     if (!s.loggedIn())
         return redirect(QStringLiteral("/masuk"));
     if (r.path == QLatin1String("/keluar"))
-        return post ? Keluar_Post(r, s) : redirect(QStringLiteral("/kelas"));
+        return post ? Keluar_Post(r, s) : redirect(pages::home(s));
     if (r.path == QLatin1String("/sandi"))
         return get ? Sandi_Get(r, s) : Sandi_Post(r, s);
     // Until the first password is changed, nothing else opens.
     if (s.mustChange)
         return redirect(QStringLiteral("/sandi"));
+    // A student's session opens only the students' pages, a lecturer's only
+    // the lecturers'.
+    if (forStudents != s.student())
+        return page(pages::plain(&s, QStringLiteral("Bukan halaman Anda"),
+                                 error({s.student() ? QStringLiteral("Halaman ini untuk dosen.")
+                                                    : QStringLiteral("Halaman ini untuk "
+                                                                     "mahasiswa.")})),
+                    403);
+    if (r.path.startsWith(QLatin1String("/unduh/")))
+        return get ? Unduh_Get(r, s) : redirect(pages::home(s));
+    if (forStudents)
+        return !get                                     ? redirect(pages::home(s))
+               : r.path == QLatin1String("/nilai-saya") ? NilaiSaya_Get(r, s)
+               : r.path == QLatin1String("/transkrip")  ? Transkrip_Get(r, s)
+                                                        : Remedial_Get(r, s);
     if (r.path == QLatin1String("/kelas"))
         return get ? KelasSaya_Get(r, s) : redirect(QStringLiteral("/kelas"));
     return get ? Nilai_Get(r, s) : Nilai_Post(r, s);
 }
 
-Reply WebApp::Masuk_Get(const Request&, Session& s) {
+Reply WebApp::Masuk_Get(const Request& r, Session& s) {
     if (s.loggedIn())
-        return redirect(QStringLiteral("/kelas"));
-    return page(pages::login(s, {}, {}));
+        return redirect(pages::home(s));
+    return page(pages::login(
+        s, {}, r.fields.value(QStringLiteral("peran")) == QLatin1String("mahasiswa"), {}));
 }
 
 Reply WebApp::Masuk_Post(const Request& r, Session& s) {
     const QString kode = r.fields.value(QStringLiteral("kode")).trimmed().toUpper();
     const QString sandi = r.fields.value(QStringLiteral("sandi"));
+    // Who logs in: a lecturer unless the form says a student.
+    const bool student = r.fields.value(QStringLiteral("peran")) == QLatin1String("mahasiswa");
+    const data::webaccount::Kind& kind = student ? data::student::kind : data::lecturer::kind;
     QHash<QString, QString> kept;
     for (auto it = r.fields.cbegin(); it != r.fields.cend(); ++it)
         if (it.key().startsWith(QLatin1String("simpan_")))
             kept.insert(it.key().mid(7), it.value());
     const QDateTime now = m_settings.now();
     if (const int wait = m_addresses.waitMinutes(r.address, now); wait > 0)
-        return page(pages::login(s, kode,
+        return page(pages::login(s, kode, student,
                                  error({QStringLiteral("Terlalu banyak percobaan masuk yang "
                                                        "gagal dari alamat ini. Coba lagi dalam "
                                                        "%1 menit.")
                                             .arg(wait)}),
                                  kept),
                     429);
-    const data::lecturer::Login login = withDatabase(
-        QString(), [&](data::Connection& c) { return data::lecturer::logIn(c, kode, sandi, now); });
-    if (login.outcome == data::lecturer::Outcome::Locked) {
+    const data::webaccount::Login login = withDatabase(QString(), [&](data::Connection& c) {
+        return data::webaccount::logIn(c, kind, kode, sandi, now);
+    });
+    if (login.outcome == data::webaccount::Outcome::Locked) {
         m_addresses.failed(r.address, now);
         return page(
-            pages::login(s, kode,
+            pages::login(s, kode, student,
                          error({QStringLiteral("Akun %1 dikunci sampai pukul %2 karena sandi "
                                                "salah %3 kali berturut-turut. Coba lagi setelah "
                                                "itu, atau minta bagian akademik menyetel sandi "
                                                "baru.")
-                                    .arg(login.kodeDsn, login.lockedUntil.toLocalTime().toString(
-                                                            QStringLiteral("HH:mm")))
+                                    .arg(login.key, login.lockedUntil.toLocalTime().toString(
+                                                        QStringLiteral("HH:mm")))
                                     .arg(data::lecturer::attemptsBeforeLock)}),
                          kept),
             423);
     }
-    if (login.outcome == data::lecturer::Outcome::Refused) {
+    if (login.outcome == data::webaccount::Outcome::Refused) {
         m_addresses.failed(r.address, now);
-        return page(
-            pages::login(s, kode, error({QStringLiteral("Kode dosen atau sandi salah.")}), kept),
-            401);
+        return page(pages::login(s, kode, student,
+                                 error({student ? QStringLiteral("NIM atau sandi salah.")
+                                                : QStringLiteral("Kode dosen atau sandi salah.")}),
+                                 kept),
+                    401);
     }
     // A new session at the login: a token known before it is worth nothing.
-    Session in = m_sessions.open(now, s.token, login.kodeDsn, login.namaDsn, login.mustChange);
+    Session in = student
+                     ? m_sessions.openStudent(now, s.token, login.key, login.name, login.mustChange)
+                     : m_sessions.open(now, s.token, login.key, login.name, login.mustChange);
     Reply reply;
     if (in.mustChange) {
         in.notice = QStringLiteral("Ini sandi pertama Anda dari bagian akademik: gantilah "
                                    "dahulu dengan sandi Anda sendiri.");
         m_sessions.update(in);
         reply = redirect(QStringLiteral("/sandi"));
-    } else if (!kept.isEmpty()) {
+    } else if (!kept.isEmpty() && !student) {
         Request again = r;
         again.fields = kept;
         again.fields.insert(QStringLiteral("aksi"), QStringLiteral("kembali"));
         reply = Nilai_Post(again, in);
     } else {
-        reply = redirect(QStringLiteral("/kelas"));
+        reply = redirect(pages::home(in));
     }
     reply.cookieToken = in.token;
     return reply;
@@ -295,23 +322,28 @@ Reply WebApp::Sandi_Post(const Request& r, Session& s) {
     // Passwords match without regard to case (Password.h).
     if (baru.compare(lama, Qt::CaseInsensitive) == 0)
         problems << QStringLiteral("Sandi baru harus berbeda dari sandi sekarang.");
-    if (baru.compare(s.kodeDsn, Qt::CaseInsensitive) == 0)
-        problems << QStringLiteral("Sandi baru tidak boleh sama dengan kode dosen.");
+    if (baru.compare(s.key(), Qt::CaseInsensitive) == 0)
+        problems << (s.student()
+                         ? QStringLiteral("Sandi baru tidak boleh sama dengan NIM.")
+                         : QStringLiteral("Sandi baru tidak boleh sama dengan kode dosen."));
+    const data::webaccount::Kind& kind = s.student() ? data::student::kind : data::lecturer::kind;
     const bool changed = withDatabase(lecturerName(s), [&](data::Connection& c) {
-        if (!data::lecturer::isPassword(c, s.kodeDsn, lama))
+        if (!data::webaccount::isPassword(c, kind, s.key(), lama))
             problems.prepend(QStringLiteral("Sandi sekarang salah."));
         if (!problems.isEmpty())
             return false;
-        data::lecturer::changePassword(c, s.kodeDsn, baru);
+        data::webaccount::changePassword(c, kind, s.key(), baru);
         return true;
     });
     if (!changed)
         return page(pages::changePassword(s, error(problems)), 422);
     // The session that knew the first password ends with it.
-    Session in = m_sessions.open(m_settings.now(), s.token, s.kodeDsn, s.namaDsn, false);
+    Session in = s.student()
+                     ? m_sessions.openStudent(m_settings.now(), s.token, s.nim, s.namaMhs, false)
+                     : m_sessions.open(m_settings.now(), s.token, s.kodeDsn, s.namaDsn, false);
     in.notice = QStringLiteral("Sandi sudah diganti.");
     m_sessions.update(in);
-    Reply reply = redirect(QStringLiteral("/kelas"));
+    Reply reply = redirect(pages::home(in));
     reply.cookieToken = in.token;
     return reply;
 }

@@ -3,6 +3,7 @@
 #include "Sessions.h"
 #include "data/Connection.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -38,6 +39,8 @@ struct Reply {
     QString location;    // a redirection (303)
     QString cookieToken; // a session cookie to set
     bool dropCookie = false;
+    QString attachment; // a document to save: its file name (A-Z, a-z, 0-9, '-', '.')
+    QByteArray bytes;   // and its content
 };
 
 inline constexpr const char* sessionCookie = "tovarin_sesi";
@@ -73,6 +76,13 @@ private:
     Reply Nilai_Get(const Request& r, Session& s);
     Reply Nilai_Post(const Request& r, Session& s);
     Reply Verifikasi_Get(const Request& r); // Verification.cpp
+
+    // A student's pages (StudentPages.cpp) and the documents to download
+    // (Downloads.cpp); each refuses a session of the other kind.
+    Reply NilaiSaya_Get(const Request& r, Session& s);
+    Reply Transkrip_Get(const Request& r, Session& s);
+    Reply Remedial_Get(const Request& r, Session& s);
+    Reply Unduh_Get(const Request& r, Session& s);
 
     void prepare(const QString& lecturer);
     static QString lecturerName(const Session& s);

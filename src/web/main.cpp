@@ -9,9 +9,10 @@
 #include "data/DbError.h"
 #include "data/Holds.h"
 #include "data/LecturerAccount.h"
+#include "data/StudentAccount.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -28,7 +29,9 @@ const char* usage = "usage: tovarin-web [--dir DIR] [--listen ADDRESS] [--port P
                     "tovarin-web --first-password KODEDSN [--dir DIR]\n"
                     "  sets a random first password of the lecturer, as the database's owner,\n"
                     "  prints it once and exits (the office's window \"Akun Web Dosen\" does\n"
-                    "  the same)\n";
+                    "  the same)\n"
+                    "tovarin-web --first-password NIM --student [--dir DIR]\n"
+                    "  the same for a student (the window \"Akun Web Mahasiswa\")\n";
 
 int badUsage(const QString& why) {
     QTextStream(stderr) << "tovarin-web: " << why << "\n" << usage;
@@ -38,12 +41,16 @@ int badUsage(const QString& why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The documents to download are drawn with Qt Gui, which needs a
+    // platform: the offscreen one, since the web shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     tovarin::web::Settings settings;
     settings.folder = tovarin::data::applicationFolder();
     QString listen = QStringLiteral("127.0.0.1");
     int port = 8080;
     QString firstPasswordOf;
+    bool student = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -62,6 +69,8 @@ int main(int argc, char** argv) {
             port = args[++i].toInt(&ok);
             if (!ok || port < 1 || port > 65535)
                 return badUsage(QStringLiteral("--port needs a number from 1 to 65535"));
+        } else if (a == QLatin1String("--student")) {
+            student = true;
         } else if (a == QLatin1String("--secure")) {
             settings.secureCookies = true;
         } else if (a == QLatin1String("--version")) {
@@ -79,9 +88,11 @@ int main(int argc, char** argv) {
         try {
             tovarin::data::Connection owner;
             owner.OpenAsOwner(tovarin::data::connectionStringFor(settings.folder));
-            const QString password = tovarin::data::lecturer::randomPassword();
-            tovarin::data::lecturer::setFirstPassword(owner, firstPasswordOf.trimmed().toUpper(),
-                                                      password);
+            namespace webaccount = tovarin::data::webaccount;
+            const QString password = webaccount::randomPassword();
+            webaccount::setFirstPassword(
+                owner, student ? tovarin::data::student::kind : tovarin::data::lecturer::kind,
+                firstPasswordOf.trimmed().toUpper(), password);
             QTextStream(stdout) << password << "\n";
             return 0;
         } catch (const tovarin::data::DbError& e) {
@@ -89,18 +100,21 @@ int main(int argc, char** argv) {
                                 << QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' '))
                                 << "\n";
         } catch (const std::invalid_argument&) {
-            QTextStream(stderr) << "tovarin-web: no lecturer " << firstPasswordOf << "\n";
+            QTextStream(stderr) << "tovarin-web: no " << (student ? "student " : "lecturer ")
+                                << firstPasswordOf << "\n";
         }
         return 1;
     }
-    // The verification page prints a record's document again with the
-    // report files of this folder: an installed web gets the shipped ones
-    // it lacks, as the program does.
+    // Installed, the documents to download and the verification page's
+    // reprints are made by the report files of the web's folder, where the
+    // office may edit them: the shipped ones missing there are copied in, as
+    // the program does.
     if (const QString shipped = tovarin::data::shippedFilesFolder(); !shipped.isEmpty()) {
         try {
             tovarin::data::provideShippedFiles(shipped, settings.folder);
         } catch (const std::exception& e) {
             QTextStream(stderr) << "tovarin-web: " << e.what() << "\n";
+            return 1;
         }
     }
     // Holds taken by the web name it as their PC.
@@ -109,11 +123,13 @@ int main(int argc, char** argv) {
     tovarin::web::WebApp web(settings);
     try {
         const bool accounts = web.withDatabase(QString(), [](tovarin::data::Connection& c) {
-            return c.TableNames().contains(QStringLiteral("AkunDosen"), Qt::CaseInsensitive);
+            const QStringList tables = c.TableNames();
+            return tables.contains(QStringLiteral("AkunDosen"), Qt::CaseInsensitive) &&
+                   tables.contains(QStringLiteral("AkunMahasiswa"), Qt::CaseInsensitive);
         });
         if (!accounts) {
-            QTextStream(stderr) << "tovarin-web: the database has no table AkunDosen yet; run "
-                                   "tovarin-admin upgrade first\n";
+            QTextStream(stderr) << "tovarin-web: the database has no tables AkunDosen and "
+                                   "AkunMahasiswa yet; run tovarin-admin upgrade first\n";
             return 1;
         }
     } catch (const tovarin::data::DbError& e) {

@@ -57,6 +57,7 @@ const QList<Opens>& menuItems() {
         {"mnriwayatnilai", "RiwayatNilai", "Riwayat Nilai", false, true},
         {"mnoperator", "DataOperator", "Data Operator", true, true},
         {"mnakunweb", "AkunWebDosen", "Akun Web Dosen", true, true},
+        {"mnakunwebmhs", "AkunWebMahasiswa", "Akun Web Mahasiswa", true, true},
         {"mnperiode", "PeriodeAkademik", "Periode Akademik", true, true},
         {"mnpengesahan", "PengesahanNilai", "Pengesahan Nilai", false, true},
         {"mnperbaikan", "PerbaikanNilai", "Perbaikan Nilai", true, true},

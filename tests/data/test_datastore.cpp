@@ -10,6 +10,7 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
+#include "data/StudentAccount.h"
 #include "data/Waiting.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
@@ -1011,16 +1012,57 @@ private slots:
         QCOMPARE(rs.Text("KodeDsn"), QString("T3"));
     }
 
+    // The students' first passwords are given all at once or not at all,
+    // and only as hashes: a NIM that is nobody's leaves every account as it
+    // was.
+    void studentsFirstPasswordsAllOrNone() {
+        TestFolder f;
+        f.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas) values ('2501001', 'ANDI', "
+               "'MANAJEMEN INFORMATIKA', 'MI1A'), ('2501002', 'CITRA', 'MANAJEMEN "
+               "INFORMATIKA', 'MI1B'), ('2502001', 'DEWI', 'KOMPUTER AKUNTANSI', 'KA1A')");
+        Connection owner;
+        owner.OpenAsOwner(connectionStringFor(f.ownerPath()));
+        QCOMPARE(student::studentsOf(owner, "MANAJEMEN INFORMATIKA", ""),
+                 QStringList({"2501001", "2501002"}));
+        QCOMPARE(student::studentsOf(owner, "", "MI1B"), QStringList({"2501002"}));
+        QCOMPARE(student::studentsOf(owner, "KOMPUTER AKUNTANSI", "MI1B"), QStringList());
+        QCOMPARE(student::studentsOf(owner, "", ""), QStringList());
+        student::setFirstPasswords(owner, {"2502001"});
+        const auto hashes = [&] {
+            return tovarin::test::rows(f, "select NIM, Sandi, HarusGanti from AkunMahasiswa order "
+                                          "by NIM");
+        };
+        const QStringList before = hashes();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 student::setFirstPasswords(owner, {"2501001", "2509999"}));
+        QCOMPARE(hashes(), before);
+        const auto given = student::setFirstPasswords(owner, {"2501002", "2501001"});
+        QCOMPARE(given.size(), size_t(2));
+        QCOMPARE(given[0].nim + " " + given[0].namaMhs + " " + given[0].kelas,
+                 QString("2501002 CITRA MI1B"));
+        QVERIFY(given[0].password != given[1].password);
+        const QStringList after = hashes();
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after[2], before[0]);
+        for (int i = 0; i < 2; ++i) {
+            const QStringList cells = after[1 - i].split('|');
+            QCOMPARE(cells[0], given[size_t(i)].nim);
+            QVERIFY(looksLikePasswordHash(cells[1]));
+            QVERIFY(verifyPassword(cells[1], given[size_t(i)].password));
+            QCOMPARE(cells[2], QString("1"));
+        }
+    }
+
     void schemaHasFourteenTables() {
         TestFolder f;
         Connection c;
         open(c, f);
         QStringList tables = c.TableNames();
         // Besides the office's tables: the history, the holds on shared work,
-        // the lecturers' web accounts, the academic periods and the states of
-        // the grades, the record of printed copies, and on a server its
-        // letterhead and the record of its backups.
-        QStringList own{"RiwayatNilai", "KunciKerja",  "AkunDosen",
+        // the lecturers' and students' web accounts, the academic periods and
+        // the states of the grades, the record of printed copies, and on a
+        // server its letterhead and the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja",  "AkunDosen", "AkunMahasiswa",
                         "Periode",      "StatusNilai", "Cetakan"};
         if (TestFolder::onServer())
             own << "KopSurat"

@@ -1,10 +1,13 @@
+#include "data/AppFolder.h"
 #include "data/Backup.h"
 #include "data/Connection.h"
 #include "data/History.h"
 #include "data/Operator.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
+#include "data/StudentAccount.h"
 #include "grades/GradeRule.h"
+#include "officetools/AkunWebMahasiswa.h"
 #include "officetools/Cadangan.h"
 #include "officetools/DataOperator.h"
 #include "officetools/ImporMahasiswa.h"
@@ -14,6 +17,7 @@
 #include "officetools/PeriksaDatabase.h"
 #include "officetools/PeriodeAkademik.h"
 #include "officetools/RiwayatNilai.h"
+#include "printing/preview/PreviewWindow.h"
 #include "printing/preview/ReportControl.h"
 #include "sheets/Workbooks.h"
 #include "shell/core/Module1.h"
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -130,6 +135,43 @@ class TestOfficeTools : public QObject {
         QTest::keyClicks(box, keys);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    // The students' accounts as the office's owner reads them: NIM, whether
+    // the first password is still to be changed, and the hash.
+    QStringList studentAccounts() const {
+        data::Connection owner;
+        owner.OpenAsOwner(data::connectionStringFor(folder->ownerPath()));
+        data::Recordset rs;
+        rs.Open("select NIM, HarusGanti, Sandi from AkunMahasiswa order by NIM", owner);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.Text("NIM") + "|" + rs.Text("HarusGanti") + "|" + rs.Text("Sandi");
+        return out;
+    }
+    // The letters the window's preview holds, as their PDF reads: per
+    // student "NIM password", the password the one on his letter.
+    QStringList letters() {
+        auto* preview = child<tovarin::printing::ReportControl>("CR")->preview();
+        if (!preview)
+            return {};
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("surat.pdf");
+        if (!preview->savePdf(pdf))
+            return {};
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QStringList out;
+        static const QRegularExpression nim("NIM\\s*:\\s*(\\d+)");
+        static const QRegularExpression password("Sandi pertama\\s+([A-Z0-9]{10})\\s");
+        for (const QString& page : text.split('\f')) {
+            const auto n = nim.match(page);
+            const auto w = password.match(page);
+            if (n.hasMatch())
+                out << n.captured(1) + " " + (w.hasMatch() ? w.captured(1) : "?");
+        }
+        return out;
+    }
     // The operators as the office would read them: name, status and the
     // password their hash was made of, among `passwords`.
     QStringList operators(const QStringList& passwords = {"RAHASIA", "BARU"}) const {
@@ -202,10 +244,11 @@ private slots:
     void everyToolWindowClosesByKeyboard_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("escape"); // else Alt+T
-        const char* const names[] = {
-            "Impor Data Mahasiswa", "Impor Nilai",      "Cadangan dan Pemulihan",
-            "Periksa Database",     "Riwayat Nilai",    "Data Operator",
-            "Periode Akademik",     "Pengesahan Nilai", "Perbaikan Nilai"};
+        const char* const names[] = {"Impor Data Mahasiswa",   "Impor Nilai",
+                                     "Cadangan dan Pemulihan", "Periksa Database",
+                                     "Riwayat Nilai",          "Data Operator",
+                                     "Periode Akademik",       "Pengesahan Nilai",
+                                     "Perbaikan Nilai",        "Akun Web Mahasiswa"};
         for (int i = 0; i < int(std::size(names)); ++i) {
             QTest::addRow("%s, Alt+T", names[i]) << i << false;
             QTest::addRow("%s, Escape", names[i]) << i << true;
@@ -240,8 +283,11 @@ private slots:
         case 7:
             w = new PengesahanNilai;
             break;
-        default:
+        case 8:
             w = new PerbaikanNilai;
+            break;
+        default:
+            w = new AkunWebMahasiswa;
             break;
         }
         show(w);
@@ -272,6 +318,9 @@ private slots:
         data::history::setOperator("BUDI");
     }
     void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<tovarin::printing::PreviewWindow*>(w))
+                delete w;
         delete screen;
         folder.reset();
     }
@@ -724,6 +773,71 @@ private slots:
     // The operators kept by the keyboard: one added with a role and a
     // password typed twice (stored as the tool stores it), a role changed, a
     // password set, one removed after the question.
+    // First passwords for a class, then one student's again: only hashes
+    // are stored, each letter holds the password of its own student's hash,
+    // and a password is never shown in a message.
+    void studentAccountsFromTheirWindow() {
+        fillClasses();
+        for (const char* name : {"sandi web mahasiswa.rpt", "kop.txt"})
+            QFile::copy(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + "/reports/" + name,
+                        file(name));
+        show(new AkunWebMahasiswa);
+        pick("CboJurusan", "MANAJEMEN INFORMATIKA");
+        QCOMPARE(table("TblAkun")->rowCount(), 0);
+        child<QLineEdit>("TxtKelas")->setFocus();
+        typeAndEnter("TxtKelas", "mi1a");
+        QCOMPARE(cells(table("TblAkun")),
+                 QList<QStringList>({{"2501001", "AGUS", "MI1A", "belum ada"},
+                                     {"2501002", "BUDI", "MI1A", "belum ada"},
+                                     {"2501003", "CITRA", "MI1A", "belum ada"}}));
+        press("CmdBuat");
+        QCOMPARE(lastMessage(), QString("Buat sandi pertama yang baru untuk 3 mahasiswa? Sandi "
+                                        "lama mereka tidak berlaku lagi."));
+        const QStringList stored = studentAccounts();
+        QCOMPARE(stored.size(), 3);
+        const QStringList given = letters();
+        QCOMPARE(given.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList account = stored[i].split('|');
+            const QStringList letter = given[i].split(' ');
+            QCOMPARE(letter[0], account[0]);
+            QCOMPARE(account[1], QString("1"));
+            QVERIFY2(data::looksLikePasswordHash(account[2]), qPrintable(account[2]));
+            QVERIFY2(data::verifyPassword(account[2], letter[1]), qPrintable(given[i]));
+            for (const auto& m : MessageBox::messages())
+                QVERIFY(!m.text.contains(letter[1]));
+        }
+        QCOMPARE(cells(table("TblAkun")).value(1).value(3), QString("sandi pertama belum diganti"));
+
+        // BUDI's again: his letter alone, the others' hashes as they were.
+        delete child<tovarin::printing::ReportControl>("CR")->preview();
+        QTableWidget* list = table("TblAkun");
+        list->setFocus();
+        list->selectRow(0);
+        QTest::keyClick(list, Qt::Key_Down);
+        press("CmdSetel");
+        QCOMPARE(lastMessage(), QString("Sandi web mahasiswa 2501002 (BUDI) diganti dengan sandi "
+                                        "pertama yang baru?"));
+        const QStringList again = studentAccounts();
+        QCOMPARE(again[0], stored[0]);
+        QCOMPARE(again[2], stored[2]);
+        QVERIFY(again[1] != stored[1]);
+        const QStringList letter = letters();
+        QCOMPARE(letter.size(), 1);
+        QVERIFY(letter[0].startsWith("2501002 "));
+        QVERIFY(data::verifyPassword(again[1].split('|')[2], letter[0].split(' ')[1]));
+
+        // The whole department: the class of MI1B too.
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        type("TxtKelas", "");
+        press("CmdTampil");
+        QCOMPARE(table("TblAkun")->rowCount(), 4);
+        press("CmdBuat");
+        QCOMPARE(lastMessage(), QString("Buat sandi pertama yang baru untuk 4 mahasiswa? Sandi "
+                                        "lama mereka tidak berlaku lagi."));
+        QCOMPARE(studentAccounts(), again);
+    }
+
     void operatorsFromTheirWindow() {
         openOperators();
         QCOMPARE(cells(table("TblOperator")),

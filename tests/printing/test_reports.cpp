@@ -1,4 +1,6 @@
 #include "Fixture.h"
+#include "printing/Engine.h"
+#include "printing/ReportError.h"
 
 #include <QtTest>
 
@@ -94,6 +96,72 @@ private slots:
         for (int p = 0; p < int(doc->pages.size()); ++p)
             got << test::detailValues(*doc, p, fields);
         QCOMPARE(got, records);
+    }
+
+    // A condition the program requires narrows every report, one that takes
+    // no selection too, and a formula cannot widen it.
+    void aRequiredConditionNarrowsEveryReport_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("required");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("a form of no selection")
+            << "form daftar nilai.rpt"
+            << ""
+            << "{Mahasiswa.Kelas}='MI1A'" << QStringList{"2501001", "2501002"};
+        QTest::newRow("a form of no selection, a formula left from before")
+            << "form daftar nilai.rpt"
+            << "{Mahasiswa.Kelas}='KA1A'"
+            << "{Mahasiswa.Kelas}='MI1B'" << QStringList{"2501003"};
+        QTest::newRow("a transcript of a department")
+            << "Nilai Transkrip.rpt"
+            << "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"
+            << "{Mahasiswa.NIM}='2501002'" << QStringList{"2501002", "2501002"};
+        QTest::newRow("a formula with or")
+            << "Nilai Transkrip.rpt"
+            << "{Mahasiswa.NIM}='2502001' or {Mahasiswa.NIM}='2501002'"
+            << "{Mahasiswa.NIM}='2501002'" << QStringList{"2501002", "2501002"};
+    }
+    void aRequiredConditionNarrowsEveryReport() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, required);
+        QFETCH(QStringList, records);
+        printing::ReportRequest request;
+        request.reportFile = m_folder->path() + "\\" + report;
+        request.formula = formula;
+        request.required = required;
+        const auto doc = printing::buildReport(request);
+        QStringList got;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            got << test::detailValues(*doc, p, "Mahasiswa.NIM");
+        QCOMPARE(got, records);
+    }
+
+    // A report of a table the program hands in memory: its records in the
+    // order of its groups and sort; a column it reads that is not handed,
+    // or the database asked for it instead, is refused.
+    void aReportOfATableInMemory() {
+        test::writeFile(*m_folder, "memori.rpt",
+                        "data Surat memory NIM Nama Kelas\ngroup Surat.Kelas\n"
+                        "sort Surat.NIM desc\nband detail 5\ntext 0 0 50 5 \"{Surat.Nama}\"\n"
+                        "end\n");
+        printing::ReportRequest request;
+        request.reportFile = m_folder->path() + "\\memori.rpt";
+        printing::MemoryTable table{"Surat",
+                                    {"NIM", "Nama", "Kelas"},
+                                    {{"2501001", "ANDI", "mi1b"},
+                                     {"2501002", "BUDI", "MI1A"},
+                                     {"2501003", "CITRA", "MI1B"}}};
+        auto stream = printing::memoryReport(request, table);
+        stream->run();
+        QCOMPARE(test::detailValues(stream->document(), 0, "Surat.Nama/Surat.Kelas"),
+                 QStringList({"BUDI/MI1A", "CITRA/MI1B", "ANDI/mi1b"}));
+        table.columns = QStringList{"NIM", "Nama", "Ruang"};
+        QVERIFY_THROWS_EXCEPTION(printing::ReportError, printing::memoryReport(request, table));
+        table.name = "Lain";
+        QVERIFY_THROWS_EXCEPTION(printing::ReportError, printing::memoryReport(request, table));
+        QVERIFY_THROWS_EXCEPTION(printing::ReportError, printing::buildReport(request));
     }
 };
 

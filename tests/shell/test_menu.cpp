@@ -92,16 +92,16 @@ private slots:
                  QStringList({"mnupdatemaster", "mntransmhs"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnalat")->actions()),
                  QStringList({"mnimpormhs", "mnimpornilai", "mncadangan", "mnperiksadb",
-                              "mnriwayatnilai", "mnoperator", "mnakunweb", "mnperiode",
-                              "mnpengesahan", "mnperbaikan"}));
+                              "mnriwayatnilai", "mnoperator", "mnakunweb", "mnakunwebmhs",
+                              "mnperiode", "mnpengesahan", "mnperbaikan"}));
         QStringList toolCaptions;
         for (QAction* a : menu->findChild<QMenu*>("mnalat")->actions())
             toolCaptions << a->text();
-        QCOMPARE(
-            toolCaptions,
-            QStringList({"Impor Data Mahasiswa", "Impor Nilai", "Cadangan dan Pemulihan",
-                         "Periksa Database", "Riwayat Nilai", "Data Operator", "Akun Web Dosen",
-                         "Periode Akademik", "Pengesahan Nilai", "Perbaikan Nilai"}));
+        QCOMPARE(toolCaptions,
+                 QStringList({"Impor Data Mahasiswa", "Impor Nilai", "Cadangan dan Pemulihan",
+                              "Periksa Database", "Riwayat Nilai", "Data Operator",
+                              "Akun Web Dosen", "Akun Web Mahasiswa", "Periode Akademik",
+                              "Pengesahan Nilai", "Perbaikan Nilai"}));
         QCOMPARE(names(menu->findChild<QMenu*>("mnnilai")->actions()),
                  QStringList({"mnolahnilai", "mnnilaismt", "mnwajibremed"}));
         QCOMPARE(

@@ -455,11 +455,11 @@ private slots:
         c.Open(f.connectionString());
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
-                "('RiwayatNilai', 'KunciKerja', 'AkunDosen', 'Periode', 'StatusNilai', "
-                "'Cetakan', 'tv_izin')",
+                "('RiwayatNilai', 'KunciKerja', 'AkunDosen', 'AkunMahasiswa', 'Periode', "
+                "'StatusNilai', 'Cetakan', 'tv_izin')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
-        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
+        for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen", "AkunMahasiswa"}) {
             rs.Open("select name from sqlite_master where name = ?", c, {table});
             QVERIFY(!rs.Eof());
         }
@@ -1009,8 +1009,9 @@ private slots:
         QVERIFY2(lines[0].startsWith("pemeriksaan keutuhan: baik (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
         // ... and the academic periods, the states of the grades and the
-        // permission of a correction, and the record of printed copies.
-        QVERIFY2(lines[0].contains("24 tabel"), qPrintable(output));
+        // permission of a correction, the record of printed copies and the
+        // students' web accounts.
+        QVERIFY2(lines[0].contains("25 tabel"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -7,6 +7,7 @@
 #include "data/DbError.h"
 #include "data/LecturerAccount.h"
 #include "data/Recordset.h"
+#include "data/StudentAccount.h"
 #include "printing/Engine.h"
 #include "printing/Verification.h"
 #include "support/Holds.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,7 @@ struct Page {
     QString location;
     QString setCookie;
     httplib::Headers headers;
+    QByteArray bytes;
 };
 
 QString unescaped(QString s) {
@@ -107,6 +110,57 @@ QString webFolder(const TestFolder& f, const QTemporaryDir& dir) {
     return dir.path();
 }
 
+// The grades of two students of MI1A in two semesters, their remedial
+// registrations and results, and the report files beside the web's
+// database. ANDI (2501001): 1101 A (3 SKS, final), 1102 B (2 SKS), 1201 C
+// (2 SKS, semester 2), remedial 1201 with 65. CITRA (2501002), whose rows
+// must never reach ANDI: 1101 D, remedial 1101 with 57.
+void fillGrades(const TestFolder& f, const QString& webFolder) {
+    f.exec(QStringLiteral("update MataKuliah set SKS = 3, SMT = '1' where KodeMK = '1101'"));
+    f.exec(QStringLiteral("update MataKuliah set SKS = 2, SMT = '1' where KodeMK = '1102'"));
+    f.exec(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values ('1201', "
+                          "'JARINGAN', 2, '2')"));
+    f.exec(QStringLiteral("update Mahasiswa set Jurusan = 'MANAJEMEN INFORMATIKA'"));
+    const char* grades[][8] = {{"2501001", "ANDI", "1101", "90", "91", "A", "MEMUASKAN"},
+                               {"2501001", "ANDI", "1102", "84", "85", "B", "BAIK"},
+                               {"2501001", "ANDI", "1201", "70", "71", "C", "CUKUP"},
+                               {"2501002", "CITRA", "1101", "17", "44", "D", "KURANG"}};
+    for (const auto& g : grades)
+        f.exec(QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                              "UAS, Total, Grade, Ket) values ('MI1A', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "?)"),
+               {g[2], g[0], g[1], g[3], g[3], g[3], g[3], g[4], g[5], g[6]});
+    f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status) select "
+                          "Periode, '1101', 'MI1A', 'Final' from Nilai where NIM = '2501001' and "
+                          "KodeMK = '1101'"));
+    f.exec(QStringLiteral("insert into PesertaHer (Nim, KodeMK) values ('2501001', '1201'), "
+                          "('2501002', '1101')"));
+    f.exec(QStringLiteral("insert into NilaiHer (KodeMK, NIM, Nilai) values ('1201', '2501001', "
+                          "65), ('1101', '2501002', 57)"));
+    const QDir source(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + QStringLiteral("/reports"));
+    for (const QString& name :
+         source.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.txt")}, QDir::Files))
+        QFile::copy(source.filePath(name), QDir(webFolder).filePath(name));
+}
+
+// The text of a PDF, as pdftotext reads it.
+QString pdfText(const QByteArray& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
+    p.write(pdf);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString studentPassword(const TestFolder& f, const QString& nim) {
+    data::Connection owner;
+    owner.OpenAsOwner(data::connectionStringFor(f.ownerPath()));
+    const QString password = data::webaccount::randomPassword();
+    data::webaccount::setFirstPassword(owner, data::student::kind, nim, password);
+    return password;
+}
+
 QString firstPassword(const TestFolder& f, const QString& kode) {
     data::Connection owner;
     owner.OpenAsOwner(data::connectionStringFor(f.ownerPath()));
@@ -121,7 +175,7 @@ public:
     explicit Web(const TestFolder& f) : folder(f) {
         data::setApplicationFolder(QString());
         web::Settings settings;
-        settings.folder = appFolder = webFolder(f, m_dir);
+        settings.folder = folderPath = webFolder(f, m_dir);
         settings.now = [this] { return QDateTime::currentDateTimeUtc().addSecs(offset.load()); };
         app = std::make_unique<web::WebApp>(settings);
         server = std::make_unique<web::HttpServer>(*app);
@@ -153,6 +207,22 @@ public:
         form[QStringLiteral("sandi")] = password;
         return post(QStringLiteral("/masuk"), form);
     }
+    Page logInStudent(const QString& nim, const QString& password) {
+        auto form = formOf(get(QStringLiteral("/masuk")).body, QStringLiteral("/masuk"));
+        form[QStringLiteral("peran")] = QStringLiteral("mahasiswa");
+        form[QStringLiteral("kode")] = nim;
+        form[QStringLiteral("sandi")] = password;
+        return post(QStringLiteral("/masuk"), form);
+    }
+    // The student logged in with his own password (the first one changed).
+    void logInAndi() {
+        const QString first = studentPassword(folder, QStringLiteral("2501001"));
+        QCOMPARE(logInStudent(QStringLiteral("2501001"), first).location, QStringLiteral("/sandi"));
+        auto form = formOf(get(QStringLiteral("/sandi")).body, QStringLiteral("/sandi"));
+        form[QStringLiteral("lama")] = first;
+        form[QStringLiteral("baru")] = form[QStringLiteral("ulang")] = QStringLiteral("rahasia-1");
+        QCOMPARE(post(QStringLiteral("/sandi"), form).location, QStringLiteral("/nilai-saya"));
+    }
     // D01 logged in with his own password (the first one changed).
     void logInD01() {
         const QString first = firstPassword(folder, QStringLiteral("D01"));
@@ -175,7 +245,7 @@ public:
     }
 
     const TestFolder& folder;
-    QString appFolder; // the web's own
+    QString folderPath; // the web's own application folder
     std::atomic<qint64> offset{0};
     QString cookie;
     std::unique_ptr<web::WebApp> app;
@@ -199,6 +269,7 @@ private:
         p.location = QString::fromStdString(r->get_header_value("Location"));
         p.setCookie = QString::fromStdString(r->get_header_value("Set-Cookie"));
         p.headers = r->headers;
+        p.bytes = QByteArray::fromStdString(r->body);
         static const QRegularExpression token(QStringLiteral("^tovarin_sesi=([0-9a-f]*)"));
         if (const auto m = token.match(p.setCookie); m.hasMatch())
             cookie = m.captured(1);
@@ -233,7 +304,7 @@ QHash<QString, QString> printTranscripts(const TestFolder& f, const Web& web) {
                           "'ANDI', 70, 70, 70, 70, 70, 'B', 'BAIK'), ('MI1B', '1102', '2502001', "
                           "'EKO', 60, 60, 60, 60, 60, 'C', 'CUKUP')"));
     const QDir source(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + QStringLiteral("/reports"));
-    for (const QString& folder : {f.path(), web.appFolder})
+    for (const QString& folder : {f.path(), web.folderPath})
         for (const char* name : {"Nilai Transkrip.rpt", "kop.txt"})
             QFile::copy(source.filePath(QLatin1String(name)),
                         QDir(folder).filePath(QLatin1String(name)));
@@ -277,6 +348,14 @@ private slots:
     void aPrintedCopyIsVerified();
     void unknownCodesAreToldAndThrottled_data();
     void unknownCodesAreToldAndThrottled();
+    void studentsLogInWithTheirNim();
+    void aStudentSeesHisGrades();
+    void aStudentReachesOnlyHisOwnRows_data();
+    void aStudentReachesOnlyHisOwnRows();
+    void sessionsKeepToTheirOwnPages_data();
+    void sessionsKeepToTheirOwnPages();
+    void lecturersDownloadTheirOwnClasses_data();
+    void lecturersDownloadTheirOwnClasses();
 };
 
 void TestWeb::firstLoginMustChangeThePassword() {
@@ -828,18 +907,32 @@ void TestWeb::clerksCannotChangeTheAccounts() {
     TestFolder f;
     fillCollege(f);
     firstPassword(f, QStringLiteral("D01"));
+    studentPassword(f, QStringLiteral("2501001"));
     // A clerk's backup reads every table, the accounts too; no clerk changes
     // one, and the reports never see the hashes.
     data::Connection clerk;
     clerk.Open(f.connectionString());
     data::Connection reports;
     reports.OpenForReports(f.connectionString());
+    // The web changes a password, but makes or removes no account.
+    QTemporaryDir dir;
+    data::Connection web;
+    web.Open(data::connectionStringFor(webFolder(f, dir)));
     const QList<std::pair<data::Connection*, QString>> refusedActs{
+        {&web, QStringLiteral("delete from AkunDosen")},
+        {&web, QStringLiteral("insert into AkunDosen (KodeDsn, Sandi) values ('D09', 'x')")},
+        {&web, QStringLiteral("delete from AkunMahasiswa")},
+        {&web, QStringLiteral("insert into AkunMahasiswa (NIM, Sandi) values ('2509999', 'x')")},
         {&clerk, QStringLiteral("update AkunDosen set HarusGanti = 0")},
         {&clerk, QStringLiteral("update AkunDosen set Sandi = 'x'")},
         {&clerk, QStringLiteral("delete from AkunDosen")},
         {&clerk, QStringLiteral("insert into AkunDosen (KodeDsn, Sandi) values ('D09', 'x')")},
-        {&reports, QStringLiteral("select Sandi from AkunDosen")}};
+        {&reports, QStringLiteral("select Sandi from AkunDosen")},
+        {&clerk, QStringLiteral("update AkunMahasiswa set HarusGanti = 0")},
+        {&clerk, QStringLiteral("update AkunMahasiswa set Sandi = 'x'")},
+        {&clerk, QStringLiteral("delete from AkunMahasiswa")},
+        {&clerk, QStringLiteral("insert into AkunMahasiswa (NIM, Sandi) values ('2509999', 'x')")},
+        {&reports, QStringLiteral("select Sandi from AkunMahasiswa")}};
     for (const auto& [connection, sql] : refusedActs) {
         bool refused = false;
         try {
@@ -936,5 +1029,286 @@ void TestWeb::unknownCodesAreToldAndThrottled() {
     QCOMPARE(web.get(real).status, 200);
 }
 
-QTEST_GUILESS_MAIN(TestWeb)
+void TestWeb::studentsLogInWithTheirNim() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    const QString first = studentPassword(f, QStringLiteral("2501001"));
+    const QString lecturers = firstPassword(f, QStringLiteral("D01"));
+    // A NIM is no lecturer's code, nor a code a NIM: each kind has its own
+    // accounts.
+    const Page asLecturer = web.logIn(QStringLiteral("2501001"), first);
+    QCOMPARE(asLecturer.status, 401);
+    QVERIFY(asLecturer.body.contains(QStringLiteral("Kode dosen atau sandi salah.")));
+    const Page codeAsNim = web.logInStudent(QStringLiteral("D01"), lecturers);
+    QCOMPARE(codeAsNim.status, 401);
+    QVERIFY(codeAsNim.body.contains(QStringLiteral("NIM atau sandi salah.")));
+    // The choice made is kept on the page that refused.
+    QVERIFY(codeAsNim.body.contains(QStringLiteral("value=\"mahasiswa\" checked")));
+    QCOMPARE(web.logInStudent(QStringLiteral("2501001"), QStringLiteral("salah")).status, 401);
+    // The first password must be changed first, not to the NIM.
+    QCOMPARE(web.logInStudent(QStringLiteral("2501001"), first).location, QStringLiteral("/sandi"));
+    QCOMPARE(web.get(QStringLiteral("/nilai-saya")).location, QStringLiteral("/sandi"));
+    QCOMPARE(web.get(QStringLiteral("/unduh/transkrip")).location, QStringLiteral("/sandi"));
+    auto form = formOf(web.get(QStringLiteral("/sandi")).body, QStringLiteral("/sandi"));
+    form[QStringLiteral("lama")] = first;
+    form[QStringLiteral("baru")] = form[QStringLiteral("ulang")] = QStringLiteral("2501001");
+    const Page nim = web.post(QStringLiteral("/sandi"), form);
+    QCOMPARE(nim.status, 422);
+    QVERIFY(nim.body.contains(QStringLiteral("Sandi baru tidak boleh sama dengan NIM.")));
+    form[QStringLiteral("baru")] = form[QStringLiteral("ulang")] = QStringLiteral("rahasia-1");
+    QCOMPARE(web.post(QStringLiteral("/sandi"), form).location, QStringLiteral("/nilai-saya"));
+    QCOMPARE(ownerScalar(f, QStringLiteral("select HarusGanti from AkunMahasiswa where NIM = "
+                                           "'2501001'"))
+                 .toInt(),
+             0);
+    // Five wrong passwords lock the student's account as a lecturer's.
+    web.cookie.clear();
+    for (int i = 0; i < data::webaccount::attemptsBeforeLock - 1; ++i)
+        QCOMPARE(web.logInStudent(QStringLiteral("2501001"), QStringLiteral("salah")).status, 401);
+    QCOMPARE(web.logInStudent(QStringLiteral("2501001"), QStringLiteral("salah")).status, 423);
+    QCOMPARE(web.logInStudent(QStringLiteral("2501001"), QStringLiteral("rahasia-1")).status, 423);
+    // The lecturer's account is another's: not locked.
+    QCOMPARE(web.logIn(QStringLiteral("D01"), lecturers).location, QStringLiteral("/sandi"));
+}
+
+void TestWeb::aStudentSeesHisGrades() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    fillGrades(f, web.folderPath);
+    web.logInAndi();
+    // The newest semester first, each other one a link away.
+    const Page newest = web.get(QStringLiteral("/nilai-saya"));
+    QCOMPARE(newest.status, 200);
+    QVERIFY(newest.body.contains(QStringLiteral("<h2>Semester 2</h2>")));
+    QVERIFY(newest.body.contains(QStringLiteral("href=\"/nilai-saya?smt=1\"")));
+    const Page first = web.get(QStringLiteral("/nilai-saya?smt=1"));
+    QVERIFY(first.body.contains(QStringLiteral("ALGORITMA")));
+    QVERIFY(first.body.contains(QStringLiteral("BASIS DATA")));
+    QVERIFY(!first.body.contains(QStringLiteral("JARINGAN")));
+    // The four marks, the total as the report writes it, the grade and remark.
+    QVERIFY(first.body.contains(QStringLiteral("data-judul=\"UAS\">84<")));
+    QVERIFY(first.body.contains(QStringLiteral("data-judul=\"Total\">85,00<")));
+    QVERIFY(first.body.contains(QStringLiteral("MEMUASKAN")));
+    // (A 4 x 3 + B 3 x 2) / 5 SKS; the final class is final, the other not.
+    QVERIFY2(first.body.contains(QStringLiteral("Jumlah SKS: <strong>5</strong>. Indeks Prestasi "
+                                                "Semester (IPS): <strong>3,60</strong>")),
+             qPrintable(first.body));
+    QCOMPARE(first.body.count(QStringLiteral("<strong>Belum final</strong> (Draf)")), 1);
+    QVERIFY(first.body.contains(QStringLiteral("data-judul=\"Status\">Final<")));
+    // The transcript: every semester, (12 + 6 + 4) / 7 SKS.
+    const Page transcript = web.get(QStringLiteral("/transkrip"));
+    QVERIFY(transcript.body.contains(QStringLiteral("JARINGAN")));
+    QVERIFY(transcript.body.contains(QStringLiteral("Indeks Prestasi Kumulatif (IPK): "
+                                                    "<strong>3,14</strong>")));
+    const Page remedial = web.get(QStringLiteral("/remedial"));
+    QVERIFY(remedial.body.contains(QStringLiteral("JARINGAN")));
+    QVERIFY(remedial.body.contains(QStringLiteral("data-judul=\"Nilai Remedial\">65<")));
+    QVERIFY(!remedial.body.contains(QStringLiteral("ALGORITMA")));
+    // A semester without his grades is told, not another's shown.
+    QVERIFY(web.get(QStringLiteral("/nilai-saya?smt=7"))
+                .body.contains(QStringLiteral("Belum ada nilai Anda untuk semester itu.")));
+    // The documents are the report files' own, with his figures.
+    const Page khs = web.get(QStringLiteral("/unduh/khs?smt=1"));
+    QCOMPARE(khs.status, 200);
+    QCOMPARE(QString::fromStdString(khs.headers.find("Content-Type")->second),
+             QStringLiteral("application/pdf"));
+    QVERIFY(khs.bytes.startsWith("%PDF"));
+    const QString khsText = pdfText(khs.bytes);
+    QVERIFY2(khsText.contains(QStringLiteral("KARTU HASIL STUDI")), qPrintable(khsText));
+    QVERIFY(khsText.contains(QStringLiteral("3,60")));
+    QVERIFY(!khsText.contains(QStringLiteral("JARINGAN")));
+    QVERIFY(pdfText(web.get(QStringLiteral("/unduh/transkrip")).bytes)
+                .contains(QStringLiteral("3,14")));
+}
+
+// Every student route, with every parameter pointing at CITRA's rows: what
+// comes back is ANDI's, or nothing of anybody's.
+void TestWeb::aStudentReachesOnlyHisOwnRows_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shows"); // of ANDI's, on the page or in the PDF
+    const QString other = QStringLiteral("nim=2501002&NIM=2501002&kode=2501002&mk=1101&kelas="
+                                         "MI1A");
+    for (const char* m : {"GET", "POST"}) {
+        const QString method = QLatin1String(m);
+        const auto row = [&](const char* name, const QString& path, const char* shows) {
+            QTest::newRow(qPrintable(method + QLatin1Char(' ') + QLatin1String(name)))
+                << method << path << QString::fromLatin1(shows);
+        };
+        row("grades", QStringLiteral("/nilai-saya?smt=1&") + other, "MEMUASKAN");
+        row("grades of a semester of the other",
+            QStringLiteral("/nilai-saya?smt=1%27%20or%20"
+                           "%271%27=%271&") +
+                other,
+            "");
+        row("transcript", QStringLiteral("/transkrip?") + other, "MEMUASKAN");
+        row("remedial", QStringLiteral("/remedial?") + other, "JARINGAN");
+        row("semester report", QStringLiteral("/unduh/khs?smt=1&") + other, "ALGORITMA");
+        row("semester report, a formula for a semester",
+            QStringLiteral("/unduh/khs?smt=1%27%20or%20%271%27=%271&") + other, "");
+        row("transcript document", QStringLiteral("/unduh/transkrip?") + other, "JARINGAN");
+        row("remedial document", QStringLiteral("/unduh/remedial?") + other, "JARINGAN");
+        row("a lecturer's form", QStringLiteral("/unduh/form?") + other, "");
+        row("a lecturer's class", QStringLiteral("/unduh/kelas?") + other, "");
+        row("password",
+            QStringLiteral("/sandi?lama=rahasia-1&baru=ganti-123&ulang=ganti-123&") + other, "");
+    }
+}
+
+void TestWeb::aStudentReachesOnlyHisOwnRows() {
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, shows);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    fillGrades(f, web.folderPath);
+    web.logInAndi();
+    // CITRA's account is left as it is, whatever ANDI sends.
+    studentPassword(f, QStringLiteral("2501002"));
+    const auto citra = [&] {
+        return ownerScalar(f, QStringLiteral("select Sandi || HarusGanti from AkunMahasiswa "
+                                             "where NIM = '2501002'"))
+            .toString();
+    };
+    const QString before = citra();
+    Page p;
+    if (method == QLatin1String("GET")) {
+        p = web.get(path);
+    } else {
+        // The same fields posted as a form, with the session's token.
+        QHash<QString, QString> form;
+        const QString query = path.mid(path.indexOf(QLatin1Char('?')) + 1);
+        for (const QString& pair : query.split(QLatin1Char('&')))
+            form.insert(QUrl::fromPercentEncoding(pair.section(QLatin1Char('='), 0, 0).toUtf8()),
+                        QUrl::fromPercentEncoding(pair.section(QLatin1Char('='), 1).toUtf8()));
+        form[QStringLiteral("csrf")] =
+            formOf(web.get(QStringLiteral("/nilai-saya")).body, QStringLiteral("/keluar"))
+                .value(QStringLiteral("csrf"));
+        p = web.post(path.left(path.indexOf(QLatin1Char('?'))), form);
+        QCOMPARE(citra(), before);
+        // Back to the student's first page: a form changes nothing here, but
+        // his own password.
+        if (p.status == 303) {
+            QCOMPARE(p.location, QStringLiteral("/nilai-saya"));
+            return;
+        }
+    }
+    QCOMPARE(citra(), before);
+    const QString text = p.bytes.startsWith("%PDF") ? pdfText(p.bytes) : p.body;
+    QVERIFY2(!text.contains(QStringLiteral("CITRA")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("2501002")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("KURANG")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("DEWI")), qPrintable(text));
+    if (!shows.isEmpty()) {
+        QCOMPARE(p.status, 200);
+        QVERIFY2(text.contains(shows), qPrintable(text));
+    }
+}
+
+void TestWeb::sessionsKeepToTheirOwnPages_data() {
+    QTest::addColumn<bool>("student");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    const QString klass = QStringLiteral("mk=1101&kelas=MI1A");
+    for (const char* path : {"/kelas", "/nilai", "/unduh/form", "/unduh/kelas"})
+        for (const char* m : {"GET", "POST"})
+            QTest::newRow(qPrintable(QStringLiteral("student %1 %2").arg(m, path)))
+                << true << QString::fromLatin1(m) << QLatin1String(path) + QLatin1Char('?') + klass;
+    for (const char* path : {"/nilai-saya", "/transkrip", "/remedial", "/unduh/khs",
+                             "/unduh/transkrip", "/unduh/remedial"})
+        QTest::newRow(qPrintable(QStringLiteral("lecturer GET %1").arg(path)))
+            << false << QStringLiteral("GET")
+            << QLatin1String(path) + QStringLiteral("?smt=1&nim=2501001");
+}
+
+void TestWeb::sessionsKeepToTheirOwnPages() {
+    QFETCH(bool, student);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    fillGrades(f, web.folderPath);
+    if (student)
+        web.logInAndi();
+    else
+        web.logInD01();
+    Page p;
+    if (method == QLatin1String("GET")) {
+        p = web.get(path);
+    } else {
+        auto form = web.classForm(); // (the student's session has none)
+        form[QStringLiteral("mk")] = QStringLiteral("1101");
+        form[QStringLiteral("kelas")] = QStringLiteral("MI1A");
+        form[QStringLiteral("nim0")] = QStringLiteral("2501001");
+        form[QStringLiteral("absen0")] = form[QStringLiteral("tugas0")] =
+            form[QStringLiteral("uts0")] = form[QStringLiteral("uas0")] = QStringLiteral("0");
+        form[QStringLiteral("aksi")] = QStringLiteral("simpan");
+        form[QStringLiteral("csrf")] =
+            formOf(web.get(QStringLiteral("/nilai-saya")).body, QStringLiteral("/keluar"))
+                .value(QStringLiteral("csrf"));
+        p = web.post(path.left(path.indexOf(QLatin1Char('?'))), form);
+    }
+    QCOMPARE(p.status, 403);
+    QVERIFY(!p.bytes.startsWith("%PDF"));
+    QVERIFY(p.body.contains(student ? QStringLiteral("Halaman ini untuk dosen.")
+                                    : QStringLiteral("Halaman ini untuk mahasiswa.")));
+    QVERIFY(!p.body.contains(QStringLiteral("CITRA")));
+    QVERIFY(!p.body.contains(QStringLiteral("MEMUASKAN")));
+    // ANDI's 90 is stored as it was.
+    QCOMPARE(test::scalar(f, QStringLiteral("select Absen from Nilai where NIM = '2501001' and "
+                                            "KodeMK = '1101'"))
+                 .toInt(),
+             90);
+}
+
+void TestWeb::lecturersDownloadTheirOwnClasses_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("shows");
+    QTest::addColumn<QStringList>("hides");
+    QTest::newRow("his class's form")
+        << "/unduh/form?mk=1101&kelas=mi1a" << 200 << QStringList{"DAFTAR NILAI", "ANDI", "DEWI"}
+        << QStringList{"EKO"};
+    QTest::newRow("his class's grades")
+        << "/unduh/kelas?mk=1101&kelas=MI1A" << 200 << QStringList{"ANDI", "CITRA"}
+        << QStringList{"BASIS DATA", "JARINGAN", "EKO"};
+    QTest::newRow("another's class")
+        << "/unduh/kelas?mk=1102&kelas=MI1B" << 403 << QStringList{} << QStringList{"EKO"};
+    QTest::newRow("his course, another class")
+        << "/unduh/form?mk=1101&kelas=MI1B" << 403 << QStringList{} << QStringList{"EKO"};
+    QTest::newRow("another's course, his class")
+        << "/unduh/kelas?mk=1102&kelas=MI1A" << 403 << QStringList{} << QStringList{"ANDI"};
+    QTest::newRow("a formula for a class")
+        << "/unduh/form?mk=1101&kelas=MI1A%27%20or%20%271%27=%271" << 403 << QStringList{}
+        << QStringList{"ANDI"};
+}
+
+void TestWeb::lecturersDownloadTheirOwnClasses() {
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QStringList, shows);
+    QFETCH(QStringList, hides);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    fillGrades(f, web.folderPath);
+    web.logInD01();
+    // The class page offers both documents.
+    const QString classPage = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body;
+    QVERIFY(classPage.contains(QStringLiteral("href=\"/unduh/form?mk=1101&amp;kelas=MI1A\"")));
+    QVERIFY(classPage.contains(QStringLiteral("href=\"/unduh/kelas?mk=1101&amp;kelas=MI1A\"")));
+    const Page p = web.get(path);
+    QCOMPARE(p.status, status);
+    const QString text = p.bytes.startsWith("%PDF") ? pdfText(p.bytes) : p.body;
+    for (const QString& s : shows)
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(": ") + text));
+    for (const QString& s : hides)
+        QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(": ") + text));
+}
+
+QTEST_MAIN(TestWeb)
 #include "test_web.moc"

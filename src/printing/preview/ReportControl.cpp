@@ -88,14 +88,20 @@ bool ReportControl::setAction(Action action) {
         recordedRuns().append(Run{d->file, d->formula, d->state, d->database});
         return true;
     }
-    std::unique_ptr<ReportStream> stream;
-    try {
+    return previewReport([this] {
         ReportRequest request;
         request.reportFile = d->file;
         request.formula = d->formula;
         request.databasePath = d->database.isEmpty() ? reportDatabasePath() : d->database;
+        return std::make_unique<ReportStream>(request);
+    });
+}
+
+bool ReportControl::previewReport(const std::function<std::unique_ptr<ReportStream>()>& build) {
+    std::unique_ptr<ReportStream> stream;
+    try {
+        stream = build();
         // The preview opens on the first page; the window lays out the rest.
-        stream = std::make_unique<ReportStream>(request);
         while (stream->document().pages.empty() && stream->step()) {
         }
     } catch (const ReportError& e) {

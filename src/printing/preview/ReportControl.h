@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -11,6 +13,7 @@ class QWidget;
 namespace tovarin::printing {
 
 class PreviewWindow;
+class ReportStream;
 
 // The report control `CR` of a window: the window sets the selection formula
 // (kept until set again), the report file (application folder followed by a
@@ -43,6 +46,9 @@ public:
     // none keeps the earlier one), a maximised preview, the data locations.
     // Returns what setAction returns.
     bool openInPreview(const QString& file, const std::optional<QString>& formula = std::nullopt);
+    // A report the caller builds (of a table in memory: Engine.h) into the
+    // preview window, a failure shown as setAction() shows it. Not recorded.
+    bool previewReport(const std::function<std::unique_ptr<ReportStream>()>& build);
     // The preview window of the last run, while it is open.
     PreviewWindow* preview() const;
 

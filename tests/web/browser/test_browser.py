@@ -2,7 +2,8 @@
 """A lecturer's afternoon in a real browser (headless Chromium driven by
 Selenium), everything typed by keyboard: the first login and its password
 change, "Kelas Saya", a class's marks with two bad ones, a save, the class
-held by a clerk's PC, "Ajukan", and the class once final. The database is
+held by a clerk's PC, "Ajukan", and the class once final; then a student's
+first login and his own grades. The database is
 read back with plain SQL: Python's sqlite3 on the file, psql on the test
 server (TOVARIN_TEST_ENGINE=pg, TOVARIN_TEST_PG its folder).
 
@@ -425,6 +426,40 @@ def scenario(db, web, browser, hold_program, first):
     browser.wait_for_path("/masuk")
 
 
+def student_scenario(db, web, browser, first):
+    """A student on the same login page, his choice made by keyboard: his
+    own grades only, the final one marked so, and no lecturer's page."""
+    db.execute("update MataKuliah set SKS = 3, SMT = '1'")
+    browser.open(web.address + "/masuk")
+    browser.wait_for_path("/masuk")
+    ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
+        Keys.SHIFT).perform()
+    check(browser.focused() == "peran-dosen", "before the code the focus is on %r" %
+          browser.focused())
+    browser.keys(Keys.ARROW_RIGHT, Keys.TAB)
+    check(browser.driver.find_element(By.ID, "peran-mahasiswa").is_selected(),
+          "Mahasiswa is not chosen")
+    browser.send("2501001", Keys.TAB, first, Keys.ENTER)
+    browser.wait_for_path("/sandi")
+    browser.send(first, Keys.TAB, "rahasia-mhs", Keys.TAB, "rahasia-mhs", Keys.ENTER)
+    browser.wait_for_path("/nilai-saya")
+    browser.says("Nilai Saya", "Semester 1", "ALGORITMA DAN PEMROGRAMAN", "CUKUP", "Final",
+                 "Indeks Prestasi Semester (IPS): 2,00")
+    for other in ("CITRA", "DEWI", "2501002"):
+        check(other not in browser.body(), "a student's page shows %s" % other)
+    browser.shoot("11-nilai-saya")
+    browser.tab_to("Transkrip")
+    browser.send(Keys.ENTER)
+    browser.wait_for_path("/transkrip")
+    browser.says("Indeks Prestasi Kumulatif (IPK): 2,00", "Unduh Transkrip (PDF)")
+    browser.shoot("12-transkrip")
+    browser.open(web.address + "/kelas")
+    browser.says("Halaman ini untuk dosen.")
+    browser.tab_to("Keluar")
+    browser.send(Keys.ENTER)
+    browser.wait_for_path("/masuk")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--web", required=True)
@@ -451,9 +486,13 @@ def main():
         db = Database(args.admin, work)
         first = subprocess.run([args.web, "--first-password", "D01", "--dir", db.owner],
                                check=True, capture_output=True, text=True).stdout.strip()
+        student = subprocess.run(
+            [args.web, "--first-password", "2501001", "--student", "--dir", db.owner],
+            check=True, capture_output=True, text=True).stdout.strip()
         web = Web(args.web, db.web, log)
         browser = Browser(work, shots)
         scenario(db, web, browser, args.hold, first)
+        student_scenario(db, web, browser, student)
         status = web.stop()
         check(status == 0, "tovarin-web ended with %d on SIGTERM" % status)
         print("browser: passed; the pages are in %s" % shots)
