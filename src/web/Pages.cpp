@@ -344,7 +344,7 @@ QString plain(const Session* s, const QString& title, const Notice& n) {
 }
 
 QString withBody(const Session* s, const QString& title, const Notice& n, const QString& body) {
-    return frame(s, title, notice(n) + body);
+    return frame(s, title, noticeHtml(n) + body);
 }
 
 } // namespace tovarin::web::pages
