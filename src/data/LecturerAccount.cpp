@@ -8,8 +8,6 @@
 
 #include <QTimeZone>
 
-#include <sodium.h>
-
 #include <stdexcept>
 
 namespace tovarin::data::lecturer {
@@ -45,11 +43,7 @@ std::vector<Account> accounts(Connection& c) {
 }
 
 QString randomPassword() {
-    static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString password;
-    for (int i = 0; i < 10; ++i)
-        password += QLatin1Char(letters[randombytes_uniform(sizeof letters - 1)]);
-    return password;
+    return readableRandom(10);
 }
 
 void setFirstPassword(Connection& c, const QString& kodeDsn, const QString& password) {

@@ -25,6 +25,10 @@ Migration migrateToServer(const QString& path, Connection& server) {
         engine::openSqlite(path, engine::Access::ReportsOnly, Connection::busyTimeoutMs());
     QStringList tables = tableNames();
     tables << history::tableName();
+    // The records of printed copies, where the file has them: a paper
+    // printed before the move still verifies after it.
+    if (source->tableNames().contains(QStringLiteral("Cetakan"), Qt::CaseInsensitive))
+        tables << QStringLiteral("Cetakan");
     auto& target = *server.handle();
     for (const QString& table : tables)
         if (rowCount(target, table) != 0)

@@ -24,6 +24,15 @@ QString hashPassword(const QString& password) {
     return QString::fromLatin1(out);
 }
 
+QString readableRandom(int length) {
+    ensureSodium();
+    static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += QLatin1Char(letters[randombytes_uniform(sizeof letters - 1)]);
+    return text;
+}
+
 bool looksLikePasswordHash(const QString& stored) {
     return stored.startsWith(QLatin1String("$argon2"));
 }

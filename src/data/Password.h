@@ -12,4 +12,8 @@ QString hashPassword(const QString& password);
 bool verifyPassword(const QString& storedHash, const QString& typed);
 bool looksLikePasswordHash(const QString& stored);
 
+// `length` letters and digits from the kernel's random source (libsodium),
+// without the look-alikes 0/O and 1/I: what a person is handed to type.
+QString readableRandom(int length);
+
 } // namespace tovarin::data

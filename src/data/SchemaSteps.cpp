@@ -831,6 +831,26 @@ const std::vector<SchemaStep>& schemaSteps() {
          true},
 
         {14,
+         QStringLiteral("the record of printed documents that anyone can verify (Cetakan: "
+                        "code, document, student, when, who, the values as printed)"),
+         QStringLiteral("catatan cetakan dokumen yang dapat diverifikasi (Cetakan: kode, "
+                        "dokumen, mahasiswa, waktu, pencetak, nilai yang dicetak)"),
+         [](SchemaChange& change) {
+             change.run({QStringLiteral("create table Cetakan (Kode T, Jenis T, NIM T, Nama T, "
+                                        "Waktu T, Pencetak T, Sidik T, Isi T, Laporan T, "
+                                        "Pilihan T)"),
+                         QStringLiteral("create unique index Cetakan_Kode on Cetakan (Kode)")});
+             // A record is written once and stays as it was: the roles that
+             // print add records, the web reads them; only the owner changes
+             // or removes one.
+             if (change.onServer())
+                 change.runOwn({QStringLiteral("revoke all on Cetakan from public"),
+                                QStringLiteral("grant select, insert on Cetakan to "
+                                               "tovarin_program, tovarin_report"),
+                                QStringLiteral("grant select on Cetakan to tovarin_web")});
+         }},
+
+        {15,
          QStringLiteral("the lock on final grades checked where a new grade is given its period, "
                         "and a changed grade tested by the lock's function (a class is saved "
                         "faster on a server)"),

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace tovarin::printing {
@@ -60,6 +61,8 @@ struct Page {
 // The note on the first page of a report whose formula selected nothing.
 inline const char* emptyReportNote = "Tidak ada data yang sesuai dengan pilihan.";
 
+class Issuer;
+
 // A report laid out: everything a page needs to be drawn. Laid out whole, a
 // page can be drawn at any time and in any order; laid out as it is read
 // (ReportStream), `pages` holds the pages handed on so far.
@@ -75,6 +78,11 @@ struct Document {
     // The choices of the selection formula in its order (department, class,
     // semester), each once: what the document's name says besides its title.
     QStringList choices;
+    QString databasePath; // the database the records were read from
+    QString formula;      // the selection formula applied
+    // While a copy is printed: the codes of its verifiable documents
+    // (Verification.h); none on the screen.
+    mutable std::shared_ptr<Issuer> issuer;
 };
 
 // The name a saved or printed copy of the document is proposed under: its

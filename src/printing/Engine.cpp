@@ -138,6 +138,8 @@ Prepared prepare(const ReportRequest& request) {
     // formula the window's report control still holds from an earlier print.
     const QString formula = doc.report.takesSelection ? request.formula : QString();
     p.query = buildQuery(doc.report, formula, db.schema());
+    doc.databasePath = db.path();
+    doc.formula = formula;
     doc.chosen.assign(doc.report.fields.size(), QString());
     if (const auto node = parseFormula(formula)) {
         collectChosen(*node, doc.report, doc.chosen);

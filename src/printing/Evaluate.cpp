@@ -5,6 +5,7 @@
 #include "Evaluate.h"
 
 #include "Formula.h"
+#include "Verification.h"
 #include "data/Dialect.h"
 
 #include <QLocale>
@@ -224,6 +225,16 @@ QString conditionalText(const Template::Part& p, const Document& doc, const Plac
     return met ? evaluate(*p.then, doc, at, page) : QString();
 }
 
+// The code of the printed copy of the placement's group; on the screen the
+// code no copy has.
+QString verificationCode(const Template::Part& p, const Document& doc, const Placement& at) {
+    if (at.row < 0)
+        return {};
+    if (!doc.issuer)
+        return QString::fromLatin1(previewCode);
+    return doc.issuer->code(doc, groupLevel(doc.report, p.field), at.begin, at.end);
+}
+
 QString partText(const Template::Part& p, const Document& doc, const Placement& at,
                  const Page& page) {
     switch (p.kind) {
@@ -247,6 +258,12 @@ QString partText(const Template::Part& p, const Document& doc, const Placement& 
     case K::If:
     case K::Any:
         return conditionalText(p, doc, at, page);
+    case K::VerificationCode:
+        return verificationCode(p, doc, at);
+    case K::VerificationAddress: {
+        const QString code = verificationCode(p, doc, at);
+        return code.isEmpty() ? QString() : verificationAddress(doc, code);
+    }
     default: {
         const QString value = aggregate(p, doc, at);
         return value.isEmpty() ? p.empty : value;

@@ -1,5 +1,7 @@
 #include "Export.h"
 
+#include "Verification.h"
+
 #include "Render.h"
 #include "ReportError.h"
 #include "sheets/Csv.h"
@@ -323,6 +325,7 @@ private:
                 break;
             case Element::Kind::Line:
             case Element::Kind::Box:
+            case Element::Kind::QrCode:
                 break;
             }
         }
@@ -337,7 +340,8 @@ private:
             letterhead();
             return;
         }
-        if (isPlaceholder(band, e))
+        // A spreadsheet is no printed copy: it carries no verification code.
+        if (isPlaceholder(band, e) || hasVerification(e.text))
             return;
         if (std::abs(e.y - line.y) >= 1.0)
             flush(line, at, card);

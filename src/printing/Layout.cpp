@@ -692,7 +692,7 @@ Waits waitsOf(const Report& report) {
             }
         };
         for (const Element& e : band.elements) {
-            if (e.kind == Element::Kind::Text)
+            if (e.kind == Element::Kind::Text || e.kind == Element::Kind::QrCode)
                 consider(e.text);
             else if (e.kind == Element::Kind::TableRow)
                 for (const Column& c : report.columns)

@@ -1,5 +1,6 @@
 // The letterhead file: one line "key "text"" for each of the college's
-// name, address, city, telephone and e-mail.
+// name, address, city, telephone and e-mail, and the address where the
+// office's printed documents are verified.
 
 #include "ReportError.h"
 #include "ReportFile.h"
@@ -10,9 +11,9 @@
 namespace tovarin::printing {
 
 const QStringList& letterheadKeys() {
-    static const QStringList keys{QStringLiteral("nama"), QStringLiteral("alamat"),
-                                  QStringLiteral("kota"), QStringLiteral("telepon"),
-                                  QStringLiteral("email")};
+    static const QStringList keys{QStringLiteral("nama"),  QStringLiteral("alamat"),
+                                  QStringLiteral("kota"),  QStringLiteral("telepon"),
+                                  QStringLiteral("email"), QStringLiteral("verifikasi")};
     return keys;
 }
 

@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <qrencode.h>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -177,11 +179,51 @@ private:
         case Element::Kind::Letterhead:
             letterhead(e, at.x, at.y);
             break;
+        case Element::Kind::QrCode:
+            qrCode(e, at, page);
+            break;
         case Element::Kind::TableHeader:
         case Element::Kind::TableRow:
             table(e, at, page);
             break;
         }
+    }
+
+    // A QR code as black squares, each row's run of modules one rectangle
+    // (no seams between neighbours in a PDF viewer), with the white margin of
+    // four modules that readers need, as large as the box holds, centred.
+    void qrCode(const Element& e, const Placement& at, const Page& page) {
+        const QByteArray content = evaluate(e.text, m_doc, at, page).toUtf8();
+        if (content.isEmpty())
+            return;
+        const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
+            QRcode_encodeData(int(content.size()),
+                              reinterpret_cast<const unsigned char*>(content.constData()), 0,
+                              QR_ECLEVEL_M),
+            QRcode_free);
+        if (!code)
+            return; // more than a QR code holds
+        const int n = code->width;
+        const double side = std::min(e.w, e.h);
+        const double module = side / (n + 8);
+        const double left = at.x + e.x + (e.w - side) / 2 + 4 * module;
+        const double top = at.y + e.y + (e.h - side) / 2 + 4 * module;
+        m_p.setPen(Qt::NoPen);
+        m_p.setBrush(Qt::black);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n;) {
+                if (!(code->data[y * n + x] & 1)) {
+                    ++x;
+                    continue;
+                }
+                int run = 1;
+                while (x + run < n && (code->data[y * n + x + run] & 1))
+                    ++run;
+                m_p.drawRect(
+                    rectMm(left + x * module, top + y * module, run * module, module, m_dpi));
+                x += run;
+            }
+        m_p.setBrush(Qt::NoBrush);
     }
 
     // A text, moved up by the room the wrapping text before it left empty.

@@ -141,6 +141,9 @@ Element Reader::element(const Band& band) {
     } else if (kind == QLatin1String("box")) {
         boxElement(e);
         checkInside(band, e.y + e.h);
+    } else if (kind == QLatin1String("qr")) {
+        qrElement(e);
+        checkInside(band, e.y + e.h);
     } else if (kind == QLatin1String("letterhead")) {
         e.kind = Element::Kind::Letterhead;
         placement(e);
@@ -151,8 +154,8 @@ Element Reader::element(const Band& band) {
         checkInside(band, e.y + e.h);
         m_tableLines.push_back(m_line);
     } else {
-        fail(QStringLiteral("elemen tidak dikenal: %1 (yang ada: text, line, box, letterhead, "
-                            "table)")
+        fail(QStringLiteral("elemen tidak dikenal: %1 (yang ada: text, line, box, qr, "
+                            "letterhead, table)")
                  .arg(kind));
     }
     expectEnd();
@@ -218,6 +221,16 @@ void Reader::boxElement(Element& e) {
         else
             fail(QStringLiteral("kata tidak dikenal: %1").arg(peek().text));
     }
+}
+
+// qr x y w h "text": a QR code of the text, as large a square as the box
+// holds, its white margin inside the box.
+void Reader::qrElement(Element& e) {
+    e.kind = Element::Kind::QrCode;
+    placement(e);
+    if (std::min(e.w, e.h) < minQrSize)
+        fail(QStringLiteral("kode QR paling kecil %1 x %1 mm").arg(minQrSize));
+    e.text = parseTemplate(quoted(QStringLiteral("teks")));
 }
 
 // table header|row [y h]: the columns' captions or a record's cells.

@@ -13,6 +13,7 @@ void Reader::finish() {
     checkMerged();
     checkBands();
     checkPageGroups();
+    checkVerification();
     if (!m_tableLines.empty() && m_report.columns.empty()) {
         m_line = m_tableLines.front();
         fail(QStringLiteral("table tanpa columns"));
@@ -107,6 +108,35 @@ void Reader::checkBands() {
 }
 
 // {page(F)} and {pages(F)} only for a field the report groups by.
+// A printed copy's code belongs to one student's document: it stands in the
+// footer that ends that group, when every record of the group is known.
+void Reader::checkVerification() {
+    using K = Template::Part::Kind;
+    const auto fault = [&](const Template& text, const Band* band) -> const Template::Part* {
+        for (const Template::Part& p : text.parts) {
+            if (p.kind != K::VerificationCode && p.kind != K::VerificationAddress)
+                continue;
+            const int level = groupOf(m_report.fields[size_t(p.field)]);
+            if (!band || band->kind != Band::Kind::GroupFooter || band->repeat || level < 0 ||
+                band->group != level)
+                return &p;
+        }
+        return nullptr;
+    };
+    const auto refuse = [&](const Template::Part& p, int line) {
+        m_line = line;
+        fail(QStringLiteral("kode verifikasi hanya di groupfooter grupnya sendiri: %1")
+                 .arg(m_report.fields[size_t(p.field)].written()));
+    };
+    for (const Column& c : m_report.columns)
+        if (const auto* p = fault(c.content, nullptr))
+            refuse(*p, c.line);
+    for (const Band& b : m_report.bands)
+        for (const Element& e : b.elements)
+            if (const auto* p = fault(e.text, &b))
+                refuse(*p, e.line);
+}
+
 void Reader::checkPageGroups() {
     for (const auto& [field, line] : m_pageGroupLines) {
         bool isGroup = false;

@@ -47,6 +47,10 @@ struct Template {
             TotalGradePoints,  // sum of grade points times credits: field = grade, field2 = credits
             If,                // `then` where `condition` holds for the record
             Any,               // `then` where `condition` holds for a record of the band's records
+            // The code of this printed copy of the group's document (field =
+            // the group), and the address that verifies it.
+            VerificationCode,
+            VerificationAddress,
         };
         Kind kind = Kind::Literal;
         QString text;
@@ -63,10 +67,10 @@ struct Template {
 };
 
 struct Element {
-    enum class Kind { Text, Line, Box, Letterhead, TableHeader, TableRow };
+    enum class Kind { Text, Line, Box, Letterhead, TableHeader, TableRow, QrCode };
     Kind kind = Kind::Text;
     double x = 0, y = 0, w = 0, h = 0; // mm within the band; a line runs from (x, y) to (w, h)
-    Template text;
+    Template text;                     // a text's, or what a QR code holds
     Align align = Align::Left;
     bool bold = false, italic = false, underline = false, wrap = false, border = false;
     bool ifData = false; // left out when the report has no record

@@ -14,6 +14,7 @@
 namespace tovarin::printing::reportfile {
 
 constexpr double maxLength = 2000; // mm; nothing of a report is longer
+constexpr double minQrSize = 10;   // mm; a smaller QR code is read badly from paper
 
 class Reader {
 public:
@@ -75,6 +76,7 @@ private:
     void textElement(Element& e);
     void lineElement(Element& e);
     void boxElement(Element& e);
+    void qrElement(Element& e);
     void tableElement(Element& e, const Band& band);
 
     // The checks of the whole report once it is read (ReportCheck.cpp).
@@ -83,6 +85,7 @@ private:
     void checkMerged();
     void checkBands();
     void checkPageGroups();
+    void checkVerification();
     void checkCards();
     void checkFits();
     void checkPaper();

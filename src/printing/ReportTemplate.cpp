@@ -260,6 +260,16 @@ Template::Part Reader::functionPart(const QString& inside, Template::Part part,
         m_pageGroupLines.push_back({part.field, m_line});
         return part;
     }
+    // {verifycode(F)}, {verifyurl(F)}: the code of the printed copy of
+    // group F's document, and its verification address.
+    if (name == QLatin1String("verifycode") || name == QLatin1String("verifyurl")) {
+        part.kind =
+            name == QLatin1String("verifycode") ? K::VerificationCode : K::VerificationAddress;
+        part.field = addField(fieldRef(argText));
+        // The address is the letterhead's.
+        m_report.usesLetterhead = true;
+        return part;
+    }
     QStringList args;
     if (!argText.isEmpty())
         for (const QString& a : argText.split(QLatin1Char(',')))

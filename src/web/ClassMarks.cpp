@@ -25,6 +25,13 @@ QString who(const GradeRow& row) {
     return cellText(row.nim) + QLatin1Char(' ') + cellText(row.namaMhs);
 }
 
+// The posted rows by NIM.
+QHash<QString, const GradeRow*> byNim(const Posted& posted) {
+    QHash<QString, const GradeRow*> rows;
+    for (const GradeRow& row : posted.typed)
+        rows.insert(cellText(row.nim), &row);
+    return rows;
+}
 } // namespace
 
 QString cellText(const QVariant& v) {
@@ -80,7 +87,29 @@ ClassRows readClass(data::Connection& c, const Teaching& t) {
             row.set(QLatin1String(name), rs.Field(QLatin1String(name)));
         result.rows.push_back(row);
     }
+    result.state = stateOf(c, t);
     return result;
+}
+
+grades::lifecycle::ClassState stateOf(data::Connection& c, const Teaching& t) {
+    namespace lifecycle = grades::lifecycle;
+    const std::optional<lifecycle::Period> period = lifecycle::currentPeriod(c);
+    return period ? lifecycle::stateOf(c, period->kode, t.kodeMK, t.kelas)
+                  : lifecycle::ClassState{};
+}
+
+std::optional<QString> submitClass(data::Connection& c, const Teaching& t, const QString& who) {
+    namespace lifecycle = grades::lifecycle;
+    const std::optional<lifecycle::Period> period = lifecycle::currentPeriod(c);
+    if (!period)
+        return QStringLiteral("Belum ada periode akademik aktif; kelas ini belum dapat diajukan. "
+                              "Hubungi bagian akademik.");
+    try {
+        lifecycle::submit(c, period->kode, t.kodeMK, t.kelas, who);
+    } catch (const data::holds::Refused& e) {
+        return e.engineMessage();
+    }
+    return std::nullopt;
 }
 
 QString asReadText(const GradeRow& row) {
@@ -122,9 +151,7 @@ QStringList unknownStudents(const ClassRows& now, const Posted& posted, const Te
 
 std::optional<std::vector<GradeRow>> typedRows(const ClassRows& now, const Posted& posted,
                                                const Teaching&, QStringList& problems) {
-    QHash<QString, const GradeRow*> typedByNim;
-    for (const GradeRow& row : posted.typed)
-        typedByNim.insert(cellText(row.nim), &row);
+    const QHash<QString, const GradeRow*> typedByNim = byNim(posted);
     std::vector<GradeRow> rows;
     for (const GradeRow& read : now.rows) {
         const GradeRow* typed = typedByNim.value(cellText(read.nim));
@@ -167,6 +194,20 @@ std::optional<std::vector<GradeRow>> typedRows(const ClassRows& now, const Poste
             row = now.rows[i];
     }
     return rows;
+}
+
+QStringList unsavedMarks(const ClassRows& now, const Posted& posted) {
+    const QHash<QString, const GradeRow*> typedByNim = byNim(posted);
+    QStringList students;
+    for (const GradeRow& read : now.rows) {
+        const GradeRow* typed = typedByNim.value(cellText(read.nim));
+        bool same = typed != nullptr;
+        for (int m = 0; same && m < 4; ++m)
+            same = (typed->*markSlots[m]).toString().trimmed() == cellText(read.*markSlots[m]);
+        if (!same)
+            students << who(read);
+    }
+    return students;
 }
 
 QStringList changedSince(const ClassRows& now, const QHash<QString, QString>& form) {
@@ -262,11 +303,8 @@ std::optional<QString> saveMarks(data::Connection& c, const Teaching& t, const C
     try {
         // A final class is refused by the database itself; said here first.
         namespace lifecycle = grades::lifecycle;
-        if (const auto period = lifecycle::currentPeriod(c)) {
-            const lifecycle::ClassState s = lifecycle::stateOf(c, period->kode, t.kodeMK, t.kelas);
-            if (s.state == lifecycle::State::Final)
-                return lifecycle::finalNote(s) + QStringLiteral(" Nilai tidak disimpan.");
-        }
+        if (const lifecycle::ClassState s = stateOf(c, t); s.state == lifecycle::State::Final)
+            return lifecycle::finalNote(s) + QStringLiteral(" Nilai tidak disimpan.");
         data::Recordset stored;
         grades::saveClass(c, stored, t.kelas, t.kodeMK, rows, {}, read.read, read.rows);
     } catch (const holds::Refused& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grades/ClassSave.h"
+#include "grades/GradeLifecycle.h"
 #include "grades/Hitunghasil.h"
 
 #include <QHash>
@@ -29,10 +30,12 @@ std::optional<Teaching> findTeaching(data::Connection& c, const QString& kodeDsn
                                      const QString& kodeMK, const QString& kelas);
 
 // A class's rows as the grade window reads them: the course's stored grades
-// of the class (Updated), else the class's worksheet rows (Inserted), by NIM.
+// of the class (Updated), else the class's worksheet rows (Inserted), by NIM;
+// and the class's state in the current period (Draf without one).
 struct ClassRows {
     grades::SaveKind read = grades::SaveKind::Inserted;
     std::vector<grades::GradeRow> rows;
+    grades::lifecycle::ClassState state;
 };
 ClassRows readClass(data::Connection& c, const Teaching& t);
 
@@ -64,6 +67,10 @@ QStringList unknownStudents(const ClassRows& now, const Posted& posted, const Te
 std::optional<std::vector<grades::GradeRow>> typedRows(const ClassRows& now, const Posted& posted,
                                                        const Teaching& t, QStringList& problems);
 
+// The students whose marks typed in the form differ from their rows as read
+// now ("2501001 ANDI"): typed, not yet stored.
+QStringList unsavedMarks(const ClassRows& now, const Posted& posted);
+
 // What changed in the class since the page was read, as the form says it was
 // read: one Indonesian line a change, none when the page is current.
 QStringList changedSince(const ClassRows& now, const QHash<QString, QString>& form);
@@ -74,6 +81,16 @@ QStringList changedSince(const ClassRows& now, const QHash<QString, QString>& fo
 // Throws DbError for anything else (then nothing is stored).
 std::optional<QString> saveMarks(data::Connection& c, const Teaching& t, const ClassRows& read,
                                  const std::vector<grades::GradeRow>& rows);
+
+// The state of the course and class in the current period (Draf without one).
+grades::lifecycle::ClassState stateOf(data::Connection& c, const Teaching& t);
+
+// Submits the class for the current period as the validation window's
+// "Ajukan" does, recorded as `who`'s; returns an Indonesian refusal (a mark
+// missing, the students named; submitted or final already; no current
+// period), lines separated by a carriage return, or nothing when submitted.
+// Throws DbError for anything else (then nothing is stored).
+std::optional<QString> submitClass(data::Connection& c, const Teaching& t, const QString& who);
 
 // Who last changed the class's grades and when, from their history
 // ("Terakhir diubah oleh SITI (Pengolahan Nilai) pada ..."), or empty.

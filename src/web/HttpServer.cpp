@@ -106,12 +106,15 @@ HttpServer::HttpServer(WebApp& app) : m(std::make_unique<Impl>(app)) {
     m->server.set_keep_alive_timeout(5);
     m->server.new_task_queue = [] { return new httplib::ThreadPool(threads); };
     // What the library answers itself (a body too large, a method it does
-    // not route) is logged as well.
+    // not route) is logged as well. The library calls this for every answer
+    // from 400 on, the routes' own pages too: those have their headers (a
+    // second policy would refuse their style sheet) and are logged already.
     m->server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content("<!DOCTYPE html><html lang=\"id\"><title>Permintaan ditolak</title>"
-                            "<p>Permintaan ditolak.</p></html>",
-                            "text/html; charset=utf-8");
+        if (!res.body.empty())
+            return;
+        res.set_content("<!DOCTYPE html><html lang=\"id\"><title>Permintaan ditolak</title>"
+                        "<p>Permintaan ditolak.</p></html>",
+                        "text/html; charset=utf-8");
         res.set_header("Content-Security-Policy", "default-src 'none'");
         logRequest(text(req.remote_addr), req, res.status);
     });

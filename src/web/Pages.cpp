@@ -1,5 +1,7 @@
 #include "Pages.h"
 
+#include "grades/GradeRule.h"
+
 #include <QUrl>
 
 namespace tovarin::web::pages {
@@ -41,6 +43,12 @@ QString frame(const Session* s, const QString& title, const QString& body) {
         .arg(escaped(title), nav, body);
 }
 
+// The state of a class as a label: "Draf", "Diajukan", "Final".
+QString stateBadge(grades::lifecycle::State state) {
+    const QString text = grades::lifecycle::stateText(state);
+    return QStringLiteral("<span class=\"status %1\">%2</span>").arg(text.toLower(), escaped(text));
+}
+
 } // namespace
 
 QString escaped(const QString& text) {
@@ -79,17 +87,37 @@ QString styleSheet() {
         "th{background:#e9eef4}"
         "td input{width:3.6em;max-width:3.6em;text-align:right}"
         "td.angka{text-align:right}"
+        ".status{display:inline-block;font-size:.85em;font-weight:bold;padding:.1em .6em;"
+        "border-radius:1em;border:1px solid #888;background:#fff;color:#333}"
+        ".status.diajukan{border-color:#2e86c1;color:#154360;background:#e8f4fd}"
+        ".status.final{border-color:#1e8449;color:#145a32;background:#e9f7ef}"
+        ".keadaan{font-weight:bold}.catatan{font-size:.9em;color:#444;margin:0 0 1em}"
+        "h2{font-size:1.1em;margin:1.2em 0 .5em}"
+        "dl.cetakan{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;margin:0;"
+        "background:#fff;border:1px solid #ccc;border-radius:4px;padding:.7em 1em}"
+        "dl.cetakan dt{font-weight:bold}dl.cetakan dd{margin:0}"
+        "td.berubah{background:#fde8e8;color:#7b1d13}"
+        ".gulir{overflow-x:auto}"
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"
         "ul.kelas{list-style:none;padding:0}ul.kelas li{background:#fff;border:1px solid #ccc;"
-        "border-radius:4px;margin:.4em 0}ul.kelas a{display:block;padding:.7em 1em}"
+        "border-radius:4px;margin:.4em 0}ul.kelas a{display:flex;flex-wrap:wrap;gap:.5em;"
+        "justify-content:space-between;align-items:center;padding:.7em 1em;text-decoration:none}"
+        "ul.kelas a span:first-child{text-decoration:underline}"
+        "input.salah{border:2px solid #c0392b;background:#fde8e8}"
+        // On a phone each student is a card: NIM and name, the four marks
+        // side by side under their names, then the results.
         "@media (max-width:40em){"
         "table.nilai thead{display:none}"
-        "table.nilai,table.nilai tbody,table.nilai tr,table.nilai td{display:block;width:100%}"
-        "table.nilai tr{border:1px solid #ccc;margin:0 0 .7em;padding:.3em}"
-        "table.nilai td{border:none;padding:.2em .3em}"
-        "table.nilai td.nilai{display:inline-block;width:auto}"
-        "table.nilai td[data-judul]::before{content:attr(data-judul) ' ';font-weight:bold}"
-        "table.nilai td.hasil{display:inline-block;width:auto}"
+        "table.nilai,table.nilai tbody{display:block;width:100%;background:none}"
+        "table.nilai tr{display:grid;grid-template-columns:repeat(4,minmax(0,1fr));"
+        "gap:.3em .6em;border:1px solid #ccc;border-radius:4px;margin:0 0 .7em;padding:.5em;"
+        "background:#fff}"
+        "table.nilai td{display:block;border:none;padding:0;text-align:left}"
+        "table.nilai td:nth-child(2){grid-column:2/-1;font-weight:bold}"
+        "table.nilai td[data-judul]::before{content:attr(data-judul);display:block;"
+        "font-size:.85em;font-weight:bold;color:#444}"
+        "table.nilai td input{width:100%;max-width:none}"
+        "table.nilai td.ket{grid-column:3/-1}"
         "}");
 }
 
@@ -134,14 +162,19 @@ QString changePassword(const Session& s, const Notice& n) {
                 .arg(hidden(QStringLiteral("csrf"), s.csrf)));
 }
 
-QString classes(const Session& s, const std::vector<Teaching>& teaching, const Notice& n) {
+QString classes(const Session& s, const std::vector<Teaching>& teaching,
+                const std::vector<grades::lifecycle::ClassState>& states, const Notice& n) {
     QString items;
-    for (const Teaching& t : teaching)
-        items += QStringLiteral("<li><a href=\"/nilai?mk=%1&amp;kelas=%2\">%3 %4 &mdash; kelas "
-                                "%5</a></li>")
+    for (size_t i = 0; i < teaching.size(); ++i) {
+        const Teaching& t = teaching[i];
+        const grades::lifecycle::State state =
+            i < states.size() ? states[i].state : grades::lifecycle::State::Draf;
+        items += QStringLiteral("<li><a href=\"/nilai?mk=%1&amp;kelas=%2\"><span>%3 %4 &mdash; "
+                                "kelas %5</span> %6</a></li>")
                      .arg(QString::fromLatin1(QUrl::toPercentEncoding(t.kodeMK)),
                           QString::fromLatin1(QUrl::toPercentEncoding(t.kelas)), escaped(t.kodeMK),
-                          escaped(t.namaMK), escaped(t.kelas));
+                          escaped(t.namaMK), escaped(t.kelas), stateBadge(state));
+    }
     if (teaching.empty())
         items = QStringLiteral("<li>Belum ada kelas yang Anda ajar.</li>");
     return frame(&s, QStringLiteral("Kelas Saya"),
@@ -154,64 +187,117 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                   const QString& heldBy) {
     static const char* const marks[] = {"absen", "tugas", "uts", "uas"};
     static const char* const captions[] = {"Absen", "Tugas", "UTS", "UAS"};
+    namespace lifecycle = grades::lifecycle;
+    const lifecycle::ClassState& state = shown.state;
+    const bool final = state.state == lifecycle::State::Final;
     QString rows;
+    bool focusGiven = false;
     for (size_t i = 0; i < shown.rows.size(); ++i) {
         const grades::GradeRow& row = shown.rows[i];
         const QString nim = cellText(row.nim);
         const QString name = cellText(row.namaMhs);
+        const grades::GradeRow& read = i < asRead.rows.size() ? asRead.rows[i] : row;
         QString cells =
-            QStringLiteral("<td>%1%2</td><td>%3</td>")
-                .arg(escaped(nim), hidden(QStringLiteral("nim%1").arg(i), nim), escaped(name));
+            QStringLiteral("<td>%1%2%3</td><td>%4</td>")
+                .arg(escaped(nim), hidden(QStringLiteral("nim%1").arg(i), nim),
+                     hidden(QStringLiteral("asli%1").arg(i), asReadText(read)), escaped(name));
         for (int m = 0; m < 4; ++m) {
             const QString field = QLatin1String(marks[m]) + QString::number(i);
             const QString key = QLatin1String(marks[m]) + QLatin1Char(':') + nim;
             const QString value =
                 typed.contains(key) ? typed.value(key) : cellText(row.get(QLatin1String(marks[m])));
-            cells +=
-                QStringLiteral(
-                    "<td class=\"nilai\" data-judul=\"%2\"><input type=\"text\" id=\"%1\" "
-                    "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
-                    "maxlength=\"3\" aria-label=\"%2 %3\" "
-                    "placeholder=\"%2\" title=\"%2\"></td>")
-                    .arg(escaped(field), QLatin1String(captions[m]), escaped(name), escaped(value));
+            if (final) {
+                cells += QStringLiteral("<td class=\"nilai angka\" data-judul=\"%1\">%2</td>")
+                             .arg(QLatin1String(captions[m]), escaped(value));
+                continue;
+            }
+            // A mark the save refused is marked, the first one focused.
+            QString refused;
+            if (typed.contains(key) && !grades::typedMark(value.trimmed())) {
+                refused = QStringLiteral(" class=\"salah\" aria-invalid=\"true\" "
+                                         "aria-describedby=\"pesan\"");
+                if (!focusGiven)
+                    refused += QStringLiteral(" autofocus");
+                focusGiven = true;
+            }
+            cells += QStringLiteral(
+                         "<td class=\"nilai\" data-judul=\"%2\"><input type=\"text\" id=\"%1\" "
+                         "name=\"%1\" value=\"%4\" inputmode=\"numeric\" "
+                         "maxlength=\"3\" aria-label=\"%2 %3\" "
+                         "placeholder=\"%2\" title=\"%2\"%5></td>")
+                         .arg(escaped(field), QLatin1String(captions[m]), escaped(name),
+                              escaped(value), refused);
         }
         cells += QStringLiteral("<td class=\"angka hasil\" data-judul=\"Total\">%1</td>"
                                 "<td class=\"hasil\" data-judul=\"Grade\">%2</td>"
-                                "<td class=\"hasil\" data-judul=\"Ket\">%3</td>")
+                                "<td class=\"hasil ket\" data-judul=\"Ket\">%3</td>")
                      .arg(escaped(cellText(row.total)), escaped(cellText(row.grade)),
                           escaped(cellText(row.ket)));
-        const grades::GradeRow& read = i < asRead.rows.size() ? asRead.rows[i] : row;
-        cells += hidden(QStringLiteral("asli%1").arg(i), asReadText(read));
         rows += QStringLiteral("<tr>") + cells + QStringLiteral("</tr>");
     }
     Notice shownNotice = n;
-    if (!heldBy.isEmpty())
+    // Said once: a refused save names the holder already.
+    if (!heldBy.isEmpty() && !final && !n.lines.join(QLatin1Char('\n')).contains(heldBy))
         shownNotice.lines << heldBy +
                                  QStringLiteral(": nilai baru dapat disimpan setelah kelas itu "
                                                 "ditutup di sana.");
+    QString stateLine;
+    if (state.state == lifecycle::State::Diajukan)
+        stateLine = QStringLiteral("Diajukan oleh %1 pada %2; bagian akademik belum "
+                                   "mengesahkannya.")
+                        .arg(state.diajukanOleh, state.diajukanPada);
+    else if (final)
+        stateLine =
+            lifecycle::finalNote(state) + QStringLiteral(" Nilainya hanya dapat dilihat di sini.");
+    const QString heading =
+        QStringLiteral("<p>%1 %2 &mdash; kelas %3, %4 mahasiswa. Status: %5</p>%6")
+            .arg(escaped(t.kodeMK), escaped(t.namaMK), escaped(t.kelas),
+                 QString::number(shown.rows.size()), stateBadge(state.state),
+                 stateLine.isEmpty() ? QString()
+                                     : QStringLiteral("<p class=\"keadaan\" id=\"keadaan\">%1</p>")
+                                           .arg(escaped(stateLine)));
+    const QString table =
+        QStringLiteral("<table class=\"nilai\"><thead><tr><th>NIM</th><th>Nama "
+                       "Mahasiswa</th><th>Absen</th><th>Tugas</th><th>UTS</th><th>UAS</th>"
+                       "<th>Total</th><th>Grade</th><th>Ket</th></tr></thead><tbody>") +
+        rows + QStringLiteral("</tbody></table>");
+    if (final)
+        return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
+                     notice(shownNotice) + heading + table +
+                         QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
+    // "Ajukan" only while the class is a draft: it submits the stored marks.
+    const QString submit =
+        state.state == lifecycle::State::Draf
+            ? QStringLiteral("<button type=\"submit\" name=\"aksi\" value=\"ajukan\" "
+                             "class=\"kedua\" id=\"ajukan\" aria-describedby=\"tentang-ajukan\">"
+                             "Ajukan</button></div><p class=\"catatan\" id=\"tentang-ajukan\">"
+                             "Ajukan menyerahkan nilai yang sudah tersimpan kepada bagian "
+                             "akademik untuk disahkan; setelah disahkan (final) nilai tidak "
+                             "dapat diubah lagi di sini.</p>")
+            : QStringLiteral("</div>");
     const QString form =
         QStringLiteral(
-            "<p>%1 %2 &mdash; kelas %3, %4 mahasiswa.</p>"
-            "<form method=\"post\" action=\"/nilai\">%5%6%7%8"
-            "<table class=\"nilai\"><thead><tr><th>NIM</th><th>Nama Mahasiswa</th>"
-            "<th>Absen</th><th>Tugas</th><th>UTS</th><th>UAS</th><th>Total</th><th>Grade</th>"
-            "<th>Ket</th></tr></thead><tbody>%9</tbody></table>"
+            "<form method=\"post\" action=\"/nilai\">%1%2%3%4%5"
             "<div class=\"tombol\"><button type=\"submit\" name=\"aksi\" value=\"simpan\" "
             "id=\"simpan\">Simpan</button><button type=\"submit\" name=\"aksi\" "
-            "value=\"hitung\" class=\"kedua\" id=\"hitung\">Hitung</button></div></form>")
-            .arg(escaped(t.kodeMK), escaped(t.namaMK), escaped(t.kelas),
-                 QString::number(shown.rows.size()), hidden(QStringLiteral("csrf"), s.csrf),
-                 hidden(QStringLiteral("mk"), t.kodeMK), hidden(QStringLiteral("kelas"), t.kelas),
+            "value=\"hitung\" class=\"kedua\" id=\"hitung\">Hitung</button>%6</form>")
+            .arg(hidden(QStringLiteral("csrf"), s.csrf), hidden(QStringLiteral("mk"), t.kodeMK),
+                 hidden(QStringLiteral("kelas"), t.kelas),
                  hidden(QStringLiteral("baca"), asRead.read == grades::SaveKind::Updated
                                                     ? QStringLiteral("ubah")
                                                     : QStringLiteral("baru")),
-                 rows);
-    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas, notice(shownNotice) + form);
+                 table, submit);
+    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
+                 notice(shownNotice) + heading + form);
 }
 
 QString plain(const Session* s, const QString& title, const Notice& n) {
     return frame(s, title,
                  notice(n) + QStringLiteral("<p><a href=\"/kelas\">Kembali ke Kelas Saya</a></p>"));
+}
+
+QString withBody(const Session* s, const QString& title, const Notice& n, const QString& body) {
+    return frame(s, title, notice(n) + body);
 }
 
 } // namespace tovarin::web::pages

@@ -65,6 +65,7 @@ QHash<QString, QString> typedByNim(const QHash<QString, QString>& form) {
 // from the form, so that what changed since is still told at the next save.
 ClassRows asPosted(const ClassRows& now, const QHash<QString, QString>& form) {
     ClassRows read;
+    read.state = now.state;
     read.read = form.value(QStringLiteral("baca")) == QLatin1String("ubah")
                     ? grades::SaveKind::Updated
                     : grades::SaveKind::Inserted;
@@ -181,6 +182,8 @@ Reply WebApp::route(const Request& r, Session& s) {
         return get ? Masuk_Get(r, s) : Masuk_Post(r, s);
     if (r.path == QLatin1String("/") && get)
         return redirect(s.loggedIn() ? QStringLiteral("/kelas") : QStringLiteral("/masuk"));
+    if (get && r.path.startsWith(QLatin1String("/verifikasi/")))
+        return Verifikasi_Get(r);
     const bool known = r.path == QLatin1String("/keluar") || r.path == QLatin1String("/sandi") ||
                        r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai");
     if (!known || !(get || post))
@@ -314,12 +317,17 @@ Reply WebApp::Sandi_Post(const Request& r, Session& s) {
 }
 
 Reply WebApp::KelasSaya_Get(const Request&, Session& s) {
-    const std::vector<Teaching> teaching = withDatabase(
-        lecturerName(s), [&](data::Connection& c) { return teachingOf(c, s.kodeDsn); });
+    std::vector<grades::lifecycle::ClassState> states;
+    const std::vector<Teaching> teaching = withDatabase(lecturerName(s), [&](data::Connection& c) {
+        std::vector<Teaching> list = teachingOf(c, s.kodeDsn);
+        for (const Teaching& t : list)
+            states.push_back(stateOf(c, t));
+        return list;
+    });
     const Notice n = info(s.notice);
     s.notice.clear();
     m_sessions.update(s);
-    return page(pages::classes(s, teaching, n));
+    return page(pages::classes(s, teaching, states, n));
 }
 
 Reply WebApp::Nilai_Get(const Request& r, Session& s) {
@@ -374,6 +382,27 @@ Reply WebApp::Nilai_Post(const Request& r, Session& s) {
                                     "tersimpan sekarang, lalu klik Simpan lagi.");
             return page(pages::classPage(s, *t, now, now, typed, error(lines), held), 409);
         }
+        if (aksi == QLatin1String("ajukan")) {
+            // What is submitted is what is stored: marks typed and not yet
+            // stored would be left out unseen.
+            if (const QStringList unsaved = unsavedMarks(now, posted); !unsaved.isEmpty())
+                return page(
+                    pages::classPage(
+                        s, *t, now, now, typed,
+                        error({QStringLiteral("Nilai yang Anda ketik untuk %1 belum disimpan, "
+                                              "jadi kelas ini BELUM diajukan. Klik Simpan "
+                                              "dahulu, lalu Ajukan.")
+                                   .arg(unsaved.join(QStringLiteral(", ")))}),
+                        held),
+                    409);
+            if (const std::optional<QString> refused = submitClass(c, *t, lecturerName(s)))
+                return page(pages::classPage(s, *t, now, now, {},
+                                             error(refused->split(QLatin1Char('\r'))), held),
+                            409);
+            s.notice = QStringLiteral("Nilai %1 kelas %2 sudah diajukan.").arg(t->kodeMK, t->kelas);
+            m_sessions.update(s);
+            return redirect(classAddress(*t));
+        }
         QStringList problems;
         const auto rows = typedRows(now, posted, *t, problems);
         if (!rows) {
@@ -381,7 +410,7 @@ Reply WebApp::Nilai_Post(const Request& r, Session& s) {
                                        "Simpan lagi.");
             return page(pages::classPage(s, *t, now, now, typed, error(problems), held), 422);
         }
-        ClassRows computed{now.read, *rows};
+        ClassRows computed{now.read, *rows, now.state};
         if (aksi != QLatin1String("simpan"))
             return page(pages::classPage(
                 s, *t, computed, now, typed,

@@ -72,6 +72,7 @@ private:
     Reply KelasSaya_Get(const Request& r, Session& s);
     Reply Nilai_Get(const Request& r, Session& s);
     Reply Nilai_Post(const Request& r, Session& s);
+    Reply Verifikasi_Get(const Request& r); // Verification.cpp
 
     void prepare(const QString& lecturer);
     static QString lecturerName(const Session& s);
@@ -79,6 +80,7 @@ private:
     Settings m_settings;
     Sessions m_sessions;
     AddressThrottle m_addresses;
+    AddressThrottle m_unknownCodes{20, 15}; // codes no printing has, per address
     std::mutex m_dbMutex;
     data::Connection m_connection;
     bool m_opened = false;

@@ -93,6 +93,16 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
+    // The verification page prints a record's document again with the
+    // report files of this folder: an installed web gets the shipped ones
+    // it lacks, as the program does.
+    if (const QString shipped = tovarin::data::shippedFilesFolder(); !shipped.isEmpty()) {
+        try {
+            tovarin::data::provideShippedFiles(shipped, settings.folder);
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "tovarin-web: " << e.what() << "\n";
+        }
+    }
     // Holds taken by the web name it as their PC.
     tovarin::data::holds::setComputerName(QSysInfo::machineHostName() + QStringLiteral(" (web)"));
 

@@ -1018,9 +1018,10 @@ private slots:
         QStringList tables = c.TableNames();
         // Besides the office's tables: the history, the holds on shared work,
         // the lecturers' web accounts, the academic periods and the states of
-        // the grades, and on a server its letterhead and the record of its
-        // backups.
-        QStringList own{"RiwayatNilai", "KunciKerja", "AkunDosen", "Periode", "StatusNilai"};
+        // the grades, the record of printed copies, and on a server its
+        // letterhead and the record of its backups.
+        QStringList own{"RiwayatNilai", "KunciKerja",  "AkunDosen",
+                        "Periode",      "StatusNilai", "Cetakan"};
         if (TestFolder::onServer())
             own << "KopSurat"
                 << "CadanganServer";

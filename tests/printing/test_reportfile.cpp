@@ -135,6 +135,37 @@ private slots:
         QTest::newRow("page within a field that is no group")
             << head + "band pagefooter 5\n text 0 0 50 5 \"{page(Nilai.NIM)}\"\nend\n"
             << 4 << "halaman per grup hanya untuk field grup";
+        // A printed copy's code belongs to the footer that ends its group.
+        const QString byStudent = head + "group Mahasiswa.NIM newpage\n"
+                                         "columns\n column 20 \"Kode\" \"{Nilai.KodeMK}\"\nend\n";
+        QTest::newRow("code in the page footer")
+            << byStudent +
+                   "band pagefooter 5\n text 0 0 50 5 \"{verifycode(Mahasiswa.NIM)}\"\nend\n"
+            << 8 << "kode verifikasi hanya di groupfooter grupnya sendiri";
+        QTest::newRow("code in the group header")
+            << byStudent + "band groupheader Mahasiswa.NIM 20\n qr 0 0 20 20 "
+                           "\"{verifyurl(Mahasiswa.NIM)}\"\nend\n"
+            << 8 << "kode verifikasi hanya di groupfooter";
+        QTest::newRow("code in the footer repeated on every page")
+            << byStudent + "band groupfooter Mahasiswa.NIM 5 repeat\n"
+                           " text 0 0 50 5 \"{verifycode(Mahasiswa.NIM)}\"\nend\n"
+            << 8 << "kode verifikasi hanya di groupfooter";
+        QTest::newRow("code of a field that is no group")
+            << byStudent + "band groupfooter Mahasiswa.NIM 5\n"
+                           " text 0 0 50 5 \"{verifycode(Nilai.KodeMK)}\"\nend\n"
+            << 8 << "kode verifikasi hanya di groupfooter grupnya sendiri: Nilai.KodeMK";
+        QTest::newRow("code in a column")
+            << head + "group Mahasiswa.NIM\ncolumns\n column 20 \"Kode\" "
+                      "\"{verifycode(Mahasiswa.NIM)}\"\nend\n"
+            << 5 << "kode verifikasi hanya di groupfooter";
+        QTest::newRow("qr code too small to be read")
+            << head + "band detail 20\n qr 0 0 8 20 \"x\"\nend\n"
+            << 4 << "kode QR paling kecil 10 x 10 mm";
+        QTest::newRow("qr code below its band")
+            << head + "band detail 20\n qr 0 5 20 20 \"x\"\nend\n"
+            << 4 << "melewati tinggi band";
+        QTest::newRow("qr code without its text") << head + "band detail 20\n qr 0 0 20 20\nend\n"
+                                                  << 4 << "teks";
         QTest::newRow("optional join without fields") << head + "join MataKuliah optional\n"
                                                       << 3 << "join optional memerlukan on";
         // Every record is printed by the detail band: a file without one is

@@ -51,7 +51,7 @@ class TestAdminTool : public QObject {
         c.Open(connectionString);
         QStringList n;
         for (const char* t : {"Mahasiswa", "MataKuliah", "DETAILDOSEN", "Master", "TransNilai",
-                              "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai"}) {
+                              "Nilai", "PesertaHer", "NilaiHer", "RiwayatNilai", "Cetakan"}) {
             Recordset rs;
             rs.Open(QStringLiteral("select count(*) from ") + t, c);
             n << t + QStringLiteral(" ") + rs.Value(0).toString();
@@ -230,6 +230,13 @@ private slots:
         const QString file = office.filePath("DBNILAI.mdb");
         QCOMPARE(run({"init", "--dir", office.path()}), 0);
         QCOMPARE(run({"demo", "--dir", office.path()}), 0);
+        {
+            // A copy printed before the move.
+            Connection c;
+            c.Open(tovarin::data::connectionStringFor(office.path()));
+            c.Execute("insert into Cetakan (Kode, NIM, Nama, Isi) values ('AAAAAAAAAA', "
+                      "'2501001', 'ANDI', '{}')");
+        }
         if (refused) {
             Connection c;
             c.Open(tovarin::data::connectionStringFor(office.path()));
@@ -449,7 +456,7 @@ private slots:
         Recordset rs;
         rs.Open("select count(*) as N from sqlite_master where type = 'table' and name not in "
                 "('RiwayatNilai', 'KunciKerja', 'AkunDosen', 'Periode', 'StatusNilai', "
-                "'tv_izin')",
+                "'Cetakan', 'tv_izin')",
                 c);
         QCOMPARE(rs.Field("N").toInt(), 14);
         for (const char* table : {"RiwayatNilai", "KunciKerja", "AkunDosen"}) {
@@ -1002,8 +1009,8 @@ private slots:
         QVERIFY2(lines[0].startsWith("pemeriksaan keutuhan: baik (amcheck: "), qPrintable(output));
         // The office's fourteen, the history, the holds and the schema's version.
         // ... and the academic periods, the states of the grades and the
-        // permission of a correction.
-        QVERIFY2(lines[0].contains("23 tabel"), qPrintable(output));
+        // permission of a correction, and the record of printed copies.
+        QVERIFY2(lines[0].contains("24 tabel"), qPrintable(output));
         QCOMPARE(run({"check", "--dir", f.path()}, {}, &output), 0);
         lines = integrityLines(output);
         QCOMPARE(lines.size(), 1);

@@ -7,6 +7,8 @@
 #include "data/DbError.h"
 #include "data/LecturerAccount.h"
 #include "data/Recordset.h"
+#include "printing/Engine.h"
+#include "printing/Verification.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,7 +121,7 @@ public:
     explicit Web(const TestFolder& f) : folder(f) {
         data::setApplicationFolder(QString());
         web::Settings settings;
-        settings.folder = webFolder(f, m_dir);
+        settings.folder = appFolder = webFolder(f, m_dir);
         settings.now = [this] { return QDateTime::currentDateTimeUtc().addSecs(offset.load()); };
         app = std::make_unique<web::WebApp>(settings);
         server = std::make_unique<web::HttpServer>(*app);
@@ -172,6 +175,7 @@ public:
     }
 
     const TestFolder& folder;
+    QString appFolder; // the web's own
     std::atomic<qint64> offset{0};
     QString cookie;
     std::unique_ptr<web::WebApp> app;
@@ -217,6 +221,34 @@ int nilaiRows(const TestFolder& f) {
     return test::scalar(f, QStringLiteral("select count(*) from Nilai")).toInt();
 }
 
+// The office prints the transcripts of the college's students, ANDI's with
+// two grades and EKO's with one (the report files in the office's folder and
+// in the web's); the codes by NIM.
+QHash<QString, QString> printTranscripts(const TestFolder& f, const Web& web) {
+    f.exec(QStringLiteral("update Mahasiswa set Jurusan = 'MANAJEMEN INFORMATIKA'"));
+    f.exec(QStringLiteral("update MataKuliah set SKS = 3, SMT = '1'"));
+    f.exec(QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
+                          "UAS, Total, Grade, Ket) values ('MI1A', '1101', '2501001', 'ANDI', 80, "
+                          "80, 80, 80, 85, 'A', 'MEMUASKAN'), ('MI1A', '1102', '2501001', "
+                          "'ANDI', 70, 70, 70, 70, 70, 'B', 'BAIK'), ('MI1B', '1102', '2502001', "
+                          "'EKO', 60, 60, 60, 60, 60, 'C', 'CUKUP')"));
+    const QDir source(qEnvironmentVariable("TOVARIN_SOURCE_DIR") + QStringLiteral("/reports"));
+    for (const QString& folder : {f.path(), web.appFolder})
+        for (const char* name : {"Nilai Transkrip.rpt", "kop.txt"})
+            QFile::copy(source.filePath(QLatin1String(name)),
+                        QDir(folder).filePath(QLatin1String(name)));
+    printing::ReportRequest request;
+    request.reportFile = f.path() + QStringLiteral("\\Nilai Transkrip.rpt");
+    request.formula = QStringLiteral("{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'");
+    request.databasePath = f.databasePath();
+    const auto doc = printing::buildReport(request);
+    printing::PrintedCopy(*doc).issueAll();
+    QHash<QString, QString> codes;
+    for (const QString& row : test::rows(f, QStringLiteral("select NIM, Kode from Cetakan")))
+        codes.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
+    return codes;
+}
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -233,12 +265,18 @@ private slots:
     void aStalePageIsTold();
     void aClassOpenOnAPcIsRefused();
     void aFinalClassIsRefused();
+    void submittingAClass_data();
+    void submittingAClass();
+    void myClassesShowTheirState();
     void anExpiredSessionKeepsTheTypedMarks();
     void formsNeedTheirToken();
     void loginsAreThrottled();
     void cookiesAndHeaders();
     void oversizedRequestsAreRefused();
     void clerksCannotChangeTheAccounts();
+    void aPrintedCopyIsVerified();
+    void unknownCodesAreToldAndThrottled_data();
+    void unknownCodesAreToldAndThrottled();
 };
 
 void TestWeb::firstLoginMustChangeThePassword() {
@@ -407,8 +445,16 @@ void TestWeb::badMarksStoreNothing() {
     const Page p = web.post(QStringLiteral("/nilai"), form);
     QCOMPARE(p.status, 422);
     QVERIFY2(p.body.contains(web::pages::escaped(message)), qPrintable(p.body));
-    // What was typed stays in the form.
+    // What was typed stays in the form, the refused box marked and focused,
+    // the others not.
     QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("uts1")), mark);
+    static const QRegularExpression marked(
+        QStringLiteral("id=\"([a-z]+[0-9])\"[^>]*aria-invalid=\"true\"[^>]*autofocus"));
+    QStringList boxes;
+    for (auto it = marked.globalMatch(p.body); it.hasNext();)
+        boxes << it.next().captured(1);
+    QCOMPARE(boxes, QStringList{"uts1"});
+    QCOMPARE(p.body.count(QStringLiteral("aria-invalid")), 1);
     QCOMPARE(nilaiRows(f), 0);
 }
 
@@ -512,20 +558,151 @@ void TestWeb::aClassOpenOnAPcIsRefused() {
 void TestWeb::aFinalClassIsRefused() {
     TestFolder f;
     fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    // The page was opened before the class was validated.
+    auto form = web.classForm();
     f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh, "
                           "DisahkanPada) select Kode, '1101', 'MI1A', 'Final', 'RINA', "
                           "'2027-01-04 10:00:00' from Periode where Aktif = 1"));
-    Web web(f);
-    web.logInD01();
-    auto form = web.classForm();
+    const QString note =
+        QStringLiteral("Nilai kelas ini sudah final, disahkan oleh RINA pada 2027-01-04 10:00:00.");
     Web::type(form, {{"80", "90", "70", "60"}, {"80", "90", "70", "60"}, {"1", "2", "3", "4"}});
     form[QStringLiteral("aksi")] = QStringLiteral("simpan");
     const Page p = web.post(QStringLiteral("/nilai"), form);
     QCOMPARE(p.status, 409);
-    QVERIFY2(p.body.contains(QStringLiteral("Nilai kelas ini sudah final, disahkan oleh RINA pada "
-                                            "2027-01-04 10:00:00.")),
-             qPrintable(p.body));
+    QVERIFY2(p.body.contains(note), qPrintable(p.body));
     QCOMPARE(nilaiRows(f), 0);
+    // Opened now, the page shows the class without a box or a button.
+    const Page shown = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A"));
+    QCOMPARE(shown.status, 200);
+    QVERIFY2(shown.body.contains(note), qPrintable(shown.body));
+    QVERIFY(shown.body.contains(QStringLiteral("2501003")));
+    for (const char* control : {"<form method=\"post\" action=\"/nilai\"", "<input type=\"text\"",
+                                "id=\"simpan\"", "id=\"ajukan\""})
+        QVERIFY2(!shown.body.contains(QLatin1String(control)), control);
+    form[QStringLiteral("aksi")] = QStringLiteral("ajukan");
+    const Page submitted = web.post(QStringLiteral("/nilai"), form);
+    QCOMPARE(submitted.status, 409);
+    QCOMPARE(test::scalar(f, QStringLiteral("select Status from StatusNilai")).toString(),
+             QStringLiteral("Final"));
+}
+
+// "Ajukan" submits the class's stored marks for the current period: refused,
+// the class left a draft, while a student's mark is missing (the students
+// named) or a typed mark is not stored yet.
+void TestWeb::submittingAClass_data() {
+    QTest::addColumn<bool>("saved");        // the class's marks stored first
+    QTest::addColumn<QString>("meanwhile"); // run as the owner after that
+    QTest::addColumn<QString>("uas0");      // typed before "Ajukan", if any
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("nothing stored")
+        << false << QString() << QString() << 409
+        << QStringList{"Nilai mata kuliah 1101 kelas MI1A belum lengkap, tidak dapat diajukan.",
+                       "<li>2501001 ANDI</li><li>2501002 CITRA</li><li>2501003 DEWI</li>"}
+        << "";
+    QTest::newRow("a mark emptied elsewhere")
+        << true << "update Nilai set UAS = null where NIM = '2501003'" << QString() << 409
+        << QStringList{"belum lengkap", "<li>2501003 DEWI</li></ul>"} << "";
+    QTest::newRow("a student new to the class")
+        << true << "insert into Mahasiswa (NIM, NamaMhs, Kelas) values ('2501004', 'FAJAR', 'MI1A')"
+        << QString() << 409 << QStringList{"<li>2501004 FAJAR</li></ul>"} << "";
+    QTest::newRow("a mark typed, not stored")
+        << true << QString() << "99" << 409
+        << QStringList{"Nilai yang Anda ketik untuk 2501001 ANDI belum disimpan"} << "";
+    QTest::newRow("complete") << true << QString() << QString() << 303
+                              << QStringList{"Nilai 1101 kelas MI1A sudah diajukan."}
+                              << "Diajukan|D01 BUDI";
+}
+
+void TestWeb::submittingAClass() {
+    QFETCH(bool, saved);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, uas0);
+    QFETCH(int, status);
+    QFETCH(QStringList, told);
+    QFETCH(QString, state);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    if (saved) {
+        auto form = web.classForm();
+        Web::type(
+            form,
+            {{"80", "90", "70", "60"}, {"100", "100", "100", "100"}, {"0", "10", "20", "39"}});
+        form[QStringLiteral("aksi")] = QStringLiteral("simpan");
+        QCOMPARE(web.post(QStringLiteral("/nilai"), form).status, 303);
+    }
+    if (!meanwhile.isEmpty())
+        f.exec(meanwhile);
+    const QStringList stored = test::rows(f, QStringLiteral("select NIM, Absen, Tugas, UTS, UAS "
+                                                            "from Nilai order by NIM"));
+    auto form = web.classForm();
+    if (!uas0.isEmpty())
+        form[QStringLiteral("uas0")] = uas0;
+    form[QStringLiteral("aksi")] = QStringLiteral("ajukan");
+    Page p = web.post(QStringLiteral("/nilai"), form);
+    QCOMPARE(p.status, status);
+    if (status == 303)
+        p = web.get(p.location);
+    for (const QString& line : told)
+        QVERIFY2(p.body.contains(line), qPrintable(p.body));
+    QCOMPARE(test::rows(f, QStringLiteral("select Status, DiajukanOleh from StatusNilai")),
+             state.isEmpty() ? QStringList() : QStringList{state});
+    // A submission stores no mark.
+    QCOMPARE(test::rows(f, QStringLiteral("select NIM, Absen, Tugas, UTS, UAS from Nilai order by "
+                                          "NIM")),
+             stored);
+    if (!uas0.isEmpty())
+        QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("uas0")), uas0);
+    if (state.isEmpty())
+        return;
+    // Submitted, the page says by whom and still takes marks, but no second
+    // submission.
+    QVERIFY(p.body.contains(QStringLiteral("Diajukan oleh D01 BUDI pada ")));
+    QVERIFY(p.body.contains(QStringLiteral("id=\"simpan\"")));
+    QVERIFY(!p.body.contains(QStringLiteral("id=\"ajukan\"")));
+    auto again = formOf(p.body, QStringLiteral("/nilai"));
+    again[QStringLiteral("aksi")] = QStringLiteral("ajukan");
+    const Page twice = web.post(QStringLiteral("/nilai"), again);
+    QCOMPARE(twice.status, 409);
+    QVERIFY2(
+        twice.body.contains(QStringLiteral("Nilai mata kuliah 1101 kelas MI1A sudah diajukan")),
+        qPrintable(twice.body));
+}
+
+void TestWeb::myClassesShowTheirState() {
+    TestFolder f;
+    fillCollege(f);
+    f.exec(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK) values ('1103', 'JARINGAN')"));
+    f.exec(QStringLiteral("insert into DETAILDOSEN (KodeDsn, KodeMK, Kelas) values "
+                          "('D01', '1102', 'MI1A'), ('D01', '1103', 'MI1A')"));
+    f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DiajukanOleh, "
+                          "DiajukanPada, DisahkanOleh, DisahkanPada) select Kode, '1102', 'MI1A', "
+                          "'Diajukan', 'D01 BUDI', '2027-01-03 09:00:00', null, null from Periode "
+                          "where Aktif = 1 union all select Kode, '1103', 'MI1A', 'Final', "
+                          "'D01 BUDI', '2027-01-03 09:00:00', 'RINA', '2027-01-04 10:00:00' from "
+                          "Periode where Aktif = 1"));
+    // A state of another period is not this one's.
+    f.exec(QStringLiteral("insert into Periode (Kode, Nama, Mulai, Selesai, Aktif) values "
+                          "('20092', 'LAMA', '2010-02-01', '2010-07-31', 0)"));
+    f.exec(QStringLiteral("insert into StatusNilai (Periode, KodeMK, Kelas, Status) values "
+                          "('20092', '1101', 'MI1A', 'Final')"));
+    Web web(f);
+    web.logInD01();
+    const QString body = web.get(QStringLiteral("/kelas")).body;
+    static const QRegularExpression item(
+        QStringLiteral("<li><a [^>]*><span>([0-9]+) [^<]*</span> <span class=\"status "
+                       "[a-z]+\">([A-Za-z]+)</span></a></li>"));
+    QStringList states;
+    for (auto it = item.globalMatch(body); it.hasNext();) {
+        const auto m = it.next();
+        states << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+    }
+    QCOMPARE(states, QStringList({"1101 Draf", "1102 Diajukan", "1103 Final"}));
 }
 
 void TestWeb::anExpiredSessionKeepsTheTypedMarks() {
@@ -614,6 +791,15 @@ void TestWeb::cookiesAndHeaders() {
     const auto csp = plain.headers.find("Content-Security-Policy");
     QVERIFY(csp != plain.headers.end());
     QVERIFY(QString::fromStdString(csp->second).contains(QStringLiteral("default-src 'none'")));
+    // A page refused by the routes has one policy, the one that lets its
+    // style sheet in (the library's own answers have their own).
+    const Page missing = web.get(QStringLiteral("/tidak-ada"));
+    QCOMPARE(missing.status, 404);
+    const auto policies = missing.headers.equal_range("Content-Security-Policy");
+    QCOMPARE(std::distance(policies.first, policies.second), 1);
+    QVERIFY(QString::fromStdString(policies.first->second)
+                .contains(QStringLiteral("style-src "
+                                         "'self'")));
     web.cookie.clear();
     const Page proxied = web.get(QStringLiteral("/masuk"), {{"X-Forwarded-Proto", "https"}});
     QVERIFY(proxied.setCookie.contains(QStringLiteral("; Secure")));
@@ -668,6 +854,87 @@ void TestWeb::clerksCannotChangeTheAccounts() {
         }
         QVERIFY2(refused, qPrintable(sql));
     }
+}
+
+// Whoever holds a printed transcript opens its code's page without a login:
+// the student's name and NIM, when, the document and its values as printed,
+// and whether a grade was corrected since. Nothing else of the student.
+void TestWeb::aPrintedCopyIsVerified() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    const QHash<QString, QString> codes = printTranscripts(f, web);
+    QCOMPARE(codes.size(), 2);
+    const QString path = QStringLiteral("/verifikasi/") + codes[QStringLiteral("2501001")];
+    Page p = web.get(path);
+    QCOMPARE(p.status, 200);
+    for (const char* shown :
+         {"Dokumen ini asli", "<dd id=\"dokumen\">Transkrip Nilai</dd>",
+          "<dd id=\"nama\">ANDI</dd>", "<dd id=\"nim\">2501001</dd>",
+          // (as printed: the class's grades are not final yet)
+          "<td>1101</td><td>ALGORITMA</td><td>1</td><td>3</td><td>85,00</td><td>A *)</td>",
+          "<td>1102</td><td>BASIS DATA</td><td>1</td><td>3</td><td>70,00</td><td>B *)</td>"})
+        QVERIFY2(p.body.contains(QLatin1String(shown)), shown);
+    const QString today = QLocale(QLocale::Indonesian, QLocale::Indonesia)
+                              .toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+    QVERIFY2(p.body.contains(QStringLiteral("<dd id=\"dicetak\">") + today), qPrintable(p.body));
+    // Neither the student's class and department, nor another's grades,
+    // nor who printed it.
+    for (const char* hidden : {"MI1A", "MANAJEMEN INFORMATIKA", "EKO", "login komputer", "Kelas"})
+        QVERIFY2(!p.body.contains(QLatin1String(hidden)), hidden);
+    QVERIFY(!p.body.contains(QStringLiteral("<script")));
+    // The code as a person types it.
+    QCOMPARE(web.get(path.toLower()).status, 200);
+    // A corrected grade: the page says so and which row no longer holds; the
+    // other student's copy still holds.
+    f.exec(QStringLiteral("update Nilai set Total = 90, Grade = 'A' where NIM = '2501001' and "
+                          "KodeMK = '1102'"));
+    p = web.get(path);
+    QCOMPARE(p.status, 200);
+    QVERIFY2(p.body.contains(QStringLiteral("Nilai mahasiswa ini telah berubah sejak dokumen ini "
+                                            "dicetak (perbaikan nilai)")),
+             qPrintable(p.body));
+    QVERIFY(p.body.contains(QStringLiteral("<td>A *)</td><td>4</td><td>12</td><td>sama</td>")));
+    QVERIFY(p.body.contains(QStringLiteral("<td>70,00</td><td>B *)</td><td>3</td><td>9</td><td "
+                                           "class=\"berubah\"><strong>berubah</strong>")));
+    QVERIFY(web.get(QStringLiteral("/verifikasi/") + codes[QStringLiteral("2502001")])
+                .body.contains(QStringLiteral("Dokumen ini asli")));
+    // Every grade of the student gone: changed, too.
+    f.exec(QStringLiteral("delete from Nilai where NIM = '2501001'"));
+    QVERIFY(web.get(path).body.contains(QStringLiteral("telah berubah")));
+    // The web only reads the record.
+    QCOMPARE(test::count(f, QStringLiteral("Cetakan")), 2);
+}
+
+void TestWeb::unknownCodesAreToldAndThrottled_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("no printing's") << "AAAAAAAAAA";
+    QTest::newRow("too short") << "ABC";
+    QTest::newRow("sql in the code") << "A'%20or%20'1'='1";
+    QTest::newRow("very long") << QString(500, QLatin1Char('K'));
+}
+void TestWeb::unknownCodesAreToldAndThrottled() {
+    QFETCH(QString, code);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    const QHash<QString, QString> codes = printTranscripts(f, web);
+    const Page p = web.get(QStringLiteral("/verifikasi/") + code);
+    QCOMPARE(p.status, 404);
+    QVERIFY2(p.body.contains(QStringLiteral("tidak dikenal: tidak ada dokumen yang dicetak "
+                                            "dengan kode ini")),
+             qPrintable(p.body));
+    QVERIFY(!p.body.contains(QStringLiteral("ANDI")));
+    // One address guessing codes waits, even for a real one; another does not.
+    int status = 0;
+    for (int i = 0; i < 40 && status != 429; ++i)
+        status = web.get(QStringLiteral("/verifikasi/") + code).status;
+    QCOMPARE(status, 429);
+    const QString real = QStringLiteral("/verifikasi/") + codes[QStringLiteral("2501001")];
+    QCOMPARE(web.get(real).status, 429);
+    QCOMPARE(web.get(real, {{"X-Real-IP", "192.0.2.7"}}).status, 200);
+    web.offset = 16 * 60;
+    QCOMPARE(web.get(real).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestWeb)

@@ -13,6 +13,7 @@
 #include "printing/Export.h"
 #include "printing/Render.h"
 #include "printing/ReportError.h"
+#include "printing/Verification.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,22 +153,30 @@ int main(int argc, char** argv) {
         const QDir here = QDir::current();
         // A PDF alone is written as its pages are laid out, each let go once
         // drawn: the memory stays flat however long the document is.
+        std::shared_ptr<const tovarin::printing::Document> doc;
         if (!pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty() && !pagesOnly) {
             tovarin::printing::ReportStream stream(request);
-            const int pages = tovarin::printing::writePdf(stream, here.absoluteFilePath(pdf));
-            print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
-                              .arg(pdf)
-                              .arg(pages)
-                              .arg(stream.document().rows.count()));
-            return 0;
+            if (!tovarin::printing::verifies(stream.document().report)) {
+                const int pages = tovarin::printing::writePdf(stream, here.absoluteFilePath(pdf));
+                print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
+                                  .arg(pdf)
+                                  .arg(pages)
+                                  .arg(stream.document().rows.count()));
+                return 0;
+            }
+            // A document with verification codes is laid out whole first:
+            // every code is recorded before the file is written.
+            stream.run();
+            doc = stream.shared();
+        } else {
+            doc = tovarin::printing::buildReport(request);
         }
-        const auto doc = tovarin::printing::buildReport(request);
         if (pagesOnly) {
             print(stdout, QString::number(doc->pages.size()));
             return 0;
         }
         if (!pdf.isEmpty()) {
-            tovarin::printing::writePdf(*doc, here.absoluteFilePath(pdf));
+            tovarin::printing::writePrintedPdf(*doc, here.absoluteFilePath(pdf));
             print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
                               .arg(pdf)
                               .arg(doc->pages.size())

@@ -4,6 +4,7 @@
 #include "printing/Export.h"
 #include "printing/Render.h"
 #include "printing/ReportError.h"
+#include "printing/Verification.h"
 #include "toolkit/MessageBox.h"
 
 #include <QAbstractButton>
@@ -368,6 +369,8 @@ void PreviewWindow::print() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
+        PrintedCopy copy(*m_doc);
+        copy.issueAll();
         printDocument(*m_doc, printer);
     } catch (const ReportError& e) {
         ui::MessageBox::show(this, e.message());
@@ -382,7 +385,7 @@ bool PreviewWindow::savePdf(const QString& path) {
     if (!finishLayout())
         return false;
     try {
-        writePdf(*m_doc, path);
+        writePrintedPdf(*m_doc, path);
         saved(path);
         return true;
     } catch (const ReportError& e) {
