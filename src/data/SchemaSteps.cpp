@@ -410,8 +410,8 @@ const QString lockedText = QStringLiteral(
 // tv_nilai_baru). `definer` is the function's security clause, `permitted`
 // whether a correction's permission is given. An update that changes
 // nothing the lock keeps passes at once (tested here rather than in the
-// trigger's condition, which the server prepares again for every
-// statement); a row changed within its class looks up the class once.
+// trigger's condition, which costs the server more for each statement of
+// one row); a row changed within its class looks up the class once.
 QString serverLockFunction(const QString& definer, const QString& permitted) {
     const QString newPeriod = QStringLiteral("coalesce(new.Periode, (select p.Kode from Periode "
                                              "p where p.Aktif = 1 order by p.Kode limit 1))");
