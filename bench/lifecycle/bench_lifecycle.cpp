@@ -2,8 +2,9 @@
 // students in 120 classes of 50, 40 courses: 240,000 grades, 4,800 course
 // and class pairs submitted) is validated in one step (aim: under 2 s), and
 // a class of 50 is saved (new, then again) with the database's lock on final
-// grades in place, 4,800 classes final, and then without the lock: the
-// ratio of the two (aim: at most 1.2).
+// grades in place, 4,800 classes final, and without the lock: the ratio of
+// the two (aim: at most 1.2). The saves with and without the lock take
+// turns (ABBA), so that neither gains from coming later in the run.
 //
 // With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same on a server, each
 // name ending in "_pg". Prints "bench: NAME VALUE UNIT".
@@ -80,23 +81,80 @@ void fill(Connection& c) {
         c.handle()->runScript(QStringLiteral("analyze"));
 }
 
-// The median of seven saves of the class: new rows, then over them.
-std::pair<double, double> saveTimes(Connection& c, const std::vector<grades::GradeRow>& rows) {
-    data::Recordset stored;
-    std::vector<double> inserts, updates;
-    for (int run = 0; run < 7; ++run) {
-        c.Execute(QStringLiteral("delete from Nilai where KodeMK = ? and Kelas = ?"),
-                  {measuredCourse, measuredClass});
-        for (auto* times : {&inserts, &updates}) {
-            QElapsedTimer timer;
-            timer.start();
-            grades::saveClass(c, stored, measuredClass, measuredCourse, rows);
-            times->push_back(msSince(timer));
+// The triggers of the lock on final grades as the schema made them, taken
+// off and put back by the database's owner. On a server a new grade is
+// checked by the trigger that gives it its period: without the lock that
+// trigger only gives the period, as it does on the other tables.
+class Lock {
+public:
+    explicit Lock(Connection& owner) : m_owner(owner) {
+        const QString read =
+            owner.OnServer()
+                ? QStringLiteral("select pg_get_triggerdef(t.oid) as def, t.tgname as name from "
+                                 "pg_trigger t where t.tgrelid = 'nilai'::regclass and t.tgname "
+                                 "in ('tv_terkunci', 'tv_terkunci_ubah', 'tv_periode_isi')")
+                : QStringLiteral("select sql as def, name from sqlite_master where type = "
+                                 "'trigger' and name like 'tv_final_%'");
+        data::Recordset rs;
+        rs.Open(read, owner);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString name = rs.Text(QStringLiteral("name"));
+            QString def = rs.Text(QStringLiteral("def"));
+            if (name == QLatin1String("tv_periode_isi")) {
+                def.replace(QStringLiteral("CREATE TRIGGER"),
+                            QStringLiteral("CREATE OR REPLACE TRIGGER"));
+                m_off << QStringLiteral("create or replace trigger tv_periode_isi before insert on "
+                                        "Nilai for each row execute function tv_periode_isi()");
+            } else {
+                m_off << QStringLiteral("drop trigger %1%2")
+                             .arg(name, owner.OnServer() ? QStringLiteral(" on Nilai") : QString());
+            }
+            m_on << def;
         }
     }
-    std::sort(inserts.begin(), inserts.end());
-    std::sort(updates.begin(), updates.end());
-    return {inserts[3], updates[3]};
+    bool found() const { return m_on.size() == 3; }
+    void set(bool locked) {
+        if (locked == m_locked)
+            return;
+        for (const QString& statement : locked ? m_on : m_off)
+            m_owner.Execute(statement);
+        m_locked = locked;
+    }
+
+private:
+    Connection& m_owner;
+    QStringList m_on, m_off;
+    bool m_locked = true;
+};
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct SaveTimes {
+    double locked, unlocked, lockedAgain, unlockedAgain; // medians, ms
+};
+
+// Saves of the class, new rows and then over them, thirteen with the lock and
+// thirteen without, in turns.
+SaveTimes saveTimes(Connection& clerk, Lock& lock, const std::vector<grades::GradeRow>& rows) {
+    data::Recordset stored;
+    std::vector<double> times[2][2]; // [locked][again]
+    for (int run = 0; run < 26; ++run) {
+        const bool locked = run % 4 == 0 || run % 4 == 3;
+        lock.set(locked);
+        clerk.Execute(QStringLiteral("delete from Nilai where KodeMK = ? and Kelas = ?"),
+                      {measuredCourse, measuredClass});
+        for (int again = 0; again < 2; ++again) {
+            QElapsedTimer timer;
+            timer.start();
+            grades::saveClass(clerk, stored, measuredClass, measuredCourse, rows);
+            times[locked][again].push_back(msSince(timer));
+        }
+    }
+    lock.set(true);
+    return {median(times[1][0]), median(times[0][0]), median(times[1][1]), median(times[0][1])};
 }
 
 } // namespace
@@ -126,19 +184,17 @@ int main(int argc, char** argv) {
     Connection clerk;
     clerk.Open(data::connectionStringFor(dir.path()));
     const std::vector<grades::GradeRow> rows = bench::classWithMarks(clerk, measuredClass);
-    const auto [locked, lockedAgain] = saveTimes(clerk, rows);
-    if (c.OnServer())
-        c.handle()->runScript(QStringLiteral("drop trigger tv_terkunci on Nilai; drop "
-                                             "trigger tv_terkunci_ubah on Nilai"));
-    else
-        c.handle()->runScript(QStringLiteral("drop trigger tv_final_tambah; drop trigger "
-                                             "tv_final_ubah; drop trigger tv_final_hapus"));
-    const auto [free, freeAgain] = saveTimes(clerk, rows);
-    print("lifecycle_save_class_50_locked_ms", locked, "ms");
-    print("lifecycle_save_class_50_unlocked_ms", free, "ms");
-    print("lifecycle_save_class_50_lock_ratio", locked / free, "x");
-    print("lifecycle_save_class_50_again_locked_ms", lockedAgain, "ms");
-    print("lifecycle_save_class_50_again_unlocked_ms", freeAgain, "ms");
-    print("lifecycle_save_class_50_again_lock_ratio", lockedAgain / freeAgain, "x");
+    Lock lock(c);
+    if (!lock.found()) {
+        std::fprintf(stderr, "bench_lifecycle: the lock's triggers are not where expected\n");
+        return 1;
+    }
+    const SaveTimes t = saveTimes(clerk, lock, rows);
+    print("lifecycle_save_class_50_locked_ms", t.locked, "ms");
+    print("lifecycle_save_class_50_unlocked_ms", t.unlocked, "ms");
+    print("lifecycle_save_class_50_lock_ratio", t.locked / t.unlocked, "x");
+    print("lifecycle_save_class_50_again_locked_ms", t.lockedAgain, "ms");
+    print("lifecycle_save_class_50_again_unlocked_ms", t.unlockedAgain, "ms");
+    print("lifecycle_save_class_50_again_lock_ratio", t.lockedAgain / t.unlockedAgain, "x");
     return 0;
 }

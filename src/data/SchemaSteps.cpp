@@ -432,6 +432,47 @@ const QString lockedText = QStringLiteral(
     "Nilai kelas ini sudah final: nilainya hanya dapat diubah lewat perbaikan nilai oleh bagian "
     "akademik");
 
+// The server's lock on a final class's grades (tv_final, for the rows
+// changed and deleted; a new row is checked where it is given its period,
+// tv_nilai_baru). `definer` is the function's security clause, `permitted`
+// whether a correction's permission is given. An update that changes
+// nothing the lock keeps passes at once (tested here rather than in the
+// trigger's condition, which costs the server more for each statement of
+// one row); a row changed within its class looks up the class once.
+QString serverLockFunction(const QString& definer, const QString& permitted) {
+    const QString newPeriod = QStringLiteral("coalesce(new.Periode, (select p.Kode from Periode "
+                                             "p where p.Aktif = 1 order by p.Kode limit 1))");
+    const QString sameClass = QStringLiteral(
+        "(new.Periode = old.Periode and new.KodeMK = old.KodeMK and new.Kelas = old.Kelas)");
+    return (QStringLiteral(
+                "create or replace function tv_final() returns trigger language plpgsql %1 as $$\n"
+                "begin\n"
+                // (the permission is looked up last)
+                "  if tg_op = 'INSERT' then\n"
+                "    if %3 then\n"
+                "      if not %2 then\n"
+                "        raise exception '%5' using errcode = '42501';\n"
+                "      end if;\n"
+                "    end if;\n"
+                "  elsif tg_op = 'UPDATE' then\n"
+                "    if %8 then\n"
+                "      if %4 or (not coalesce(%7, false) and %3) then\n"
+                "        if not %6 and not %2 then\n"
+                "          raise exception '%5' using errcode = '42501';\n"
+                "        end if;\n"
+                "      end if;\n"
+                "    end if;\n"
+                "  elsif %4 then\n"
+                "    if not %2 then\n"
+                "      raise exception '%5' using errcode = '42501';\n"
+                "    end if;\n"
+                "  end if;\n") +
+            returnedRow)
+        .arg(definer, permitted, finalClass(QStringLiteral("new"), newPeriod),
+             finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), lockedText,
+             remedialChange(true), sameClass, lockedChange(true));
+}
+
 // The states of a course and class in a period, the lock the database keeps
 // on a final class's grades, the permission a correction gives, the history
 // of who approved what and why.
@@ -520,32 +561,7 @@ void makeLifecycle(SchemaChange& change) {
         QStringLiteral("grant execute on function tv_izin_perbaikan(text, text), "
                        "tv_izin_selesai() to tovarin_registrar"),
         // The lock on a final class's grades.
-        (QStringLiteral(
-             "create or replace function tv_final() returns trigger language plpgsql %1 as $$\n"
-             "begin\n"
-             // (an update reaches it only when a kept column changed: the
-             // trigger's condition; the permission is looked up last)
-             "  if tg_op = 'INSERT' then\n"
-             "    if %3 then\n"
-             "      if not %2 then\n"
-             "        raise exception '%5' using errcode = '42501';\n"
-             "      end if;\n"
-             "    end if;\n"
-             "  elsif tg_op = 'UPDATE' then\n"
-             "    if %4 or %3 then\n"
-             "      if not %6 and not %2 then\n"
-             "        raise exception '%5' using errcode = '42501';\n"
-             "      end if;\n"
-             "    end if;\n"
-             "  elsif %4 then\n"
-             "    if not %2 then\n"
-             "      raise exception '%5' using errcode = '42501';\n"
-             "    end if;\n"
-             "  end if;\n") +
-         returnedRow)
-            .arg(definer, permitted, finalClass(QStringLiteral("new"), newPeriod),
-                 finalClass(QStringLiteral("old"), QStringLiteral("old.Periode")), lockedText,
-                 remedialChange(true)),
+        serverLockFunction(definer, permitted),
         // (named to run after tv_periode_isi, which gives a new row its period)
         QStringLiteral("create or replace trigger tv_terkunci before insert or delete on Nilai "
                        "for each row execute function tv_final()"),
@@ -565,6 +581,48 @@ void makeLifecycle(SchemaChange& change) {
             .arg(definer, registrar),
         QStringLiteral("create or replace trigger tv_status before insert or update or delete on "
                        "StatusNilai for each row execute function tv_status()"),
+    });
+}
+
+// On a server, a new grade row checked against the lock by the function
+// that gives it its period, one call a row instead of two (the class save
+// inserts a row at a time), and a changed row's test in the lock's function
+// rather than in its trigger's condition (serverLockFunction). The file's
+// triggers stay as they are.
+void makeLockAtInsert(SchemaChange& change) {
+    if (!change.onServer())
+        return;
+    const QString schema = schemaName(change);
+    const QString definer =
+        QStringLiteral("security definer set search_path = pg_catalog, %1, pg_temp").arg(schema);
+    const QString permitted =
+        QStringLiteral(
+            "exists (select 1 from %1.tv_izin i where i.Xid = pg_current_xact_id()::text)")
+            .arg(schema);
+    change.runOwn({
+        QStringLiteral(
+            "create or replace function tv_nilai_baru() returns trigger language plpgsql %1 as "
+            "$$\n"
+            "begin\n"
+            "  if new.Periode is null then\n"
+            "    new.Periode := (select p.Kode from %2.Periode p where p.Aktif = 1 order by "
+            "p.Kode limit 1);\n"
+            "  end if;\n"
+            "  if exists (select 1 from %2.StatusNilai s where s.Periode = new.Periode and "
+            "s.KodeMK = new.KodeMK and s.Kelas = new.Kelas and s.Status = 'Final') and not %3 "
+            "then\n"
+            "    raise exception '%4' using errcode = '42501';\n"
+            "  end if;\n"
+            "  return new;\n"
+            "end $$")
+            .arg(definer, schema, permitted, lockedText),
+        QStringLiteral("create or replace trigger tv_periode_isi before insert on Nilai for each "
+                       "row execute function tv_nilai_baru()"),
+        serverLockFunction(definer, permitted),
+        QStringLiteral("create or replace trigger tv_terkunci before delete on Nilai for each row "
+                       "execute function tv_final()"),
+        QStringLiteral("create or replace trigger tv_terkunci_ubah before update on Nilai for "
+                       "each row execute function tv_final()"),
     });
 }
 
@@ -807,6 +865,14 @@ const std::vector<SchemaStep>& schemaSteps() {
          [](SchemaChange& change) {
              makeWebAccounts(change, QStringLiteral("AkunMahasiswa"), QStringLiteral("NIM"));
          }},
+
+        {16,
+         QStringLiteral("the lock on final grades checked where a new grade is given its period, "
+                        "and a changed grade tested by the lock's function (a class is saved "
+                        "faster on a server)"),
+         QStringLiteral("kunci nilai final diperiksa bersama pemberian periode nilai baru dan "
+                        "oleh fungsi kuncinya (penyimpanan nilai kelas di server lebih cepat)"),
+         makeLockAtInsert},
     };
     return steps;
 }

@@ -9,6 +9,7 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -33,6 +34,9 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setFixedWidth(QFontMetrics(Text1->font()).horizontalAdvance(QStringLiteral("00")) + 16);
+    CboPeriode = tovarin::ui::newComboBox(Frame1, "CboPeriode");
+    ChkFinal = tovarin::ui::named(
+        new QCheckBox(QStringLiteral("Hanya nilai yang sudah final"), Frame1), "ChkFinal");
     Command1 =
         tovarin::ui::newCommandButton(Frame1, "Command1", QStringLiteral("Cetak Nilai Semester"));
 
@@ -40,6 +44,7 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
         tovarin::ui::named(new QGroupBox(QStringLiteral("Cetak Rincian Nilai"), this), "Frame2");
     Combo3 = tovarin::ui::newListBox(Frame2, "Combo3", 30);
     Combo4 = tovarin::ui::newListBox(Frame2, "Combo4", 8);
+    CboPeriodeKelas = tovarin::ui::newComboBox(Frame2, "CboPeriodeKelas");
     Command2 =
         tovarin::ui::newCommandButton(Frame2, "Command2", QStringLiteral("Cetak Rincian Nilai"));
 
@@ -56,7 +61,9 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     g1->addWidget(Combo1, 0, 0, 1, 2);
     g1->addWidget(Combo2, 1, 0);
     g1->addWidget(Text1, 1, 1, Qt::AlignLeft);
-    g1->addWidget(Command1, 2, 0, 1, 2, Qt::AlignRight);
+    g1->addWidget(CboPeriode, 2, 0, 1, 2);
+    g1->addWidget(ChkFinal, 3, 0, 1, 2);
+    g1->addWidget(Command1, 4, 0, 1, 2, Qt::AlignRight);
     g1->setColumnStretch(1, 1);
 
     auto* g2 = new QGridLayout(Frame2);
@@ -65,7 +72,8 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     g2->setVerticalSpacing(8);
     g2->addWidget(Combo3, 0, 0, 1, 2);
     g2->addWidget(Combo4, 1, 0);
-    g2->addWidget(Command2, 2, 0, 1, 2, Qt::AlignRight);
+    g2->addWidget(CboPeriodeKelas, 2, 0, 1, 2);
+    g2->addWidget(Command2, 3, 0, 1, 2, Qt::AlignRight);
     g2->setColumnStretch(1, 1);
 
     auto* outer = new QVBoxLayout(this);
@@ -75,10 +83,13 @@ CetakNilaiSemester::CetakNilaiSemester(QWidget* parent) : Screen(parent) {
     outer->addWidget(Frame2);
 
     setTabOrder(Combo1, Combo2);
-    setTabOrder(Combo2, Command1);
+    setTabOrder(Combo2, CboPeriode);
+    setTabOrder(CboPeriode, ChkFinal);
+    setTabOrder(ChkFinal, Command1);
     setTabOrder(Command1, Combo3);
     setTabOrder(Combo3, Combo4);
-    setTabOrder(Combo4, Command2);
+    setTabOrder(Combo4, CboPeriodeKelas);
+    setTabOrder(CboPeriodeKelas, Command2);
 
     connect(Command1, &QPushButton::clicked, this, &CetakNilaiSemester::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &CetakNilaiSemester::Command2_Click);
@@ -99,6 +110,8 @@ void CetakNilaiSemester::Form_Load() {
     pw::addRows(*Module1::Rs4, QStringLiteral("smt"), {Combo2, Combo4});
     Module1::Rs3->Open(QStringLiteral("select distinct kelas from mahasiswa"), *Module1::Conn);
     pw::addRows(*Module1::Rs3, QStringLiteral("kelas"), {Combo3});
+    pw::addPeriods(CboPeriode, false);
+    pw::addPeriods(CboPeriodeKelas, false);
     showInitialTexts();
     Module1::Conn->Close();
 }
@@ -127,7 +140,8 @@ void CetakNilaiSemester::Command1_Click() {
     tovarin::ui::guarded(this, [&] {
         CR->openInPreview(
             QStringLiteral("\\Nilai Semester.rpt"),
-            pw::departmentSemesterFormula(Combo1->currentText(), Text1->text(), semester));
+            pw::departmentSemesterFormula(Combo1->currentText(), Text1->text(), semester) +
+                pw::periodFormula(CboPeriode) + pw::finalOnlyFormula(ChkFinal));
     });
 }
 
@@ -144,6 +158,7 @@ void CetakNilaiSemester::Command2_Click() {
         CR->openInPreview(
             QStringLiteral("\\Nilai Kelas.rpt"),
             QStringLiteral("{matakuliah.smt}[1]=") + pw::literal(Combo4->currentText()) +
-                QStringLiteral(" and {mahasiswa.kelas}=") + pw::literal(Combo3->currentText()));
+                QStringLiteral(" and {mahasiswa.kelas}=") + pw::literal(Combo3->currentText()) +
+                pw::periodFormula(CboPeriodeKelas));
     });
 }

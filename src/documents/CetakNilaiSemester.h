@@ -2,6 +2,7 @@
 
 #include "toolkit/Screen.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -14,7 +15,9 @@ class ReportControl;
 // The semester grade report of a department (one page per student, with the
 // IPS) and the detailed grades of a class, for one semester. The lists are
 // read when the window opens, after which the shared connection is left
-// closed; the commands only hand the choice to the report engine.
+// closed; the commands only hand the choice to the report engine. Both
+// documents are of the current period unless another (or every) period is
+// chosen; a grade not yet final is printed marked, or left out on request.
 class CetakNilaiSemester : public tovarin::ui::Screen {
     Q_OBJECT
 public:
@@ -33,11 +36,14 @@ private:
     QComboBox* Combo1;
     QComboBox* Combo2;
     QLineEdit* Text1;
+    QComboBox* CboPeriode;
+    QCheckBox* ChkFinal;
     QPushButton* Command1;
 
     QGroupBox* Frame2;
     QComboBox* Combo3;
     QComboBox* Combo4;
+    QComboBox* CboPeriodeKelas;
     QPushButton* Command2;
 
     tovarin::printing::ReportControl* CR;

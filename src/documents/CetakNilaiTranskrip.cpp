@@ -8,9 +8,10 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/Window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,16 +26,27 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
     Frame2->setFrameShape(QFrame::StyledPanel);
     Frame2->setFrameShadow(QFrame::Sunken);
     Combo1 = tovarin::ui::newListBox(Frame2, "Combo1", 30);
+    CboPeriode = tovarin::ui::newComboBox(Frame2, "CboPeriode");
+    ChkFinal = tovarin::ui::named(
+        new QCheckBox(QStringLiteral("Hanya nilai yang sudah final"), Frame2), "ChkFinal");
     Command1 =
         tovarin::ui::newCommandButton(Frame2, "Command1", QStringLiteral("Cetak Nilai Transkrip"));
 
     CR = tovarin::ui::named(new tovarin::printing::ReportControl(this), "CR");
 
-    auto* row = new QHBoxLayout(Frame2);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(10);
-    row->addWidget(Combo1, 1);
-    row->addWidget(Command1);
+    auto* grid = new QGridLayout(Frame2);
+    grid->setContentsMargins(14, 14, 14, 14);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(Combo1, 0, 0);
+    grid->addWidget(Command1, 0, 1);
+    grid->addWidget(CboPeriode, 1, 0);
+    grid->addWidget(ChkFinal, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+
+    setTabOrder(Combo1, CboPeriode);
+    setTabOrder(CboPeriode, ChkFinal);
+    setTabOrder(ChkFinal, Command1);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
@@ -52,6 +64,7 @@ CetakNilaiTranskrip::CetakNilaiTranskrip(QWidget* parent) : Screen(parent) {
 void CetakNilaiTranskrip::Form_Load() {
     Module1::BukaKoneksi();
     pw::addDepartments({Combo1});
+    pw::addPeriods(CboPeriode, true);
     pw::showText(Combo1, QStringLiteral("Jurusan"));
 }
 
@@ -66,6 +79,7 @@ void CetakNilaiTranskrip::Command1_Click() {
         return;
     tovarin::ui::guarded(this, [&] {
         CR->openInPreview(QStringLiteral("\\Nilai Transkrip.rpt"),
-                          pw::departmentFormula(department));
+                          pw::departmentFormula(department) + pw::periodFormula(CboPeriode) +
+                              pw::finalOnlyFormula(ChkFinal));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/Screen.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QPushButton;
@@ -12,7 +13,8 @@ class ReportControl;
 
 // The transcripts of one department: every stored course of each student,
 // grouped by semester, with the IPK. The department list is read when the
-// window opens.
+// window opens. Every period unless one is chosen; a grade not yet final is
+// printed marked, or left out on request.
 class CetakNilaiTranskrip : public tovarin::ui::Screen {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ private:
 
     QFrame* Frame2;
     QComboBox* Combo1;
+    QComboBox* CboPeriode;
+    QCheckBox* ChkFinal;
     QPushButton* Command1;
 
     tovarin::printing::ReportControl* CR;

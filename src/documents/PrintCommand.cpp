@@ -2,11 +2,13 @@
 
 #include "data/Department.h"
 #include "data/Recordset.h"
+#include "grades/GradeLifecycle.h"
 #include "shell/core/Module1.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/ListEntry.h"
 #include "toolkit/MessageBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -71,6 +73,29 @@ void addDepartments(std::initializer_list<QComboBox*> boxes) {
     rs.Open(QStringLiteral("select Distinct Jurusan from Mahasiswa"), *Module1::Conn);
     rs.Requery();
     addRows(rs, QStringLiteral("Jurusan"), boxes);
+}
+
+void addPeriods(QComboBox* box, bool all) {
+    namespace lifecycle = grades::lifecycle;
+    box->addItem(QStringLiteral("Semua periode"), QString());
+    // (a server database an earlier version made, not yet upgraded, has none)
+    if (!Module1::Conn->TableNames().contains(QStringLiteral("Periode"), Qt::CaseInsensitive))
+        return;
+    std::vector<lifecycle::Period> periods = lifecycle::periods(*Module1::Conn);
+    for (auto p = periods.rbegin(); p != periods.rend(); ++p) {
+        box->addItem(QStringLiteral("%1 (%2)").arg(p->nama, p->kode), p->kode);
+        if (p->aktif && !all)
+            box->setCurrentIndex(box->count() - 1);
+    }
+}
+
+QString periodFormula(const QComboBox* box) {
+    const QString kode = box->currentData().toString();
+    return kode.isEmpty() ? QString() : QStringLiteral(" and {Nilai.Periode}=") + literal(kode);
+}
+
+QString finalOnlyFormula(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral(" and {StatusNilai.Status}='Final'") : QString();
 }
 
 void showText(QComboBox* box, const QString& text) {

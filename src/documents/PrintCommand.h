@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+class QCheckBox;
 class QComboBox;
 class QWidget;
 
@@ -57,6 +58,18 @@ void addDepartments(std::initializer_list<QComboBox*> boxes);
 // Adds the text of `field` of every row of `rs`, in the order read, to each
 // box in turn.
 void addRows(data::Recordset& rs, const QString& field, std::initializer_list<QComboBox*> boxes);
+
+// The academic periods (read on the shared connection, which must be open)
+// in a box of their own: "Semua periode", then each period, newest first,
+// as "2026/2027 Ganjil (20261)". Shown: the current period, or with
+// `all` (or in a database without periods) "Semua periode".
+void addPeriods(QComboBox* box, bool all);
+// " and {Nilai.Periode}='20261'" for the period shown in the box; nothing
+// for "Semua periode".
+QString periodFormula(const QComboBox* box);
+// " and {StatusNilai.Status}='Final'" where the box asks for the final
+// grades only; nothing where the grades not yet final are printed marked.
+QString finalOnlyFormula(const QCheckBox* box);
 
 // Shows `text` in the box with no entry chosen: the initial texts
 // "Jurusan", "Kelas" and "Semester", which the commands take as no choice.

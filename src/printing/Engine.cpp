@@ -133,7 +133,22 @@ Prepared prepare(const ReportRequest& request) {
                               QStringLiteral("data %1 diserahkan program di memori: laporan ini "
                                              "hanya dicetak dari jendelanya")
                                   .arg(doc.report.from));
-    checkReport(doc.report, db.schema(), db.path());
+    try {
+        checkReport(doc.report, db.schema(), db.path());
+    } catch (const ReportFileError& e) {
+        // A table or field of a later version of the program (the grades'
+        // states) on a server database not yet brought up to date: the
+        // database's fault, and what mends it.
+        const bool unknown = e.what_().startsWith(QLatin1String("tabel tidak dikenal")) ||
+                             e.what_().startsWith(QLatin1String("field tidak dikenal"));
+        if (!unknown || !db.behindTheProgram())
+            throw;
+        throw ReportError(ReportError::Kind::Database,
+                          QStringLiteral("Database di server ini belum diperbarui untuk laporan "
+                                         "ini (%1).\rMinta administrator menjalankan sekali: "
+                                         "tovarin-admin upgrade")
+                              .arg(e.what_()));
+    }
     // A report that takes no selection (an empty form) is not narrowed by a
     // formula the window's report control still holds from an earlier print;
     // the caller's required condition narrows every report.

@@ -4,6 +4,7 @@
 
 #include "Evaluate.h"
 
+#include "Formula.h"
 #include "Verification.h"
 #include "data/Dialect.h"
 
@@ -204,6 +205,40 @@ QString recordGradePoints(const Template::Part& p, const Document& doc, const Pl
     return points >= 0 ? formatNumber(points * credits, p.decimals) : QString();
 }
 
+// A field's text as the selection formula compares it: as stored, a whole
+// number without decimals, an empty field as an empty text.
+QString storedText(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (isNumeric(v)) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+// Whether the condition of an if() or any() holds for record r.
+bool holds(const Template::Part& p, const Document& doc, int r) {
+    return formulaHolds(*p.condition, [&](const FormulaNode::Operand& o) {
+        return storedText(doc.rows.at(r, o.field));
+    });
+}
+
+// if(): the text where the record meets the condition; any(): where one of
+// the band's records does (a footnote under the records it explains).
+QString conditionalText(const Template::Part& p, const Document& doc, const Placement& at,
+                        const Page& page) {
+    bool met = false;
+    if (p.kind == K::If)
+        met = at.row >= 0 && holds(p, doc, at.row);
+    else
+        for (int r = at.begin; r < std::min(at.end, doc.rows.count()) && !met; ++r)
+            met = holds(p, doc, r);
+    return met ? evaluate(*p.then, doc, at, page) : QString();
+}
+
 // The code of the printed copy of the placement's group; on the screen the
 // code no copy has.
 QString verificationCode(const Template::Part& p, const Document& doc, const Placement& at) {
@@ -234,6 +269,9 @@ QString partText(const Template::Part& p, const Document& doc, const Placement& 
         return doc.letterhead.value(p.text);
     case K::GradePoints:
         return recordGradePoints(p, doc, at);
+    case K::If:
+    case K::Any:
+        return conditionalText(p, doc, at, page);
     case K::VerificationCode:
         return verificationCode(p, doc, at);
     case K::VerificationAddress: {

@@ -407,6 +407,31 @@ Predicate formulaPredicate(const QString& formula, const FieldResolver& resolve)
     return node ? translateFormula(*node, resolve) : Predicate{};
 }
 
+bool formulaHolds(const FormulaNode& node, const OperandText& fieldText) {
+    using K = FormulaNode::Kind;
+    switch (node.kind) {
+    case K::Or:
+        return formulaHolds(*node.children[0], fieldText) ||
+               formulaHolds(*node.children[1], fieldText);
+    case K::And:
+        return formulaHolds(*node.children[0], fieldText) &&
+               formulaHolds(*node.children[1], fieldText);
+    case K::Not:
+        return !formulaHolds(*node.children[0], fieldText);
+    case K::Equal:
+    case K::NotEqual:
+        break;
+    }
+    const auto side = [&](const FormulaNode::Operand& o) {
+        if (!o.isField)
+            return foldCase(o.literal);
+        const QString text = fieldText(o);
+        // substr() of a text shorter than n is an empty text.
+        return foldCase(o.character > 0 ? text.mid(o.character - 1, 1) : text);
+    };
+    return (side(node.left) == side(node.right)) == (node.kind == K::Equal);
+}
+
 QString formulaText(const FormulaNode& node) {
     switch (node.kind) {
     case FormulaNode::Kind::Or:

@@ -24,6 +24,7 @@ struct FormulaNode {
         QString column;    // a field's column as written
         int character = 0; // [n]: the n-th character (1-based); 0 for the whole text
         int position = 0;  // where it begins in the formula (1-based)
+        int field = -1;    // a report's own condition: the field's index in Report::fields
     };
     Kind kind;
     std::vector<std::unique_ptr<FormulaNode>> children; // Or, And: two; Not: one
@@ -61,6 +62,12 @@ Predicate translateFormula(const FormulaNode& node, const FieldResolver& resolve
 
 // Parses and translates in one step; an empty formula gives an empty predicate.
 Predicate formulaPredicate(const QString& formula, const FieldResolver& resolve);
+
+// Whether the formula holds for one record, compared as the database
+// compares it (letter case folded, an empty field as an empty text);
+// `fieldText` gives a field operand's text in the record.
+using OperandText = std::function<QString(const FormulaNode::Operand& field)>;
+bool formulaHolds(const FormulaNode& node, const OperandText& fieldText);
 
 // The formula written back in its own language (for messages and tests).
 QString formulaText(const FormulaNode& node);

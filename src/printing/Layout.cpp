@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <deque>
+#include <functional>
 
 namespace tovarin::printing {
 
@@ -642,6 +643,7 @@ bool isAggregate(K kind) {
     case K::RecordNumber:
     case K::Letterhead:
     case K::GradePoints:
+    case K::If:
         return false;
     default:
         return true;
@@ -670,8 +672,10 @@ Waits waitsOf(const Report& report) {
         const bool grouped = band.kind == Band::Kind::GroupHeader ||
                              band.kind == Band::Kind::GroupFooter ||
                              (band.kind == Band::Kind::Detail && levels > 0);
-        auto consider = [&](const Template& text) {
+        std::function<void(const Template&)> consider = [&](const Template& text) {
             for (const Template::Part& p : text.parts) {
+                if (p.then)
+                    consider(*p.then); // what the text of if() or any() shows
                 if (p.kind == K::Pages) {
                     const int level = p.field >= 0 ? levelOf(p.field) : -1;
                     if (level < 0)

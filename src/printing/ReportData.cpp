@@ -2,6 +2,7 @@
 
 #include "ReportError.h"
 #include "data/OfficeRecords.h"
+#include "data/Schema.h"
 
 #include <QHash>
 
@@ -46,6 +47,14 @@ std::optional<QString> ReportDatabase::letterhead() const {
         return data::office::storedLetterhead(m_connection);
     } catch (const data::DbError& e) {
         engineFailure(m_path, e);
+    }
+}
+
+bool ReportDatabase::behindTheProgram() const {
+    try {
+        return !data::upgradeAdvice(m_connection).isEmpty();
+    } catch (const data::DbError&) {
+        return false;
     }
 }
 

@@ -33,6 +33,11 @@ public:
     // Throws ReportError.
     std::optional<QString> letterhead() const;
 
+    // Whether the database lacks schema steps of this program (a server
+    // database an earlier version made, not yet upgraded). Never throws: a
+    // database that cannot tell counts as up to date.
+    bool behindTheProgram() const;
+
     // Runs a select; the values are bound parameters. Throws ReportError.
     Rows select(const QString& sql, const QVariantList& params, int columns) const;
     // Runs a select up to its first record; the records are then read one at

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace tovarin::printing {
 
 class SchemaInfo;
+struct FormulaNode;
 
 enum class Align { Left, Center, Right };
 
@@ -43,6 +45,8 @@ struct Template {
             GradePointAverage, // field = grade, field2 = credits
             GradePoints,       // field = grade (of the current record), field2 = credits or -1
             TotalGradePoints,  // sum of grade points times credits: field = grade, field2 = credits
+            If,                // `then` where `condition` holds for the record
+            Any,               // `then` where `condition` holds for a record of the band's records
             // The code of this printed copy of the group's document (field =
             // the group), and the address that verifies it.
             VerificationCode,
@@ -54,6 +58,10 @@ struct Template {
         int field2 = -1;
         int decimals = -1; // -1: as the value comes
         QString empty;     // the text of a field or aggregate without a value ({NilaiHer.Nilai|-})
+        // If, Any: a selection formula whose fields know their index in
+        // Report::fields, and the text written where it holds.
+        std::shared_ptr<const FormulaNode> condition;
+        std::shared_ptr<const Template> then;
     };
     std::vector<Part> parts;
 };

@@ -59,6 +59,7 @@ private:
     void takeSuffixes(QString& inside, Template::Part& part, QString& emptyText) const;
     bool special(const QString& inside, Template::Part& part) const;
     Template::Part letterheadPart(const QString& inside, Template::Part part);
+    Template::Part conditionalPart(const QString& inside);
     Template::Part functionPart(const QString& inside, Template::Part part,
                                 const QString& emptyText, qsizetype open);
 
@@ -111,6 +112,7 @@ private:
     int m_pageLine = 0, m_marginsLine = 0, m_columnsLine = 0;
     std::vector<int> m_tableLines;
     std::vector<std::pair<int, int>> m_pageGroupLines; // field of {page(F)}, line
+    bool m_inCondition = false;                        // reading the text of if() or any()
 };
 
 } // namespace tovarin::printing::reportfile

@@ -1,11 +1,85 @@
 // The texts of a report file with their placeholders in braces: {Table.Field},
 // {page}, {kop.nama}, {avg(Table.Field):2|-} and the like.
 
+#include "Formula.h"
+#include "ReportError.h"
 #include "ReportReader.h"
+
+#include <QRegularExpression>
 
 #include <tuple>
 
 namespace tovarin::printing::reportfile {
+
+namespace {
+
+// "if(" or "any(" where a placeholder's text begins: a condition and a text.
+QRegularExpressionMatch conditionalHead(const QString& text, qsizetype from) {
+    static const QRegularExpression head(QStringLiteral("\\s*(if|any)\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return head.match(text, from, QRegularExpression::NormalMatch,
+                      QRegularExpression::AnchorAtOffsetMatchOption);
+}
+
+// Scans a condition's text from `from` (past its opening parenthesis) for
+// the first character `stop` outside quotes, fields' braces and inner
+// parentheses, or for the parenthesis that closes it (`stop` ')'). -1: none.
+qsizetype scanCondition(const QString& text, qsizetype from, QChar stop) {
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) {
+                if (i + 1 < text.size() && text[i + 1] == quote)
+                    ++i;
+                else
+                    quote = QChar();
+            }
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('{')) {
+            i = text.indexOf(QLatin1Char('}'), i + 1);
+            if (i < 0)
+                return -1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && depth > 0) {
+            --depth;
+        } else if (c == stop && depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Where the placeholder whose brace opens at `open` ends: its closing
+// brace, or -1. A condition's braces and quotes are passed over.
+qsizetype placeholderEnd(const QString& text, qsizetype open) {
+    const auto head = conditionalHead(text, open + 1);
+    if (!head.hasMatch())
+        return text.indexOf(QLatin1Char('}'), open + 1);
+    const qsizetype close = scanCondition(text, head.capturedEnd(), QLatin1Char(')'));
+    if (close < 0)
+        return -1;
+    qsizetype end = close + 1;
+    while (end < text.size() && text[end].isSpace())
+        ++end;
+    return end < text.size() && text[end] == QLatin1Char('}') ? end : -1;
+}
+
+// The fields of a condition, each given its index in the report's fields.
+template <typename AddField> void indexFields(FormulaNode& node, AddField&& add) {
+    for (auto& child : node.children)
+        indexFields(*child, add);
+    for (FormulaNode::Operand* o : {&node.left, &node.right})
+        if (o->isField)
+            o->field = add(o->table + QLatin1Char('.') + o->column);
+}
+
+} // namespace
 
 Template Reader::parseTemplate(const QString& text) {
     Template t;
@@ -29,7 +103,7 @@ Template Reader::parseTemplate(const QString& text) {
             literal += c;
             i += 2;
         } else if (c == QLatin1Char('{')) {
-            const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
+            const qsizetype close = placeholderEnd(text, i);
             if (close < 0)
                 fail(QStringLiteral("kurung kurawal { tidak ditutup dalam: %1").arg(text));
             flush();
@@ -48,6 +122,8 @@ Template Reader::parseTemplate(const QString& text) {
 
 // One placeholder, the text between its braces.
 Template::Part Reader::placeholder(QString inside) {
+    if (conditionalHead(inside, 0).hasMatch())
+        return conditionalPart(inside);
     Template::Part part;
     QString emptyText;
     takeSuffixes(inside, part, emptyText);
@@ -65,6 +141,61 @@ Template::Part Reader::placeholder(QString inside) {
         return part;
     }
     fail(QStringLiteral("isian tidak dikenal: {%1}").arg(inside));
+}
+
+// {if(FORMULA, 'text')}: the text where the formula holds for the record;
+// {any(FORMULA, 'text')}: where it holds for a record of the band's records.
+Template::Part Reader::conditionalPart(const QString& inside) {
+    using K = Template::Part::Kind;
+    if (m_inCondition)
+        fail(QStringLiteral("if() dan any() tidak dapat berada di dalam teks if() atau any(): "
+                            "{%1}")
+                 .arg(inside));
+    const auto head = conditionalHead(inside, 0);
+    Template::Part part;
+    part.kind =
+        head.captured(1).compare(QLatin1String("if"), Qt::CaseInsensitive) == 0 ? K::If : K::Any;
+    const QString name = head.captured(1).toLower();
+    const qsizetype comma = scanCondition(inside, head.capturedEnd(), QLatin1Char(','));
+    const QString usage = QStringLiteral("%1() memerlukan rumus dan teks, misalnya "
+                                         "{%1({StatusNilai.Status}<>'Final', '*')}: {%2}")
+                              .arg(name, inside);
+    if (comma < 0)
+        fail(usage);
+    const QString formula = inside.mid(head.capturedEnd(), comma - head.capturedEnd());
+    // The text: one quoted literal up to the closing parenthesis.
+    const QString rest = inside.mid(comma + 1, inside.size() - comma - 2).trimmed();
+    const QChar quote = rest.isEmpty() ? QChar() : rest[0];
+    if (rest.size() < 2 || (quote != QLatin1Char('\'') && quote != QLatin1Char('"')) ||
+        !rest.endsWith(quote))
+        fail(usage);
+    QString shown;
+    for (qsizetype i = 1; i < rest.size() - 1; ++i) {
+        if (rest[i] == quote) {
+            if (i + 2 < rest.size() && rest[i + 1] == quote)
+                ++i;
+            else
+                fail(usage);
+        }
+        shown += rest[i];
+    }
+    std::unique_ptr<FormulaNode> node;
+    try {
+        node = parseFormula(formula);
+    } catch (const FormulaError& e) {
+        fail(QStringLiteral("rumus %1() salah pada karakter %2: %3: {%4}")
+                 .arg(name)
+                 .arg(e.position())
+                 .arg(e.what_(), inside));
+    }
+    if (!node)
+        fail(usage);
+    indexFields(*node, [this](const QString& f) { return addField(fieldRef(f)); });
+    part.condition = std::move(node);
+    m_inCondition = true;
+    part.then = std::make_shared<const Template>(parseTemplate(shown));
+    m_inCondition = false;
+    return part;
 }
 
 // Cuts "|text" (what is written for no value) and then ":decimals" off the

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -357,6 +358,21 @@ class TestWalk : public QObject {
     }
 
     // ---- the dump ------------------------------------------------------
+
+    // The dump with the current period (made from the day the database was
+    // made) written by its role, "<periode>" and "<nama periode>", so that
+    // walk.txt holds on any day.
+    QString withCurrentPeriodNamed(QString text) const {
+        const QStringList current = tovarin::test::column(
+            *folder, QStringLiteral("select Kode || '|' || Nama from Periode where Aktif = 1"));
+        if (current.size() != 1)
+            return text;
+        const QString code = current[0].section(QLatin1Char('|'), 0, 0);
+        text.replace(current[0].section(QLatin1Char('|'), 1), QStringLiteral("<nama periode>"));
+        text.replace(QRegularExpression(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(code)),
+                     QStringLiteral("<periode>"));
+        return text;
+    }
 
     QString dump() const {
         QString out;
@@ -701,12 +717,13 @@ private slots:
               "pick CboSMT 1", "tab", "print CmdCetakKRS", "tab", "pick CboAbsen MI1A", "tab",
               "print CmdCetakAbsenKelas", "tab", "pick CboAbsenUjian" + mi, "tab",
               "print CmdCetakAbsenUjian", "tab", "print Command1"}},
-            // Cetak Nilai Semester: a department's semester, a class's.
+            // Cetak Nilai Semester: a department's semester, a class's, of
+            // the current period, the grades not yet final marked.
             {3,
              1,
              "mnnilaismt",
-             {"pick Combo1" + mi, "tab", "pick Combo2 1", "tab", "print Command1", "tab",
-              "pick Combo3 MI1A", "tab", "pick Combo4 1", "tab", "print Command2"}},
+             {"pick Combo1" + mi, "tab", "pick Combo2 1", "tab", "tab", "tab", "print Command1",
+              "tab", "pick Combo3 MI1A", "tab", "pick Combo4 1", "tab", "tab", "print Command2"}},
             // Cetak Berkas Ujian Remedial: cards and the list of the sitting.
             {4,
              1,
@@ -717,7 +734,7 @@ private slots:
              3,
              "mncetaknilaiher",
              {"pick Combo1" + mi, "tab", "pick Combo2 1", "tab", "print Command1"}},
-            {5, 0, "Mncetaknilai", {"pick Combo1" + mi, "tab", "print Command1"}},
+            {5, 0, "Mncetaknilai", {"pick Combo1" + mi, "tab", "tab", "tab", "print Command1"}},
         };
         for (const auto& pw : windows) {
             menuItem(pw.entry, pw.item);
@@ -737,7 +754,7 @@ private slots:
     // What the walk stored, said and printed, as tests/app/walk.txt holds
     // it. TOVARIN_WALK_WRITE=FILE writes what this run found to FILE.
     void storedRows() {
-        const QString got = dump();
+        const QString got = withCurrentPeriodNamed(dump());
         if (const QString out = qEnvironmentVariable("TOVARIN_WALK_WRITE"); !out.isEmpty()) {
             QFile f(out);
             QVERIFY(f.open(QIODevice::WriteOnly));

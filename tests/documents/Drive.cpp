@@ -7,6 +7,7 @@
 #include "documents/CetakNilaiTranskrip.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
@@ -70,6 +71,14 @@ QString runSteps(QWidget* window, const QStringList& steps) {
             if (!button)
                 return QStringLiteral("no button ") + control;
             QTest::mouseClick(button, Qt::LeftButton);
+            continue;
+        }
+        if (verb == QLatin1String("check")) {
+            auto* box = window->findChild<QCheckBox*>(control);
+            if (!box)
+                return QStringLiteral("no check box ") + control;
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
             continue;
         }
         auto* box = window->findChild<QComboBox*>(control);

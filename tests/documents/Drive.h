@@ -17,6 +17,7 @@ QWidget* openPrintWindow(const QString& name);
 //   type CONTROL TEXT   selects the box's text and types TEXT over it
 //   clear CONTROL       selects the box's text and deletes it
 //   click CONTROL       clicks the button
+//   check CONTROL       turns the check box over with the space bar
 // Returns an empty string, or what went wrong.
 QString runSteps(QWidget* window, const QStringList& steps);
 

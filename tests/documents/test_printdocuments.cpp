@@ -240,6 +240,112 @@ private slots:
             QVERIFY2(!all.contains(s), qPrintable(s + " printed"));
     }
 
+    // A student's grades of two courses of one semester, the first of them
+    // validated for the class in the current period, the second a draft;
+    // made once. NIM, class, the final course's name, the draft's name.
+    QStringList mixedStates() {
+        static QStringList made;
+        if (!made.isEmpty())
+            return made;
+        data::Connection c;
+        c.Open(folder->connectionString());
+        data::Recordset rs;
+        rs.Open("select n.NIM, n.Kelas, n.KodeMK, n.Periode, m.NamaMK from Nilai n join "
+                "MataKuliah m on m.KodeMK = n.KodeMK join Mahasiswa s on s.NIM = n.NIM where "
+                "s.Jurusan = 'KOMPUTER AKUNTANSI' and m.KodeMK like '2%' and m.SMT = '2' order by "
+                "n.NIM, n.KodeMK",
+                c);
+        if (rs.Eof())
+            return {};
+        const QString nim = rs.Text("NIM"), kelas = rs.Text("Kelas");
+        const QString kode = rs.Text("KodeMK"), periode = rs.Text("Periode");
+        const QString finalName = rs.Text("NamaMK");
+        rs.MoveNext();
+        if (rs.Eof() || rs.Text("NIM") != nim)
+            return {};
+        folder->exec("insert into StatusNilai (Periode, KodeMK, Kelas, Status, DiajukanOleh, "
+                     "DiajukanPada, DisahkanOleh, DisahkanPada) values (?, ?, ?, 'Final', "
+                     "'SITI', '2027-01-04 09:00:00', 'RINA', '2027-01-04 10:00:00')",
+                     {periode, kode, kelas});
+        made = QStringList{nim, kelas, finalName, rs.Text("NamaMK")};
+        return made;
+    }
+
+    // The line of the page that names the course, or a null text.
+    static QString lineOf(const QString& page, const QString& course) {
+        for (const QString& line : page.split('\n'))
+            if (line.contains(course))
+                return line;
+        return {};
+    }
+
+    // A document holding a final and a draft grade marks the draft (*)
+    // beside its letter) and says what the mark means; asked for the final
+    // grades only, it leaves the draft out, and the note with it.
+    void gradesNotFinalAreMarked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("finalOnly");
+        const QString ka = "KOMPUTER AKUNTANSI";
+        QVERIFY(!mixedStates().isEmpty());
+        QTest::newRow("semester report")
+            << "CetakNilaiSemester"
+            << QStringList{"pick Combo1 " + ka, "pick Combo2 2", "click Command1"} << false;
+        QTest::newRow("semester report, final grades only")
+            << "CetakNilaiSemester"
+            << QStringList{"pick Combo1 " + ka, "pick Combo2 2", "check ChkFinal", "click Command1"}
+            << true;
+        QTest::newRow("transcript")
+            << "CetakNilaiTranskrip" << QStringList{"pick Combo1 " + ka, "click Command1"} << false;
+        QTest::newRow("transcript, final grades only")
+            << "CetakNilaiTranskrip"
+            << QStringList{"pick Combo1 " + ka, "check ChkFinal", "click Command1"} << true;
+    }
+    void gradesNotFinalAreMarked() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, finalOnly);
+        const QStringList mixed = mixedStates();
+        QVERIFY(!mixed.isEmpty());
+        const QStringList pages = printed(name, steps);
+        const auto found = std::find_if(pages.begin(), pages.end(),
+                                        [&](const QString& p) { return p.contains(mixed[0]); });
+        QVERIFY2(found != pages.end(), qPrintable(mixed[0] + " is on no page"));
+        const QString& page = *found;
+        const QString finalLine = lineOf(page, mixed[2]);
+        QVERIFY2(!finalLine.isNull() && !finalLine.contains("*)"), qPrintable(page));
+        const QString draftLine = lineOf(page, mixed[3]);
+        // (pdftotext writes the "fi" of "final" as one ligature)
+        const bool noted = page.contains("*) Nilai belum");
+        if (finalOnly) {
+            QVERIFY2(draftLine.isNull() && !noted, qPrintable(page));
+        } else {
+            QVERIFY2(draftLine.contains("*)") && noted, qPrintable(page));
+        }
+    }
+
+    // The class report says on each course's page whether its grades are
+    // final, and who validated them and when.
+    void classReportShowsItsState() {
+        const QStringList mixed = mixedStates();
+        QVERIFY(!mixed.isEmpty());
+        const QStringList pages = printed(
+            "CetakNilaiSemester", {"pick Combo3 " + mixed[1], "pick Combo4 2", "click Command2"});
+        QStringList states;
+        for (const QString& course : {mixed[2], mixed[3]}) {
+            const auto found = std::find_if(pages.begin(), pages.end(),
+                                            [&](const QString& p) { return p.contains(course); });
+            QVERIFY2(found != pages.end(), qPrintable(course + " is on no page"));
+            const QString state = lineOf(*found, "Status Nilai").simplified();
+            const QString validated = lineOf(*found, "Disahkan oleh").simplified();
+            states << state.mid(state.indexOf("Status Nilai")) +
+                          (validated.isEmpty() ? "" : " / ") + validated;
+        }
+        QCOMPARE(states, (QStringList{"Status Nilai : Final / Disahkan oleh RINA pada 2027-01-04 "
+                                      "10:00:00",
+                                      "Status Nilai : Draf"}));
+    }
+
     // A choice that matches nothing: one page with the letterhead and the note.
     void emptySelection_data() {
         QTest::addColumn<QString>("name");

@@ -9,6 +9,7 @@
 #include "toolkit/MessageBox.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QGroupBox>
@@ -43,6 +44,10 @@ void fillStudentsAndCourses(const TestFolder& f) {
     f.exec(mk, {"2201", "APLIKASI SPREADSHEET", 3, "2"});
     f.exec(mk, {"3101", "RANGKAIAN LISTRIK", 3, "1"});
     f.exec(mk, {"1201", "SISTEM BASIS DATA", 3, "2"});
+    // The current period and one before it.
+    f.exec("update Periode set Kode = '20261', Nama = '2026/2027 Ganjil' where Aktif = 1");
+    f.exec("insert into Periode (Kode, Nama, Mulai, Selesai, Aktif) values ('20252', "
+           "'2025/2026 Genap', '2026-02-01', '2026-07-31', 0)");
 }
 
 QStringList items(const QComboBox* box) {
@@ -65,6 +70,8 @@ QString shownText(const QObject* o) {
         return w->windowTitle();
     if (auto* b = qobject_cast<const QPushButton*>(o))
         return b->text();
+    if (auto* b = qobject_cast<const QCheckBox*>(o))
+        return b->text() + (b->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]"));
     if (auto* g = qobject_cast<const QGroupBox*>(o))
         return g->title();
     if (auto* c = qobject_cast<const QComboBox*>(o))
@@ -96,6 +103,12 @@ QString deptSmt(const QString& dept, const QString& digit, const QString& smt) {
                           "{matakuliah.smt}[1]='%3'")
         .arg(dept, digit, smt);
 }
+
+// The selection's period and its final grades only, as the windows add them.
+const QString current = QStringLiteral(" and {Nilai.Periode}='20261'");
+const QString earlier = QStringLiteral(" and {Nilai.Periode}='20252'");
+const QString finalOnly = QStringLiteral(" and {StatusNilai.Status}='Final'");
+const QStringList periods{"Semua periode", "2026/2027 Ganjil (20261)", "2025/2026 Genap (20252)"};
 } // namespace
 
 // The print windows driven as the office drives them: their lists, their
@@ -194,20 +207,26 @@ private slots:
                                                     "CmdCetakAbsenUjian=Cetak Absen Ujian",
                                                     "Command1=Cetak Form Daftar Nilai",
                                                     "Label1= Semester"};
-        QTest::newRow("CetakNilaiSemester") << "CetakNilaiSemester"
-                                            << QStringList{"=Nilai Semester",
-                                                           "Frame1=Cetak IPS",
-                                                           "Combo1=Jurusan",
-                                                           "Combo2=Semester",
-                                                           "Text1=",
-                                                           "Command1=Cetak Nilai Semester",
-                                                           "Frame2=Cetak Rincian Nilai",
-                                                           "Combo3=Kelas",
-                                                           "Combo4=Semester",
-                                                           "Command2=Cetak Rincian Nilai"};
+        QTest::newRow("CetakNilaiSemester")
+            << "CetakNilaiSemester"
+            << QStringList{"=Nilai Semester",
+                           "Frame1=Cetak IPS",
+                           "Combo1=Jurusan",
+                           "Combo2=Semester",
+                           "Text1=",
+                           "CboPeriode=2026/2027 Ganjil (20261)",
+                           "ChkFinal=Hanya nilai yang sudah final [ ]",
+                           "Command1=Cetak Nilai Semester",
+                           "Frame2=Cetak Rincian Nilai",
+                           "Combo3=Kelas",
+                           "Combo4=Semester",
+                           "CboPeriodeKelas=2026/2027 Ganjil (20261)",
+                           "Command2=Cetak Rincian Nilai"};
         QTest::newRow("CetakNilaiTranskrip")
             << "CetakNilaiTranskrip"
-            << QStringList{"=Nilai Transkrip", "Combo1=Jurusan", "Command1=Cetak Nilai Transkrip"};
+            << QStringList{"=Nilai Transkrip", "Combo1=Jurusan", "CboPeriode=Semua periode",
+                           "ChkFinal=Hanya nilai yang sudah final [ ]",
+                           "Command1=Cetak Nilai Transkrip"};
         QTest::newRow("CetakDataHer") << "CetakDataHer"
                                       << QStringList{"=Cetak Data Her",
                                                      "Combo1=Jurusan",
@@ -279,6 +298,26 @@ private slots:
             QVERIFY2(box, qPrintable(boxName));
             QCOMPARE(items(box), expected);
         }
+    }
+
+    // Every period, the newest first, after the choice of them all.
+    void periodListsNewestFirst_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("semester report") << "CetakNilaiSemester"
+                                         << "CboPeriode";
+        QTest::newRow("class report") << "CetakNilaiSemester"
+                                      << "CboPeriodeKelas";
+        QTest::newRow("transcript") << "CetakNilaiTranskrip"
+                                    << "CboPeriode";
+    }
+    void periodListsNewestFirst() {
+        QFETCH(QString, name);
+        QFETCH(QString, box);
+        open(name);
+        auto* list = window->findChild<QComboBox*>(box);
+        QVERIFY2(list, qPrintable(box));
+        QCOMPARE(items(list), periods);
     }
 
     void cetakBerkas_data() {
@@ -374,7 +413,26 @@ private slots:
         const QString n = "CetakNilaiSemester";
         QTest::newRow("KOMPUTER AKUNTANSI semester 2")
             << n << QStringList{"pick Combo1 " + KA, "pick Combo2 2", "click Command1"}
+            << QStringList{"\\Nilai Semester.rpt|" + deptSmt(KA, "2", "2") + current}
+            << QStringList{} << "";
+        QTest::newRow("every period")
+            << n
+            << QStringList{"pick Combo1 " + KA, "pick Combo2 2", "pick CboPeriode Semua periode",
+                           "click Command1"}
             << QStringList{"\\Nilai Semester.rpt|" + deptSmt(KA, "2", "2")} << QStringList{} << "";
+        QTest::newRow("an earlier period, its final grades only")
+            << n
+            << QStringList{"pick Combo1 " + KA, "pick Combo2 2",
+                           "pick CboPeriode 2025/2026 Genap (20252)", "check ChkFinal",
+                           "click Command1"}
+            << QStringList{"\\Nilai Semester.rpt|" + deptSmt(KA, "2", "2") + earlier + finalOnly}
+            << QStringList{} << "";
+        QTest::newRow("final grades only, then marked again")
+            << n << QStringList{"pick Combo1 " + KA, "pick Combo2 2",  "check ChkFinal",
+                                "click Command1",    "check ChkFinal", "click Command1"}
+            << QStringList{"\\Nilai Semester.rpt|" + deptSmt(KA, "2", "2") + current + finalOnly,
+                           "\\Nilai Semester.rpt|" + deptSmt(KA, "2", "2") + current}
+            << QStringList{} << "";
         QTest::newRow("without a semester")
             << n << QStringList{"pick Combo1 " + KA, "click Command1"} << QStringList{}
             << QStringList{"Pilih Jurusan dan Semesternya..!"} << "Combo1";
@@ -400,16 +458,28 @@ private slots:
             << n
             << QStringList{"pick Combo1 " + KA, "pick Combo1 " + ARTE, "pick Combo2 2",
                            "click Command1"}
-            << QStringList{"\\Nilai Semester.rpt|" + deptSmt("TATA BOGA D''ARTE", "2", "2")}
+            << QStringList{"\\Nilai Semester.rpt|" + deptSmt("TATA BOGA D''ARTE", "2", "2") +
+                           current}
             << QStringList{} << "";
         QTest::newRow("class report")
             << n << QStringList{"pick Combo3 MI1A", "pick Combo4 1", "click Command2"}
-            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='1' and {mahasiswa.kelas}='MI1A'"}
+            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='1' and "
+                           "{mahasiswa.kelas}='MI1A'" +
+                           current}
+            << QStringList{} << "";
+        QTest::newRow("class report of an earlier period")
+            << n
+            << QStringList{"pick Combo3 MI1A", "pick Combo4 1",
+                           "pick CboPeriodeKelas 2025/2026 Genap (20252)", "click Command2"}
+            << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='1' and "
+                           "{mahasiswa.kelas}='MI1A'" +
+                           earlier}
             << QStringList{} << "";
         QTest::newRow("class report, class with a quote")
             << n << QStringList{"pick Combo3 K'1A", "pick Combo4 3", "click Command2"}
             << QStringList{"\\Nilai Kelas.rpt|{matakuliah.smt}[1]='3' and "
-                           "{mahasiswa.kelas}='K''1A'"}
+                           "{mahasiswa.kelas}='K''1A'" +
+                           current}
             << QStringList{} << "";
         QTest::newRow("class report without a class")
             << n << QStringList{"pick Combo4 1", "click Command2"} << QStringList{}
@@ -434,6 +504,13 @@ private slots:
         QTest::newRow("a department")
             << n << QStringList{"pick Combo1 " + MI, "click Command1"}
             << QStringList{"\\Nilai Transkrip.rpt|{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'"}
+            << QStringList{} << "";
+        QTest::newRow("a department, one period, its final grades only")
+            << n
+            << QStringList{"pick Combo1 " + MI, "pick CboPeriode 2026/2027 Ganjil (20261)",
+                           "check ChkFinal", "click Command1"}
+            << QStringList{"\\Nilai Transkrip.rpt|{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'" +
+                           current + finalOnly}
             << QStringList{} << "";
         QTest::newRow("a department typed: not picked")
             << n << QStringList{"type Combo1 " + HT, "click Command1"} << QStringList{}

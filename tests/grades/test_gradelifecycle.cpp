@@ -197,25 +197,42 @@ private slots:
     // a client that goes around the program.
     void lockRefusesPlainSql_data() {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("a mark") << "update Nilai set UAS = 100 where NIM = '2601001'";
-        QTest::newRow("the grade alone") << "update Nilai set Grade = 'A' where NIM = '2601001'";
+        QTest::addColumn<QString>("setup"); // run before the class is made final
+        QTest::newRow("a mark") << "update Nilai set UAS = 100 where NIM = '2601001'"
+                                << "";
+        QTest::newRow("the grade alone") << "update Nilai set Grade = 'A' where NIM = '2601001'"
+                                         << "";
         QTest::newRow("moved to another class")
-            << "update Nilai set Kelas = 'MI1B' where NIM = '2601001'";
+            << "update Nilai set Kelas = 'MI1B' where NIM = '2601001'"
+            << "";
         QTest::newRow("moved to another period")
-            << "update Nilai set Periode = '20262' where NIM = '2601001'";
-        QTest::newRow("deleted") << "delete from Nilai where NIM = '2601001'";
+            << "update Nilai set Periode = '20262' where NIM = '2601001'"
+            << "";
+        QTest::newRow("deleted") << "delete from Nilai where NIM = '2601001'"
+                                 << "";
         QTest::newRow("a row added") << "insert into Nilai (Kelas, KodeMK, NIM, UAS, Periode) "
-                                        "values ('MI1A', '1101', '2601003', 90, '20261')";
+                                        "values ('MI1A', '1101', '2601003', 90, '20261')"
+                                     << "";
         QTest::newRow("a row added without a period")
             << "insert into Nilai (Kelas, KodeMK, NIM, UAS) values ('MI1A', '1101', '2601003', "
-               "90)";
+               "90)"
+            << "";
+        QTest::newRow("moved into the final class")
+            << "update Nilai set Kelas = 'MI1A' where NIM = '2601003'"
+            << "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+               "Grade, Ket) values ('MI1B', '1101', '2601003', 'CICI', 90, 90, 90, 90, 90, 'A', "
+               "'MEMUASKAN')";
         QTest::newRow("a total as a remedial mark would not make it")
-            << "update Nilai set Total = 99 where NIM = '2601002'";
+            << "update Nilai set Total = 99 where NIM = '2601002'"
+            << "";
     }
     void lockRefusesPlainSql() {
         QFETCH(QString, sql);
+        QFETCH(QString, setup);
         TestFolder f;
         fillClass(f);
+        if (!setup.isEmpty())
+            f.exec(setup);
         data::Connection owner;
         openOwner(owner, f);
         makeFinal(f, owner);

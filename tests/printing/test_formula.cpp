@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "printing/Evaluate.h"
 #include "printing/Formula.h"
 #include "printing/ReportData.h"
 #include "printing/ReportError.h"
@@ -53,6 +54,33 @@ class TestFormula : public QObject {
         for (int r = 0; r < doc->rows.count(); ++r)
             found << doc->rows.at(r, 1).toString(); // after the sort field
         return found;
+    }
+
+    // The records a report marks with {if(FORMULA, '*')} after `shown`
+    // ("{Nilai.NIM}/{Nilai.KodeMK}"), as the detail band shows them: what
+    // the condition holds for, read without a selection.
+    static QStringList marked(const TestFolder& folder, const QString& head, const QString& shown,
+                              const QString& formula) {
+        QString inReport = formula;
+        inReport.replace('"', "\"\"");
+        test::writeFile(folder, "marked.rpt",
+                        head + "\nband detail 5\n    text 0 0 50 5 \"" + shown + "{if(" + inReport +
+                            ", '*')}\"\nend\n");
+        const auto doc = test::build(folder, "marked.rpt");
+        QStringList found;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            for (const auto& at : doc->pages[size_t(p)].items) {
+                const auto& band = doc->report.bands[size_t(at.band)];
+                if (band.kind != printing::Band::Kind::Detail)
+                    continue;
+                const QString text = printing::evaluate(band.elements[0].text, *doc, at, p);
+                if (text.endsWith('*'))
+                    found << text.chopped(1);
+            }
+        return found;
+    }
+    static QStringList studentsMarked(const TestFolder& folder, const QString& formula) {
+        return marked(folder, "data Mahasiswa\nsort Mahasiswa.NIM", "{Mahasiswa.NamaMhs}", formula);
     }
 
 private slots:
@@ -124,6 +152,21 @@ private slots:
         QFETCH(QString, formula);
         QFETCH(QStringList, rows);
         QCOMPARE(selected(formula), rows);
+    }
+
+    // A report's own condition ({if(...)}, {any(...)}) holds for the records
+    // the same formula selects: the same table of cases, read in memory.
+    void conditionHoldsWhereTheFormulaSelects_data() { selectsRows_data(); }
+    void conditionHoldsWhereTheFormulaSelects() {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, rows);
+        if (formula.isEmpty())
+            QSKIP("a condition is never empty");
+        QCOMPARE(marked(*m_folder,
+                        "data Nilai\njoin Mahasiswa on Nilai.NIM = Mahasiswa.NIM\njoin MataKuliah "
+                        "on Nilai.KodeMK = MataKuliah.KodeMK\nsort Nilai.NIM, Nilai.KodeMK",
+                        "{Nilai.NIM}/{Nilai.KodeMK}", formula),
+                 rows);
     }
 
     void refusesFaults_data() {
@@ -273,6 +316,7 @@ private slots:
         folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('1', 'ÉLITE')");
         folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('2', 'özgür ßtrasse')");
         QCOMPARE(studentsSelected(folder, formula), names);
+        QCOMPARE(studentsMarked(folder, formula), names);
     }
 
     // A field with no value reads as an empty text, as the report shows it:
@@ -298,6 +342,7 @@ private slots:
         folder.exec("insert into Mahasiswa (NIM, NamaMhs, Jurusan) values ('2', 'BUDI', 'MI')");
         folder.exec("insert into Mahasiswa (NIM, NamaMhs) values ('3', 'CITRA')");
         QCOMPARE(studentsSelected(folder, formula), names);
+        QCOMPARE(studentsMarked(folder, formula), names);
     }
 
     void deepNestingIsRefusedNotOverflowed() {

@@ -225,6 +225,35 @@ private slots:
                                        "IPK 1,80 SKS 5 mutu 9 MK 2 rata 62,5", "2/2"}));
     }
 
+    // {if()} writes its text beside the records it holds for, fields
+    // included; {any()} in a footer writes it where one of the group's
+    // records holds (a footnote only under the marks it explains).
+    void conditionsMarkRecordsAndTheirGroup() {
+        TestFolder f;
+        test::fillCollege(f);
+        test::writeFile(f, "catatan.rpt",
+                        QString::fromUtf8(gradesHead) +
+                            "group Nilai.NIM\nband detail 5\n text 0 0 90 5 "
+                            "\"{Nilai.KodeMK} {Nilai.Grade}{if({Nilai.Ket}='gagal' or "
+                            "{Nilai.Ket}='kurang', ' *) {Nilai.Ket}')}\"\nend\n"
+                            "band groupfooter Nilai.NIM 5\n text 0 0 90 5 \"{Nilai.NIM}"
+                            "{any({Nilai.Ket}='GAGAL' or {Nilai.Ket}='KURANG', ': *) "
+                            "diulang')}\"\nend\n");
+        const auto doc = test::build(f, "catatan.rpt", "{Mahasiswa.Kelas}='MI1A'");
+        QStringList texts;
+        for (int p = 0; p < int(doc->pages.size()); ++p)
+            for (const auto& at : doc->pages[size_t(p)].items)
+                texts << printing::evaluate(doc->report.bands[size_t(at.band)].elements[0].text,
+                                            *doc, at, p);
+        QCOMPARE(texts, (QStringList{"1101 A", "1102 E *) GAGAL", "1201 C", "2501001: *) diulang",
+                                     "1101 D *) KURANG", "1102 B", "2501002: *) diulang"}));
+        const auto fine = test::build(f, "catatan.rpt", "{Mahasiswa.Kelas}='MI1B'");
+        QCOMPARE(printing::evaluate(
+                     fine->report.bands[size_t(fine->pages[0].items[1].band)].elements[0].text,
+                     *fine, fine->pages[0].items[1], 0),
+                 QString("2501003"));
+    }
+
     // Report files as an office may edit them, kept with the fuzzers' seeds
     // where a fuzzer found them: each is refused with its name, its line and
     // what is wrong, or it is laid out; never read past its bands.

@@ -55,6 +55,22 @@ private slots:
         QTest::newRow("unknown function")
             << head + "band detail 5\n text 0 0 10 5 \"{median(Nilai.Total)}\"\nend\n"
             << 4 << "fungsi tidak dikenal";
+        QTest::newRow("condition without its text")
+            << head + "band detail 5\n text 0 0 10 5 \"{if({Nilai.Grade}='A')}\"\nend\n"
+            << 4 << "if() memerlukan rumus dan teks";
+        QTest::newRow("condition's text without its quotes")
+            << head + "band detail 5\n text 0 0 10 5 \"{any({Nilai.Grade}='A', *)}\"\nend\n"
+            << 4 << "any() memerlukan rumus dan teks";
+        QTest::newRow("condition that does not parse")
+            << head + "band detail 5\n text 0 0 10 5 \"{if({Nilai.Grade}=, '*')}\"\nend\n"
+            << 4 << "rumus if() salah pada karakter 15";
+        QTest::newRow("condition not closed")
+            << head + "band detail 5\n text 0 0 10 5 \"{if({Nilai.Grade}='A', '*'}\"\nend\n"
+            << 4 << "kurung kurawal {";
+        QTest::newRow("condition inside a condition's text")
+            << head + "band detail 5\n text 0 0 10 5 \"{if({Nilai.Grade}='A', "
+                      "'{any({Nilai.Ket}=''GAGAL'', ''x'')}')}\"\nend\n"
+            << 4 << "tidak dapat berada di dalam teks";
         QTest::newRow("grade point average needs two fields")
             << head + "band detail 5\n text 0 0 10 5 \"{gpa(Nilai.Grade)}\"\nend\n"
             << 4 << "gpa() memerlukan 2";
@@ -188,6 +204,10 @@ private slots:
             << 4 << "field tidak dikenal: Nilai.Totl";
         QTest::newRow("field of a table outside the data")
             << "data Nilai\nsort Mahasiswa.NIM\n" + detail << 2 << "tidak ada di data laporan";
+        QTest::newRow("condition on a table outside the data")
+            << "data Nilai\n\nband detail 5\n text 0 0 9 5 \"{if({Mahasiswa.Kelas}='A', "
+               "'x')}\"\nend\n"
+            << 4 << "tidak ada di data laporan";
         QTest::newRow("join on a later table")
             << "data Nilai\njoin Mahasiswa on Nilai.KodeMK = MataKuliah.KodeMK\njoin MataKuliah\n" +
                    detail

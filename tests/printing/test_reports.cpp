@@ -1,5 +1,9 @@
 #include "Fixture.h"
 #include "printing/Engine.h"
+#include "data/AppFolder.h"
+#include "data/Connection.h"
+#include "data/Schema.h"
+#include "data/SchemaSteps.h"
 #include "printing/ReportError.h"
 
 #include <QtTest>
@@ -162,6 +166,50 @@ private slots:
         table.name = "Lain";
         QVERIFY_THROWS_EXCEPTION(printing::ReportError, printing::memoryReport(request, table));
         QVERIFY_THROWS_EXCEPTION(printing::ReportError, printing::buildReport(request));
+    }
+
+    // The grade reports read the grades' states, which a server database
+    // of an earlier version lacks until it is brought up to date: they say
+    // so and what mends it, and print once it is done.
+    void gradeReportsOnAServerNotYetUpgraded_data() {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("semester report") << "Nilai Semester.rpt";
+        QTest::newRow("class report") << "Nilai Kelas.rpt";
+        QTest::newRow("transcript") << "Nilai Transkrip.rpt";
+    }
+    void gradeReportsOnAServerNotYetUpgraded() {
+        if (!TestFolder::onServer())
+            QSKIP("server only: the file brings itself up to date when it is opened");
+        QFETCH(QString, report);
+        TestFolder f;
+        data::Connection owner;
+        owner.OpenAsOwner(data::connectionStringFor(f.ownerPath()));
+        owner.handle()->runScript("set client_min_messages = warning; drop schema public cascade; "
+                                  "create schema public; grant usage on schema public to public; "
+                                  "reset client_min_messages");
+        int before = 0;
+        for (const data::SchemaStep& step : data::schemaSteps())
+            if (step.what.contains("StatusNilai"))
+                before = step.number - 1;
+        QVERIFY(before > 0);
+        data::runSchemaSteps(data::sessionChange(*owner.handle()), data::SchemaStart::Empty,
+                             before);
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        try {
+            test::build(f, report, "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'");
+            QFAIL("printed without the grades' states");
+        } catch (const printing::ReportFileError& e) {
+            QFAIL(qPrintable("blamed on the report file: " + e.message()));
+        } catch (const printing::ReportError& e) {
+            QCOMPARE(e.kind(), printing::ReportError::Kind::Database);
+            QVERIFY2(e.message().contains("StatusNilai") &&
+                         e.message().contains("tovarin-admin upgrade"),
+                     qPrintable(e.message()));
+        }
+        data::upgradeSchema(owner);
+        QVERIFY(
+            !test::build(f, report, "{Mahasiswa.Jurusan}='MANAJEMEN INFORMATIKA'")->pages.empty());
     }
 };
 

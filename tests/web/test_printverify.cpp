@@ -109,7 +109,8 @@ private slots:
         body = QString::fromStdString(page->body);
         QVERIFY2(body.contains("Nilai mahasiswa ini telah berubah sejak dokumen ini dicetak"),
                  qPrintable(body));
-        QVERIFY(body.contains("<td>ALGORITMA</td><td>1</td><td>3</td><td>85,00</td><td>A</td>"
+        // (as printed: the class's grades are not final yet)
+        QVERIFY(body.contains("<td>ALGORITMA</td><td>1</td><td>3</td><td>85,00</td><td>A *)</td>"
                               "<td>4</td><td>12</td><td class=\"berubah\">"));
         web.terminate();
         QVERIFY(web.waitForFinished(10000));

@@ -964,8 +964,9 @@ void TestWeb::aPrintedCopyIsVerified() {
     for (const char* shown :
          {"Dokumen ini asli", "<dd id=\"dokumen\">Transkrip Nilai</dd>",
           "<dd id=\"nama\">ANDI</dd>", "<dd id=\"nim\">2501001</dd>",
-          "<td>1101</td><td>ALGORITMA</td><td>1</td><td>3</td><td>85,00</td><td>A</td>",
-          "<td>1102</td><td>BASIS DATA</td><td>1</td><td>3</td><td>70,00</td><td>B</td>"})
+          // (as printed: the class's grades are not final yet)
+          "<td>1101</td><td>ALGORITMA</td><td>1</td><td>3</td><td>85,00</td><td>A *)</td>",
+          "<td>1102</td><td>BASIS DATA</td><td>1</td><td>3</td><td>70,00</td><td>B *)</td>"})
         QVERIFY2(p.body.contains(QLatin1String(shown)), shown);
     const QString today = QLocale(QLocale::Indonesian, QLocale::Indonesia)
                               .toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
@@ -986,8 +987,8 @@ void TestWeb::aPrintedCopyIsVerified() {
     QVERIFY2(p.body.contains(QStringLiteral("Nilai mahasiswa ini telah berubah sejak dokumen ini "
                                             "dicetak (perbaikan nilai)")),
              qPrintable(p.body));
-    QVERIFY(p.body.contains(QStringLiteral("<td>A</td><td>4</td><td>12</td><td>sama</td>")));
-    QVERIFY(p.body.contains(QStringLiteral("<td>70,00</td><td>B</td><td>3</td><td>9</td><td "
+    QVERIFY(p.body.contains(QStringLiteral("<td>A *)</td><td>4</td><td>12</td><td>sama</td>")));
+    QVERIFY(p.body.contains(QStringLiteral("<td>70,00</td><td>B *)</td><td>3</td><td>9</td><td "
                                            "class=\"berubah\"><strong>berubah</strong>")));
     QVERIFY(web.get(QStringLiteral("/verifikasi/") + codes[QStringLiteral("2502001")])
                 .body.contains(QStringLiteral("Dokumen ini asli")));
