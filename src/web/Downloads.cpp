@@ -11,6 +11,8 @@
 #include "data/ConnectionString.h"
 #include "printing/Engine.h"
 #include "printing/ReportError.h"
+#include "printing/ReportFile.h"
+#include "printing/Verification.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -96,8 +98,16 @@ Reply WebApp::Unduh_Get(const Request& r, Session& s) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("dokumen.pdf"));
         try {
-            printing::ReportStream stream(request);
-            printing::writePdf(stream, pdf);
+            // A student's semester card and transcript carry their codes
+            // like every printed copy: one student's document, laid out
+            // whole, its codes recorded before the file is written.
+            if (printing::verifies(
+                    printing::readReportFile(printing::resolveReportPath(request.reportFile)))) {
+                printing::writePrintedPdf(*printing::buildReport(request), pdf);
+            } else {
+                printing::ReportStream stream(request);
+                printing::writePdf(stream, pdf);
+            }
         } catch (const printing::ReportError& e) {
             QTextStream(stderr) << "tovarin-web: " << r.path << ": "
                                 << QString(e.message()).replace(QLatin1Char('\r'), QLatin1Char(' '))

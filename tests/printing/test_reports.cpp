@@ -1,9 +1,9 @@
 #include "Fixture.h"
-#include "printing/Engine.h"
 #include "data/AppFolder.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
 #include "data/SchemaSteps.h"
+#include "printing/Engine.h"
 #include "printing/ReportError.h"
 
 #include <QtTest>

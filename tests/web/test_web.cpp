@@ -1120,8 +1120,25 @@ void TestWeb::aStudentSeesHisGrades() {
     QVERIFY2(khsText.contains(QStringLiteral("KARTU HASIL STUDI")), qPrintable(khsText));
     QVERIFY(khsText.contains(QStringLiteral("3,60")));
     QVERIFY(!khsText.contains(QStringLiteral("JARINGAN")));
-    QVERIFY(pdfText(web.get(QStringLiteral("/unduh/transkrip")).bytes)
-                .contains(QStringLiteral("3,14")));
+    const QString transcriptText = pdfText(web.get(QStringLiteral("/unduh/transkrip")).bytes);
+    QVERIFY(transcriptText.contains(QStringLiteral("3,14")));
+    // Each download is a printed copy like any other (its text layer writes
+    // "fi" as one ligature): its own code, recorded
+    // for him, which the verification page knows.
+    QStringList codes;
+    for (const QString& text : {khsText, transcriptText}) {
+        const QRegularExpressionMatch code =
+            QRegularExpression(QStringLiteral("Kode veri\\S*kasi: ([A-Z2-9]{10})")).match(text);
+        QVERIFY2(code.hasMatch(), qPrintable(text));
+        codes << code.captured(1);
+        QVERIFY(web.get(QStringLiteral("/verifikasi/") + codes.last())
+                    .body.contains(QStringLiteral("Dokumen ini asli")));
+    }
+    QVERIFY(codes[0] != codes[1]);
+    QCOMPARE(
+        test::scalar(f, QStringLiteral("select count(*) from Cetakan where NIM = ?"), {"2501001"})
+            .toInt(),
+        2);
 }
 
 // Every student route, with every parameter pointing at CITRA's rows: what
