@@ -39,8 +39,10 @@ public:
     bool run();
     void stop();
 
-    // Limits of every request.
-    static constexpr size_t maxBodyBytes = 256 * 1024;
+    // Limits of every request. The body takes a class's workbook sent from
+    // the class page (a few dozen kilobytes; a sheet of the office's with its
+    // styles and a logo well under a megabyte).
+    static constexpr size_t maxBodyBytes = 2 * 1024 * 1024;
     static constexpr int readTimeoutSeconds = 10;
     static constexpr int writeTimeoutSeconds = 10;
     static constexpr int threads = 8;

@@ -41,6 +41,20 @@ QString frame(const Session* s, const QString& title, const QString& body) {
         .arg(escaped(title), nav, body);
 }
 
+// The class page's second form: a file of the class's marks, read into a
+// preview of the class page (nothing stored until its "Simpan").
+QString uploadForm(const Session& s, const Teaching& t) {
+    return QStringLiteral(
+               "<form method=\"post\" action=\"/unggah\" enctype=\"multipart/form-data\" "
+               "class=\"unggah\">%1%2%3<label for=\"berkas\">Ambil nilai dari berkas (.xlsx "
+               "atau .csv: NIM, Absen, Tugas, UTS, UAS satu baris per mahasiswa)</label>"
+               "<input type=\"file\" id=\"berkas\" name=\"berkas\" accept=\".xlsx,.csv\" "
+               "required><div class=\"tombol\"><button type=\"submit\" class=\"kedua\" "
+               "id=\"unggah\">Unggah</button></div></form>")
+        .arg(hidden(QStringLiteral("csrf"), s.csrf), hidden(QStringLiteral("mk"), t.kodeMK),
+             hidden(QStringLiteral("kelas"), t.kelas));
+}
+
 } // namespace
 
 QString escaped(const QString& text) {
@@ -79,6 +93,7 @@ QString styleSheet() {
         "th{background:#e9eef4}"
         "td input{width:3.6em;max-width:3.6em;text-align:right}"
         "td.angka{text-align:right}"
+        "form.unggah{border-top:1px solid #ccc;margin-top:1.5em}"
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"
         "ul.kelas{list-style:none;padding:0}ul.kelas li{background:#fff;border:1px solid #ccc;"
         "border-radius:4px;margin:.4em 0}ul.kelas a{display:block;padding:.7em 1em}"
@@ -206,7 +221,8 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                                                     ? QStringLiteral("ubah")
                                                     : QStringLiteral("baru")),
                  rows);
-    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas, notice(shownNotice) + form);
+    return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
+                 notice(shownNotice) + form + uploadForm(s, t));
 }
 
 QString plain(const Session* s, const QString& title, const Notice& n) {

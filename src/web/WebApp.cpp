@@ -182,7 +182,8 @@ Reply WebApp::route(const Request& r, Session& s) {
     if (r.path == QLatin1String("/") && get)
         return redirect(s.loggedIn() ? QStringLiteral("/kelas") : QStringLiteral("/masuk"));
     const bool known = r.path == QLatin1String("/keluar") || r.path == QLatin1String("/sandi") ||
-                       r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai");
+                       r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai") ||
+                       r.path == QLatin1String("/unggah");
     if (!known || !(get || post))
         return page(pages::plain(&s, QStringLiteral("Halaman tidak ada"),
                                  error({QStringLiteral("Alamat ini tidak ada.")})),
@@ -198,6 +199,8 @@ Reply WebApp::route(const Request& r, Session& s) {
         return redirect(QStringLiteral("/sandi"));
     if (r.path == QLatin1String("/kelas"))
         return get ? KelasSaya_Get(r, s) : redirect(QStringLiteral("/kelas"));
+    if (r.path == QLatin1String("/unggah"))
+        return post ? Unggah_Post(r, s) : redirect(QStringLiteral("/kelas"));
     return get ? Nilai_Get(r, s) : Nilai_Post(r, s);
 }
 

@@ -3,6 +3,7 @@
 #include "Sessions.h"
 #include "data/Connection.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -20,12 +21,20 @@ struct Settings {
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
+// A file sent with a form (multipart/form-data): the name the browser gave
+// it and its bytes.
+struct UploadedFile {
+    QString fileName;
+    QByteArray bytes;
+};
+
 // A request as the routes read it: the fields of the query and the posted
-// form, the session's cookie, the visitor's address, and whether the visitor
-// reached the proxy by TLS.
+// form, the files sent with it (by field), the session's cookie, the
+// visitor's address, and whether the visitor reached the proxy by TLS.
 struct Request {
     QString method, path;
     QHash<QString, QString> fields;
+    QHash<QString, UploadedFile> files;
     QString sessionToken;
     QString address;
     bool tls = false;
@@ -72,6 +81,7 @@ private:
     Reply KelasSaya_Get(const Request& r, Session& s);
     Reply Nilai_Get(const Request& r, Session& s);
     Reply Nilai_Post(const Request& r, Session& s);
+    Reply Unggah_Post(const Request& r, Session& s); // MarkUpload.cpp
 
     void prepare(const QString& lecturer);
     static QString lecturerName(const Session& s);

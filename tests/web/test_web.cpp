@@ -7,6 +7,8 @@
 #include "data/DbError.h"
 #include "data/LecturerAccount.h"
 #include "data/Recordset.h"
+#include "sheets/Sheet.h"
+#include "sheets/Workbooks.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
@@ -144,6 +146,17 @@ public:
             params.emplace(it.key().toStdString(), it.value().toStdString());
         return answer(client->Post(path.toStdString().c_str(), withCookie(extra), params));
     }
+    // The class page's upload form sent with a file (none: no file chosen).
+    Page upload(const QHash<QString, QString>& fields, const QString& fileName,
+                const QByteArray& bytes) {
+        httplib::MultipartFormDataItems items;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            items.push_back({it.key().toStdString(), it.value().toStdString(), "", ""});
+        if (!fileName.isNull())
+            items.push_back({"berkas", bytes.toStdString(), fileName.toStdString(),
+                             "application/octet-stream"});
+        return answer(client->Post("/unggah", withCookie({}), items));
+    }
     Page logIn(const QString& kode, const QString& password) {
         auto form = formOf(get(QStringLiteral("/masuk")).body, QStringLiteral("/masuk"));
         form[QStringLiteral("kode")] = kode;
@@ -217,6 +230,56 @@ int nilaiRows(const TestFolder& f) {
     return test::scalar(f, QStringLiteral("select count(*) from Nilai")).toInt();
 }
 
+// A file of marks a lecturer keeps: a header, then NIM and four marks a line.
+using Lines = QList<QStringList>;
+const QStringList markHeader{"NIM", "Absen", "Tugas", "UTS", "UAS"};
+
+QByteArray csvOf(const Lines& lines) {
+    QByteArray csv = "\xEF\xBB\xBF";
+    for (const QStringList& line : lines)
+        csv += line.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    return csv;
+}
+
+// The same lines as a workbook saves them: the marks as numbers.
+QByteArray workbookOf(const Lines& lines) {
+    sheets::Sheet sheet{QStringLiteral("Nilai"), {}, {}};
+    for (const QStringList& line : lines) {
+        sheets::Row row;
+        for (const QString& field : line) {
+            bool number = false;
+            const int mark = field.toInt(&number);
+            row.push_back(number && field.size() <= 3 ? sheets::Cell::ofNumber(mark)
+                                                      : sheets::Cell::ofText(field));
+        }
+        sheet.rows.push_back(row);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nilai.xlsx"));
+    sheets::writeXlsx({sheet}, path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A workbook of a line whose one member unpacks a thousand times larger.
+QByteArray zipBomb() {
+    namespace wb = test::workbooks;
+    std::vector<wb::Member> members = wb::workbook(wb::sharedRow(1, {0}), wb::item("NIM"));
+    members.push_back({QStringLiteral("xl/media/isi.bin"), QByteArray(16 << 20, '\0')});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bom.xlsx"));
+    wb::writeZip(path, members);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const Lines classFile{markHeader,
+                      {"2501001", "80", "90", "70", "60"},
+                      {"2501002", "100", "100", "100", "100"},
+                      {"2501003", "0", "10", "20", "39"}};
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -231,6 +294,11 @@ private slots:
     void onlyTheLecturersOwnClasses_data();
     void onlyTheLecturersOwnClasses();
     void aStalePageIsTold();
+    void uploadedMarksArePreviewedThenSaved_data();
+    void uploadedMarksArePreviewedThenSaved();
+    void badUploadsStoreNothing_data();
+    void badUploadsStoreNothing();
+    void aPreviewMadeStaleIsNotStored();
     void aClassOpenOnAPcIsRefused();
     void aFinalClassIsRefused();
     void anExpiredSessionKeepsTheTypedMarks();
@@ -490,6 +558,174 @@ void TestWeb::aStalePageIsTold() {
              100);
 }
 
+void TestWeb::uploadedMarksArePreviewedThenSaved_data() {
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("untouched");
+    const QStringList asTyped{"2501001|80|90|70|60|71|C|CUKUP",
+                              "2501002|100|100|100|100|100|A|MEMUASKAN",
+                              "2501003|0|10|20|39|23.6|E|GAGAL"};
+    QTest::newRow("a workbook, the first grades")
+        << false << "Nilai MI1A.xlsx" << workbookOf(classFile) << asTyped << "";
+    QTest::newRow("a CSV, the first grades")
+        << false << "nilai.csv" << csvOf(classFile) << asTyped << "";
+    QTest::newRow("a workbook without its name's ending")
+        << false << "nilai" << workbookOf(classFile) << asTyped << "";
+    // Stored grades are changed only where the file gives a student.
+    QTest::newRow("a CSV of one student of stored grades")
+        << true << "perbaikan.csv" << csvOf({markHeader, {"2501003", "60", "70", "80", "90"}})
+        << QStringList{"2501001|1|1|1|1|1|E|GAGAL", "2501002|2|2|2|2|2|E|GAGAL",
+                       "2501003|60|70|80|90|80|B|BAIK"}
+        << "Tidak ada di berkas, nilainya tetap seperti tersimpan: 2501001 ANDI, 2501002 CITRA.";
+}
+
+// An uploaded file is read by the import's own check and shown as the class
+// page would store it; only the page's "Simpan" stores it, through the
+// class page's save.
+void TestWeb::uploadedMarksArePreviewedThenSaved() {
+    QFETCH(bool, storedBefore);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, untouched);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    if (storedBefore) {
+        auto form = web.classForm();
+        Web::type(form, {{"1", "1", "1", "1"}, {"2", "2", "2", "2"}, {"3", "3", "3", "3"}});
+        form[QStringLiteral("aksi")] = QStringLiteral("simpan");
+        QCOMPARE(web.post(QStringLiteral("/nilai"), form).status, 303);
+    }
+    const QString before =
+        test::rows(f, QStringLiteral("select * from Nilai order by NIM")).join('\n');
+    const Page classPage = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A"));
+    const Page preview =
+        web.upload(formOf(classPage.body, QStringLiteral("/unggah")), fileName, bytes);
+    QCOMPARE(preview.status, 200);
+    QVERIFY2(preview.body.contains(QStringLiteral("BELUM disimpan")), qPrintable(preview.body));
+    QCOMPARE(preview.body.contains(web::pages::escaped(untouched)), true);
+    QCOMPARE(test::rows(f, QStringLiteral("select * from Nilai order by NIM")).join('\n'), before);
+    // The preview shows each row's results as they will be stored.
+    for (const QString& row : stored)
+        for (const QString& result : row.split(QLatin1Char('|')).mid(5))
+            QVERIFY2(preview.body.contains(QStringLiteral(">%1</td>").arg(result)),
+                     qPrintable(result));
+    auto confirm = formOf(preview.body, QStringLiteral("/nilai"));
+    confirm[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    QCOMPARE(web.post(QStringLiteral("/nilai"), confirm).status, 303);
+    QCOMPARE(test::rows(f, QStringLiteral("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket "
+                                          "from Nilai where KodeMK = '1101' and Kelas = 'MI1A' "
+                                          "order by NIM")),
+             stored);
+    QCOMPARE(test::rows(f, QStringLiteral("select distinct Operasi, NamaOpr from RiwayatNilai")),
+             QStringList({"web|D01 BUDI"}));
+}
+
+void TestWeb::badUploadsStoreNothing_data() {
+    QTest::addColumn<QString>("mk");
+    QTest::addColumn<QString>("kelas");
+    QTest::addColumn<bool>("withToken");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("message");
+    Lines badMark = classFile;
+    badMark[2][3] = QStringLiteral("101");
+    Lines otherClass = classFile;
+    otherClass << QStringList{"2502001", "50", "50", "50", "50"};
+    const QString mk = QStringLiteral("1101"), kelas = QStringLiteral("MI1A");
+    QTest::newRow("a bad mark")
+        << mk << kelas << true << "nilai.csv" << csvOf(badMark) << 422
+        << QStringList{"Berkas nilai.csv berisi baris yang salah, jadi tidak ada nilainya yang "
+                       "diambil:",
+                       "Baris 3: nilai UTS \"101\" bukan bilangan bulat 0 sampai 100."};
+    QTest::newRow("a bad line of a workbook")
+        << mk << kelas << true << "nilai.xlsx" << workbookOf(badMark) << 422
+        << QStringList{"Baris 3: nilai UTS \"101\" bukan bilangan bulat 0 sampai 100."};
+    QTest::newRow("a student not of the lecturer's class")
+        << mk << kelas << true << "nilai.csv" << csvOf(otherClass) << 422
+        << QStringList{"Baris 5: NIM 2502001 bukan mahasiswa kelas MI1A."};
+    QTest::newRow("a student left out of the first grades")
+        << mk << kelas << true << "nilai.csv" << csvOf(classFile.mid(0, 3)) << 422
+        << QStringList{"Nilai pertama 1101 disimpan untuk seluruh 3 mahasiswa kelas; belum ada: "
+                       "2501003."};
+    QTest::newRow("another lecturer's class")
+        << "1102"
+        << "MI1B" << true << "nilai.csv" << csvOf({markHeader, {"2502001", "50", "50", "50", "50"}})
+        << 403 << QStringList{"Mata kuliah dan kelas ini tidak Anda ajar. Berkas tidak dibaca."};
+    QTest::newRow("no token") << mk << kelas << false << "nilai.csv" << csvOf(classFile) << 403
+                              << QStringList{"Formulir ini sudah tidak berlaku"};
+    QTest::newRow("no file chosen")
+        << mk << kelas << true << QString() << QByteArray() << 422
+        << QStringList{"Pilih dahulu berkas nilai (.xlsx atau .csv) yang akan diunggah."};
+    QTest::newRow("a text named as a workbook")
+        << mk << kelas << true << "nilai.xlsx" << csvOf(classFile) << 422
+        << QStringList{"Berkas nilai.xlsx tidak dapat dibaca: bukan buku kerja .xlsx yang utuh."};
+    QTest::newRow("a zip bomb") << mk << kelas << true << "nilai.xlsx" << zipBomb() << 422
+                                << QStringList{"dimampatkan lebih dari 100 kali"};
+    QTest::newRow("a picture named as CSV")
+        << mk << kelas << true << "nilai.csv" << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe\x00", 11)
+        << 422 << QStringList{"Berkas nilai.csv tidak dapat dibaca: bukan teks UTF-8"};
+    QTest::newRow("a file over the limit")
+        << mk << kelas << true << "nilai.csv" << QByteArray(int(web::HttpServer::maxBodyBytes), ';')
+        << 413 << QStringList{"lebih besar dari 2 MB, jadi ditolak. Tidak ada yang disimpan."};
+}
+
+void TestWeb::badUploadsStoreNothing() {
+    QFETCH(QString, mk);
+    QFETCH(QString, kelas);
+    QFETCH(bool, withToken);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QStringList, message);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    auto form = formOf(web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body,
+                       QStringLiteral("/unggah"));
+    form[QStringLiteral("mk")] = mk;
+    form[QStringLiteral("kelas")] = kelas;
+    if (!withToken)
+        form.remove(QStringLiteral("csrf"));
+    const Page p = web.upload(form, fileName, bytes);
+    QCOMPARE(p.status, status);
+    for (const QString& line : message)
+        QVERIFY2(p.body.contains(web::pages::escaped(line)), qPrintable(p.body));
+    QCOMPARE(nilaiRows(f), 0);
+    // The page offers the marks as stored, none of the file's.
+    if (status == 422)
+        QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("absen0")),
+                 QStringLiteral("0"));
+}
+
+// The preview's "Simpan" is the class page's save: what changed since the
+// file was read is told, and nothing is stored.
+void TestWeb::aPreviewMadeStaleIsNotStored() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    const Page preview =
+        web.upload(formOf(web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body,
+                          QStringLiteral("/unggah")),
+                   QStringLiteral("nilai.csv"), csvOf(classFile));
+    QCOMPARE(preview.status, 200);
+    f.exec(QStringLiteral("update TransNilai set Absen = 5 where NIM = '2501003'"));
+    auto confirm = formOf(preview.body, QStringLiteral("/nilai"));
+    confirm[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    const Page p = web.post(QStringLiteral("/nilai"), confirm);
+    QCOMPARE(p.status, 409);
+    QVERIFY2(p.body.contains(QStringLiteral("2501003 DEWI: Absen 0 menjadi 5.")),
+             qPrintable(p.body));
+    QCOMPARE(nilaiRows(f), 0);
+}
+
 void TestWeb::aClassOpenOnAPcIsRefused() {
     TestFolder f;
     fillCollege(f);
@@ -525,6 +761,14 @@ void TestWeb::aFinalClassIsRefused() {
     QVERIFY2(p.body.contains(QStringLiteral("Nilai kelas ini sudah final, disahkan oleh RINA pada "
                                             "2027-01-04 10:00:00.")),
              qPrintable(p.body));
+    // Nor a file of its marks, which is not even read.
+    const Page uploaded = web.upload(formOf(p.body, QStringLiteral("/unggah")),
+                                     QStringLiteral("nilai.csv"), csvOf(classFile));
+    QCOMPARE(uploaded.status, 409);
+    QVERIFY2(uploaded.body.contains(QStringLiteral("Nilai kelas ini sudah final, disahkan oleh "
+                                                   "RINA pada 2027-01-04 10:00:00. Berkas tidak "
+                                                   "dibaca.")),
+             qPrintable(uploaded.body));
     QCOMPARE(nilaiRows(f), 0);
 }
 
