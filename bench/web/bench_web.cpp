@@ -10,7 +10,9 @@
 // page). A clerk meanwhile saves a class of 40 in the grade window's way (the
 // grades library's class save on a connection of its own, the class held)
 // every second; the same save is timed first with the web idle. Every
-// request goes by a connection of its own, as nginx passes them on.
+// request goes by a connection of its own, as nginx passes them on. The web
+// runs with TOVARIN_BENCH_WEB_CONNECTIONS database connections (its default,
+// 4, unless set).
 //
 // Prints "bench: NAME VALUE UNIT": errors (any answer but the expected one),
 // p99 and median of a save and of a page, the clerk's save idle and under
@@ -310,6 +312,7 @@ int main(int argc, char** argv) {
     const int seconds = setting("TOVARIN_BENCH_WEB_SECONDS", 300);
     const int lecturers = setting("TOVARIN_BENCH_WEB_LECTURERS", 200);
     const int pauseMs = setting("TOVARIN_BENCH_WEB_PAUSE_MS", 15000);
+    const int connections = setting("TOVARIN_BENCH_WEB_CONNECTIONS", 4);
     QTemporaryDir folder, web;
     bench::makeDatabase(folder.path());
     data::history::setOperator(QStringLiteral("KLERK"));
@@ -336,7 +339,8 @@ int main(int argc, char** argv) {
     server.setStandardErrorFile(QDir(folder.path()).filePath(QStringLiteral("web.log")));
     server.start(QStringLiteral(TOVARIN_WEB_PROGRAM),
                  {QStringLiteral("--dir"), web.path(), QStringLiteral("--listen"),
-                  QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port)});
+                  QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
+                  QStringLiteral("--connections"), QString::number(connections)});
     if (!server.waitForReadyRead(30000))
         qFatal("bench_web: tovarin-web did not start");
 
@@ -436,14 +440,18 @@ int main(int argc, char** argv) {
 
     const char* s = bench::suffix();
     std::printf("bench: web_lecturers%s %d count\n", s, lecturers);
+    std::printf("bench: web_connections%s %d count\n", s, connections);
     std::printf("bench: web_saves_per_minute%s %.0f count\n", s, saveCount / minutes);
     std::printf("bench: web_pages_per_minute%s %.0f count\n", s, pageCount / minutes);
     std::printf("bench: web_errors%s %d count\n", s, errors.count.load());
     std::printf("bench: web_save_median%s %.1f ms\n", s, saves.at(0.5));
+    std::printf("bench: web_save_p90%s %.1f ms\n", s, saves.at(0.90));
     std::printf("bench: web_save_p99%s %.1f ms\n", s, saves.at(0.99));
+    std::printf("bench: web_save_max%s %.1f ms\n", s, saves.at(1));
     std::printf("bench: web_save_p99_aim%s 300 ms\n", s);
     std::printf("bench: web_page_median%s %.1f ms\n", s, pages.at(0.5));
     std::printf("bench: web_page_p99%s %.1f ms\n", s, pages.at(0.99));
+    std::printf("bench: web_page_max%s %.1f ms\n", s, pages.at(1));
     std::printf("bench: web_page_p99_aim%s 150 ms\n", s);
     std::printf("bench: web_desk_save_idle%s %.1f ms\n", s, deskIdle.at(0.5));
     std::printf("bench: web_desk_save_load%s %.1f ms\n", s, deskLoad.at(0.5));

@@ -111,16 +111,8 @@ Reply notTheirClass(Session& s, bool stored) {
 
 WebApp::WebApp(Settings settings)
     : m_settings(std::move(settings)), m_sessions(m_settings.idleMinutes, m_settings.maxHours),
-      m_addresses(addressAttempts, addressWindowMinutes) {}
-
-void WebApp::prepare(const QString& lecturer) {
-    if (!m_opened) {
-        m_connection.Open(data::connectionStringFor(m_settings.folder));
-        m_opened = true;
-    }
-    data::history::setOperator(lecturer);
-    data::history::setOperation(QStringLiteral("web"));
-}
+      m_addresses(addressAttempts, addressWindowMinutes),
+      m_pool(m_settings.folder, m_settings.connections) {}
 
 QString WebApp::lecturerName(const Session& s) {
     return s.kodeDsn + QLatin1Char(' ') + s.namaDsn;

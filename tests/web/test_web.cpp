@@ -12,6 +12,7 @@
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Waiting.h"
 #include "web/HttpServer.h"
 #include "web/Pages.h"
 #include "web/WebApp.h"
@@ -164,9 +165,10 @@ public:
         return post(QStringLiteral("/masuk"), form);
     }
     // D01 logged in with his own password (the first one changed).
-    void logInD01() {
-        const QString first = firstPassword(folder, QStringLiteral("D01"));
-        logIn(QStringLiteral("D01"), first);
+    void logInD01() { logInAs(QStringLiteral("D01")); }
+    void logInAs(const QString& kode) {
+        const QString first = firstPassword(folder, kode);
+        logIn(kode, first);
         auto form = formOf(get(QStringLiteral("/sandi")).body, QStringLiteral("/sandi"));
         form[QStringLiteral("lama")] = first;
         form[QStringLiteral("baru")] = form[QStringLiteral("ulang")] = QStringLiteral("rahasia-1");
@@ -300,6 +302,7 @@ private slots:
     void badUploadsStoreNothing();
     void aPreviewMadeStaleIsNotStored();
     void aClassOpenOnAPcIsRefused();
+    void lecturersSavingAtOnceAreEachRecorded();
     void aFinalClassIsRefused();
     void anExpiredSessionKeepsTheTypedMarks();
     void formsNeedTheirToken();
@@ -724,6 +727,48 @@ void TestWeb::aPreviewMadeStaleIsNotStored() {
     QVERIFY2(p.body.contains(QStringLiteral("2501003 DEWI: Absen 0 menjadi 5.")),
              qPrintable(p.body));
     QCOMPARE(nilaiRows(f), 0);
+}
+
+// Two lecturers' saves at once, each request on a connection of its own:
+// both wait for a clerk's save, and the history still names each lecturer
+// with his own class's changes.
+void TestWeb::lecturersSavingAtOnceAreEachRecorded() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInAs(QStringLiteral("D02"));
+    auto sari = web.classForm(QStringLiteral("1102"), QStringLiteral("MI1B"));
+    Web::type(sari, {{"50", "50", "50", "50"}});
+    sari[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    const httplib::Headers sariCookie{
+        {"Cookie", (QStringLiteral("tovarin_sesi=") + web.cookie).toStdString()}};
+    web.cookie.clear();
+    web.logInD01();
+    auto budi = web.classForm();
+    Web::type(budi, {{"80", "90", "70", "60"}, {"80", "90", "70", "60"}, {"1", "2", "3", "4"}});
+    budi[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    int budiStatus = 0, sariStatus = 0;
+    {
+        test::HeldElsewhere clerk(f, QStringLiteral("Nilai"), test::HeldElsewhere::How::Writing,
+                                  1000);
+        std::thread first([&] { budiStatus = web.post(QStringLiteral("/nilai"), budi).status; });
+        std::thread second([&] {
+            httplib::Client client("127.0.0.1", web.port);
+            client.set_read_timeout(30, 0);
+            httplib::Params params;
+            for (auto it = sari.cbegin(); it != sari.cend(); ++it)
+                params.emplace(it.key().toStdString(), it.value().toStdString());
+            const auto r = client.Post("/nilai", sariCookie, params);
+            sariStatus = r ? r->status : 0;
+        });
+        first.join();
+        second.join();
+    }
+    QCOMPARE(budiStatus, 303);
+    QCOMPARE(sariStatus, 303);
+    QCOMPARE(test::rows(f, QStringLiteral("select distinct Kelas, NamaOpr, Operasi from "
+                                          "RiwayatNilai order by Kelas")),
+             QStringList({"MI1A|D01 BUDI|web", "MI1B|D02 SARI|web"}));
 }
 
 void TestWeb::aClassOpenOnAPcIsRefused() {
