@@ -142,6 +142,9 @@ Reply WebApp::handle(const Request& r) {
             if (!kept.isEmpty())
                 lines << QStringLiteral("Nilai yang Anda ketik BELUM disimpan; setelah masuk "
                                         "nilai itu ditampilkan lagi untuk disimpan.");
+            if (r.path == QLatin1String("/unggah"))
+                lines << QStringLiteral("Berkas yang Anda unggah belum dibaca; setelah masuk, "
+                                        "unggah lagi berkas itu.");
             reply = page(pages::login(s, {}, error(lines), kept), 401);
         } else {
             reply = route(r, s);

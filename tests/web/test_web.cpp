@@ -845,6 +845,18 @@ void TestWeb::anExpiredSessionKeepsTheTypedMarks() {
     QCOMPARE(
         test::scalar(f, QStringLiteral("select Tugas from Nilai where NIM = '2501002'")).toInt(),
         91);
+    // A file sent as the session ended is not read: it is asked for again.
+    const auto upload = formOf(web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body,
+                               QStringLiteral("/unggah"));
+    web.offset = 2 * 31 * 60;
+    const Page late = web.upload(upload, QStringLiteral("nilai.csv"), csvOf(classFile));
+    QCOMPARE(late.status, 401);
+    QVERIFY2(late.body.contains(QStringLiteral("Berkas yang Anda unggah belum dibaca; setelah "
+                                               "masuk, unggah lagi berkas itu.")),
+             qPrintable(late.body));
+    QCOMPARE(
+        test::scalar(f, QStringLiteral("select Tugas from Nilai where NIM = '2501002'")).toInt(),
+        91);
 }
 
 void TestWeb::formsNeedTheirToken() {
