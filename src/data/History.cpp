@@ -19,6 +19,10 @@ std::mutex sessionMutex;
 QString operatorName;
 QString operationText;
 std::function<QString()> operationSource;
+// This thread's own, while a ThreadOperator lives.
+thread_local bool threadSet = false;
+thread_local QString threadOperator;
+thread_local QString threadOperation;
 
 // What the history table of a file has beyond its first columns (a file
 // whose steps could not run yet lacks them until they do).
@@ -172,11 +176,15 @@ void setOperator(const QString& name) {
 }
 
 QString currentOperator() {
+    if (threadSet)
+        return threadOperator;
     std::lock_guard lock(sessionMutex);
     return operatorName;
 }
 
 QString currentOperation() {
+    if (threadSet)
+        return threadOperation;
     std::function<QString()> source;
     QString text;
     {
@@ -190,6 +198,18 @@ QString currentOperation() {
 void setOperation(const QString& text) {
     std::lock_guard lock(sessionMutex);
     operationText = text;
+}
+
+ThreadOperator::ThreadOperator(const QString& name, const QString& operation) {
+    threadOperator = name;
+    threadOperation = operation;
+    threadSet = true;
+}
+
+ThreadOperator::~ThreadOperator() {
+    threadSet = false;
+    threadOperator.clear();
+    threadOperation.clear();
 }
 
 void setOperationSource(std::function<QString()> source) {

@@ -57,6 +57,19 @@ void setOperation(const QString& text);
 void setOperationSource(std::function<QString()> source);
 QString currentOperation();
 
+// While it lives, the operator and the operation of the changes this thread
+// makes, whatever the program has set: a server that works for several
+// users at once, each request on one thread and a connection of its own
+// (tovarin-web), records each change with the user it was made for. Each
+// connection sends them to the server with its next statement.
+class ThreadOperator {
+public:
+    ThreadOperator(const QString& name, const QString& operation);
+    ~ThreadOperator();
+    ThreadOperator(const ThreadOperator&) = delete;
+    ThreadOperator& operator=(const ThreadOperator&) = delete;
+};
+
 // What Connection::Open runs on every new connection, after the schema's
 // steps (SchemaSteps.h) have given the file its table: the functions the
 // triggers read the operator and operation from, and the triggers. A file

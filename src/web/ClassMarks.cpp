@@ -1,5 +1,6 @@
 #include "ClassMarks.h"
 
+#include "ConnectionPool.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Holds.h"
@@ -279,6 +280,8 @@ std::optional<QString> saveMarks(data::Connection& c, const Teaching& t, const C
                                  const std::vector<GradeRow>& rows) {
     namespace holds = data::holds;
     const QString what = QStringLiteral("Kelas ") + t.kelas;
+    static OneAtATime classes;
+    const auto turn = classes.wait(what);
     const bool holding = holds::available(c);
     if (holding) {
         if (const auto other = holds::take(c, what))

@@ -54,6 +54,16 @@ struct HttpServer::Impl {
         r.path = text(req.path);
         for (const auto& [key, value] : req.params)
             r.fields.insert(text(key), text(value));
+        // A multipart form's parts: its files, and its other fields as a
+        // plain form's.
+        for (const auto& [key, part] : req.files) {
+            if (part.filename.empty())
+                r.fields.insert(text(key), text(part.content));
+            else
+                r.files.insert(text(key),
+                               {text(part.filename),
+                                QByteArray(part.content.data(), qsizetype(part.content.size()))});
+        }
         r.sessionToken = cookieValue(req, QLatin1String(sessionCookie));
         const std::string realIp = req.get_header_value("X-Real-IP");
         r.address = text(proxied && !realIp.empty() ? realIp : req.remote_addr);
@@ -121,9 +131,20 @@ HttpServer::HttpServer(WebApp& app) : m(std::make_unique<Impl>(app)) {
     m->server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())
             return;
-        res.set_content("<!DOCTYPE html><html lang=\"id\"><title>Permintaan ditolak</title>"
-                        "<p>Permintaan ditolak.</p></html>",
-                        "text/html; charset=utf-8");
+        if (res.status == 413)
+            res.set_content(QStringLiteral("<!DOCTYPE html><html lang=\"id\"><title>Kiriman "
+                                           "terlalu besar</title><p>Kiriman ini lebih besar dari "
+                                           "%1 MB, jadi ditolak. Tidak ada yang disimpan. Berkas "
+                                           "nilai satu kelas jauh lebih kecil: simpan hanya "
+                                           "lembar nilainya (tanpa gambar) lalu unggah lagi.</p>"
+                                           "</html>")
+                                .arg(maxBodyBytes / (1024 * 1024))
+                                .toStdString(),
+                            "text/html; charset=utf-8");
+        else
+            res.set_content("<!DOCTYPE html><html lang=\"id\"><title>Permintaan ditolak</title>"
+                            "<p>Permintaan ditolak.</p></html>",
+                            "text/html; charset=utf-8");
         res.set_header("Content-Security-Policy", "default-src 'none'");
         logRequest(text(req.remote_addr), req, res.status);
     });

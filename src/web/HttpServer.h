@@ -11,9 +11,9 @@ class WebApp;
 // The HTTP side of tovarin-web, on cpp-httplib (Debian's libcpp-httplib-dev,
 // header-only). It was chosen over Qt HTTP Server 6.4 for what this server
 // must do: requests run on a pool of threads, so a slow phone or a long save
-// does not hold up the others, while the routes keep the one database
-// connection to one request at a time (the data layer's Connection is used by
-// one thread at a time); it bounds what a visitor may send (body size, header
+// does not hold up the others, while the routes give each database connection
+// to one request at a time (the data layer's Connection is used by one
+// thread at a time); it bounds what a visitor may send (body size, header
 // and address length) and how long he may take (read and write timeouts),
 // which Qt HTTP Server 6.4, a technology preview on the Qt event loop, does
 // not offer; and it needs no event loop of its own to run or to test.
@@ -39,8 +39,10 @@ public:
     bool run();
     void stop();
 
-    // Limits of every request.
-    static constexpr size_t maxBodyBytes = 256 * 1024;
+    // Limits of every request. The body takes a class's workbook sent from
+    // the class page (a few dozen kilobytes; a sheet of the office's with its
+    // styles and a logo well under a megabyte).
+    static constexpr size_t maxBodyBytes = 2 * 1024 * 1024;
     static constexpr int readTimeoutSeconds = 10;
     static constexpr int writeTimeoutSeconds = 10;
     static constexpr int threads = 8;

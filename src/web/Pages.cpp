@@ -53,6 +53,20 @@ QString stateBadge(grades::lifecycle::State state) {
     return QStringLiteral("<span class=\"status %1\">%2</span>").arg(text.toLower(), escaped(text));
 }
 
+// The class page's second form: a file of the class's marks, read into a
+// preview of the class page (nothing stored until its "Simpan").
+QString uploadForm(const Session& s, const Teaching& t) {
+    return QStringLiteral(
+               "<form method=\"post\" action=\"/unggah\" enctype=\"multipart/form-data\" "
+               "class=\"unggah\">%1%2%3<label for=\"berkas\">Ambil nilai dari berkas (.xlsx "
+               "atau .csv: NIM, Absen, Tugas, UTS, UAS satu baris per mahasiswa)</label>"
+               "<input type=\"file\" id=\"berkas\" name=\"berkas\" accept=\".xlsx,.csv\" "
+               "required><div class=\"tombol\"><button type=\"submit\" class=\"kedua\" "
+               "id=\"unggah\">Unggah</button></div></form>")
+        .arg(hidden(QStringLiteral("csrf"), s.csrf), hidden(QStringLiteral("mk"), t.kodeMK),
+             hidden(QStringLiteral("kelas"), t.kelas));
+}
+
 } // namespace
 
 QString escaped(const QString& text) {
@@ -102,6 +116,7 @@ QString styleSheet() {
         "dl.cetakan dt{font-weight:bold}dl.cetakan dd{margin:0}"
         "td.berubah{background:#fde8e8;color:#7b1d13}"
         ".gulir{overflow-x:auto}"
+        "form.unggah{border-top:1px solid #ccc;margin-top:1.5em}"
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"
         "fieldset.peran{border:none;padding:0;margin:.5em 0}"
         "fieldset.peran legend{font-weight:bold;padding:0}"
@@ -330,7 +345,7 @@ QString classPage(const Session& s, const Teaching& t, const ClassRows& shown,
                                                     : QStringLiteral("baru")),
                  table, submit);
     return frame(&s, QStringLiteral("Nilai Kelas ") + t.kelas,
-                 noticeHtml(shownNotice) + heading + form + downloads);
+                 noticeHtml(shownNotice) + heading + form + uploadForm(s, t) + downloads);
 }
 
 QString plain(const Session* s, const QString& title, const Notice& n) {

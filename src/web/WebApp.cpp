@@ -113,16 +113,8 @@ Reply notTheirClass(Session& s, bool stored) {
 
 WebApp::WebApp(Settings settings)
     : m_settings(std::move(settings)), m_sessions(m_settings.idleMinutes, m_settings.maxHours),
-      m_addresses(addressAttempts, addressWindowMinutes) {}
-
-void WebApp::prepare(const QString& lecturer) {
-    if (!m_opened) {
-        m_connection.Open(data::connectionStringFor(m_settings.folder));
-        m_opened = true;
-    }
-    data::history::setOperator(lecturer);
-    data::history::setOperation(QStringLiteral("web"));
-}
+      m_addresses(addressAttempts, addressWindowMinutes),
+      m_pool(m_settings.folder, m_settings.connections) {}
 
 QString WebApp::lecturerName(const Session& s) {
     return s.key() + QLatin1Char(' ') + s.name();
@@ -152,6 +144,9 @@ Reply WebApp::handle(const Request& r) {
             if (!kept.isEmpty())
                 lines << QStringLiteral("Nilai yang Anda ketik BELUM disimpan; setelah masuk "
                                         "nilai itu ditampilkan lagi untuk disimpan.");
+            if (r.path == QLatin1String("/unggah"))
+                lines << QStringLiteral("Berkas yang Anda unggah belum dibaca; setelah masuk, "
+                                        "unggah lagi berkas itu.");
             reply = page(pages::login(s, {}, false, error(lines), kept), 401);
         } else {
             reply = route(r, s);
@@ -188,7 +183,8 @@ Reply WebApp::route(const Request& r, Session& s) {
     const bool forStudents = pages::forStudents(r.path);
     const bool known = r.path == QLatin1String("/keluar") || r.path == QLatin1String("/sandi") ||
                        r.path == QLatin1String("/kelas") || r.path == QLatin1String("/nilai") ||
-                       forStudents || pages::forLecturers(r.path);
+                       r.path == QLatin1String("/unggah") || forStudents ||
+                       pages::forLecturers(r.path);
     if (!known || !(get || post))
         return page(pages::plain(&s, QStringLiteral("Halaman tidak ada"),
                                  error({QStringLiteral("Alamat ini tidak ada.")})),
@@ -219,6 +215,8 @@ Reply WebApp::route(const Request& r, Session& s) {
                                                         : Remedial_Get(r, s);
     if (r.path == QLatin1String("/kelas"))
         return get ? KelasSaya_Get(r, s) : redirect(QStringLiteral("/kelas"));
+    if (r.path == QLatin1String("/unggah"))
+        return post ? Unggah_Post(r, s) : redirect(QStringLiteral("/kelas"));
     return get ? Nilai_Get(r, s) : Nilai_Post(r, s);
 }
 

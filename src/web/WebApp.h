@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ConnectionPool.h"
 #include "Sessions.h"
 #include "data/Connection.h"
+#include "data/History.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <mutex>
 
 namespace tovarin::web {
 
@@ -18,15 +19,27 @@ struct Settings {
     bool secureCookies = false; // the proxy speaks TLS to every visitor
     int idleMinutes = 30;       // a session ends after this long unused
     int maxHours = 10;          // and this long after the login
+    // Database connections at most, each used by one request at a time:
+    // fewer than the server's threads, so that what needs none (the style
+    // sheet, a refusal) still goes while they are all at work.
+    int connections = 4;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
+// A file sent with a form (multipart/form-data): the name the browser gave
+// it and its bytes.
+struct UploadedFile {
+    QString fileName;
+    QByteArray bytes;
+};
+
 // A request as the routes read it: the fields of the query and the posted
-// form, the session's cookie, the visitor's address, and whether the visitor
-// reached the proxy by TLS.
+// form, the files sent with it (by field), the session's cookie, the
+// visitor's address, and whether the visitor reached the proxy by TLS.
 struct Request {
     QString method, path;
     QHash<QString, QString> fields;
+    QHash<QString, UploadedFile> files;
     QString sessionToken;
     QString address;
     bool tls = false;
@@ -48,8 +61,8 @@ inline constexpr const char* sessionCookie = "tovarin_sesi";
 // The routes of tovarin-web. Each handler reads like the grade window's
 // procedure: it checks who asks (the session, the form's token, whether the
 // class is his), applies the grade rule and the class save of the grades
-// library, and answers with a page. The database connection is used by one
-// request at a time.
+// library, and answers with a page. Each request works on a database
+// connection of its own while it runs (ConnectionPool).
 class WebApp {
 public:
     explicit WebApp(Settings settings);
@@ -57,12 +70,12 @@ public:
     Reply handle(const Request& request);
     bool secureCookies() const { return m_settings.secureCookies; }
 
-    // Runs `work` on the connection, alone, with the history recording
-    // `lecturer` and the source "web".
+    // Runs `work` on a connection of its own, with the history recording
+    // `lecturer` and the source "web" for what this thread changes.
     template <typename Work> auto withDatabase(const QString& lecturer, Work&& work) {
-        std::lock_guard lock(m_dbMutex);
-        prepare(lecturer);
-        return work(m_connection);
+        ConnectionPool::Lease lease = m_pool.lease();
+        const data::history::ThreadOperator as(lecturer, QStringLiteral("web"));
+        return work(lease.connection());
     }
 
 private:
@@ -83,17 +96,15 @@ private:
     Reply Transkrip_Get(const Request& r, Session& s);
     Reply Remedial_Get(const Request& r, Session& s);
     Reply Unduh_Get(const Request& r, Session& s);
+    Reply Unggah_Post(const Request& r, Session& s); // MarkUpload.cpp
 
-    void prepare(const QString& lecturer);
     static QString lecturerName(const Session& s);
 
     Settings m_settings;
     Sessions m_sessions;
     AddressThrottle m_addresses;
     AddressThrottle m_unknownCodes{20, 15}; // codes no printing has, per address
-    std::mutex m_dbMutex;
-    data::Connection m_connection;
-    bool m_opened = false;
+    ConnectionPool m_pool;
 };
 
 } // namespace tovarin::web

@@ -22,10 +22,13 @@
 namespace {
 
 const char* usage = "usage: tovarin-web [--dir DIR] [--listen ADDRESS] [--port PORT] [--secure]\n"
+                    "                   [--connections N]\n"
                     "  --dir     the application folder (its DBNILAI.mdb or DBNILAI.server)\n"
                     "  --listen  the address to listen on (default 127.0.0.1)\n"
                     "  --port    the port (default 8080)\n"
                     "  --secure  every visitor comes by TLS (the session cookie is Secure)\n"
+                    "  --connections  database connections at most, one a request (1 to 8,\n"
+                    "            default 4)\n"
                     "tovarin-web --first-password KODEDSN [--dir DIR]\n"
                     "  sets a random first password of the lecturer, as the database's owner,\n"
                     "  prints it once and exits (the office's window \"Akun Web Dosen\" does\n"
@@ -55,7 +58,9 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool valued = a == QLatin1String("--dir") || a == QLatin1String("--listen") ||
-                            a == QLatin1String("--port") || a == QLatin1String("--first-password");
+                            a == QLatin1String("--port") ||
+                            a == QLatin1String("--first-password") ||
+                            a == QLatin1String("--connections");
         if (valued && i + 1 >= args.size())
             return badUsage(a + QStringLiteral(" needs a value"));
         if (a == QLatin1String("--first-password")) {
@@ -71,6 +76,11 @@ int main(int argc, char** argv) {
                 return badUsage(QStringLiteral("--port needs a number from 1 to 65535"));
         } else if (a == QLatin1String("--student")) {
             student = true;
+        } else if (a == QLatin1String("--connections")) {
+            bool ok = false;
+            settings.connections = args[++i].toInt(&ok);
+            if (!ok || settings.connections < 1 || settings.connections > 8)
+                return badUsage(QStringLiteral("--connections needs a number from 1 to 8"));
         } else if (a == QLatin1String("--secure")) {
             settings.secureCookies = true;
         } else if (a == QLatin1String("--version")) {

@@ -10,9 +10,12 @@
 #include "data/StudentAccount.h"
 #include "printing/Engine.h"
 #include "printing/Verification.h"
+#include "sheets/Sheet.h"
+#include "sheets/Workbooks.h"
 #include "support/Holds.h"
 #include "support/Rows.h"
 #include "support/TestFolder.h"
+#include "support/Waiting.h"
 #include "web/HttpServer.h"
 #include "web/Pages.h"
 #include "web/WebApp.h"
@@ -201,6 +204,17 @@ public:
             params.emplace(it.key().toStdString(), it.value().toStdString());
         return answer(client->Post(path.toStdString().c_str(), withCookie(extra), params));
     }
+    // The class page's upload form sent with a file (none: no file chosen).
+    Page upload(const QHash<QString, QString>& fields, const QString& fileName,
+                const QByteArray& bytes) {
+        httplib::MultipartFormDataItems items;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            items.push_back({it.key().toStdString(), it.value().toStdString(), "", ""});
+        if (!fileName.isNull())
+            items.push_back({"berkas", bytes.toStdString(), fileName.toStdString(),
+                             "application/octet-stream"});
+        return answer(client->Post("/unggah", withCookie({}), items));
+    }
     Page logIn(const QString& kode, const QString& password) {
         auto form = formOf(get(QStringLiteral("/masuk")).body, QStringLiteral("/masuk"));
         form[QStringLiteral("kode")] = kode;
@@ -224,9 +238,10 @@ public:
         QCOMPARE(post(QStringLiteral("/sandi"), form).location, QStringLiteral("/nilai-saya"));
     }
     // D01 logged in with his own password (the first one changed).
-    void logInD01() {
-        const QString first = firstPassword(folder, QStringLiteral("D01"));
-        logIn(QStringLiteral("D01"), first);
+    void logInD01() { logInAs(QStringLiteral("D01")); }
+    void logInAs(const QString& kode) {
+        const QString first = firstPassword(folder, kode);
+        logIn(kode, first);
         auto form = formOf(get(QStringLiteral("/sandi")).body, QStringLiteral("/sandi"));
         form[QStringLiteral("lama")] = first;
         form[QStringLiteral("baru")] = form[QStringLiteral("ulang")] = QStringLiteral("rahasia-1");
@@ -320,6 +335,56 @@ QHash<QString, QString> printTranscripts(const TestFolder& f, const Web& web) {
     return codes;
 }
 
+// A file of marks a lecturer keeps: a header, then NIM and four marks a line.
+using Lines = QList<QStringList>;
+const QStringList markHeader{"NIM", "Absen", "Tugas", "UTS", "UAS"};
+
+QByteArray csvOf(const Lines& lines) {
+    QByteArray csv = "\xEF\xBB\xBF";
+    for (const QStringList& line : lines)
+        csv += line.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    return csv;
+}
+
+// The same lines as a workbook saves them: the marks as numbers.
+QByteArray workbookOf(const Lines& lines) {
+    sheets::Sheet sheet{QStringLiteral("Nilai"), {}, {}};
+    for (const QStringList& line : lines) {
+        sheets::Row row;
+        for (const QString& field : line) {
+            bool number = false;
+            const int mark = field.toInt(&number);
+            row.push_back(number && field.size() <= 3 ? sheets::Cell::ofNumber(mark)
+                                                      : sheets::Cell::ofText(field));
+        }
+        sheet.rows.push_back(row);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nilai.xlsx"));
+    sheets::writeXlsx({sheet}, path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A workbook of a line whose one member unpacks a thousand times larger.
+QByteArray zipBomb() {
+    namespace wb = test::workbooks;
+    std::vector<wb::Member> members = wb::workbook(wb::sharedRow(1, {0}), wb::item("NIM"));
+    members.push_back({QStringLiteral("xl/media/isi.bin"), QByteArray(16 << 20, '\0')});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bom.xlsx"));
+    wb::writeZip(path, members);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const Lines classFile{markHeader,
+                      {"2501001", "80", "90", "70", "60"},
+                      {"2501002", "100", "100", "100", "100"},
+                      {"2501003", "0", "10", "20", "39"}};
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -334,7 +399,13 @@ private slots:
     void onlyTheLecturersOwnClasses_data();
     void onlyTheLecturersOwnClasses();
     void aStalePageIsTold();
+    void uploadedMarksArePreviewedThenSaved_data();
+    void uploadedMarksArePreviewedThenSaved();
+    void badUploadsStoreNothing_data();
+    void badUploadsStoreNothing();
+    void aPreviewMadeStaleIsNotStored();
     void aClassOpenOnAPcIsRefused();
+    void lecturersSavingAtOnceAreEachRecorded();
     void aFinalClassIsRefused();
     void submittingAClass_data();
     void submittingAClass();
@@ -615,6 +686,216 @@ void TestWeb::aStalePageIsTold() {
              100);
 }
 
+void TestWeb::uploadedMarksArePreviewedThenSaved_data() {
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("untouched");
+    const QStringList asTyped{"2501001|80|90|70|60|71|C|CUKUP",
+                              "2501002|100|100|100|100|100|A|MEMUASKAN",
+                              "2501003|0|10|20|39|23.6|E|GAGAL"};
+    QTest::newRow("a workbook, the first grades")
+        << false << "Nilai MI1A.xlsx" << workbookOf(classFile) << asTyped << "";
+    QTest::newRow("a CSV, the first grades")
+        << false << "nilai.csv" << csvOf(classFile) << asTyped << "";
+    QTest::newRow("a workbook without its name's ending")
+        << false << "nilai" << workbookOf(classFile) << asTyped << "";
+    // Stored grades are changed only where the file gives a student.
+    QTest::newRow("a CSV of one student of stored grades")
+        << true << "perbaikan.csv" << csvOf({markHeader, {"2501003", "60", "70", "80", "90"}})
+        << QStringList{"2501001|1|1|1|1|1|E|GAGAL", "2501002|2|2|2|2|2|E|GAGAL",
+                       "2501003|60|70|80|90|80|B|BAIK"}
+        << "Tidak ada di berkas, nilainya tetap seperti tersimpan: 2501001 ANDI, 2501002 CITRA.";
+}
+
+// An uploaded file is read by the import's own check and shown as the class
+// page would store it; only the page's "Simpan" stores it, through the
+// class page's save.
+void TestWeb::uploadedMarksArePreviewedThenSaved() {
+    QFETCH(bool, storedBefore);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, untouched);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    if (storedBefore) {
+        auto form = web.classForm();
+        Web::type(form, {{"1", "1", "1", "1"}, {"2", "2", "2", "2"}, {"3", "3", "3", "3"}});
+        form[QStringLiteral("aksi")] = QStringLiteral("simpan");
+        QCOMPARE(web.post(QStringLiteral("/nilai"), form).status, 303);
+    }
+    const QString before =
+        test::rows(f, QStringLiteral("select * from Nilai order by NIM")).join('\n');
+    const Page classPage = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A"));
+    const Page preview =
+        web.upload(formOf(classPage.body, QStringLiteral("/unggah")), fileName, bytes);
+    QCOMPARE(preview.status, 200);
+    QVERIFY2(preview.body.contains(QStringLiteral("BELUM disimpan")), qPrintable(preview.body));
+    QCOMPARE(preview.body.contains(web::pages::escaped(untouched)), true);
+    QCOMPARE(test::rows(f, QStringLiteral("select * from Nilai order by NIM")).join('\n'), before);
+    // The preview shows each row's results as they will be stored.
+    for (const QString& row : stored)
+        for (const QString& result : row.split(QLatin1Char('|')).mid(5))
+            QVERIFY2(preview.body.contains(QStringLiteral(">%1</td>").arg(result)),
+                     qPrintable(result));
+    auto confirm = formOf(preview.body, QStringLiteral("/nilai"));
+    confirm[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    QCOMPARE(web.post(QStringLiteral("/nilai"), confirm).status, 303);
+    QCOMPARE(test::rows(f, QStringLiteral("select NIM, Absen, Tugas, UTS, UAS, Total, Grade, Ket "
+                                          "from Nilai where KodeMK = '1101' and Kelas = 'MI1A' "
+                                          "order by NIM")),
+             stored);
+    QCOMPARE(test::rows(f, QStringLiteral("select distinct Operasi, NamaOpr from RiwayatNilai")),
+             QStringList({"web|D01 BUDI"}));
+}
+
+void TestWeb::badUploadsStoreNothing_data() {
+    QTest::addColumn<QString>("mk");
+    QTest::addColumn<QString>("kelas");
+    QTest::addColumn<bool>("withToken");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("message");
+    Lines badMark = classFile;
+    badMark[2][3] = QStringLiteral("101");
+    Lines otherClass = classFile;
+    otherClass << QStringList{"2502001", "50", "50", "50", "50"};
+    const QString mk = QStringLiteral("1101"), kelas = QStringLiteral("MI1A");
+    QTest::newRow("a bad mark")
+        << mk << kelas << true << "nilai.csv" << csvOf(badMark) << 422
+        << QStringList{"Berkas nilai.csv berisi baris yang salah, jadi tidak ada nilainya yang "
+                       "diambil:",
+                       "Baris 3: nilai UTS \"101\" bukan bilangan bulat 0 sampai 100."};
+    QTest::newRow("a bad line of a workbook")
+        << mk << kelas << true << "nilai.xlsx" << workbookOf(badMark) << 422
+        << QStringList{"Baris 3: nilai UTS \"101\" bukan bilangan bulat 0 sampai 100."};
+    QTest::newRow("a student not of the lecturer's class")
+        << mk << kelas << true << "nilai.csv" << csvOf(otherClass) << 422
+        << QStringList{"Baris 5: NIM 2502001 bukan mahasiswa kelas MI1A."};
+    QTest::newRow("a student left out of the first grades")
+        << mk << kelas << true << "nilai.csv" << csvOf(classFile.mid(0, 3)) << 422
+        << QStringList{"Nilai pertama 1101 disimpan untuk seluruh 3 mahasiswa kelas; belum ada: "
+                       "2501003."};
+    QTest::newRow("another lecturer's class")
+        << "1102"
+        << "MI1B" << true << "nilai.csv" << csvOf({markHeader, {"2502001", "50", "50", "50", "50"}})
+        << 403 << QStringList{"Mata kuliah dan kelas ini tidak Anda ajar. Berkas tidak dibaca."};
+    QTest::newRow("no token") << mk << kelas << false << "nilai.csv" << csvOf(classFile) << 403
+                              << QStringList{"Formulir ini sudah tidak berlaku"};
+    QTest::newRow("no file chosen")
+        << mk << kelas << true << QString() << QByteArray() << 422
+        << QStringList{"Pilih dahulu berkas nilai (.xlsx atau .csv) yang akan diunggah."};
+    QTest::newRow("a text named as a workbook")
+        << mk << kelas << true << "nilai.xlsx" << csvOf(classFile) << 422
+        << QStringList{"Berkas nilai.xlsx tidak dapat dibaca: bukan buku kerja .xlsx yang utuh."};
+    QTest::newRow("a zip bomb") << mk << kelas << true << "nilai.xlsx" << zipBomb() << 422
+                                << QStringList{"dimampatkan lebih dari 100 kali"};
+    QTest::newRow("a picture named as CSV")
+        << mk << kelas << true << "nilai.csv" << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe\x00", 11)
+        << 422 << QStringList{"Berkas nilai.csv tidak dapat dibaca: bukan teks UTF-8"};
+    QTest::newRow("a file over the limit")
+        << mk << kelas << true << "nilai.csv" << QByteArray(int(web::HttpServer::maxBodyBytes), ';')
+        << 413 << QStringList{"lebih besar dari 2 MB, jadi ditolak. Tidak ada yang disimpan."};
+}
+
+void TestWeb::badUploadsStoreNothing() {
+    QFETCH(QString, mk);
+    QFETCH(QString, kelas);
+    QFETCH(bool, withToken);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QStringList, message);
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    auto form = formOf(web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body,
+                       QStringLiteral("/unggah"));
+    form[QStringLiteral("mk")] = mk;
+    form[QStringLiteral("kelas")] = kelas;
+    if (!withToken)
+        form.remove(QStringLiteral("csrf"));
+    const Page p = web.upload(form, fileName, bytes);
+    QCOMPARE(p.status, status);
+    for (const QString& line : message)
+        QVERIFY2(p.body.contains(web::pages::escaped(line)), qPrintable(p.body));
+    QCOMPARE(nilaiRows(f), 0);
+    // The page offers the marks as stored, none of the file's.
+    if (status == 422)
+        QCOMPARE(formOf(p.body, QStringLiteral("/nilai")).value(QStringLiteral("absen0")),
+                 QStringLiteral("0"));
+}
+
+// The preview's "Simpan" is the class page's save: what changed since the
+// file was read is told, and nothing is stored.
+void TestWeb::aPreviewMadeStaleIsNotStored() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInD01();
+    const Page preview =
+        web.upload(formOf(web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body,
+                          QStringLiteral("/unggah")),
+                   QStringLiteral("nilai.csv"), csvOf(classFile));
+    QCOMPARE(preview.status, 200);
+    f.exec(QStringLiteral("update TransNilai set Absen = 5 where NIM = '2501003'"));
+    auto confirm = formOf(preview.body, QStringLiteral("/nilai"));
+    confirm[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    const Page p = web.post(QStringLiteral("/nilai"), confirm);
+    QCOMPARE(p.status, 409);
+    QVERIFY2(p.body.contains(QStringLiteral("2501003 DEWI: Absen 0 menjadi 5.")),
+             qPrintable(p.body));
+    QCOMPARE(nilaiRows(f), 0);
+}
+
+// Two lecturers' saves at once, each request on a connection of its own:
+// both wait for a clerk's save, and the history still names each lecturer
+// with his own class's changes.
+void TestWeb::lecturersSavingAtOnceAreEachRecorded() {
+    TestFolder f;
+    fillCollege(f);
+    Web web(f);
+    web.logInAs(QStringLiteral("D02"));
+    auto sari = web.classForm(QStringLiteral("1102"), QStringLiteral("MI1B"));
+    Web::type(sari, {{"50", "50", "50", "50"}});
+    sari[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    const httplib::Headers sariCookie{
+        {"Cookie", (QStringLiteral("tovarin_sesi=") + web.cookie).toStdString()}};
+    web.cookie.clear();
+    web.logInD01();
+    auto budi = web.classForm();
+    Web::type(budi, {{"80", "90", "70", "60"}, {"80", "90", "70", "60"}, {"1", "2", "3", "4"}});
+    budi[QStringLiteral("aksi")] = QStringLiteral("simpan");
+    int budiStatus = 0, sariStatus = 0;
+    {
+        test::HeldElsewhere clerk(f, QStringLiteral("Nilai"), test::HeldElsewhere::How::Writing,
+                                  1000);
+        std::thread first([&] { budiStatus = web.post(QStringLiteral("/nilai"), budi).status; });
+        std::thread second([&] {
+            httplib::Client client("127.0.0.1", web.port);
+            client.set_read_timeout(30, 0);
+            httplib::Params params;
+            for (auto it = sari.cbegin(); it != sari.cend(); ++it)
+                params.emplace(it.key().toStdString(), it.value().toStdString());
+            const auto r = client.Post("/nilai", sariCookie, params);
+            sariStatus = r ? r->status : 0;
+        });
+        first.join();
+        second.join();
+    }
+    QCOMPARE(budiStatus, 303);
+    QCOMPARE(sariStatus, 303);
+    QCOMPARE(test::rows(f, QStringLiteral("select distinct Kelas, NamaOpr, Operasi from "
+                                          "RiwayatNilai order by Kelas")),
+             QStringList({"MI1A|D01 BUDI|web", "MI1B|D02 SARI|web"}));
+}
+
 void TestWeb::aClassOpenOnAPcIsRefused() {
     TestFolder f;
     fillCollege(f);
@@ -651,6 +932,11 @@ void TestWeb::aFinalClassIsRefused() {
     const Page p = web.post(QStringLiteral("/nilai"), form);
     QCOMPARE(p.status, 409);
     QVERIFY2(p.body.contains(note), qPrintable(p.body));
+    // Nor a file of its marks, which is not even read.
+    const Page uploaded = web.upload(form, QStringLiteral("nilai.csv"), csvOf(classFile));
+    QCOMPARE(uploaded.status, 409);
+    QVERIFY2(uploaded.body.contains(note + QStringLiteral(" Berkas tidak dibaca.")),
+             qPrintable(uploaded.body));
     QCOMPARE(nilaiRows(f), 0);
     // Opened now, the page shows the class without a box or a button.
     const Page shown = web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A"));
@@ -809,6 +1095,18 @@ void TestWeb::anExpiredSessionKeepsTheTypedMarks() {
     QCOMPARE(again.value(QStringLiteral("tugas1")), QStringLiteral("91"));
     again[QStringLiteral("aksi")] = QStringLiteral("simpan");
     QCOMPARE(web.post(QStringLiteral("/nilai"), again).status, 303);
+    QCOMPARE(
+        test::scalar(f, QStringLiteral("select Tugas from Nilai where NIM = '2501002'")).toInt(),
+        91);
+    // A file sent as the session ended is not read: it is asked for again.
+    const auto upload = formOf(web.get(QStringLiteral("/nilai?mk=1101&kelas=MI1A")).body,
+                               QStringLiteral("/unggah"));
+    web.offset = 2 * 31 * 60;
+    const Page late = web.upload(upload, QStringLiteral("nilai.csv"), csvOf(classFile));
+    QCOMPARE(late.status, 401);
+    QVERIFY2(late.body.contains(QStringLiteral("Berkas yang Anda unggah belum dibaca; setelah "
+                                               "masuk, unggah lagi berkas itu.")),
+             qPrintable(late.body));
     QCOMPARE(
         test::scalar(f, QStringLiteral("select Tugas from Nilai where NIM = '2501002'")).toInt(),
         91);
