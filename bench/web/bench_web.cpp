@@ -323,7 +323,8 @@ int main(int argc, char** argv) {
         fillCollege(owner, lecturers);
         for (int i = 0; i < lecturers; ++i) {
             data::lecturer::setFirstPassword(owner, lecturerCode(i), passwordOf(i));
-            data::lecturer::changePassword(owner, lecturerCode(i), passwordOf(i));
+            data::webaccount::changePassword(owner, data::lecturer::kind, lecturerCode(i),
+                                             passwordOf(i));
         }
         webFolder(folder.path(), web.path(), owner);
     }

@@ -117,7 +117,7 @@ UploadCheck checkUpload(data::Connection& c, const Teaching& t, const ClassRows&
             QStringLiteral("Nilai berkas %1 tidak dapat diambil untuk kelas ini:").arg(name));
         return u;
     }
-    u.computed = {now.read, *rows};
+    u.computed = {now.read, *rows, now.state};
     u.fromFile = int(marks.rows.size());
     return u;
 }
