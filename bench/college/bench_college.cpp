@@ -10,6 +10,10 @@
 // At ten years, a whole department's transcripts to the first preview page
 // and to PDF, as they are read and as a whole layout.
 // By default only the first size runs, so ./scripts/bench stays short.
+// BENCH_REUSE_COLLEGE=1 keeps the college in a folder of the temporary
+// directory ("tovarin-bench-college", "-pg" on a server); with
+// BENCH_TEN_YEARS=1 a later run finds the ten years there and measures only
+// the department's transcripts.
 //
 // With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same on a server, each
 // name ending in "_pg". Prints "bench: NAME VALUE UNIT".
@@ -325,15 +329,28 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool tenYears = qEnvironmentVariableIntValue("BENCH_TEN_YEARS") > 0;
+    const bool reuse = qEnvironmentVariableIntValue("BENCH_REUSE_COLLEGE") > 0;
     QTemporaryDir dir;
-    const QString folder = dir.path();
+    const QString folder =
+        reuse ? QDir::temp().filePath(QStringLiteral("tovarin-bench-college") + bench::suffix())
+              : dir.path();
+    const QString filled = QDir(folder).filePath(QStringLiteral("ten-years"));
+    data::history::setOperator(QStringLiteral("ADMIN"));
+    data::history::setOperation(QStringLiteral("Pengolahan Nilai"));
+    if (reuse && tenYears && QFile::exists(filled)) {
+        data::setApplicationFolder(folder);
+        departmentTranscripts(folder);
+        return 0;
+    }
+    if (reuse) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
     bench::makeDatabase(folder);
     data::setApplicationFolder(folder);
     const QDir source(QStringLiteral(TOVARIN_SOURCE_DIR "/reports"));
     for (const QString& name : source.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.txt")}))
         QFile::copy(source.filePath(name), QDir(folder).filePath(name));
-    data::history::setOperator(QStringLiteral("ADMIN"));
-    data::history::setOperation(QStringLiteral("Pengolahan Nilai"));
 
     Connection c;
     c.Open(data::connectionStringFor(folder));
@@ -359,6 +376,10 @@ int main(int argc, char** argv) {
         addIntake(c, intake);
     analyse(c);
     print("college_fill_60000_s", msSince(timer) / 1000, "s");
+    if (reuse) {
+        QFile mark(filled);
+        mark.open(QIODevice::WriteOnly);
+    }
     {
         Recordset rs;
         rs.Open(QStringLiteral("select count(*) from Nilai"), c);
