@@ -28,6 +28,7 @@
 #include "grades/OlahNilai2.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
+#include "printing/preview/PreviewWindow.h"
 #include "support/BenchDatabase.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
@@ -278,7 +279,9 @@ void resetPeak() {
 // students at ten years): the preview's first page as the report is read,
 // and as a whole layout does it; the PDF written as the pages are laid out,
 // and from the whole layout. BENCH_TRANSCRIPTS=stream or whole makes only
-// that PDF (so that /usr/bin/time -f %M tells its process's peak).
+// that PDF (so that /usr/bin/time -f %M tells its process's peak), preview
+// only the PDF the preview saves when it is asked at its first page, first
+// only the first pages.
 void departmentTranscripts(const QString& folder) {
     printing::ReportRequest request;
     request.reportFile = folder + QStringLiteral("\\Nilai Transkrip.rpt");
@@ -287,7 +290,7 @@ void departmentTranscripts(const QString& folder) {
     const QString which = qEnvironmentVariable("BENCH_TRANSCRIPTS");
     const QString pdf = QDir(folder).filePath(QStringLiteral("transkrip.pdf"));
     QElapsedTimer timer;
-    if (which.isEmpty()) {
+    if (which.isEmpty() || which == QLatin1String("first")) {
         timer.start();
         printing::ReportStream stream(request);
         while (stream.document().pages.empty() && stream.step()) {
@@ -310,6 +313,20 @@ void departmentTranscripts(const QString& folder) {
         print("college_department_pdf_s", msSince(timer) / 1000, "s");
         print("college_department_pdf_pages", pages, "pages");
         print("college_department_pdf_peak_mib", peakMiB() - before, "MiB");
+    }
+    if (which == QLatin1String("preview")) {
+        resetPeak();
+        const double before = peakMiB();
+        timer.restart();
+        // As the report control opens it: on its first page.
+        auto stream = std::make_unique<printing::ReportStream>(request);
+        while (stream->document().pages.empty() && stream->step()) {
+        }
+        printing::PreviewWindow preview(std::move(stream));
+        if (!preview.savePdf(pdf))
+            std::exit(1);
+        print("college_department_preview_pdf_s", msSince(timer) / 1000, "s");
+        print("college_department_preview_pdf_peak_mib", peakMiB() - before, "MiB");
     }
     if (which.isEmpty() || which == QLatin1String("whole")) {
         resetPeak();

@@ -101,6 +101,9 @@ public:
     // Whether the link is gone (the server ended the session, or the line
     // broke): nothing can run on it any more. Looks without waiting.
     virtual bool broken() { return false; }
+    // Whether a read left open keeps other connections from storing until
+    // it ends (the file's shared lock does; a server's snapshot does not).
+    virtual bool readHoldsOffWriters() const = 0;
 
     // The hidden key of the row `table` received by the last insert.
     virtual qlonglong lastInsertKey(const QString& table) = 0;

@@ -161,6 +161,7 @@ public:
 
     qlonglong lastInsertKey(const QString& table) override;
     QString rowKey() const override { return hiddenKey; }
+    bool readHoldsOffWriters() const override { return false; }
     bool hasRowKey(const QString& table) override;
 
     QStringList tableNames() override;
