@@ -75,6 +75,8 @@ public:
     // read takes and not held while the pages are laid out.
     bool readAhead();
     bool done() const;
+    // Whether every record is read and the database let go.
+    bool recordsRead() const { return !m_source; }
     const Document& document() const { return *m_doc; }
     std::shared_ptr<const Document> shared() const { return m_doc; }
 

@@ -234,17 +234,17 @@ bool PreviewWindow::finishLayout() {
 
 // The document's pages handed to `draw`, for a copy: the pages held once
 // all are laid out; before, a stream that lays them out again as they are
-// drawn, each let go once drawn. On a database where a read held open keeps
-// clerks from storing (the file), the records not read yet are read first,
-// in the time a whole read takes, and the pages laid out again from them:
-// the database is let go before the first page is drawn. Elsewhere the
-// report is read again as it is drawn, beside the preview's own reading.
-// False when the database failed (told; the preview's own: the window
-// closes) or `draw` threw ReportError (told).
+// drawn, each let go once drawn. Once every record is read, the pages are
+// laid out again from them. Before, on a database where a read held open
+// keeps clerks from storing (the file), the records not read yet are read
+// first, in the time a whole read takes: the database is let go before the
+// first page is drawn. Elsewhere the report is read again as it is drawn,
+// beside the preview's own reading. False when the database failed (told;
+// the preview's own: the window closes) or `draw` threw ReportError (told).
 template <typename Draw> bool PreviewWindow::drawPages(Draw draw) {
     const BusyCursor busy;
-    std::unique_ptr<ReportStream> again;
-    if (m_stream && !m_stream->canReadAgain()) {
+    const bool readAgain = m_stream && m_stream->canReadAgain() && !m_stream->recordsRead();
+    if (m_stream && !readAgain) {
         try {
             while (m_stream->readAhead()) {
             }
@@ -259,7 +259,7 @@ template <typename Draw> bool PreviewWindow::drawPages(Draw draw) {
             draw(*m_doc);
             return true;
         }
-        again = m_stream->canReadAgain() ? m_stream->readAgain() : ReportStream::again(*m_doc);
+        const auto again = readAgain ? m_stream->readAgain() : ReportStream::again(*m_doc);
         draw(*again);
         return true;
     } catch (const ReportError& e) {
