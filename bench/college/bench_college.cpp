@@ -11,7 +11,7 @@
 // and to PDF, as they are read and as a whole layout.
 // By default only the first size runs, so ./scripts/bench stays short.
 // BENCH_REUSE_COLLEGE=1 keeps the college in a folder of the temporary
-// directory ("tovarin-bench-college", "-pg" on a server); with
+// directory ("tovarin-bench-college", "tovarin-bench-college_pg" on a server); with
 // BENCH_TEN_YEARS=1 a later run finds the ten years there and measures only
 // the department's transcripts.
 //
