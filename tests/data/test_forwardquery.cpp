@@ -241,6 +241,11 @@ private slots:
             backend.Open("select pg_backend_pid()", c);
             ForwardQuery q(c, byCode);
             folder->exec("select pg_terminate_backend(?)", {backend.Value(0)});
+            // Gone before the read goes on, whatever the rows it holds.
+            QTRY_COMPARE(scalar(*folder, "select count(*) from pg_stat_activity where pid = ?",
+                                {backend.Value(0)})
+                             .toInt(),
+                         0);
             verifyFails(q, rows);
         }
         QVERIFY(!c.InTransaction());
