@@ -10,6 +10,10 @@
 // At ten years, a whole department's transcripts to the first preview page
 // and to PDF, as they are read and as a whole layout.
 // By default only the first size runs, so ./scripts/bench stays short.
+// BENCH_REUSE_COLLEGE=1 keeps the college in a folder of the temporary
+// directory ("tovarin-bench-college", "tovarin-bench-college_pg" on a server); with
+// BENCH_TEN_YEARS=1 a later run finds the ten years there and measures only
+// the department's transcripts.
 //
 // With TOVARIN_BENCH_PG (support/BenchDatabase.h) the same on a server, each
 // name ending in "_pg". Prints "bench: NAME VALUE UNIT".
@@ -24,6 +28,7 @@
 #include "grades/OlahNilai2.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
+#include "printing/preview/PreviewWindow.h"
 #include "support/BenchDatabase.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
@@ -274,7 +279,9 @@ void resetPeak() {
 // students at ten years): the preview's first page as the report is read,
 // and as a whole layout does it; the PDF written as the pages are laid out,
 // and from the whole layout. BENCH_TRANSCRIPTS=stream or whole makes only
-// that PDF (so that /usr/bin/time -f %M tells its process's peak).
+// that PDF (so that /usr/bin/time -f %M tells its process's peak), preview
+// only the PDF the preview saves when it is asked at its first page, first
+// only the first pages.
 void departmentTranscripts(const QString& folder) {
     printing::ReportRequest request;
     request.reportFile = folder + QStringLiteral("\\Nilai Transkrip.rpt");
@@ -283,7 +290,7 @@ void departmentTranscripts(const QString& folder) {
     const QString which = qEnvironmentVariable("BENCH_TRANSCRIPTS");
     const QString pdf = QDir(folder).filePath(QStringLiteral("transkrip.pdf"));
     QElapsedTimer timer;
-    if (which.isEmpty()) {
+    if (which.isEmpty() || which == QLatin1String("first")) {
         timer.start();
         printing::ReportStream stream(request);
         while (stream.document().pages.empty() && stream.step()) {
@@ -307,6 +314,25 @@ void departmentTranscripts(const QString& folder) {
         print("college_department_pdf_pages", pages, "pages");
         print("college_department_pdf_peak_mib", peakMiB() - before, "MiB");
     }
+    if (which == QLatin1String("preview")) {
+        // As the report control opens it: on its first page; with
+        // BENCH_PREVIEW_READ=1 once it has read its records ahead, as it
+        // does in its first seconds.
+        auto stream = std::make_unique<printing::ReportStream>(request);
+        while (stream->document().pages.empty() && stream->step()) {
+        }
+        if (qEnvironmentVariableIntValue("BENCH_PREVIEW_READ") > 0)
+            while (stream->readAhead()) {
+            }
+        resetPeak();
+        const double before = peakMiB();
+        timer.restart();
+        printing::PreviewWindow preview(std::move(stream));
+        if (!preview.savePdf(pdf))
+            std::exit(1);
+        print("college_department_preview_pdf_s", msSince(timer) / 1000, "s");
+        print("college_department_preview_pdf_peak_mib", peakMiB() - before, "MiB");
+    }
     if (which.isEmpty() || which == QLatin1String("whole")) {
         resetPeak();
         const double before = peakMiB();
@@ -325,15 +351,28 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool tenYears = qEnvironmentVariableIntValue("BENCH_TEN_YEARS") > 0;
+    const bool reuse = qEnvironmentVariableIntValue("BENCH_REUSE_COLLEGE") > 0;
     QTemporaryDir dir;
-    const QString folder = dir.path();
+    const QString folder =
+        reuse ? QDir::temp().filePath(QStringLiteral("tovarin-bench-college") + bench::suffix())
+              : dir.path();
+    const QString filled = QDir(folder).filePath(QStringLiteral("ten-years"));
+    data::history::setOperator(QStringLiteral("ADMIN"));
+    data::history::setOperation(QStringLiteral("Pengolahan Nilai"));
+    if (reuse && tenYears && QFile::exists(filled)) {
+        data::setApplicationFolder(folder);
+        departmentTranscripts(folder);
+        return 0;
+    }
+    if (reuse) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
     bench::makeDatabase(folder);
     data::setApplicationFolder(folder);
     const QDir source(QStringLiteral(TOVARIN_SOURCE_DIR "/reports"));
     for (const QString& name : source.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.txt")}))
         QFile::copy(source.filePath(name), QDir(folder).filePath(name));
-    data::history::setOperator(QStringLiteral("ADMIN"));
-    data::history::setOperation(QStringLiteral("Pengolahan Nilai"));
 
     Connection c;
     c.Open(data::connectionStringFor(folder));
@@ -359,6 +398,10 @@ int main(int argc, char** argv) {
         addIntake(c, intake);
     analyse(c);
     print("college_fill_60000_s", msSince(timer) / 1000, "s");
+    if (reuse) {
+        QFile mark(filled);
+        mark.open(QIODevice::WriteOnly);
+    }
     {
         Recordset rs;
         rs.Open(QStringLiteral("select count(*) from Nilai"), c);

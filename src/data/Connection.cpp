@@ -116,6 +116,10 @@ QString Connection::EngineName() const {
     return m_handle ? m_handle->engineName() : QString();
 }
 
+bool Connection::ReadHoldsOffWriters() const {
+    return session().readHoldsOffWriters();
+}
+
 QString Connection::RowKey() const {
     return session().rowKey();
 }

@@ -70,6 +70,9 @@ public:
     // "SQLite" or "PostgreSQL" (empty when closed).
     QString EngineName() const;
     bool OnServer() const { return EngineName() == QLatin1String("PostgreSQL"); }
+    // Whether a read left open keeps others from storing until it ends
+    // (engine::Session::readHoldsOffWriters).
+    bool ReadHoldsOffWriters() const;
 
     // The hidden key that names one row of a table, as a column of a
     // statement ("select <RowKey()> from T"); every table has it.

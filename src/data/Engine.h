@@ -28,12 +28,22 @@ struct ColumnInfo {
     bool numeric = false; // a number column (an empty text stores no number)
 };
 
+// How many rows an engine that fetches a result in batches (a server) asks
+// for at a time.
+inline constexpr int rowsPerBatch = 1000;
+
 // A statement prepared once and run as often as needed, each time with its
 // own bound values.
 class Statement {
 public:
     virtual ~Statement() = default;
     virtual int parameterCount() const = 0;
+    // The rows of the select are read once, from the first to the last, and
+    // may be many: an engine that would fetch its whole result before the
+    // first row (a server) fetches rowsPerBatch rows at a time instead, and
+    // a row is handed on only as the server gave it (a read cut off throws
+    // DbError, never ends early). Before the first step().
+    virtual void readInBatches() {}
     // Replaces the bound values. Throws DbError (kind Usage) for a wrong number.
     virtual void bind(const Params& params) = 0;
     // Runs the statement the first time after bind, then moves to the next
@@ -91,6 +101,9 @@ public:
     // Whether the link is gone (the server ended the session, or the line
     // broke): nothing can run on it any more. Looks without waiting.
     virtual bool broken() { return false; }
+    // Whether a read left open keeps other connections from storing until
+    // it ends (the file's shared lock does; a server's snapshot does not).
+    virtual bool readHoldsOffWriters() const = 0;
 
     // The hidden key of the row `table` received by the last insert.
     virtual qlonglong lastInsertKey(const QString& table) = 0;

@@ -9,6 +9,7 @@ ForwardQuery::ForwardQuery(Connection& connection, const QString& statement, con
         throw DbError(DbError::Kind::Statement, statement,
                       QStringLiteral("koneksi database belum dibuka"));
     m_stmt = m_handle->prepare(statement, where);
+    m_stmt->readInBatches();
     m_stmt->bind(params);
     step();
     for (int c = 0; c < m_stmt->columnCount(); ++c)

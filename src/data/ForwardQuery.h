@@ -12,8 +12,10 @@
 namespace tovarin::data {
 
 // The rows of a query read once, from the first to the last, without holding
-// them: for copying many rows into another table. Its current row's values
-// can be handed to a PreparedStatement as they are. Field names match without
+// them: for copying many rows into another table. On a server they are
+// fetched in batches (engine::Statement::readInBatches); other statements may
+// run on the connection while it is open. Its current row's values can be
+// handed to a PreparedStatement as they are. Field names match without
 // regard to case.
 class ForwardQuery {
 public:

@@ -92,7 +92,8 @@ int PgSession::changes() const {
 }
 
 void PgSession::runScript(const QString& sql) {
-    flush();
+    // A script may end the transaction, and the cursors with it.
+    settleReads();
     Result r = exec(sql.toUtf8().constData());
     check(r.get(), sql.left(200));
 }
@@ -107,6 +108,7 @@ void PgSession::commit() {
     // rolled back, a lost link's with it), and the settings made in it.
     m_begun = false;
     try {
+        settleReads();
         command("commit");
     } catch (const DbError&) {
         m_sentOperator.reset();
@@ -124,6 +126,7 @@ void PgSession::rollback() {
     } catch (const DbError&) {
         // What failed is rolled back with the rest.
     }
+    settleReads();
     // Settings made in the transaction go with it.
     m_sentOperator.reset();
     m_sentOperation.reset();
@@ -275,6 +278,7 @@ void PgSession::await(waiting::Wait& wait) {
 }
 
 void PgSession::command(const char* sql) {
+    leaveReads();
     flush();
     Result r = exec(sql);
     check(r.get(), QString::fromLatin1(sql));
@@ -287,6 +291,7 @@ void PgSession::sendSession() {
     const QString what = history::currentOperation();
     if (m_sentOperator == who && m_sentOperation == what)
         return;
+    leaveReads();
     flush();
     const QString application = applicationName();
     // Plain "set" commands, not a select: inside a transaction a select
@@ -393,6 +398,44 @@ void PgSession::flush() {
             first->setNothingStored();
         throw *first;
     }
+}
+
+QByteArray PgSession::openRead(PgStatement& read) {
+    if (!m_begun && !m_readsOwn && !serverInTransaction()) {
+        Result r = exec("begin");
+        check(r.get(), QStringLiteral("begin"));
+        m_readsOwn = true;
+    }
+    m_reads.push_back(&read);
+    return "tv_c" + QByteArray::number(++m_cursors);
+}
+
+void PgSession::closeRead(PgStatement& read, const QByteArray& cursor) {
+    std::erase(m_reads, &read);
+    const bool last = m_reads.empty();
+    const bool own = std::exchange(m_readsOwn, m_readsOwn && !last);
+    // A cursor of a transaction with queued answers ends with it.
+    if (m_letGo || broken() || m_pipeline || m_copying)
+        return;
+    // Nothing to tell of a read-only cursor's end: a link that broke is
+    // found by the next statement.
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    if (own && last)
+        exec(status == PQTRANS_INERROR ? "rollback" : "commit");
+    else if (status == PQTRANS_INTRANS && !cursor.isEmpty())
+        exec(("close " + cursor).constData());
+}
+
+void PgSession::leaveReads() {
+    if (m_readsOwn)
+        settleReads();
+}
+
+void PgSession::settleReads() {
+    // A failure queued in the transaction is the caller's, not a read's.
+    flush();
+    while (!m_reads.empty())
+        m_reads.back()->fetchRest();
 }
 
 QString PgSession::waitedFor() {

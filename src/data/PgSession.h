@@ -56,23 +56,33 @@ public:
     ~PgStatement() override;
 
     int parameterCount() const override { return m_parameters; }
+    void readInBatches() override { m_batched = !m_writes; }
     void bind(const Params& params) override;
     bool step() override;
-    void reset() override {
-        m_result.reset();
-        m_row = -1;
-        m_lastText.clear();
-    }
+    void reset() override;
     int columnCount() const override { return int(m_columns.size()); }
     // The name as the file gives it (dialect::ColumnNames), not folded to
     // lower case.
     QString columnName(int column) const override;
     QString columnTable(int column) const override;
     QVariant value(int column) const override;
-    int rowCountHint() const override { return m_result ? PQntuples(m_result.get()) : -1; }
+    int rowCountHint() const override {
+        return m_result && !m_batched ? PQntuples(m_result.get()) : -1;
+    }
+
+    // A read in batches whose cursor is still open fetches the rest of its
+    // rows now, and its cursor is closed: something else is to run on the
+    // session that would end the cursor's transaction. A failure is thrown
+    // by the read's step() once it reaches the rows it could not fetch.
+    void fetchRest();
 
 private:
     void run();
+    void declare(const std::vector<const char*>& values, const std::vector<int>& lengths);
+    void fetchBatch();
+    bool nextBatch();
+    void closeCursor();
+    void adopt(Result result);
 
     PgSession& m_session;
     QString m_shown;
@@ -89,6 +99,10 @@ private:
     std::vector<Oid> m_types;
     std::vector<int> m_formats;
     bool m_bound = false;
+    bool m_batched = false;          // readInBatches()
+    QByteArray m_cursor;             // while the read's cursor is open
+    Result m_rest;                   // the rows fetched by fetchRest(), after m_result's
+    std::optional<DbError> m_failed; // the batch that could not be fetched
     Result m_result;
     std::vector<int> m_columns; // the result's columns shown, without the hidden key
     int m_row = -1;
@@ -135,7 +149,9 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
-    bool inTransaction() const override { return m_begun || serverInTransaction(); }
+    bool inTransaction() const override {
+        return m_begun || (!m_readsOwn && serverInTransaction());
+    }
 
     // The server ended the session (stopped, restarted, the session
     // terminated) or the line broke. A session that waits for nothing looks
@@ -145,6 +161,7 @@ public:
 
     qlonglong lastInsertKey(const QString& table) override;
     QString rowKey() const override { return hiddenKey; }
+    bool readHoldsOffWriters() const override { return false; }
     bool hasRowKey(const QString& table) override;
 
     QStringList tableNames() override;
@@ -212,7 +229,24 @@ public:
 
     void flush();
 
+    // Reads in batches (PgStatement::readInBatches) run as cursors of the
+    // session's transaction. Outside one they open a transaction of the
+    // reads' own, which nothing else joins: before any other statement runs
+    // on the session, the open reads fetch the rest of their rows and that
+    // transaction ends (leaveReads()), so a write outside a transaction is
+    // stored at once, as ever, and a transaction begun is the program's own.
+    // The program's commit or rollback ends its cursors too: its reads
+    // fetch the rest first. Returns the new cursor's name.
+    QByteArray openRead(PgStatement& read);
+    // The read's cursor is closed (or gone with its transaction); the
+    // reads' own transaction ends with its last.
+    void closeRead(PgStatement& read, const QByteArray& cursor);
+    void leaveReads();
+
 private:
+    // Every open read fetches the rest of its rows: the transaction ends.
+    void settleReads();
+
     // What a statement that has waited a while waits for, asked on a
     // connection of its own (this one is busy): the programs that hold the
     // locks it waits for ("SITI di TU-PC3", by the names programs give their
@@ -237,6 +271,9 @@ private:
     QByteArray m_copySql, m_copyBuffer;
     QString m_copyShown;
     std::vector<QString> m_queued;
+    std::vector<PgStatement*> m_reads; // reads whose cursor is open
+    bool m_readsOwn = false;           // the transaction open is the reads' own
+    int m_cursors = 0;
     QSet<qlonglong> m_marks;
     std::optional<QString> m_sentOperator, m_sentOperation;
     QString m_sentApplication;

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <utility>
 
 namespace tovarin::data::engine::pg {
 
@@ -72,6 +73,7 @@ PgStatement::PgStatement(PgSession& session, QString shown, QString sql, int par
 }
 
 PgStatement::~PgStatement() {
+    closeCursor();
     if (!m_name.isEmpty() && !m_session.lettingGo() &&
         PQpipelineStatus(m_session.conn()) == PQ_PIPELINE_OFF &&
         PQtransactionStatus(m_session.conn()) == PQTRANS_IDLE)
@@ -128,14 +130,29 @@ void PgStatement::bind(const Params& params) {
     m_bound = true;
 }
 
+void PgStatement::reset() {
+    closeCursor();
+    m_rest.reset();
+    m_failed.reset();
+    m_result.reset();
+    m_row = -1;
+    m_lastText.clear();
+}
+
 void PgStatement::run() {
     ++m_runs;
+    if (!m_batched)
+        m_session.leaveReads();
     m_session.sendSession();
     std::vector<const char*> values(static_cast<size_t>(m_parameters));
     std::vector<int> lengths(static_cast<size_t>(m_parameters));
     for (size_t i = 0; i < size_t(m_parameters); ++i) {
         values[i] = m_null[i] ? nullptr : m_values[i].constData();
         lengths[i] = int(m_values[i].size());
+    }
+    if (m_batched) {
+        declare(values, lengths);
+        return;
     }
     PGconn* conn = m_session.conn();
     // Sent on without waiting for the answer: the statement returns no rows.
@@ -172,13 +189,93 @@ void PgStatement::run() {
                                                  values.data(), lengths.data(), m_formats.data(),
                                                  0));
     m_session.check(r.get(), m_shown);
-    m_result = std::move(r);
+    adopt(std::move(r));
+}
+
+void PgStatement::adopt(Result result) {
+    m_result = std::move(result);
+    // A row number of the last result names another row in this one.
     m_lastText.clear();
     m_columns.clear();
     for (int c = 0; c < PQnfields(m_result.get()); ++c)
         if (hiddenKey != QLatin1String(PQfname(m_result.get(), c)))
             m_columns.push_back(c);
     m_row = -1;
+}
+
+// The select as a cursor, and its first batch.
+void PgStatement::declare(const std::vector<const char*>& values, const std::vector<int>& lengths) {
+    m_rest.reset();
+    m_failed.reset();
+    m_session.flush();
+    const QByteArray cursor = m_session.openRead(*this);
+    m_cursor = cursor;
+    const QByteArray sql = "declare " + cursor + " no scroll cursor for " + m_sql.toUtf8();
+    Result r = m_session.answer(PQsendQueryParams(m_session.conn(), sql.constData(), m_parameters,
+                                                  m_types.data(), values.data(), lengths.data(),
+                                                  m_formats.data(), 0));
+    try {
+        m_session.check(r.get(), m_shown);
+    } catch (const DbError&) {
+        m_cursor.clear();
+        m_session.closeRead(*this, {});
+        throw;
+    }
+    fetchBatch();
+}
+
+void PgStatement::fetchBatch() {
+    static const QByteArray fetch = "fetch " + QByteArray::number(rowsPerBatch) + " from ";
+    Result r;
+    try {
+        // A write queued meanwhile in the transaction is answered first.
+        m_session.flush();
+        r = m_session.exec((fetch + m_cursor).constData());
+        m_session.check(r.get(), m_shown);
+    } catch (const DbError& e) {
+        // Every later step fails too: the rows that follow are unknown.
+        m_failed = e;
+        closeCursor();
+        throw;
+    }
+    adopt(std::move(r));
+    if (PQntuples(m_result.get()) < rowsPerBatch)
+        closeCursor(); // the last batch
+}
+
+void PgStatement::fetchRest() {
+    if (m_cursor.isEmpty())
+        return;
+    Result r = m_session.exec(("fetch all from " + m_cursor).constData());
+    try {
+        m_session.check(r.get(), m_shown);
+        m_rest = std::move(r);
+    } catch (const DbError& e) {
+        m_failed = e;
+    }
+    closeCursor();
+}
+
+// The next batch of a read in batches becomes the result; false once there
+// is none.
+bool PgStatement::nextBatch() {
+    if (m_failed)
+        throw *m_failed;
+    if (m_rest) {
+        adopt(std::move(m_rest));
+        return true;
+    }
+    if (m_cursor.isEmpty())
+        return false;
+    fetchBatch();
+    return true;
+}
+
+void PgStatement::closeCursor() {
+    if (m_cursor.isEmpty())
+        return;
+    const QByteArray cursor = std::exchange(m_cursor, QByteArray());
+    m_session.closeRead(*this, cursor);
 }
 
 bool PgStatement::step() {
@@ -197,6 +294,8 @@ bool PgStatement::step() {
     }
     if (m_row < PQntuples(m_result.get()))
         ++m_row;
+    while (m_row >= PQntuples(m_result.get()) && m_batched && nextBatch())
+        m_row = 0;
     return m_row < PQntuples(m_result.get());
 }
 

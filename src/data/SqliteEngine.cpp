@@ -256,6 +256,7 @@ public:
         return sqlite3_last_insert_rowid(m_handle.db);
     }
     QString rowKey() const override { return QStringLiteral("rowid"); }
+    bool readHoldsOffWriters() const override { return true; }
     bool hasRowKey(const QString&) override { return true; }
 
     QStringList tableNames() override {

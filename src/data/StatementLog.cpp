@@ -52,6 +52,7 @@ public:
         : m_statement(std::move(statement)), m_text(std::move(text)), m_where(where) {}
 
     int parameterCount() const override { return m_statement->parameterCount(); }
+    void readInBatches() override { m_statement->readInBatches(); }
     void bind(const Params& params) override {
         m_statement->bind(params);
         if (!m_recorded)

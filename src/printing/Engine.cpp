@@ -183,6 +183,12 @@ ReportStream::ReportStream(const ReportRequest& request) {
     Prepared p = prepare(request);
     m_doc = std::move(p.doc);
     m_db = std::move(p.db);
+    try {
+        if (!m_db->readHoldsOffWriters())
+            m_request = request;
+    } catch (const data::DbError&) {
+        // Its copy is then laid out from the records.
+    }
     const int columns = int(m_doc->report.fields.size());
     if (m_doc->report.merged.isEmpty()) {
         m_source = m_db->open(p.query.sql, p.query.params, columns);
@@ -195,6 +201,42 @@ ReportStream::ReportStream(const ReportRequest& request) {
 
 ReportStream::ReportStream(std::shared_ptr<Document> doc, std::unique_ptr<RowSource> source)
     : m_doc(std::move(doc)), m_source(std::move(source)) {}
+
+std::unique_ptr<ReportStream> ReportStream::readAgain() const {
+    return std::make_unique<ReportStream>(*m_request);
+}
+
+namespace {
+// The records another document holds, handed on one at a time.
+class HeldRecords final : public RowSource {
+public:
+    explicit HeldRecords(const Rows& rows) : m_rows(rows) {}
+    bool next(Rows& rows) override {
+        if (m_next >= m_rows.count())
+            return false;
+        for (int c = 0; c < m_rows.columns; ++c)
+            rows.values.push_back(m_rows.at(m_next, c));
+        ++rows.records;
+        ++m_next;
+        return true;
+    }
+
+private:
+    const Rows& m_rows;
+    int m_next = 0;
+};
+} // namespace
+
+std::unique_ptr<ReportStream> ReportStream::again(const Document& doc) {
+    auto copy = std::make_shared<Document>();
+    copy->report = doc.report;
+    copy->letterhead = doc.letterhead;
+    copy->date = doc.date;
+    copy->chosen = doc.chosen;
+    copy->choices = doc.choices;
+    copy->rows.columns = doc.rows.columns;
+    return std::make_unique<ReportStream>(std::move(copy), std::make_unique<HeldRecords>(doc.rows));
+}
 
 struct ReportStream::Feed final : RowSource {
     explicit Feed(ReportStream& stream) : stream(stream) {}

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tovarin::printing {
@@ -61,6 +62,19 @@ public:
     explicit ReportStream(const ReportRequest& request);
     // A document whose records come from `source` (none: doc->rows holds them).
     ReportStream(std::shared_ptr<Document> doc, std::unique_ptr<RowSource> source);
+    // Whether the report can be read again from its database as a copy is
+    // drawn, beside this stream: it was read from a database on which an
+    // open read keeps no clerk from storing (a server). readAgain() then
+    // makes that copy's stream. Otherwise a copy is laid out again from the
+    // records, read to the end first (again()).
+    bool canReadAgain() const { return m_request.has_value(); }
+    std::unique_ptr<ReportStream> readAgain() const;
+    // `doc` laid out again from the records it holds, none let go of
+    // (every record read: its stream has read to the end), without touching
+    // its pages: for drawing a document whose layout is not complete page
+    // by page. The stream takes the records one at a time as it lays them
+    // out and lets go of them as a stream does; `doc` must outlive it.
+    static std::unique_ptr<ReportStream> again(const Document& doc);
     ~ReportStream();
     ReportStream(const ReportStream&) = delete;
     ReportStream& operator=(const ReportStream&) = delete;
@@ -77,6 +91,8 @@ public:
     // read takes and not held while the pages are laid out.
     bool readAhead();
     bool done() const;
+    // Whether every record is read and the database let go.
+    bool recordsRead() const { return !m_source; }
     const Document& document() const { return *m_doc; }
     std::shared_ptr<const Document> shared() const { return m_doc; }
 
@@ -90,6 +106,7 @@ private:
     std::unique_ptr<Feed> m_feed;
     Sink m_sink;
     std::unique_ptr<PageFlow> m_flow;
+    std::optional<ReportRequest> m_request; // when canReadAgain()
 };
 
 // A report whose `data` is `table`, the only table it reads: its records are

@@ -64,7 +64,9 @@ public:
     Reader(const ReportDatabase& db, const QString& sql, const QVariantList& params, int columns)
         : m_path(db.m_path), m_columns(columns) {
         guard([&] {
-            m_statement = db.m_connection.handle()->prepare(sql);
+            m_session = db.m_connection.handle();
+            m_statement = m_session->prepare(sql);
+            m_statement->readInBatches();
             if (m_statement->parameterCount() != params.size())
                 databaseError(m_path, QStringLiteral("perintah laporan tidak sah"));
             m_statement->bind(params);
@@ -106,6 +108,9 @@ private:
 
     QString m_path;
     int m_columns;
+    // The session outlives its statement, whatever the connection does
+    // meanwhile.
+    std::shared_ptr<data::engine::Session> m_session;
     std::unique_ptr<data::engine::Statement> m_statement;
     bool m_pending = false;
 };

@@ -27,6 +27,9 @@ public:
 
     const SchemaInfo& schema() const { return m_schema; }
     const QString& path() const { return m_path; }
+    // Whether a report read as it is laid out keeps clerks from storing
+    // until its last record (the file's read lock).
+    bool readHoldsOffWriters() const { return m_connection.ReadHoldsOffWriters(); }
 
     // The letterhead the database keeps (a server's, the same for every
     // PC), or none: then kop.txt beside the report file is the letterhead.

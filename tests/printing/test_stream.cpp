@@ -5,6 +5,7 @@
 #include "printing/Render.h"
 #include "printing/ReportError.h"
 #include "printing/preview/PreviewWindow.h"
+#include "printing/preview/PrintDocument.h"
 #include "printing/preview/ReportControl.h"
 #include "support/Tools.h"
 #include "toolkit/MessageBox.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -115,7 +117,8 @@ std::unique_ptr<ReportStream> failingTranscripts(int failAt) {
 // A report laid out as it is read gives the pages of the whole layout, each
 // handed on once the numbers it shows are known; printed as it is read, it
 // gives the same PDF; a database lost on the way leaves nothing written; the
-// preview shows the first page before the rest is laid out.
+// preview shows the first page before the rest is laid out, and prints and
+// saves the document as the whole layout does before it has laid it out.
 class TestStream : public QObject {
     Q_OBJECT
 
@@ -284,9 +287,90 @@ private slots:
         preview->close();
     }
 
-    // The operator can page on while the rest is laid out; a database lost
-    // then is told in the preview, which closes.
+    // The preview's PDF and printout, asked for before its layout is done,
+    // hold the pages of the whole layout, and the preview did not have to
+    // lay out and keep every page for them: it goes on with its own layout.
+    void previewPrintsBeforeItsLayoutIsDone_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("from"); // a printout's range; 0: every page
+        QTest::addColumn<int>("to");
+        const QString transcripts = "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'";
+        QTest::newRow("transcripts, pdf")
+            << "Nilai Transkrip.rpt" << transcripts << "pdf" << 0 << 0;
+        QTest::newRow("transcripts, printed")
+            << "Nilai Transkrip.rpt" << transcripts << "print" << 0 << 0;
+        QTest::newRow("transcripts, pages 2 to 3 printed")
+            << "Nilai Transkrip.rpt" << transcripts << "print" << 2 << 3;
+        QTest::newRow("exam cards, pdf") << "KPU.rpt"
+                                         << ""
+                                         << "pdf" << 0 << 0;
+        QTest::newRow("exam cards, printed") << "KPU.rpt"
+                                             << ""
+                                             << "print" << 0 << 0;
+    }
+    void previewPrintsBeforeItsLayoutIsDone() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, how);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QString expectedPdf = demo().path() + "/expected.pdf";
+        const QString pdf = demo().path() + "/preview.pdf";
+        const auto toFile = [&](QPrinter& printer, const QString& path) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            if (from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(from, to);
+            }
+        };
+        // Dated today, as the preview is.
+        printing::ReportRequest request = requestFor(report, formula);
+        request.date = QDate();
+        const auto whole = printing::buildReport(request);
+        if (how == "pdf") {
+            printing::writePdf(*whole, expectedPdf);
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            toFile(printer, expectedPdf);
+            printing::printDocument(*whole, printer);
+        }
+        data::setApplicationFolder(demo().path());
+        QWidget owner;
+        printing::ReportControl cr(&owner);
+        QVERIFY(cr.openInPreview("\\" + report, formula));
+        printing::PreviewWindow* preview = cr.preview();
+        QVERIFY(preview);
+        QVERIFY(!preview->layoutDone());
+        if (how == "pdf") {
+            QVERIFY(preview->savePdf(pdf));
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            toFile(printer, pdf);
+            QVERIFY(preview->printTo(printer));
+        }
+        QVERIFY(!preview->layoutDone());
+        const QStringList expected = test::pdfPages(expectedPdf);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(test::pdfPages(pdf), expected);
+        QTRY_VERIFY(preview->layoutDone());
+        QCOMPARE(preview->pageCount(), int(whole->pages.size()));
+        QVERIFY(MessageBox::messages().isEmpty());
+        preview->close();
+    }
+
+    // The operator can page on while the rest is laid out, or save it as
+    // PDF at once; a database lost then is told in the preview, which
+    // closes, and no PDF is written.
+    void previewTellsADatabaseLostOnTheWay_data() {
+        QTest::addColumn<bool>("savedAtOnce");
+        QTest::newRow("paging") << false;
+        QTest::newRow("saved as PDF at once") << true;
+    }
     void previewTellsADatabaseLostOnTheWay() {
+        QFETCH(bool, savedAtOnce);
         printing::PreviewWindow* preview = nullptr;
         {
             auto stream = failingTranscripts(100);
@@ -298,9 +382,14 @@ private slots:
         QPointer<printing::PreviewWindow> watched(preview);
         preview->show();
         QVERIFY(!preview->layoutDone());
+        const QString pdf = demo().path() + "/lost-preview.pdf";
+        QFile::remove(pdf);
+        if (savedAtOnce)
+            QVERIFY(!preview->savePdf(pdf));
         QTRY_VERIFY(!watched);
         QCOMPARE(MessageBox::messages().size(), 1);
         QCOMPARE(MessageBox::messages()[0].text, QString("Database tidak dapat dibaca."));
+        QVERIFY(!QFile::exists(pdf));
     }
 };
 

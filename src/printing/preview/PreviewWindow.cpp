@@ -35,6 +35,16 @@ constexpr double minZoom = 0.25;
 constexpr double maxZoom = 4.0;
 constexpr double screenDpi = 96.0;
 const double zoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+// What the print dialog offers while the page count is not known yet.
+constexpr int unknownPageCount = 99999;
+
+// The wait cursor while the window works.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 } // namespace
 
 PreviewWindow::PreviewWindow(std::shared_ptr<const Document> doc, QWidget* parent)
@@ -200,9 +210,7 @@ bool PreviewWindow::layOut(int budgetMs) {
         if (!more)
             m_stream.reset();
     } catch (const ReportError& e) {
-        m_stream.reset();
-        ui::MessageBox::show(this, e.message());
-        close();
+        failed(e);
         return false;
     }
     if (pageCount() != before || !m_stream)
@@ -212,13 +220,53 @@ bool PreviewWindow::layOut(int budgetMs) {
     return true;
 }
 
+void PreviewWindow::failed(const ReportError& error) {
+    m_stream.reset();
+    ui::MessageBox::show(this, error.message());
+    close();
+}
+
 bool PreviewWindow::finishLayout() {
     if (!m_stream)
         return true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = layOut(-1);
-    QApplication::restoreOverrideCursor();
-    return ok;
+    const BusyCursor busy;
+    return layOut(-1);
+}
+
+// The document's pages handed to `draw`, for a copy: the pages held once
+// all are laid out; before, a stream that lays them out again as they are
+// drawn, each let go once drawn. Once every record is read, the pages are
+// laid out again from them. Before, on a database where a read held open
+// keeps clerks from storing (the file), the records not read yet are read
+// first, in the time a whole read takes: the database is let go before the
+// first page is drawn. Elsewhere the report is read again as it is drawn,
+// beside the preview's own reading. False when the database failed (told;
+// the preview's own: the window closes) or `draw` threw ReportError (told).
+template <typename Draw> bool PreviewWindow::drawPages(Draw draw) {
+    const BusyCursor busy;
+    const bool readAgain = m_stream && m_stream->canReadAgain() && !m_stream->recordsRead();
+    if (m_stream && !readAgain) {
+        try {
+            while (m_stream->readAhead()) {
+            }
+        } catch (const ReportError& e) {
+            failed(e);
+            return false;
+        }
+        refreshStatus();
+    }
+    try {
+        if (!m_stream) {
+            draw(*m_doc);
+            return true;
+        }
+        const auto again = readAgain ? m_stream->readAgain() : ReportStream::again(*m_doc);
+        draw(*again);
+        return true;
+    } catch (const ReportError& e) {
+        ui::MessageBox::show(this, e.message());
+        return false;
+    }
 }
 
 void PreviewWindow::pagesAdded() {
@@ -357,24 +405,37 @@ void PreviewWindow::refreshStatus() {
 }
 
 void PreviewWindow::print() {
-    if (!finishLayout())
-        return;
     QPrinter printer(QPrinter::HighResolution);
     // Printing to a file proposes the name that saving proposes.
     printer.setDocName(documentName(*m_doc));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Cetak"));
-    dialog.setMinMax(1, std::max(1, pageCount()));
+    // While the layout goes on, any page may be asked for; the range
+    // proposed is the pages laid out so far.
+    dialog.setMinMax(1, layoutDone() ? std::max(1, pageCount()) : unknownPageCount);
     dialog.setFromTo(1, std::max(1, pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        PrintedCopy copy(*m_doc);
-        copy.issueAll();
-        printDocument(*m_doc, printer);
-    } catch (const ReportError& e) {
-        ui::MessageBox::show(this, e.message());
+    printTo(printer);
+}
+
+bool PreviewWindow::printTo(QPrinter& printer) {
+    // A copy that carries verification codes is laid out whole: every code
+    // is recorded, in one transaction, before a page is printed.
+    if (verifies(m_doc->report)) {
+        if (!finishLayout())
+            return false;
+        try {
+            PrintedCopy copy(*m_doc);
+            copy.issueAll();
+            printDocument(*m_doc, printer);
+            return true;
+        } catch (const ReportError& e) {
+            ui::MessageBox::show(this, e.message());
+            return false;
+        }
     }
+    return drawPages([&](auto& pages) { printDocument(pages, printer); });
 }
 
 void PreviewWindow::saved(const QString& path) {
@@ -382,16 +443,23 @@ void PreviewWindow::saved(const QString& path) {
 }
 
 bool PreviewWindow::savePdf(const QString& path) {
-    if (!finishLayout())
-        return false;
-    try {
-        writePrintedPdf(*m_doc, path);
+    if (verifies(m_doc->report)) {
+        // As printing: every code recorded before the file is written.
+        if (!finishLayout())
+            return false;
+        try {
+            writePrintedPdf(*m_doc, path);
+        } catch (const ReportError& e) {
+            ui::MessageBox::show(this, e.message());
+            return false;
+        }
         saved(path);
         return true;
-    } catch (const ReportError& e) {
-        ui::MessageBox::show(this, e.message());
-        return false;
     }
+    if (!drawPages([&](auto& pages) { writePdf(pages, path); }))
+        return false;
+    saved(path);
+    return true;
 }
 
 bool PreviewWindow::saveSpreadsheet(const QString& path) {

@@ -12,17 +12,22 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class QSpinBox;
 
 namespace tovarin::printing {
+
+class ReportError;
 
 // The preview of a report: one page at a time, drawn only when it is shown;
 // page navigation, zoom, printing through the system's print dialog and
 // saving as PDF or as a spreadsheet. A window of its own beside the window that ran the report.
 // Opened on a report still being laid out, it shows the pages laid out so far
 // and lays out the rest a little at a time while the window stays usable;
-// the page count settles when the layout ends.
+// the page count settles when the layout ends. Printed or saved as PDF before
+// then, the pages are laid out again as they are drawn, each let go once
+// drawn, while its own layout waits (drawPages()).
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +58,9 @@ public:
     // Writes the PDF; a failure is shown in a message box, success in the
     // status bar with the file's name. Returns success.
     bool savePdf(const QString& path);
+    // Prints the pages the printer's range asks for (what the print dialog
+    // chose); a failure is shown in a message box. Returns success.
+    bool printTo(QPrinter& printer);
     // Writes the document's data as .xlsx, or as CSV for a name ending in
     // ".csv"; a failure is shown in a message box, success in the status
     // bar. Returns success.
@@ -88,6 +96,8 @@ private:
     // Lays out for a moment, then lets the window's events be handled.
     void layOutMore();
     bool layOut(int budgetMs);
+    template <typename Draw> bool drawPages(Draw draw);
+    void failed(const ReportError& error);
     void pagesAdded();
     void refreshStatus();
 
