@@ -296,13 +296,13 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("from"); // a printout's range; 0: every page
         QTest::addColumn<int>("to");
-        const QString transcripts = "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'";
-        QTest::newRow("transcripts, pdf")
-            << "Nilai Transkrip.rpt" << transcripts << "pdf" << 0 << 0;
-        QTest::newRow("transcripts, printed")
-            << "Nilai Transkrip.rpt" << transcripts << "print" << 0 << 0;
-        QTest::newRow("transcripts, pages 2 to 3 printed")
-            << "Nilai Transkrip.rpt" << transcripts << "print" << 2 << 3;
+        // (Transcripts and semester cards carry verification codes: a copy
+        // of them is laid out whole, its codes recorded first.)
+        const QString lists = "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'";
+        QTest::newRow("class lists, pdf") << "absen kelas.rpt" << lists << "pdf" << 0 << 0;
+        QTest::newRow("class lists, printed") << "absen kelas.rpt" << lists << "print" << 0 << 0;
+        QTest::newRow("class lists, pages 2 to 3 printed")
+            << "absen kelas.rpt" << lists << "print" << 2 << 3;
         QTest::newRow("exam cards, pdf") << "KPU.rpt"
                                          << ""
                                          << "pdf" << 0 << 0;
