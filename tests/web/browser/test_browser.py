@@ -455,6 +455,11 @@ def student_scenario(db, web, browser, first):
     """A student on the same login page, his choice made by keyboard: his
     own grades only, the final one marked so, and no lecturer's page."""
     db.execute("update MataKuliah set SKS = 3, SMT = '1'")
+    # His second course, not final yet: a row of his transcript that a
+    # correction of the first leaves as it was.
+    db.execute("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+               "Grade, Ket, Periode) select Kelas, '1102', NIM, NamaMhs, 80, 90, 70, 60, 71, "
+               "'C', 'CUKUP', Periode from Nilai where NIM = '2501001' and KodeMK = '1101'")
     browser.open(web.address + "/masuk")
     browser.wait_for_path("/masuk")
     ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
@@ -493,6 +498,13 @@ def pdf_text(pdf):
                           text=True).stdout
 
 
+def public_page(browser):
+    """A page for whoever holds the paper: no way into the lecturers' or
+    students' pages, which he has no login for."""
+    links = [a.get_attribute("href") for a in browser.driver.find_elements(By.TAG_NAME, "a")]
+    check(links == [], "the page %s leads to %s" % (browser.path(), links))
+
+
 def verification_scenario(db, web, browser, tools, work, downloaded):
     """The student's transcript printed by the office: the letterhead's
     address is the web's, the QR code read from the rendered page opens his
@@ -527,6 +539,7 @@ def verification_scenario(db, web, browser, tools, work, downloaded):
                 for tr in browser.driver.find_elements(By.CSS_SELECTOR, "#nilai tbody tr")]
 
     text = pdf_text(pdf)
+    before = []
     for k, address in enumerate(addresses):
         browser.open(address)
         browser.says("Verifikasi Dokumen", "Dokumen ini asli")
@@ -535,15 +548,17 @@ def verification_scenario(db, web, browser, tools, work, downloaded):
               "the page names %s" % browser.body())
         check(browser.path().startswith("/verifikasi/"), "%s leads to %s" % (address,
                                                                              browser.path()))
+        public_page(browser)
         shown = rows()
-        check(any("ALGORITMA DAN PEMROGRAMAN" in r for r in shown), "the page shows %s" % shown)
+        check(sorted(r[2] for r in shown) == ["ALGORITMA DAN PEMROGRAMAN", "BASIS DATA"],
+              "the page shows %s" % shown)
         if k == 0:
             # Every row as the paper prints it, cell by cell in its order.
             for r in shown:
                 line = r"\s+".join(re.escape(c) for c in r if c)
                 check(re.search(line, text), "the row %s is not on the paper:\n%s" % (r, text))
             browser.shoot("13-verifikasi-asli")
-    before = shown
+        before.append(shown)
 
     # A grade corrected by the office: the same paper is no longer the values.
     subprocess.run([tools.admin, "operator", "add", "RINA", "--status", "ADMINISTRATOR",
@@ -558,16 +573,23 @@ def verification_scenario(db, web, browser, tools, work, downloaded):
         browser.open(address)
         browser.says("Nilai mahasiswa ini telah berubah sejak dokumen ini dicetak")
         shown = rows()
-        check([r[:-1] for r in shown] == before, "as printed %s, now shown %s" % (before, shown))
+        check([r[:-1] for r in shown] == before[k], "as printed %s, now shown %s" % (before[k],
+                                                                                   shown))
         check([r[-1] for r in shown if "ALGORITMA DAN PEMROGRAMAN" in r] == ["berubah"] and
               all(r[-1] == "sama" for r in shown if "ALGORITMA DAN PEMROGRAMAN" not in r),
               "the rows say %s" % shown)
+        # On a phone the last cell lies beyond the edge: the row itself is marked.
+        marked = [tr.get_attribute("class") for tr in browser.driver.find_elements(
+            By.CSS_SELECTOR, "#nilai tbody tr")]
+        check(marked == ["berubah" if "ALGORITMA DAN PEMROGRAMAN" in r else "" for r in shown],
+              "the rows are marked %s" % marked)
         if k == 0:
             browser.shoot("14-verifikasi-berubah")
 
     # A code no printing has.
     browser.open(web.address + "/verifikasi/ABCDEFGHJK")
     browser.says("Kode verifikasi ABCDEFGHJK tidak dikenal")
+    public_page(browser)
     browser.shoot("15-verifikasi-tidak-dikenal")
 
 
