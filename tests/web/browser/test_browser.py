@@ -532,15 +532,17 @@ def verification_scenario(db, web, browser, tools, work, downloaded):
     own = re.search("Kode veri(?:fi|\ufb01)kasi: ([A-Z0-9]{10})", pdf_text(downloaded))
     check(own and own.group(1) in codes and own.group(1) != printed.group(1),
           "the downloaded transcript's code is %s (codes %s)" % (own and own.group(1), codes))
-    addresses = [scanned, web.address + "/verifikasi/" + own.group(1)]
+    papers = [(scanned, pdf_text(pdf)),
+              (web.address + "/verifikasi/" + own.group(1), pdf_text(downloaded))]
 
     def rows():
         return [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
                 for tr in browser.driver.find_elements(By.CSS_SELECTOR, "#nilai tbody tr")]
 
-    text = pdf_text(pdf)
+    # Whoever holds the paper has no session.
+    browser.driver.delete_all_cookies()
     before = []
-    for k, address in enumerate(addresses):
+    for k, (address, text) in enumerate(papers):
         browser.open(address)
         browser.says("Verifikasi Dokumen", "Dokumen ini asli")
         check(browser.driver.find_element(By.ID, "nama").text == "ANDI" and
@@ -552,11 +554,11 @@ def verification_scenario(db, web, browser, tools, work, downloaded):
         shown = rows()
         check(sorted(r[2] for r in shown) == ["ALGORITMA DAN PEMROGRAMAN", "BASIS DATA"],
               "the page shows %s" % shown)
+        # Every row as the paper prints it, cell by cell in its order.
+        for r in shown:
+            line = r"\s+".join(re.escape(c) for c in r if c)
+            check(re.search(line, text), "the row %s is not on the paper:\n%s" % (r, text))
         if k == 0:
-            # Every row as the paper prints it, cell by cell in its order.
-            for r in shown:
-                line = r"\s+".join(re.escape(c) for c in r if c)
-                check(re.search(line, text), "the row %s is not on the paper:\n%s" % (r, text))
             browser.shoot("13-verifikasi-asli")
         before.append(shown)
 
@@ -569,7 +571,7 @@ def verification_scenario(db, web, browser, tools, work, downloaded):
                     db.registrar], check=True, capture_output=True, text=True)
     check(db.rows("select Grade from Nilai where NIM = '2501001' and KodeMK = '1101'") == ["A"],
           "the correction did not store")
-    for k, address in enumerate(addresses):
+    for k, (address, _) in enumerate(papers):
         browser.open(address)
         browser.says("Nilai mahasiswa ini telah berubah sejak dokumen ini dicetak")
         shown = rows()
@@ -639,7 +641,7 @@ def main():
         check(status == 0, "tovarin-web ended with %d on SIGTERM" % status)
         print("browser: passed; the pages are in %s" % shots)
         return 0
-    except (Failure, subprocess.CalledProcessError) as e:
+    except (Failure, subprocess.CalledProcessError, FileNotFoundError) as e:
         detail = getattr(e, "stderr", None) or ""
         print("browser: FAILED: %s %s" % (e, detail))
         traceback.print_exc()
