@@ -114,7 +114,7 @@ QString styleSheet() {
         "dl.cetakan{display:grid;grid-template-columns:max-content 1fr;gap:.3em 1em;margin:0;"
         "background:#fff;border:1px solid #ccc;border-radius:4px;padding:.7em 1em}"
         "dl.cetakan dt{font-weight:bold}dl.cetakan dd{margin:0}"
-        "td.berubah{background:#fde8e8;color:#7b1d13}"
+        "tr.berubah td{background:#fde8e8;color:#7b1d13}"
         ".gulir{overflow-x:auto}"
         "form.unggah{border-top:1px solid #ccc;margin-top:1.5em}"
         ".tombol{margin:1em 0;display:flex;gap:.8em;flex-wrap:wrap}"

@@ -76,15 +76,17 @@ QString body(const data::printings::Printing& p, const Values& printed,
         html += QStringLiteral("<th>Saat ini</th>");
     html += QStringLiteral("</tr></thead><tbody>");
     for (const QStringList& row : printed.rows) {
-        html += QStringLiteral("<tr>");
+        // A changed row is tinted whole: on a phone its last cell, which
+        // says so, lies beyond the screen's edge.
+        const bool holds =
+            standing != Standing::Changed ||
+            (now && std::find(now->rows.begin(), now->rows.end(), row) != now->rows.end());
+        html += holds ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"berubah\">");
         for (const QString& cell : row)
             html += QStringLiteral("<td>") + escaped(cell) + QStringLiteral("</td>");
-        if (standing == Standing::Changed) {
-            const bool holds =
-                now && std::find(now->rows.begin(), now->rows.end(), row) != now->rows.end();
+        if (standing == Standing::Changed)
             html += holds ? QStringLiteral("<td>sama</td>")
                           : QStringLiteral("<td class=\"berubah\"><strong>berubah</strong></td>");
-        }
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</tbody></table></div>");
@@ -99,12 +101,14 @@ Reply WebApp::Verifikasi_Get(const Request& r) {
     Reply reply;
     if (const int wait = m_unknownCodes.waitMinutes(r.address, now); wait > 0) {
         reply.status = 429;
-        reply.body = pages::plain(
+        // Whoever reads this page has no page of the web to go back to.
+        reply.body = pages::withBody(
             nullptr, title,
             {Notice::Error,
              {QStringLiteral("Terlalu banyak kode yang tidak dikenal dari alamat ini. Coba "
                              "lagi dalam %1 menit.")
-                  .arg(wait)}});
+                  .arg(wait)}},
+            QString());
         return reply;
     }
     const auto printing = withDatabase(
@@ -112,13 +116,14 @@ Reply WebApp::Verifikasi_Get(const Request& r) {
     if (!printing) {
         m_unknownCodes.failed(r.address, now);
         reply.status = 404;
-        reply.body = pages::plain(
+        reply.body = pages::withBody(
             nullptr, title,
             {Notice::Error,
              {QStringLiteral("Kode verifikasi %1 tidak dikenal: tidak ada dokumen yang dicetak "
                              "dengan kode ini. Periksa kode pada dokumen, atau tanyakan kepada "
                              "bagian akademik.")
-                  .arg(code.left(data::printings::codeLength * 2))}});
+                  .arg(code.left(data::printings::codeLength * 2))}},
+            QString());
         return reply;
     }
     // The same document printed again for the student, now.

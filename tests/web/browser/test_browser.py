@@ -3,21 +3,29 @@
 Selenium), everything typed by keyboard: the first login and its password
 change, "Kelas Saya", a class's marks with two bad ones, a save, the class
 held by a clerk's PC, "Ajukan", and the class once final; then a student's
-first login and his own grades. The database is
+first login and his own grades, his transcript downloaded; then printed
+copies verified as their readers would: the office's transcript printed by
+tovarin-report, its QR code read from the rendered page, the student's
+download's code read from its text, each opened without a login, and again
+after a grade's correction. The database is
 read back with plain SQL: Python's sqlite3 on the file, psql on the test
 server (TOVARIN_TEST_ENGINE=pg, TOVARIN_TEST_PG its folder).
 
 Every page is photographed at 1366x768 and at a phone's 390x844 into
 --shots, and must not scroll sideways on the phone.
 
-    test_browser.py --web TOVARIN_WEB --admin TOVARIN_ADMIN --hold BROWSER_HOLD --shots DIR
+    test_browser.py --web TOVARIN_WEB --admin TOVARIN_ADMIN --hold BROWSER_HOLD
+                    --report TOVARIN_REPORT --reports REPORT_FILES --shots DIR
 
-Exit status 77 (skipped) when Chromium, its driver or Selenium is missing.
+Exit status 77 (skipped) when Chromium, its driver or Selenium is missing
+(pdftoppm, pdftotext and zbarimg are required).
 """
 
 import argparse
 import base64
+import glob
 import os
+import re
 import select
 import shutil
 import socket
@@ -25,6 +33,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import traceback
 import urllib.parse
 
@@ -95,7 +104,9 @@ class Database:
         self.web = os.path.join(work, "web")
         self.desk = os.path.join(work, "pc")
         self.owner = os.path.join(work, "owner")
-        for folder in (self.web, self.desk, self.owner):
+        # The office's login that may correct a final grade.
+        self.registrar = os.path.join(work, "akademik")
+        for folder in (self.web, self.desk, self.owner, self.registrar):
             os.makedirs(folder)
         if self.pg:
             self.host = os.environ["TOVARIN_TEST_PG"]
@@ -106,12 +117,12 @@ class Database:
                 "'tovarin_browser') then create role tovarin_browser login in role "
                 "tovarin_program, tovarin_web; end if; end$$")
             for folder, user in ((self.web, "tovarin_browser"), (self.desk, "tovarin_clerk"),
-                                 (self.owner, "postgres")):
+                                 (self.owner, "postgres"), (self.registrar, "tovarin_akademik")):
                 with open(os.path.join(folder, "DBNILAI.server"), "w") as f:
                     f.write("host = %s\ndbname = %s\nuser = %s\n" % (self.host, self.name, user))
         else:
             # One file for every program.
-            self.desk = self.owner = self.web
+            self.desk = self.owner = self.registrar = self.web
             subprocess.run([admin, "init", "--dir", self.web], check=True,
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
             self.file = os.path.join(self.web, "DBNILAI.mdb")
@@ -206,6 +217,7 @@ class Browser:
             service=Service(CHROMEDRIVER, log_path=os.path.join(work, "chromedriver.log")),
             options=options)
         self.shots = shots
+        self.work = work
         self.size(SIZES[0])
 
     def size(self, size):
@@ -295,6 +307,19 @@ class Browser:
                 f.write(base64.b64decode(shot["data"]))
             check(wide <= width, "the page %s is %d pixels wide at %s" % (name, wide, label))
         self.size(SIZES[0])
+
+    def download(self, *keys):
+        """Types keys that start a download; the file, once written whole."""
+        folder = tempfile.mkdtemp(prefix="unduhan-", dir=self.work)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {
+            "behavior": "allow", "downloadPath": folder})
+        self.keys(*keys)
+        for _ in range(200):
+            files = [f for f in os.listdir(folder) if not f.endswith(".crdownload")]
+            if files:
+                return os.path.join(folder, files[0])
+            time.sleep(0.05)
+        raise Failure("%s on %s downloads nothing" % (keys, self.path()))
 
     def quit(self):
         self.driver.quit()
@@ -430,6 +455,11 @@ def student_scenario(db, web, browser, first):
     """A student on the same login page, his choice made by keyboard: his
     own grades only, the final one marked so, and no lecturer's page."""
     db.execute("update MataKuliah set SKS = 3, SMT = '1'")
+    # His second course, not final yet: a row of his transcript that a
+    # correction of the first leaves as it was.
+    db.execute("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+               "Grade, Ket, Periode) select Kelas, '1102', NIM, NamaMhs, 80, 90, 70, 60, 71, "
+               "'C', 'CUKUP', Periode from Nilai where NIM = '2501001' and KodeMK = '1101'")
     browser.open(web.address + "/masuk")
     browser.wait_for_path("/masuk")
     ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
@@ -453,11 +483,116 @@ def student_scenario(db, web, browser, first):
     browser.wait_for_path("/transkrip")
     browser.says("Indeks Prestasi Kumulatif (IPK): 2,00", "Unduh Transkrip (PDF)")
     browser.shoot("12-transkrip")
+    browser.tab_to("Unduh Transkrip")
+    downloaded = browser.download(Keys.ENTER)
     browser.open(web.address + "/kelas")
     browser.says("Halaman ini untuk dosen.")
     browser.tab_to("Keluar")
     browser.send(Keys.ENTER)
     browser.wait_for_path("/masuk")
+    return downloaded
+
+
+def pdf_text(pdf):
+    return subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def public_page(browser):
+    """A page for whoever holds the paper: no way into the lecturers' or
+    students' pages, which he has no login for."""
+    links = [a.get_attribute("href") for a in browser.driver.find_elements(By.TAG_NAME, "a")]
+    check(links == [], "the page %s leads to %s" % (browser.path(), links))
+
+
+def verification_scenario(db, web, browser, tools, work, downloaded):
+    """The student's transcript printed by the office: the letterhead's
+    address is the web's, the QR code read from the rendered page opens his
+    values as printed without a login, as does the code his own download
+    carries; once a grade is corrected both say so, an unknown code is told."""
+    kop = os.path.join(work, "kop-verifikasi.txt")
+    with open(kop, "w") as f:
+        f.write('nama "AKADEMI NUSANTARA"\nkota "Medan"\nverifikasi "%s"\n' % web.address)
+    subprocess.run([tools.admin, "kop", "--set", kop, "--dir", db.owner], check=True,
+                   capture_output=True, text=True)
+    pdf = os.path.join(work, "transkrip.pdf")
+    subprocess.run([tools.report, "Nilai Transkrip.rpt", "--dir", db.desk, "--formula",
+                    "{Mahasiswa.NIM}='2501001'", "--pdf", pdf],
+                   check=True, capture_output=True, text=True)
+    subprocess.run(["pdftoppm", "-r", "150", "-f", "1", "-l", "1", "-png", pdf,
+                    os.path.join(work, "halaman")], check=True, capture_output=True)
+    scanned = subprocess.run(["zbarimg", "-q", "--raw"] + glob.glob(
+        os.path.join(work, "halaman-*1.png")), check=True, capture_output=True,
+        text=True).stdout.strip()
+    codes = db.rows("select Kode from Cetakan where NIM = '2501001' order by Kode")
+    printed = re.fullmatch(re.escape(web.address) + "/verifikasi/([A-Z0-9]{10})", scanned)
+    check(printed and printed.group(1) in codes, "the QR code reads %r (codes %s)" % (scanned,
+                                                                                     codes))
+    # The download's text layer writes "fi" as one glyph.
+    own = re.search("Kode veri(?:fi|\ufb01)kasi: ([A-Z0-9]{10})", pdf_text(downloaded))
+    check(own and own.group(1) in codes and own.group(1) != printed.group(1),
+          "the downloaded transcript's code is %s (codes %s)" % (own and own.group(1), codes))
+    papers = [(scanned, pdf_text(pdf)),
+              (web.address + "/verifikasi/" + own.group(1), pdf_text(downloaded))]
+
+    def rows():
+        return [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                for tr in browser.driver.find_elements(By.CSS_SELECTOR, "#nilai tbody tr")]
+
+    # Whoever holds the paper has no session.
+    browser.driver.delete_all_cookies()
+    before = []
+    for k, (address, text) in enumerate(papers):
+        browser.open(address)
+        browser.says("Verifikasi Dokumen", "Dokumen ini asli")
+        check(browser.driver.find_element(By.ID, "nama").text == "ANDI" and
+              browser.driver.find_element(By.ID, "nim").text == "2501001",
+              "the page names %s" % browser.body())
+        check(browser.path().startswith("/verifikasi/"), "%s leads to %s" % (address,
+                                                                             browser.path()))
+        public_page(browser)
+        shown = rows()
+        check(sorted(r[2] for r in shown) == ["ALGORITMA DAN PEMROGRAMAN", "BASIS DATA"],
+              "the page shows %s" % shown)
+        # Every row as the paper prints it, cell by cell in its order.
+        for r in shown:
+            line = r"\s+".join(re.escape(c) for c in r if c)
+            check(re.search(line, text), "the row %s is not on the paper:\n%s" % (r, text))
+        if k == 0:
+            browser.shoot("13-verifikasi-asli")
+        before.append(shown)
+
+    # A grade corrected by the office: the same paper is no longer the values.
+    subprocess.run([tools.admin, "operator", "add", "RINA", "--status", "ADMINISTRATOR",
+                    "--dir", db.owner], input="rahasia\n", check=True, capture_output=True,
+                   text=True)
+    subprocess.run([tools.admin, "correct", "--nim", "2501001", "--kodemk", "1101", "--marks",
+                    "90,90,90,90", "--reason", "salah ketik", "--operator", "RINA", "--dir",
+                    db.registrar], check=True, capture_output=True, text=True)
+    check(db.rows("select Grade from Nilai where NIM = '2501001' and KodeMK = '1101'") == ["A"],
+          "the correction did not store")
+    for k, (address, _) in enumerate(papers):
+        browser.open(address)
+        browser.says("Nilai mahasiswa ini telah berubah sejak dokumen ini dicetak")
+        shown = rows()
+        check([r[:-1] for r in shown] == before[k], "as printed %s, now shown %s" % (before[k],
+                                                                                   shown))
+        check([r[-1] for r in shown if "ALGORITMA DAN PEMROGRAMAN" in r] == ["berubah"] and
+              all(r[-1] == "sama" for r in shown if "ALGORITMA DAN PEMROGRAMAN" not in r),
+              "the rows say %s" % shown)
+        # On a phone the last cell lies beyond the edge: the row itself is marked.
+        marked = [tr.get_attribute("class") for tr in browser.driver.find_elements(
+            By.CSS_SELECTOR, "#nilai tbody tr")]
+        check(marked == ["berubah" if "ALGORITMA DAN PEMROGRAMAN" in r else "" for r in shown],
+              "the rows are marked %s" % marked)
+        if k == 0:
+            browser.shoot("14-verifikasi-berubah")
+
+    # A code no printing has.
+    browser.open(web.address + "/verifikasi/ABCDEFGHJK")
+    browser.says("Kode verifikasi ABCDEFGHJK tidak dikenal")
+    public_page(browser)
+    browser.shoot("15-verifikasi-tidak-dikenal")
 
 
 def main():
@@ -465,6 +600,8 @@ def main():
     parser.add_argument("--web", required=True)
     parser.add_argument("--admin", required=True)
     parser.add_argument("--hold", required=True)
+    parser.add_argument("--report", required=True)
+    parser.add_argument("--reports", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
     missing = [p for p in (CHROMIUM, CHROMEDRIVER) if not os.access(p, os.X_OK)]
@@ -484,6 +621,12 @@ def main():
     log = open(os.path.join(shots, "tovarin-web.log"), "w")
     try:
         db = Database(args.admin, work)
+        # The documents and their reprints on the verification page are
+        # made by the report files of the folders that print them.
+        for folder in {db.web, db.desk}:
+            for name in os.listdir(args.reports):
+                if name.endswith(".rpt") or name.endswith(".txt"):
+                    shutil.copy(os.path.join(args.reports, name), folder)
         first = subprocess.run([args.web, "--first-password", "D01", "--dir", db.owner],
                                check=True, capture_output=True, text=True).stdout.strip()
         student = subprocess.run(
@@ -492,12 +635,13 @@ def main():
         web = Web(args.web, db.web, log)
         browser = Browser(work, shots)
         scenario(db, web, browser, args.hold, first)
-        student_scenario(db, web, browser, student)
+        downloaded = student_scenario(db, web, browser, student)
+        verification_scenario(db, web, browser, args, work, downloaded)
         status = web.stop()
         check(status == 0, "tovarin-web ended with %d on SIGTERM" % status)
         print("browser: passed; the pages are in %s" % shots)
         return 0
-    except (Failure, subprocess.CalledProcessError) as e:
+    except (Failure, subprocess.CalledProcessError, FileNotFoundError) as e:
         detail = getattr(e, "stderr", None) or ""
         print("browser: FAILED: %s %s" % (e, detail))
         traceback.print_exc()
