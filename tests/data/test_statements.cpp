@@ -299,11 +299,12 @@ struct Colleges {
 };
 
 // Statements the program runs on the server as the database's owner (or,
-// for the lecturers' accounts, as the web's own role): the program's role
-// only reads the operators and the accounts.
+// for the lecturers' and students' accounts, as the web's own role): the
+// program's role only reads the operators and the accounts.
 bool runsAsOwner(const QString& statement) {
     static const QRegularExpression writesOperators(
-        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from)\\s+(Operator|AkunDosen)\\b"),
+        QStringLiteral(
+            "^\\s*(insert\\s+into|update|delete\\s+from)\\s+(Operator|AkunDosen|AkunMahasiswa)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return writesOperators.match(statement).hasMatch();
 }
@@ -321,6 +322,11 @@ const struct {
     {"insert into StatusNilai (Periode, KodeMK, Kelas, Status, DisahkanOleh",
      "a test makes a class final directly; on the server only the registrar's role may, "
      "through the validation"},
+    {"insert into StatusNilai (Periode, KodeMK, Kelas, Status) ",
+     "a test makes a class final directly, as above"},
+    {"insert into StatusNilai (Periode, KodeMK, Kelas, Status, DiajukanOleh, DiajukanPada, "
+     "DisahkanOleh, DisahkanPada) ",
+     "a test gives classes their states directly, a final one among them, as above"},
     {"tv_izin",
      "the file's permission of a correction, written by the program itself; on the server a "
      "definer function that only the registrar's role may call writes it"},
