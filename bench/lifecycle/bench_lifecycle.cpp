@@ -112,7 +112,9 @@ public:
             m_on << def;
         }
     }
-    bool found() const { return m_on.size() == 3; }
+    // (the file keeps a changed row's lock in two triggers: the marks, and
+    // the row's class and period)
+    bool found() const { return m_on.size() == (m_owner.OnServer() ? 3 : 4); }
     void set(bool locked) {
         if (locked == m_locked)
             return;

@@ -411,14 +411,29 @@ QString remedialChange(bool server) {
              remark);
 }
 
+// The columns that place a row: its student, course, class and period.
+const QStringList placeColumns{QStringLiteral("NIM"), QStringLiteral("KodeMK"),
+                               QStringLiteral("Kelas"), QStringLiteral("Periode")};
+
+// The columns of a row's marks and results.
+QStringList markColumnNames() {
+    QStringList names;
+    for (const history::MarkColumn& m : history::markColumns())
+        names << m.name;
+    return names;
+}
+
+// Whether any of the columns changed.
+QString anyChanged(bool server, const QStringList& columns) {
+    QStringList changed;
+    for (const QString& c : columns)
+        changed << QStringLiteral("not ") + same(server, c);
+    return QLatin1Char('(') + changed.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 // Whether anything of a row that the lock keeps changed.
 QString lockedChange(bool server) {
-    QStringList changed;
-    for (const char* c : {"NIM", "KodeMK", "Kelas", "Periode"})
-        changed << QStringLiteral("not ") + same(server, QLatin1String(c));
-    for (const history::MarkColumn& m : history::markColumns())
-        changed << QStringLiteral("not ") + same(server, m.name);
-    return QLatin1Char('(') + changed.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return anyChanged(server, placeColumns + markColumnNames());
 }
 
 // The end of a row trigger's function: the row it was given.
@@ -623,6 +638,36 @@ void makeLockAtInsert(SchemaChange& change) {
                        "execute function tv_final()"),
         QStringLiteral("create or replace trigger tv_terkunci_ubah before update on Nilai for "
                        "each row execute function tv_final()"),
+    });
+}
+
+// On the file, the lock on a changed grade in two triggers, each named
+// with the columns it keeps, so that SQLite leaves out of a statement (and
+// of its preparing, which costs more than the test itself) the one whose
+// columns the statement does not set: the class save sets the marks, the
+// period given to a new row sets the period. A row moved (student, course,
+// class or period) is refused where its class is final before or after;
+// a mark changed where its class is final before (a row also moved is the
+// other trigger's), unless it is the remedial mark's fold. The server's
+// lock stays as it is.
+void makeLockByColumns(SchemaChange& change) {
+    if (change.onServer())
+        return;
+    const QString when = QStringLiteral("not exists (select 1 from tv_izin)");
+    const QString oldFinal = finalClass(QStringLiteral("old"), QStringLiteral("old.Periode"));
+    const QStringList marks = markColumnNames();
+    change.runOwn({
+        QStringLiteral("drop trigger if exists tv_final_ubah"),
+        QStringLiteral("drop trigger if exists tv_final_pindah"),
+        QStringLiteral("create trigger tv_final_ubah before update of %1 on Nilai when %2 and %3 "
+                       "and %4 and not %5 begin select raise(abort, '%6'); end")
+            .arg(marks.join(QStringLiteral(", ")), anyChanged(false, marks), oldFinal, when,
+                 remedialChange(false), lockedText),
+        QStringLiteral("create trigger tv_final_pindah before update of %1 on Nilai when %2 and "
+                       "(%3 or %4) and %5 begin select raise(abort, '%6'); end")
+            .arg(placeColumns.join(QStringLiteral(", ")), anyChanged(false, placeColumns), oldFinal,
+                 finalClass(QStringLiteral("new"), QStringLiteral("new.Periode")), when,
+                 lockedText),
     });
 }
 
@@ -873,6 +918,14 @@ const std::vector<SchemaStep>& schemaSteps() {
          QStringLiteral("kunci nilai final diperiksa bersama pemberian periode nilai baru dan "
                         "oleh fungsi kuncinya (penyimpanan nilai kelas di server lebih cepat)"),
          makeLockAtInsert},
+
+        {17,
+         QStringLiteral("the lock on final grades on the file in a trigger for the marks and "
+                        "one for the row's class and period (a class is saved faster on the "
+                        "file)"),
+         QStringLiteral("kunci nilai final pada berkas dipisah untuk nilai dan untuk kelas "
+                        "serta periode baris (penyimpanan nilai kelas pada berkas lebih cepat)"),
+         makeLockByColumns},
     };
     return steps;
 }

@@ -38,8 +38,8 @@ QStringList rows(Connection& c, const QString& sql) {
 }
 
 // What a database's schema is made of, as the engine's catalogue tells it:
-// the columns, the indexes, and on a server the triggers, functions and
-// rights too.
+// the columns, the indexes and the triggers, and on a server the functions
+// and rights too.
 QStringList schemaOf(Connection& c) {
     if (!c.OnServer())
         return rows(c,
@@ -47,7 +47,9 @@ QStringList schemaOf(Connection& c) {
                     "pragma_table_info(m.name) c where m.type = 'table' order by m.name, c.cid") +
                rows(c, "select m.name, l.name, l.\"unique\", i.name from sqlite_master m, "
                        "pragma_index_list(m.name) l, pragma_index_info(l.name) i where m.type = "
-                       "'table' order by m.name, l.name, i.seqno");
+                       "'table' order by m.name, l.name, i.seqno") +
+               rows(c, "select tbl_name, name, sql from sqlite_master where type = 'trigger' "
+                       "order by tbl_name, name");
     return rows(c, "select table_name, column_name, data_type, collation_name, column_default, "
                    "is_identity, identity_generation from information_schema.columns where "
                    "table_schema = current_schema() order by table_name, ordinal_position") +

@@ -222,6 +222,14 @@ private slots:
             << "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
                "Grade, Ket) values ('MI1B', '1101', '2601003', 'CICI', 90, 90, 90, 90, 90, 'A', "
                "'MEMUASKAN')";
+        QTest::newRow("moved to another class with a new mark")
+            << "update Nilai set Kelas = 'MI1B', UAS = 100 where NIM = '2601001'"
+            << "";
+        QTest::newRow("moved into the final class with new marks")
+            << "update Nilai set Kelas = 'MI1A', UAS = 10, Total = 10 where NIM = '2601003'"
+            << "insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, UAS, Total, "
+               "Grade, Ket) values ('MI1B', '1101', '2601003', 'CICI', 90, 90, 90, 90, 90, 'A', "
+               "'MEMUASKAN')";
         QTest::newRow("a total as a remedial mark would not make it")
             << "update Nilai set Total = 99 where NIM = '2601002'"
             << "";
