@@ -9,10 +9,12 @@
 #include "data/History.h"
 #include "data/Printings.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 
 #include <map>
 
@@ -229,11 +231,11 @@ namespace {
 // as long as each prints what its record keeps.
 class Recorded final : public Issuer {
 public:
-    // Keeps of each record what the pages are checked against.
-    explicit Recorded(const std::map<Key, data::printings::Printing>& records) {
-        for (const auto& [key, p] : records)
-            m_records.emplace(key, Entry{p.code, p.nim, p.hash});
+    // Keeps of a group's record what its pages are checked against.
+    void add(const Key& key, const data::printings::Printing& p) {
+        m_records.emplace(key, Entry{p.code, p.nim, p.hash});
     }
+    bool has(const Key& key) const { return m_records.count(key) > 0; }
 
     QString code(const Document& doc, int level, int begin, int end) override {
         const auto found = m_records.find({level, begin});
@@ -272,11 +274,54 @@ private:
     std::map<Key, Entry> m_records;
 };
 
+// The records of a copy's codes until they are recorded, in a file of their
+// own (readable by its owner alone, removed at the end): a department's
+// values as printed are more than the memory should hold.
+class Spool {
+public:
+    Spool() {
+        if (!m_file.open())
+            throw ReportError(ReportError::Kind::Database,
+                              QStringLiteral("Berkas sementara untuk catatan cetakan tidak dapat "
+                                             "dibuat; dokumen tidak dicetak.\r") +
+                                  m_file.errorString());
+        m_out.setDevice(&m_file);
+    }
+    void add(const data::printings::Printing& p) {
+        m_out << p.code << p.kind << p.nim << p.name << p.when << p.printedBy << p.hash << p.values
+              << p.report << p.selection;
+        if (m_out.status() != QDataStream::Ok)
+            throw ReportError(ReportError::Kind::Database,
+                              QStringLiteral("Berkas sementara untuk catatan cetakan tidak dapat "
+                                             "ditulis; dokumen tidak dicetak.\r") +
+                                  m_file.errorString());
+        ++m_count;
+    }
+    int count() const { return m_count; }
+    // Each record, in the order added.
+    template <typename Take> void each(Take take) {
+        m_file.seek(0);
+        QDataStream in(&m_file);
+        for (int i = 0; i < m_count; ++i) {
+            data::printings::Printing p;
+            in >> p.code >> p.kind >> p.nim >> p.name >> p.when >> p.printedBy >> p.hash >>
+                p.values >> p.report >> p.selection;
+            take(p);
+        }
+    }
+
+private:
+    QTemporaryFile m_file;
+    QDataStream m_out;
+    int m_count = 0;
+};
+
 } // namespace
 
 void printStreamed(const Reading& read, const std::function<void(ReportStream&)>& draw, int from,
                    int to) {
-    std::map<Key, data::printings::Printing> records;
+    const auto issuer = std::make_shared<Recorded>();
+    Spool spool;
     QString databasePath;
     {
         const auto first = read();
@@ -287,26 +332,28 @@ void printStreamed(const Reading& read, const std::function<void(ReportStream&)>
             if (page.number < from || (to >= 0 && page.number > to))
                 return;
             eachCode(doc.report, page, [&](int level, int begin, int end) {
-                if (!records.count({level, begin}))
-                    records.emplace(Key{level, begin}, newRecord(doc, level, begin, end, by));
+                if (issuer->has({level, begin}))
+                    return;
+                const auto p = newRecord(doc, level, begin, end, by);
+                issuer->add({level, begin}, p);
+                spool.add(p);
             });
         });
         first->run();
     }
-    if (!records.empty()) {
+    if (spool.count() > 0) {
         data::Connection connection;
         openRecords(connection, databasePath);
         try {
             data::Transaction t(connection);
-            for (const auto& [key, p] : records)
+            spool.each([&](const data::printings::Printing& p) {
                 data::printings::record(connection, p);
+            });
             t.commit();
         } catch (const data::DbError& e) {
             unrecorded(e);
         }
     }
-    const auto issuer = std::make_shared<Recorded>(records);
-    records.clear();
     const auto second = read();
     second->document().issuer = issuer;
     draw(*second);
