@@ -281,20 +281,14 @@ class Spool {
 public:
     Spool() {
         if (!m_file.open())
-            throw ReportError(ReportError::Kind::Database,
-                              QStringLiteral("Berkas sementara untuk catatan cetakan tidak dapat "
-                                             "dibuat; dokumen tidak dicetak.\r") +
-                                  m_file.errorString());
+            throw failed(QStringLiteral("dibuat"));
         m_out.setDevice(&m_file);
     }
     void add(const data::printings::Printing& p) {
         m_out << p.code << p.kind << p.nim << p.name << p.when << p.printedBy << p.hash << p.values
               << p.report << p.selection;
         if (m_out.status() != QDataStream::Ok)
-            throw ReportError(ReportError::Kind::Database,
-                              QStringLiteral("Berkas sementara untuk catatan cetakan tidak dapat "
-                                             "ditulis; dokumen tidak dicetak.\r") +
-                                  m_file.errorString());
+            throw failed(QStringLiteral("ditulis"));
         ++m_count;
     }
     int count() const { return m_count; }
@@ -306,11 +300,20 @@ public:
             data::printings::Printing p;
             in >> p.code >> p.kind >> p.nim >> p.name >> p.when >> p.printedBy >> p.hash >>
                 p.values >> p.report >> p.selection;
+            if (in.status() != QDataStream::Ok)
+                throw failed(QStringLiteral("dibaca"));
             take(p);
         }
     }
 
 private:
+    ReportError failed(const QString& how) const {
+        return ReportError(ReportError::Kind::Database,
+                           QStringLiteral("Berkas sementara untuk catatan cetakan tidak dapat %1; "
+                                          "dokumen tidak dicetak.\r%2")
+                               .arg(how, m_file.errorString()));
+    }
+
     QTemporaryFile m_file;
     QDataStream m_out;
     int m_count = 0;
