@@ -28,6 +28,7 @@
 #include "grades/OlahNilai2.h"
 #include "printing/Engine.h"
 #include "printing/Render.h"
+#include "printing/Verification.h"
 #include "printing/preview/PreviewWindow.h"
 #include "support/BenchDatabase.h"
 #include "toolkit/Adodc.h"
@@ -281,7 +282,9 @@ void resetPeak() {
 // and from the whole layout. BENCH_TRANSCRIPTS=stream or whole makes only
 // that PDF (so that /usr/bin/time -f %M tells its process's peak), preview
 // only the PDF the preview saves when it is asked at its first page, first
-// only the first pages.
+// only the first pages; codes the printed copy, each transcript's code
+// recorded (read twice: its codes, then its pages), codes-whole that copy
+// laid out whole first.
 void departmentTranscripts(const QString& folder) {
     printing::ReportRequest request;
     request.reportFile = folder + QStringLiteral("\\Nilai Transkrip.rpt");
@@ -332,6 +335,21 @@ void departmentTranscripts(const QString& folder) {
             std::exit(1);
         print("college_department_preview_pdf_s", msSince(timer) / 1000, "s");
         print("college_department_preview_pdf_peak_mib", peakMiB() - before, "MiB");
+    }
+    if (which == QLatin1String("codes") || which == QLatin1String("codes-whole")) {
+        resetPeak();
+        const double before = peakMiB();
+        timer.restart();
+        const bool whole = which == QLatin1String("codes-whole");
+        if (whole)
+            printing::writePrintedPdf(*printing::buildReport(request), pdf);
+        else
+            printing::writePrintedPdf(
+                [&] { return std::make_unique<printing::ReportStream>(request); }, pdf);
+        const std::string name =
+            whole ? "college_department_codes_whole" : "college_department_codes";
+        print(name + "_pdf_s", msSince(timer) / 1000, "s");
+        print(name + "_pdf_peak_mib", peakMiB() - before, "MiB");
     }
     if (which.isEmpty() || which == QLatin1String("whole")) {
         resetPeak();

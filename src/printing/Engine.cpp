@@ -234,6 +234,8 @@ std::unique_ptr<ReportStream> ReportStream::again(const Document& doc) {
     copy->date = doc.date;
     copy->chosen = doc.chosen;
     copy->choices = doc.choices;
+    copy->databasePath = doc.databasePath;
+    copy->formula = doc.formula;
     copy->rows.columns = doc.rows.columns;
     return std::make_unique<ReportStream>(std::move(copy), std::make_unique<HeldRecords>(doc.rows));
 }

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,8 @@ struct Printing;
 }
 
 namespace tovarin::printing {
+
+class ReportStream;
 
 // Hands each student's document of a printed copy its code: one code for the
 // records [begin, end) of group level `level`, the same however often a
@@ -74,6 +77,28 @@ private:
 // cannot take it fails before any code is given), then every code recorded,
 // then the pages written. Throws ReportError.
 void writePrintedPdf(const Document& doc, const QString& path);
+
+// A new reading of one report from its first record, the same each time it
+// is called but for what changed in the database meanwhile.
+using Reading = std::function<std::unique_ptr<ReportStream>()>;
+
+// A printed copy of a document too long to hold, drawn as it is laid out, in
+// two readings. The first is laid out without a page kept and keeps each
+// code's record; once it has read to the end (the database let go), every
+// code is recorded in one transaction. The second is then handed to `draw`,
+// which draws its pages as they are laid out, each student's document with
+// its code. Where a document's values are no longer those recorded (a grade
+// stored between the readings), or a code recorded is not printed, it throws
+// ReportError: what is drawn must then be thrown away. Only the documents
+// that end on pages [from, to] (from 1; to < 0: to the end) get codes.
+void printStreamed(const Reading& read, const std::function<void(ReportStream&)>& draw,
+                   int from = 1, int to = -1);
+
+// A printed copy of a document too long to hold, written to a PDF file in
+// two readings as printStreamed(): the file opened first, every code
+// recorded before a page is written, the file kept only when every page
+// matches its record. Returns the pages written. Throws ReportError.
+int writePrintedPdf(const Reading& read, const QString& path);
 
 // The values the record's document would print now (the report file of the
 // application folder `folder`, on `databasePath`), or none when it would

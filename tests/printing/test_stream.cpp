@@ -296,8 +296,8 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("from"); // a printout's range; 0: every page
         QTest::addColumn<int>("to");
-        // (Transcripts and semester cards carry verification codes: a copy
-        // of them is laid out whole, its codes recorded first.)
+        // (Transcripts and semester cards carry verification codes: their
+        // copies are tested with the codes.)
         const QString lists = "{Mahasiswa.Jurusan}='KOMPUTER AKUNTANSI'";
         QTest::newRow("class lists, pdf") << "absen kelas.rpt" << lists << "pdf" << 0 << 0;
         QTest::newRow("class lists, printed") << "absen kelas.rpt" << lists << "print" << 0 << 0;

@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "data/History.h"
 #include "data/Printings.h"
+#include "printing/Engine.h"
 #include "printing/Render.h"
 #include "printing/ReportError.h"
 #include "printing/Verification.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -57,6 +59,27 @@ QStringList printed(const printing::Document& doc, const QString& pdf) {
 // A page's text as read, the font's "fi" ligature as two letters.
 QString plain(QString page) {
     return page.replace(QChar(0xFB01), QStringLiteral("fi"));
+}
+
+printing::ReportRequest requestFor(const TestFolder& f, const QString& report,
+                                   const QString& formula) {
+    printing::ReportRequest request;
+    request.reportFile = f.path() + "\\" + report;
+    request.formula = formula;
+    return request;
+}
+
+// NIM -> the code its page prints, for each page of a PDF that prints one.
+QMap<QString, QString> printedCodes(const QString& pdf) {
+    static const QRegularExpression nim(" (25\\d{5}) - ");
+    static const QRegularExpression code("Kode verifikasi: ([A-Z0-9]{10})");
+    QMap<QString, QString> codes;
+    for (const QString& page : test::pdfPages(pdf)) {
+        const auto c = code.match(plain(page));
+        if (c.hasMatch())
+            codes.insert(nim.match(page).captured(1), c.captured(1));
+    }
+    return codes;
 }
 
 QString decoded(const QImage& image, const QString& folder) {
@@ -141,6 +164,127 @@ private slots:
         }
         codes.removeDuplicates();
         QCOMPARE(codes.size(), byNim.size());
+    }
+
+    // A copy written as it is laid out, its codes read first: by the report
+    // tool, by the preview before its layout is done (saved, or printed in
+    // part). Each page prints the code recorded for its student, with the
+    // values it shows; only the pages printed have codes.
+    void aStreamedCopyPrintsTheCodesRecorded_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("nims"); // the students whose page is printed
+        const QString all = "2501001 2501002 2501003";
+        QTest::newRow("transcripts, tool") << "Nilai Transkrip.rpt" << transcripts << "tool" << all;
+        QTest::newRow("semester cards, tool")
+            << "Nilai Semester.rpt" << firstSemester << "tool" << all;
+        QTest::newRow("transcripts, preview pdf")
+            << "Nilai Transkrip.rpt" << transcripts << "preview pdf" << all;
+        QTest::newRow("transcripts, preview printed")
+            << "Nilai Transkrip.rpt" << transcripts << "preview print" << all;
+        QTest::newRow("transcripts, preview printed, pages 2 to 3")
+            << "Nilai Transkrip.rpt" << transcripts << "preview print 2-3"
+            << "2501002 2501003";
+    }
+    void aStreamedCopyPrintsTheCodesRecorded() {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QFETCH(QString, how);
+        QFETCH(QString, nims);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        const QString pdf = f.path() + "/copy.pdf";
+        if (how == "tool") {
+            QCOMPARE(test::runTool("tovarin-report",
+                                   {report, "--dir", f.path(), "--formula", formula, "--pdf", pdf}),
+                     0);
+        } else {
+            ui::MessageBox::setRecording(true);
+            auto stream = std::make_unique<printing::ReportStream>(requestFor(f, report, formula));
+            while (stream->document().pages.empty() && stream->step()) {
+            }
+            printing::PreviewWindow preview(std::move(stream));
+            QVERIFY(!preview.layoutDone());
+            if (how == "preview pdf") {
+                QVERIFY(preview.savePdf(pdf));
+            } else {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                if (how.endsWith("2-3")) {
+                    printer.setPrintRange(QPrinter::PageRange);
+                    printer.setFromTo(2, 3);
+                }
+                QVERIFY(preview.printTo(printer));
+            }
+            QVERIFY(!preview.layoutDone());
+            QVERIFY(!preview.document().issuer);
+            QVERIFY2(ui::MessageBox::messages().isEmpty(),
+                     qPrintable(ui::MessageBox::messages().value(0).text));
+        }
+        const auto records = recorded(f);
+        QMap<QString, QString> codes;
+        for (const auto& p : records) {
+            codes.insert(p.nim, p.code);
+            QCOMPARE(printing::currentValues(p, f.path(), f.databasePath()),
+                     std::optional<QString>(p.values));
+        }
+        QCOMPARE(codes.keys().join(' '), nims);
+        QCOMPARE(printedCodes(pdf), codes);
+    }
+
+    // A grade stored between the readings of a streamed copy: the copy is
+    // refused, no file written, the student named; unchanged, it is written.
+    void aChangeBetweenTheReadingsIsRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named"); // empty: written
+        QTest::newRow("unchanged") << ""
+                                   << "";
+        QTest::newRow("a grade printed")
+            << "update Nilai set Total = 86, Grade = 'A' where NIM = '2501002' and KodeMK = "
+               "'1101'"
+            << "2501002";
+        QTest::newRow("the last student's grades removed")
+            << "delete from Nilai where NIM = '2501003'"
+            << "2501003";
+        QTest::newRow("the first student's grades removed")
+            << "delete from Nilai where NIM = '2501001'"
+            << "2501002";
+    }
+    void aChangeBetweenTheReadingsIsRefused() {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        TestFolder f;
+        test::fillCollege(f);
+        test::copyShippedReports(f);
+        const auto request = requestFor(f, "Nilai Transkrip.rpt", transcripts);
+        bool first = true;
+        const printing::Reading read = [&] {
+            if (!first && !change.isEmpty())
+                f.exec(change);
+            first = false;
+            return std::make_unique<printing::ReportStream>(request);
+        };
+        const QString pdf = f.path() + "/t.pdf";
+        if (named.isEmpty()) {
+            QVERIFY(printing::writePrintedPdf(read, pdf) >= 3);
+            QMap<QString, QString> codes;
+            for (const auto& p : recorded(f))
+                codes.insert(p.nim, p.code);
+            QCOMPARE(printedCodes(pdf), codes);
+            QCOMPARE(codes.keys().join(' '), QString("2501001 2501002 2501003"));
+            return;
+        }
+        try {
+            printing::writePrintedPdf(read, pdf);
+            QFAIL("written");
+        } catch (const printing::ReportError& e) {
+            QCOMPARE(e.message(), "Data berubah selama dokumen dicetak (NIM " + named +
+                                      "): salinan ini tidak dicetak.\rCetak sekali lagi.");
+        }
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // The preview's "Simpan sebagai PDF" prints a copy: its codes are

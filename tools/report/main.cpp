@@ -152,25 +152,34 @@ int main(int argc, char** argv) {
     try {
         const QDir here = QDir::current();
         // A PDF alone is written as its pages are laid out, each let go once
-        // drawn: the memory stays flat however long the document is.
+        // drawn: the memory stays flat however long the document is. One
+        // with verification codes is read twice: its codes first, every one
+        // recorded before the file is written.
         std::shared_ptr<const tovarin::printing::Document> doc;
         if (!pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty() && !pagesOnly) {
-            tovarin::printing::ReportStream stream(request);
-            if (!tovarin::printing::verifies(stream.document().report)) {
-                const int pages = tovarin::printing::writePdf(stream, here.absoluteFilePath(pdf));
-                print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
-                                  .arg(pdf)
-                                  .arg(pages)
-                                  .arg(stream.document().rows.count()));
-                return 0;
-            }
-            // A document with verification codes is laid out whole first:
-            // every code is recorded before the file is written.
-            stream.run();
-            doc = stream.shared();
-        } else {
-            doc = tovarin::printing::buildReport(request);
+            auto stream = std::make_unique<tovarin::printing::ReportStream>(request);
+            std::shared_ptr<const tovarin::printing::Document> read = stream->shared();
+            const QString path = here.absoluteFilePath(pdf);
+            const int pages =
+                tovarin::printing::verifies(read->report)
+                    ? tovarin::printing::writePrintedPdf(
+                          [&] {
+                              auto next =
+                                  stream
+                                      ? std::move(stream)
+                                      : std::make_unique<tovarin::printing::ReportStream>(request);
+                              read = next->shared();
+                              return next;
+                          },
+                          path)
+                    : tovarin::printing::writePdf(*stream, path);
+            print(stdout, QStringLiteral("%1: %2 halaman, %3 data")
+                              .arg(pdf)
+                              .arg(pages)
+                              .arg(read->rows.count()));
+            return 0;
         }
+        doc = tovarin::printing::buildReport(request);
         if (pagesOnly) {
             print(stdout, QString::number(doc->pages.size()));
             return 0;

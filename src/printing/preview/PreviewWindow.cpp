@@ -233,40 +233,57 @@ bool PreviewWindow::finishLayout() {
     return layOut(-1);
 }
 
-// The document's pages handed to `draw`, for a copy: the pages held once
-// all are laid out; before, a stream that lays them out again as they are
-// drawn, each let go once drawn. Once every record is read, the pages are
-// laid out again from them. Before, on a database where a read held open
-// keeps clerks from storing (the file), the records not read yet are read
-// first, in the time a whole read takes: the database is let go before the
-// first page is drawn. Elsewhere the report is read again as it is drawn,
-// beside the preview's own reading. False when the database failed (told;
-// the preview's own: the window closes) or `draw` threw ReportError (told).
-template <typename Draw> bool PreviewWindow::drawPages(Draw draw) {
-    const BusyCursor busy;
-    const bool readAgain = m_stream && m_stream->canReadAgain() && !m_stream->recordsRead();
-    if (m_stream && !readAgain) {
-        try {
-            while (m_stream->readAhead()) {
-            }
-        } catch (const ReportError& e) {
-            failed(e);
-            return false;
-        }
-        refreshStatus();
-    }
+// The readings a copy is drawn from while the layout is not done: streams
+// that lay the pages out again as they are drawn, each let go once drawn;
+// an empty Reading once every page is laid out (the copy is drawn from the
+// pages held). Once every record is read, the pages are laid out again from
+// them. Before, on a database where a read held open keeps clerks from
+// storing (the file), the records not read yet are read first, in the time
+// a whole read takes: the database is let go before the first page is
+// drawn. Elsewhere the report is read again as it is drawn, beside the
+// preview's own reading. None when the database failed (told; the window
+// closes).
+std::optional<Reading> PreviewWindow::readings() {
+    if (!m_stream)
+        return Reading();
+    if (m_stream->canReadAgain() && !m_stream->recordsRead())
+        return Reading([stream = m_stream.get()] { return stream->readAgain(); });
     try {
-        if (!m_stream) {
-            draw(*m_doc);
-            return true;
+        while (m_stream->readAhead()) {
         }
-        const auto again = readAgain ? m_stream->readAgain() : ReportStream::again(*m_doc);
-        draw(*again);
+    } catch (const ReportError& e) {
+        failed(e);
+        return std::nullopt;
+    }
+    refreshStatus();
+    return Reading([doc = m_doc] { return ReportStream::again(*doc); });
+}
+
+// A copy drawn by `whole` from the pages held once all are laid out, by
+// `streamed` from readings() before. False when the database failed or
+// drawing threw ReportError (told).
+template <typename Whole, typename Streamed>
+bool PreviewWindow::drawCopy(Whole whole, Streamed streamed) {
+    const BusyCursor busy;
+    const auto read = readings();
+    if (!read)
+        return false;
+    try {
+        if (*read)
+            streamed(*read);
+        else
+            whole();
         return true;
     } catch (const ReportError& e) {
         ui::MessageBox::show(this, e.message());
         return false;
     }
+}
+
+// The document's pages handed to `draw`, for a copy: the pages held, or a
+// reading's stream (drawCopy()).
+template <typename Draw> bool PreviewWindow::drawPages(Draw draw) {
+    return drawCopy([&] { draw(*m_doc); }, [&](const Reading& read) { draw(*read()); });
 }
 
 void PreviewWindow::pagesAdded() {
@@ -420,22 +437,24 @@ void PreviewWindow::print() {
 }
 
 bool PreviewWindow::printTo(QPrinter& printer) {
-    // A copy that carries verification codes is laid out whole: every code
-    // is recorded, in one transaction, before a page is printed.
-    if (verifies(m_doc->report)) {
-        if (!finishLayout())
-            return false;
-        try {
+    if (!verifies(m_doc->report))
+        return drawPages([&](auto& pages) { printDocument(pages, printer); });
+    // A copy that carries verification codes: every code is recorded, in
+    // one transaction, before a page is printed; while the layout is not
+    // done, the codes of the printer's range are read first.
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    return drawCopy(
+        [&] {
             PrintedCopy copy(*m_doc);
             copy.issueAll();
             printDocument(*m_doc, printer);
-            return true;
-        } catch (const ReportError& e) {
-            ui::MessageBox::show(this, e.message());
-            return false;
-        }
-    }
-    return drawPages([&](auto& pages) { printDocument(pages, printer); });
+        },
+        [&](const Reading& read) {
+            printStreamed(
+                read, [&](ReportStream& stream) { printDocument(stream, printer); },
+                range ? printer.fromPage() : 1,
+                range && printer.toPage() > 0 ? printer.toPage() : -1);
+        });
 }
 
 void PreviewWindow::saved(const QString& path) {
@@ -443,20 +462,12 @@ void PreviewWindow::saved(const QString& path) {
 }
 
 bool PreviewWindow::savePdf(const QString& path) {
-    if (verifies(m_doc->report)) {
-        // As printing: every code recorded before the file is written.
-        if (!finishLayout())
-            return false;
-        try {
-            writePrintedPdf(*m_doc, path);
-        } catch (const ReportError& e) {
-            ui::MessageBox::show(this, e.message());
-            return false;
-        }
-        saved(path);
-        return true;
-    }
-    if (!drawPages([&](auto& pages) { writePdf(pages, path); }))
+    // As printing: every code recorded before the file is written.
+    const bool written = verifies(m_doc->report)
+                             ? drawCopy([&] { writePrintedPdf(*m_doc, path); },
+                                        [&](const Reading& read) { writePrintedPdf(read, path); })
+                             : drawPages([&](auto& pages) { writePdf(pages, path); });
+    if (!written)
         return false;
     saved(path);
     return true;

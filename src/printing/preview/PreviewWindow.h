@@ -2,12 +2,14 @@
 
 #include "printing/Document.h"
 #include "printing/Engine.h"
+#include "printing/Verification.h"
 
 #include <QImage>
 #include <QMainWindow>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -27,7 +29,8 @@ class ReportError;
 // and lays out the rest a little at a time while the window stays usable;
 // the page count settles when the layout ends. Printed or saved as PDF before
 // then, the pages are laid out again as they are drawn, each let go once
-// drawn, while its own layout waits (drawPages()).
+// drawn, while its own layout waits (drawPages()); a copy with verification
+// codes is read twice, its codes first (printStreamed()).
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -96,6 +99,8 @@ private:
     // Lays out for a moment, then lets the window's events be handled.
     void layOutMore();
     bool layOut(int budgetMs);
+    std::optional<Reading> readings();
+    template <typename Whole, typename Streamed> bool drawCopy(Whole whole, Streamed streamed);
     template <typename Draw> bool drawPages(Draw draw);
     void failed(const ReportError& error);
     void pagesAdded();
