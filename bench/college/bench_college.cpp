@@ -30,6 +30,7 @@
 #include "printing/Render.h"
 #include "printing/Verification.h"
 #include "printing/preview/PreviewWindow.h"
+#include "support/BenchCollege.h"
 #include "support/BenchDatabase.h"
 #include "toolkit/Adodc.h"
 #include "toolkit/DataGrid.h"
@@ -56,16 +57,11 @@ using data::Recordset;
 
 namespace {
 
-constexpr int studentsPerDepartment = 2000; // each intake
-constexpr int coursesPerDepartment = 40;
-constexpr int classSize = 50;
-const char* const departmentNames[] = {"MANAJEMEN INFORMATIKA", "KOMPUTER AKUNTANSI",
-                                       "TEKNIK KOMPUTER"};
-const char* const departmentCodes[] = {"MI", "KA", "TK"};
+using bench::college::classSize;
 
 // The class and the student measured at every size: of the first intake.
 const QString measuredClass = QStringLiteral("MI16-1");
-const QString measuredCourse = QStringLiteral("1999"); // no grades stored yet
+const QString measuredCourse = bench::college::newCourse; // no grades stored yet
 const QString measuredStudent = QStringLiteral("16010007");
 
 double msSince(const QElapsedTimer& timer) {
@@ -87,73 +83,6 @@ double medianOf(int runs, const std::function<double()>& work) {
 void print(const std::string& name, double value, const char* unit) {
     std::printf("bench: %s%s %.2f %s\n", name.c_str(), bench::suffix(), value, unit);
     std::fflush(stdout);
-}
-
-// One intake (year 16 + `intake`): 6,000 students with their worksheet rows,
-// 40 grades each and the history row of each grade, set-based.
-void addIntake(Connection& c, int intake) {
-    const int year = 16 + intake;
-    const double total = grades::weightedTotal(80, 75, 70, 85);
-    const QString grade = grades::gradeForTotal(total);
-    const QString remark = grades::remarkForGrade(grade);
-    data::Transaction t(c);
-    for (int d = 0; d < 3; ++d) {
-        const int first = year * 1000000 + (d + 1) * 10000;
-        c.Execute(
-            QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
-                "insert into Mahasiswa (NIM, NamaMhs, Jurusan, Kelas, SMT1, SMT2, SMT3, "
-                "SMT4, SMT5, SMT6) select %2 + i, 'MAHASISWA ' || (%2 + i), '%3', "
-                "'%4%5-' || (1 + i / %6), 1, 1, 1, 1, 1, 1 from n")
-                .arg(studentsPerDepartment - 1)
-                .arg(first)
-                .arg(QLatin1String(departmentNames[d]), QLatin1String(departmentCodes[d]))
-                .arg(year)
-                .arg(classSize));
-    }
-    const QString ofIntake = QStringLiteral("left(NIM, 2) = '%1'").arg(year);
-    c.Execute(QStringLiteral("insert into TransNilai (NIM, NamaMhs, Kelas) select NIM, NamaMhs, "
-                             "Kelas from Mahasiswa where ") +
-              ofIntake);
-    c.Execute(QStringLiteral("insert into Nilai (Kelas, KodeMK, NIM, NamaMhs, Absen, Tugas, UTS, "
-                             "UAS, Total, Grade, Ket) select m.Kelas, k.KodeMK, m.NIM, m.NamaMhs, "
-                             "80, 75, 70, 85, %1, '%2', '%3' from Mahasiswa m join MataKuliah k "
-                             "on left(k.KodeMK, 1) = mid(m.NIM, 4, 1) where k.KodeMK <> '%4' and "
-                             "left(m.NIM, 2) = '%5'")
-                  .arg(total)
-                  .arg(grade, remark, measuredCourse)
-                  .arg(year));
-    c.Execute(QStringLiteral("insert into RiwayatNilai (Waktu, NamaOpr, Operasi, Aksi, NIM, "
-                             "KodeMK, Kelas, AbsenBaru, TugasBaru, UTSBaru, UASBaru, TotalBaru, "
-                             "GradeBaru, KetBaru) select '20%1-01-15 08:00:00', 'ADMIN', "
-                             "'Pengolahan Nilai', 'TAMBAH', NIM, KodeMK, Kelas, Absen, Tugas, "
-                             "UTS, UAS, Total, Grade, Ket from Nilai where left(NIM, 2) = '%1'")
-                  .arg(year));
-    t.commit();
-}
-
-void addCourses(Connection& c) {
-    data::Transaction t(c);
-    for (int d = 0; d < 3; ++d)
-        for (int k = 0; k < coursesPerDepartment; ++k) {
-            const int semester = 1 + k / 7;
-            const QString code = QString::number(d + 1) + QString::number(semester % 10) +
-                                 QString::number(k).rightJustified(2, u'0');
-            c.Execute(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values "
-                                     "(?, ?, ?, ?)"),
-                      {code, QStringLiteral("MATA KULIAH NOMOR %1").arg(k + 1), 2 + k % 3,
-                       QString::number(semester)});
-        }
-    c.Execute(QStringLiteral("insert into MataKuliah (KodeMK, NamaMK, SKS, SMT) values (?, ?, "
-                             "3, '1')"),
-              {measuredCourse, QStringLiteral("MATA KULIAH BARU")});
-    t.commit();
-}
-
-void analyse(Connection& c) {
-    // What the server's autovacuum does after a large change.
-    if (bench::onServer())
-        c.handle()->runScript(QStringLiteral("analyze"));
 }
 
 struct Figures {
@@ -397,9 +326,9 @@ int main(int argc, char** argv) {
     bench::setHistoryAside(c);
     QElapsedTimer timer;
     timer.start();
-    addCourses(c);
-    addIntake(c, 0);
-    analyse(c);
+    bench::college::addCourses(c);
+    bench::college::addIntake(c, 0);
+    bench::college::analyse(c);
     print("college_fill_6000_s", msSince(timer) / 1000, "s");
     const Figures one = measure(folder, folder);
     for (const auto& [name, ms] : one.ms)
@@ -413,8 +342,8 @@ int main(int argc, char** argv) {
     }
     timer.restart();
     for (int intake = 1; intake < 10; ++intake)
-        addIntake(c, intake);
-    analyse(c);
+        bench::college::addIntake(c, intake);
+    bench::college::analyse(c);
     print("college_fill_60000_s", msSince(timer) / 1000, "s");
     if (reuse) {
         QFile mark(filled);

@@ -27,35 +27,20 @@
 #include "grades/ClassSave.h"
 #include "grades/Hitunghasil.h"
 #include "support/BenchDatabase.h"
+#include "support/WebBench.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
 
 using namespace tovarin;
-using Clock = std::chrono::steady_clock;
+using namespace tovarin::bench::web;
 
 namespace {
 
@@ -64,12 +49,6 @@ constexpr int pagesPerMinute = 1000;
 constexpr int viewers = 16;
 const QString deskClass = QStringLiteral("KDSK");
 const QString deskCourse = QStringLiteral("M0");
-
-int setting(const char* name, int fallback) {
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
-}
 
 QString lecturerCode(int i) {
     return QStringLiteral("D%1").arg(i + 1, 3, 10, QLatin1Char('0'));
@@ -115,127 +94,10 @@ void fillCollege(data::Connection& c, int lecturers) {
     t.commit();
 }
 
-// The web's folder: a login role of its own in tovarin_program and
-// tovarin_web, as an office sets it up.
-QString webFolder(const QString& benchFolder, const QString& dir, data::Connection& owner) {
-    owner.handle()->runScript(
-        QStringLiteral("do $$begin if not exists (select from pg_roles where rolname = "
-                       "'tovarin_webbench') then create role tovarin_webbench login in role "
-                       "tovarin_program, tovarin_web; end if; end$$"));
-    QFile in(QDir(benchFolder).filePath(QStringLiteral("DBNILAI.server")));
-    in.open(QIODevice::ReadOnly);
-    QString setting = QString::fromUtf8(in.readAll());
-    setting.replace(QStringLiteral("user = postgres"), QStringLiteral("user = tovarin_webbench"));
-    QFile out(QDir(dir).filePath(QStringLiteral("DBNILAI.server")));
-    out.open(QIODevice::WriteOnly);
-    out.write(setting.toUtf8());
-    return dir;
-}
-
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-std::string text(const QString& s) {
-    return s.toStdString();
-}
-
-QString unescaped(QString s) {
-    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    s.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return s;
-}
-
-// The fields a browser sends of a page's form.
-httplib::Params formOf(const std::string& body, const char* action) {
-    const QString page = QString::fromStdString(body);
-    const qsizetype start = page.indexOf(QStringLiteral("action=\"%1\"").arg(action));
-    const QString form = page.mid(start, page.indexOf(QStringLiteral("</form>"), start) - start);
-    static const QRegularExpression input(QStringLiteral("name=\"([^\"]+)\" value=\"([^\"]*)\""));
-    httplib::Params fields;
-    for (auto it = input.globalMatch(form); it.hasNext();) {
-        const auto m = it.next();
-        fields.emplace(text(unescaped(m.captured(1))), text(unescaped(m.captured(2))));
-    }
-    return fields;
-}
-
-std::string cookieOf(const httplib::Result& r) {
-    const std::string set = r ? r->get_header_value("Set-Cookie") : std::string();
-    return set.substr(0, set.find(';'));
-}
-
-// What went wrong, counted and the first few told.
-struct Errors {
-    std::atomic<int> count{0};
-    std::mutex mutex;
-    void add(const QString& what, const httplib::Result& r) {
-        if (++count > 10)
-            return;
-        std::lock_guard lock(mutex);
-        std::fprintf(stderr, "bench_web: %s: %s\n", qPrintable(what),
-                     r ? (std::to_string(r->status) + " " + r->body.substr(0, 300)).c_str()
-                       : httplib::to_string(r.error()).c_str());
-    }
-};
-
-// Milliseconds, collected by many threads.
-struct Times {
-    std::mutex mutex;
-    std::vector<double> ms;
-    void add(double v) {
-        std::lock_guard lock(mutex);
-        ms.push_back(v);
-    }
-    double at(double share) {
-        std::lock_guard lock(mutex);
-        if (ms.empty())
-            return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[std::min(ms.size() - 1, size_t(share * double(ms.size())))];
-    }
-};
-
-double since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct Lecturer {
     int index = 0;
     std::string cookie;
 };
-
-// A lecturer's login: the login page's token, then the code and password.
-bool logIn(int port, Lecturer& l, Errors& errors) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(60, 0);
-    const auto page = client.Get("/masuk");
-    if (!page || page->status != 200) {
-        errors.add(QStringLiteral("login page"), page);
-        return false;
-    }
-    httplib::Params form = formOf(page->body, "/masuk");
-    form.emplace("kode", text(lecturerCode(l.index)));
-    form.emplace("sandi", text(passwordOf(l.index)));
-    const auto in = client.Post("/masuk", {{"Cookie", cookieOf(page)}}, form);
-    if (!in || in->status != 303) {
-        errors.add(QStringLiteral("login of ") + lecturerCode(l.index), in);
-        return false;
-    }
-    l.cookie = cookieOf(in);
-    return true;
-}
 
 std::string classPath(int lecturer, int course) {
     return text(QStringLiteral("/nilai?mk=M%1&kelas=%2").arg(course).arg(classOf(lecturer)));
@@ -291,16 +153,6 @@ private:
     int m_round = 0;
 };
 
-qint64 peakMemoryKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -313,20 +165,17 @@ int main(int argc, char** argv) {
     const int lecturers = setting("TOVARIN_BENCH_WEB_LECTURERS", 200);
     const int pauseMs = setting("TOVARIN_BENCH_WEB_PAUSE_MS", 15000);
     const int connections = setting("TOVARIN_BENCH_WEB_CONNECTIONS", 4);
-    QTemporaryDir folder, web;
+    QTemporaryDir folder;
     bench::makeDatabase(folder.path());
     data::history::setOperator(QStringLiteral("KLERK"));
     data::history::setOperation(QStringLiteral("Pengolahan Nilai"));
-    {
-        data::Connection owner;
-        owner.OpenAsOwner(data::connectionStringFor(folder.path()));
-        fillCollege(owner, lecturers);
-        for (int i = 0; i < lecturers; ++i) {
-            data::lecturer::setFirstPassword(owner, lecturerCode(i), passwordOf(i));
-            data::webaccount::changePassword(owner, data::lecturer::kind, lecturerCode(i),
-                                             passwordOf(i));
-        }
-        webFolder(folder.path(), web.path(), owner);
+    data::Connection owner;
+    owner.OpenAsOwner(data::connectionStringFor(folder.path()));
+    fillCollege(owner, lecturers);
+    for (int i = 0; i < lecturers; ++i) {
+        data::lecturer::setFirstPassword(owner, lecturerCode(i), passwordOf(i));
+        data::webaccount::changePassword(owner, data::lecturer::kind, lecturerCode(i),
+                                         passwordOf(i));
     }
 
     // The clerk's save with nobody else at work.
@@ -335,15 +184,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 30; ++i)
         deskIdle.add(clerk.save());
 
-    const int port = freePort();
-    QProcess server;
-    server.setStandardErrorFile(QDir(folder.path()).filePath(QStringLiteral("web.log")));
-    server.start(QStringLiteral(TOVARIN_WEB_PROGRAM),
-                 {QStringLiteral("--dir"), web.path(), QStringLiteral("--listen"),
-                  QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-                  QStringLiteral("--connections"), QString::number(connections)});
-    if (!server.waitForReadyRead(30000))
-        qFatal("bench_web: tovarin-web did not start");
+    WebProgram server(QStringLiteral(TOVARIN_WEB_PROGRAM), folder.path(), owner, connections);
+    const int port = server.port();
 
     Errors errors;
     std::vector<Lecturer> people(static_cast<size_t>(lecturers));
@@ -354,7 +196,8 @@ int main(int argc, char** argv) {
             logins.emplace_back([&] {
                 for (int i; (i = next++) < lecturers;) {
                     people[size_t(i)].index = i;
-                    logIn(port, people[size_t(i)], errors);
+                    people[size_t(i)].cookie =
+                        logIn(port, lecturerCode(i), passwordOf(i), false, errors);
                 }
             });
         for (std::thread& t : logins)
@@ -435,9 +278,8 @@ int main(int argc, char** argv) {
     for (std::thread& t : threads)
         t.join();
     const double minutes = since(start) / 60000.0;
-    const qint64 memory = peakMemoryKb(server.processId());
-    server.terminate();
-    server.waitForFinished(10000);
+    const qint64 memory = server.peakMemoryKb();
+    server.stop();
 
     const char* s = bench::suffix();
     std::printf("bench: web_lecturers%s %d count\n", s, lecturers);
