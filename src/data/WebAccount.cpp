@@ -82,18 +82,35 @@ void setFirstPassword(Connection& c, const Kind& k, const QString& key, const QS
 
 Login logIn(Connection& c, const Kind& k, const QString& key, const QString& password,
             const QDateTime& now) {
+    const QString select = sql(k, QStringLiteral("select %A.%K, %P.%N, %A.Sandi, %A.HarusGanti, "
+                                                 "%A.GagalMasuk, %A.TerkunciSampai from %A join "
+                                                 "%P on %P.%K = %A.%K where %A.%K = ?"));
+    // The password is checked (argon2id, tens of milliseconds) before the
+    // accounts are locked, so that logins do not wait for one another; what
+    // it decides is written under the lock, from the row as it is then, so
+    // that no failed try is lost to another one at the same moment.
+    QString checkedHash;
+    bool matches = false;
+    {
+        Recordset rs;
+        rs.Open(select, c, {key.trimmed()});
+        if (rs.Eof()) {
+            verifyPassword(decoyHash(), password);
+            return {};
+        }
+        const QDateTime locked = fromStoredTime(rs.Text(QStringLiteral("TerkunciSampai")));
+        if (!(locked.isValid() && locked > now)) {
+            checkedHash = rs.Text(QStringLiteral("Sandi"));
+            matches = verifyPassword(checkedHash, password);
+        }
+    }
     return inTransaction(c, [&] {
         c.LockForWriting(QLatin1String(k.accounts));
         Recordset rs;
-        rs.Open(sql(k, QStringLiteral("select %A.%K, %P.%N, %A.Sandi, %A.HarusGanti, "
-                                      "%A.GagalMasuk, %A.TerkunciSampai from %A join %P on "
-                                      "%P.%K = %A.%K where %A.%K = ?")),
-                c, {key.trimmed()});
+        rs.Open(select, c, {key.trimmed()});
         Login result;
-        if (rs.Eof()) {
-            verifyPassword(decoyHash(), password);
+        if (rs.Eof())
             return result;
-        }
         result.key = rs.Text(QLatin1String(k.key));
         result.name = rs.Text(QLatin1String(k.name));
         const QDateTime locked = fromStoredTime(rs.Text(QStringLiteral("TerkunciSampai")));
@@ -102,7 +119,10 @@ Login logIn(Connection& c, const Kind& k, const QString& key, const QString& pas
             result.lockedUntil = locked;
             return result;
         }
-        if (verifyPassword(rs.Text(QStringLiteral("Sandi")), password)) {
+        // A password set meanwhile is checked again, now under the lock.
+        if (rs.Text(QStringLiteral("Sandi")) != checkedHash)
+            matches = verifyPassword(rs.Text(QStringLiteral("Sandi")), password);
+        if (matches) {
             c.Execute(sql(k, QStringLiteral("update %A set GagalMasuk = 0, TerkunciSampai = NULL "
                                             "where %K = ?")),
                       {result.key});
