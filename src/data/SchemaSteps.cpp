@@ -152,6 +152,9 @@ QStringList serverRolesAndRights() {
 // (the step that made the history keeps making it so), since the step that
 // guards it, since the step that gave the history the login, and since the
 // final grades.
+// First: the history's trigger as the step that makes the history installs it,
+// as databases of earlier versions have it (the step that guards it replaces
+// it, and its tests start from a database with it).
 enum class TriggerForm { First, Guarded, WithLogin, WithFinalGrades };
 
 // The history written by the server itself, in the transaction of the change,
@@ -488,6 +491,19 @@ QString serverLockFunction(const QString& definer, const QString& permitted) {
              remedialChange(true), sameClass, lockedChange(true));
 }
 
+// What every definer function of the lock runs with: its owner's rights on a
+// fixed search path, the caller's temporary tables last.
+QString definerClause(const QString& schema) {
+    return QStringLiteral("security definer set search_path = pg_catalog, %1, pg_temp").arg(schema);
+}
+
+// Whether the transaction holds a correction's permission (tv_izin).
+QString correctionPermitted(const QString& schema) {
+    return QStringLiteral(
+               "exists (select 1 from %1.tv_izin i where i.Xid = pg_current_xact_id()::text)")
+        .arg(schema);
+}
+
 // The states of a course and class in a period, the lock the database keeps
 // on a final class's grades, the permission a correction gives, the history
 // of who approved what and why.
@@ -525,12 +541,8 @@ void makeLifecycle(SchemaChange& change) {
         return;
     }
     const QString schema = schemaName(change);
-    const QString definer =
-        QStringLiteral("security definer set search_path = pg_catalog, %1, pg_temp").arg(schema);
-    const QString permitted =
-        QStringLiteral(
-            "exists (select 1 from %1.tv_izin i where i.Xid = pg_current_xact_id()::text)")
-            .arg(schema);
+    const QString definer = definerClause(schema);
+    const QString permitted = correctionPermitted(schema);
     const QString registrar =
         QStringLiteral("pg_has_role(session_user, 'tovarin_registrar', 'member')");
     change.runOwn({
@@ -608,12 +620,8 @@ void makeLockAtInsert(SchemaChange& change) {
     if (!change.onServer())
         return;
     const QString schema = schemaName(change);
-    const QString definer =
-        QStringLiteral("security definer set search_path = pg_catalog, %1, pg_temp").arg(schema);
-    const QString permitted =
-        QStringLiteral(
-            "exists (select 1 from %1.tv_izin i where i.Xid = pg_current_xact_id()::text)")
-            .arg(schema);
+    const QString definer = definerClause(schema);
+    const QString permitted = correctionPermitted(schema);
     change.runOwn({
         QStringLiteral(
             "create or replace function tv_nilai_baru() returns trigger language plpgsql %1 as "
