@@ -152,18 +152,7 @@ QString untouched(const TestFolder& f) {
                QString::fromLatin1(
                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     }
-    QFile setting(f.ownerPath() + QStringLiteral("/DBNILAI.server"));
-    if (!setting.open(QIODevice::ReadOnly))
-        return QStringLiteral("no setting");
-    QString host, dbname;
-    for (const QString& line : QString::fromUtf8(setting.readAll()).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = line.section(QLatin1Char('='), 1).trimmed();
-        if (key == QLatin1String("host"))
-            host = value;
-        else if (key == QLatin1String("dbname"))
-            dbname = value;
-    }
+    const auto [host, dbname] = f.server();
     QProcess psql;
     psql.start(QStringLiteral("psql"),
                {"-X", "-At", "-h", host, "-U", "postgres", "-d", dbname, "-c",

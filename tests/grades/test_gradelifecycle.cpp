@@ -54,22 +54,6 @@ void makeFinal(const TestFolder& f, data::Connection& owner) {
     validate(owner, periode, "1101", "MI1A", "RINA");
 }
 
-// The folder's server: host and database, from its setting.
-std::pair<QString, QString> serverOf(const TestFolder& f) {
-    QFile setting(f.path() + QStringLiteral("/DBNILAI.server"));
-    setting.open(QIODevice::ReadOnly);
-    QString host, dbname;
-    for (const QString& line : QString::fromUtf8(setting.readAll()).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = line.section(QLatin1Char('='), 1).trimmed();
-        if (key == QLatin1String("host"))
-            host = value;
-        else if (key == QLatin1String("dbname"))
-            dbname = value;
-    }
-    return {host, dbname};
-}
-
 // Runs `sql` past the program: on the file through a plain sqlite
 // connection, on a server by psql as a clerk's login role made here. The
 // engine's error, or empty when it was done.
@@ -85,7 +69,7 @@ QString plainSql(const TestFolder& f, const QString& sql) {
         sqlite3_close(db);
         return result;
     }
-    const auto [host, dbname] = serverOf(f);
+    const auto [host, dbname] = f.server();
     const auto psql = [&](const QString& user, const QString& statement) {
         QProcess p;
         p.start(QStringLiteral("psql"), {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1", "-h", host,

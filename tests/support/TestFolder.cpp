@@ -105,6 +105,12 @@ void TestFolder::loginAsRegistrar() const {
                              .arg(serverFolder(), m_server));
 }
 
+std::pair<QString, QString> TestFolder::server() const {
+    if (m_server.isEmpty())
+        return {};
+    return {serverFolder(), m_server};
+}
+
 QString TestFolder::connectionString() const {
     return data::connectionStringFor(m_path);
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tovarin::test {
@@ -33,6 +34,9 @@ public:
     // The SQLite file; on the server, where it would be.
     QString databasePath() const;
     QString connectionString() const;
+    // On the server: its host (the test server's folder) and the database, as
+    // plain SQL (psql) reaches them; empty on the file.
+    std::pair<QString, QString> server() const;
     // Runs statements on a connection of its own (for setting up rows), as
     // the database's owner.
     void exec(const QString& statement, const QVariantList& params = {}) const;
